@@ -93,6 +93,12 @@ let fila = Promise.resolve();
 function enviarAoMarvendo(p, dados) {
   const envio = fila.then(async () => {
     if (!/^\d{2,5}$/.test(p.porta) || !/^[0-9a-f]{64}$/.test(p.token)) throw new Error('pedido inválido');
+    // This message's copy of the order may have been read before the one ahead of it went:
+    // count on from the last number kept, or the program takes it for a replay.
+    const guardado = await chrome.storage.session.get('pedido').then((r) => r && r.pedido, () => null);
+    if (guardado && guardado.token === p.token && Number.isInteger(guardado.n) && guardado.n > p.n) {
+      p.n = guardado.n;
+    }
     p.n += 1;
     // An order stays valid for VALIDADE_MS after its last message.
     p.quando = Date.now();

@@ -192,6 +192,7 @@ class TstSigefCarregar : public QObject {
   void downloads_data();
   void downloads();
   void instalador();
+  void numeracaoDoWorker();
   void navegador_data();
   void navegador();
 };
@@ -601,6 +602,25 @@ void TstSigefCarregar::downloads() {
   QVERIFY(!t);
 }
 
+// The installed worker, run by Node with the browser played by the script: a message read
+// while the one ahead of it is still being kept must still be numbered after it, or the
+// program refuses it as a replay and the order is lost after the login.
+void TstSigefCarregar::numeracaoDoWorker() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const QString ext = instalarPeloDialogo(*w, dir_.filePath("worker"));
+  QVERIFY(!ext.isEmpty());
+  const RunTool::Result r =
+      RunTool::run("node", {TestPaths::data("sigef/extensao/worker_numeracao.js"), ext});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  const QJsonObject uuid{{"ok", true}, {"uuid", kUuid}};
+  const QJsonObject esperado{
+      {"aceito", uuid},
+      {"posts", QJsonArray{"recebido 1", "login 2", "recebido 3", "login 4"}},
+      {"pendente", uuid}};
+  QCOMPARE(QJsonDocument::fromJson(r.out).object(), esperado);
+}
+
 // The installer writes the eight files owner-only; the manifest's key gives, by Python's
 // hashlib, the id whose Origin the connector asks for; writing again replaces them.
 void TstSigefCarregar::instalador() {
@@ -805,13 +825,17 @@ void TstSigefCarregar::navegador() {
   if (modo == "expirado") {
     // The login comes (the stand-in logs it) and the page after it asks nothing of anyone.
     QTRY_VERIFY_WITH_TIMEOUT(pediu(log, "/login/entrar/"), TimeScale::timeout(60000));
+    // The extension's last word may trail the login page on a busy machine: wait for it,
+    // then give anything that should not come the time to come.
+    const QStringList esperadas{pedindo, recebeu, login, recebeu, login};
+    QTRY_COMPARE_WITH_TIMEOUT(WindowTest::newLines(*w, antes), esperadas,
+                              TimeScale::timeout(30000));
     QTest::qWait(3000);
     for (const QJsonObject& o : linhasDoLog(log))
       QVERIFY2(
           o["cookie"].toString().isEmpty() || !o["path"].toString().startsWith("/geo/exportar"),
           qPrintable(o["path"].toString()));
-    QCOMPARE(WindowTest::newLines(*w, antes),
-             (QStringList{pedindo, recebeu, login, recebeu, login}));
+    QCOMPARE(WindowTest::newLines(*w, antes), esperadas);
     QVERIFY(!QFile::exists(folder + "/Vertices.csv"));
     return;
   }
