@@ -1,12 +1,14 @@
 // The program started as real processes: the self-test line, hand-overs to the running
 // copy, the private socket and its recovery, and the embedded resources.
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTranslator>
 #include <QtTest>
 
@@ -118,6 +120,30 @@ void stop(std::unique_ptr<QProcess>& p) {
   if (!p) return;
   p->kill();
   p->waitForFinished(TimeScale::timeout(10000));
+}
+
+// SIGSTOP, and true once the kernel shows the process stopped.
+bool stopNow(pid_t pid) {
+  ::kill(pid, SIGSTOP);
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < TimeScale::ms(10000)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    // The state follows the command name, which is in parentheses.
+    const qsizetype close = line.lastIndexOf(')');
+    if (close > 0 && line.mid(close + 2, 1) == "T") return true;
+    QThread::msleep(1);
+  }
+  return false;
+}
+
+// A settings write in progress leaves its lock file beside the settings.
+bool settingsLocked(const User& u) {
+  QDirIterator it(u.root.filePath(QStringLiteral("config")), {QStringLiteral("*.lock")},
+                  QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  return it.hasNext();
 }
 
 // Sends raw bytes to the socket from Python and reports how the server treated them.
@@ -319,7 +345,15 @@ void TestSingleInstance::stoppedCopyKeepsItsSocket() {
   struct stat before {};
   QCOMPARE(::stat(QFile::encodeName(u.socketPath()).constData(), &before), 0);
   const pid_t pid = pid_t(first->processId());
-  ::kill(pid, SIGSTOP);
+  // Stopped while it holds no settings lock: a copy stopped inside a settings write keeps
+  // the lock, and every later start waits on it — the settings' rule, not the socket's.
+  for (int tries = 0;; ++tries) {
+    QVERIFY(stopNow(pid));
+    if (!settingsLocked(u)) break;
+    ::kill(pid, SIGCONT);
+    QVERIFY(tries < 1000);
+    QTest::qWait(10);
+  }
 
   // A client fills the stopped copy's backlog and holds it until told to let go.
   QProcess filler;
