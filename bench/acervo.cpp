@@ -1,8 +1,9 @@
 // The help search over the built-in base: the median time of the 40 everyday questions
 // through Acervo::buscar, beside a bare scan of the same cards (each normalised question
 // word looked up with QString::contains in every card's normalised text); and first use:
-// reading the built-in files into a base and indexing it, beside only reading the twelve
-// resource files and splitting them into lines.
+// reading the built-in base and its index from the compact form generated at build time,
+// beside only reading the twelve resource files and splitting them into lines. Parsing the
+// files and indexing them, what the compact form spares, are timed too.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "help/Acervo.h"
+#include "help/AcervoCompacto.h"
 #include "help/AcervoInterno.h"
 
 namespace {
@@ -98,7 +100,21 @@ QStringList nomes() {
   return Acervo::ordemDeLeitura(QDir(QStringLiteral(":/acervo")).entryList(QDir::Files));
 }
 
-// What the first use does: every file parsed into a base, then the index built.
+// What the first use does: the base and its index read from the generated arrays.
+void BM_PrimeiroUso(benchmark::State& state) {
+  for (auto _ : state) {
+    Acervo::Base b;
+    Acervo::Indice ix;
+    if (!Acervo::lerEmbutida(b, ix)) {
+      state.SkipWithError("forma compacta ilegível");
+      return;
+    }
+    benchmark::DoNotOptimize(ix.vocabulario.size());
+  }
+}
+BENCHMARK(BM_PrimeiroUso)->Unit(benchmark::kMillisecond);
+
+// What the compact form spares: every file parsed into a base, then the index built.
 void BM_BaseEIndice(benchmark::State& state) {
   const QStringList ns = nomes();
   for (auto _ : state) {

@@ -60,8 +60,9 @@ struct Base {
 // file in the warnings, which are returned in line order, then card by card.
 QStringList carregarTexto(Base& base, const QString& texto, const QString& nome);
 
-// The built-in base, read from the resource folder ":/acervo/" on the first call (the
-// synonym file first, then the others by name).
+// The built-in base: the card files of the resource folder ":/acervo/" (the synonym file
+// first, then the others by name), read on the first call from the compact form made of them
+// when the program was built, their index with them.
 const Base& embutida();
 
 // Decomposed, combining marks dropped, "²" read as "2", letters and digits lower-cased,

@@ -68,6 +68,7 @@ std::unique_ptr<Indice> novoIndice(const Base& base) {
     somarTexto(p, base, c.erros.join(QLatin1Char(' ')), 1.2, frases, memoria);
     for (const QString& s : c.siglas) p.elevar(kSecao + normalizar(s), 40);
     for (const QString& t : std::as_const(p.termos)) ++ix->frequencia[t];
+    p.posicao = QHash<QString, int>();  // only for filling the table
     ix->pesos.push_back(std::move(p));
 
     const QString titulo = normalizar(c.titulo);
@@ -149,19 +150,35 @@ quint32 chaveDoBalde(const QString& w) {
   return (quint32(w[0].unicode()) << 16) | w[1].unicode();
 }
 
-const Indice& indiceDe(const Base& base) {
-  struct Guardado {
-    quint64 cartoes = 0;
-    std::unique_ptr<Indice> indice;
-  };
-  // Keyed by the base's revision: an address can be reused by another base, a revision
-  // never is. Entries are never removed; the program searches the built-in base only.
+namespace {
+
+struct Guardado {
+  quint64 cartoes = 0;
+  std::unique_ptr<Indice> indice;
+};
+
+// Keyed by the base's revision: an address can be reused by another base, a revision never
+// is. Entries are never removed; the program searches the built-in base only.
+std::unordered_map<quint64, Guardado>& guardados() {
   static std::unordered_map<quint64, Guardado> cache;
-  Guardado& g = cache[base.revisao()];
+  return cache;
+}
+
+}  // namespace
+
+const Indice& indiceDe(const Base& base) {
+  Guardado& g = guardados()[base.revisao()];
   if (!g.indice || g.cartoes != quint64(base.itens.size())) {
     g.indice = novoIndice(base);
     g.cartoes = quint64(base.itens.size());
   }
+  return *g.indice;
+}
+
+const Indice& guardarIndice(const Base& base, std::unique_ptr<Indice> indice) {
+  Guardado& g = guardados()[base.revisao()];
+  g.indice = std::move(indice);
+  g.cartoes = quint64(base.itens.size());
   return *g.indice;
 }
 

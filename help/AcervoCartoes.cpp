@@ -1,5 +1,5 @@
-// Card files: the line format of cards, recipes and synonyms, and the built-in base read
-// from the program's resources.
+// Card files: the line format of cards, recipes and synonyms, and the built-in card files
+// read from the program's resources.
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -262,20 +262,17 @@ QStringList ordemDeLeitura(QStringList nomes) {
   return nomes;
 }
 
-const Base& embutida() {
-  static const Base base = [] {
-    iniciarRecursosDoAcervo();
-    Base b;
-    const QStringList nomes = ordemDeLeitura(
-        QDir(QStringLiteral(":/acervo")).entryList({QStringLiteral("*.txt")}, QDir::Files));
-    for (const QString& nome : nomes) {
-      QFile f(QStringLiteral(":/acervo/") + nome);
-      if (!f.open(QIODevice::ReadOnly)) continue;
-      carregarTexto(b, QString::fromUtf8(f.readAll()), nome);
-    }
-    return b;
-  }();
-  return base;
+Base baseDosArquivos() {
+  iniciarRecursosDoAcervo();
+  Base b;
+  const QStringList nomes = ordemDeLeitura(
+      QDir(QStringLiteral(":/acervo")).entryList({QStringLiteral("*.txt")}, QDir::Files));
+  for (const QString& nome : nomes) {
+    QFile f(QStringLiteral(":/acervo/") + nome);
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    carregarTexto(b, QString::fromUtf8(f.readAll()), nome);
+  }
+  return b;
 }
 
 }  // namespace Acervo

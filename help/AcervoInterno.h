@@ -83,7 +83,7 @@ double qualidade(const QString& p, const QString& t);
 struct Pesos {
   QStringList termos;
   std::vector<double> valores;
-  QHash<QString, int> posicao;
+  QHash<QString, int> posicao;  // while the table is filled; empty in a finished index
 
   // Sets the term's weight to the greater of its present weight and `peso`.
   void elevar(const QString& termo, double peso);
@@ -122,11 +122,18 @@ quint32 chaveDoBalde(const QString& w);
 // The order the built-in files are read in: by name, every "sinonimos*" file first.
 QStringList ordemDeLeitura(QStringList nomes);
 
+// The built-in card files of ":/acervo/" parsed into a new base, in reading order. The
+// program itself reads their compact form (help/AcervoCompacto.h), made from this base.
+Base baseDosArquivos();
+
 // A new index of the base, outside the cache.
 std::unique_ptr<Indice> novoIndice(const Base& base);
 
 // The cached index of the base, built when its revision or card count has no index yet;
 // the reference holds until the same base is indexed again.
 const Indice& indiceDe(const Base& base);
+
+// Puts a ready index of the base into that cache, for its present revision and card count.
+const Indice& guardarIndice(const Base& base, std::unique_ptr<Indice> indice);
 
 }  // namespace Acervo

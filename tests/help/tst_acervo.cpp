@@ -12,6 +12,7 @@
 #include <new>
 
 #include "help/Acervo.h"
+#include "help/AcervoCompacto.h"
 #include "help/AcervoInterno.h"
 #include "tests/common/TestPaths.h"
 #include "tests/common/TimeScale.h"
@@ -140,6 +141,71 @@ QString arquivoDoDespejo() {
   return TestPaths::data(QStringLiteral("help/ranking-40-perguntas.txt"));
 }
 
+// Every member of every card and of the index, one line each: null strings apart from empty
+// ones, hash tables by key, weights to the last bit.
+QStringList inteiro(const Acervo::Base& b, const Acervo::Indice& ix) {
+  QStringList out;
+  const auto s = [](const QString& t) {
+    return t.isNull() ? QStringLiteral("<nulo>") : '[' + t + ']';
+  };
+  const auto l = [&](const QStringList& v) {
+    QStringList partes;
+    for (const QString& t : v) partes << s(t);
+    return QString::number(v.size()) + ':' + partes.join(',');
+  };
+  const auto r = [](double v) { return QString::asprintf("%a", v); };
+  const auto n = [](const std::vector<int>& v) {
+    QStringList partes;
+    for (int i : v) partes << QString::number(i);
+    return partes.join(',');
+  };
+  for (const Acervo::Item& it : b.itens)
+    out << s(it.id) + s(it.tipo) + s(it.titulo) + s(it.menu) + s(it.modulo) + s(it.resumo) +
+               s(it.quando) + s(it.video) + l(it.siglas) + l(it.passos) + l(it.dicas) +
+               l(it.erros) + l(it.ver) + l(it.palavras) + l(it.perguntas);
+  QStringList t;
+  for (auto i = b.sinonimos.constBegin(); i != b.sinonimos.constEnd(); ++i)
+    t << "sinonimo " + s(i.key()) + s(i.value());
+  for (const Acervo::Pesos& p : ix.pesos) {
+    QStringList v;
+    for (double x : p.valores) v << r(x);
+    out << "pesos " + l(p.termos) + ' ' + v.join(',') + " posicao " +
+               QString::number(p.posicao.size());
+  }
+  for (auto i = ix.frequencia.constBegin(); i != ix.frequencia.constEnd(); ++i)
+    t << "frequencia " + s(i.key()) + QString::number(i.value());
+  for (qsizetype i = 0; i < ix.frases.lista.size(); ++i)
+    out << "frase " + s(ix.frases.lista[i].first) + s(ix.frases.lista[i].second);
+  for (const QString& d : ix.frases.de) out << "de " + s(d);
+  for (const QString& d : ix.frases.para) out << "para " + s(d);
+  for (auto i = ix.frases.porPrimeira.constBegin(); i != ix.frases.porPrimeira.constEnd(); ++i)
+    t << "primeira " + s(i.key()) + n(i.value());
+  for (const QString& x : ix.titulos) out << "titulo " + s(x);
+  for (const QStringList& x : ix.palavrasDoTitulo) out << "palavras do titulo " + l(x);
+  for (const std::vector<QStringList>& ex : ix.exemplos) {
+    QStringList v;
+    for (const QStringList& x : ex) v << l(x);
+    out << "exemplos " + QString::number(ex.size()) + ' ' + v.join(';');
+  }
+  out << "vocabulario " + l(ix.vocabulario);
+  for (auto i = ix.baldes.constBegin(); i != ix.baldes.constEnd(); ++i) {
+    QStringList v;
+    for (const Acervo::Indice::Entrada& e : i->entradas)
+      v << QStringLiteral("%1/%2/%3/%4").arg(e.cartao).arg(e.termo).arg(r(e.peso), r(e.idf));
+    t << QStringLiteral("balde %1 %2 %3").arg(i.key()).arg(n(i->termos), v.join(','));
+  }
+  for (auto i = ix.comandos.constBegin(); i != ix.comandos.constEnd(); ++i)
+    t << "comando " + s(i.key()) + n(i.value());
+  t.sort();
+  return out + t;
+}
+
+void mesmasLinhas(const QStringList& obtido, const QStringList& esperado) {
+  for (qsizetype i = 0; i < std::min(obtido.size(), esperado.size()); ++i)
+    QCOMPARE(obtido[i], esperado[i]);
+  QCOMPARE(obtido.size(), esperado.size());
+}
+
 }  // namespace
 
 class TstAcervo : public QObject {
@@ -166,6 +232,9 @@ class TstAcervo : public QObject {
   void searchEdges_data();
   void searchEdges();
   void indexKeyedOnRevision();
+  void compactBuiltIn();
+  void compactRoundTrip();
+  void compactDamaged();
 
   void builtInFiles();
   void builtInCounts();
@@ -542,6 +611,94 @@ void TstAcervo::indexKeyedOnRevision() {
 
   const Acervo::Indice* uma = &Acervo::indiceDe(Acervo::embutida());
   QCOMPARE(&Acervo::indiceDe(Acervo::embutida()), uma);
+}
+
+// The base and index the program reads at first use are those the card files give.
+void TstAcervo::compactBuiltIn() {
+  Acervo::Base lida;
+  Acervo::Indice indice;
+  QVERIFY(Acervo::lerEmbutida(lida, indice));
+  const Acervo::Base arquivos = Acervo::baseDosArquivos();
+  const QStringList esperado = inteiro(arquivos, *Acervo::novoIndice(arquivos));
+  QCOMPARE(arquivos.itens.size(), size_t(182));
+  mesmasLinhas(inteiro(lida, indice), esperado);
+  mesmasLinhas(inteiro(Acervo::embutida(), Acervo::indiceDe(Acervo::embutida())), esperado);
+  QVERIFY(lida.revisao() != Acervo::embutida().revisao());
+}
+
+// Null and empty strings, phrases, command words, a card with no words and an empty base
+// come back as they went.
+void TstAcervo::compactRoundTrip() {
+  for (const QString& texto :
+       {QString("# SINONIMOS\nsalvar = gravar, guardar como\nlevantamento = "
+                "pontos do gps\n# FICHA a\ntitulo: Salvar como\nresumo:\npalavras: "
+                "guardar como, exportar\npergunta: como guardar como?\n  e depois\n"
+                "video: https://exemplo.com.br/v\nsigla: SV, GR\n# RECEITA b\ntitulo: ?\nmenu: "
+                "Arquivo › Abrir…\n"
+                "passo: abrir os pontos do gps\nver: a\n# FICHA c"),
+        QString()}) {
+    Acervo::Base b;
+    Acervo::carregarTexto(b, texto, "t.txt");
+    const auto ix = Acervo::novoIndice(b);
+    const Acervo::Compacto c = Acervo::compactar(b, *ix);
+    Acervo::Base lida;
+    Acervo::Indice indice;
+    QVERIFY(Acervo::descompactar(c.texto.data(), c.texto.size(), c.numeros.data(), c.numeros.size(),
+                                 c.reais.data(), c.reais.size(), lida, indice));
+    mesmasLinhas(inteiro(lida, indice), inteiro(b, *ix));
+    const std::vector<Acervo::Resultado> r = Acervo::buscar(lida, "guardar como", 8);
+    QCOMPARE(r.size(), texto.isEmpty() ? size_t(0) : size_t(1));
+  }
+}
+
+// Arrays cut anywhere, of another layout or with a reference out of range are refused, and
+// leave the base and the index empty.
+void TstAcervo::compactDamaged() {
+  Acervo::Base b = baseDe("# SINONIMOS\nsalvar = gravar\n# FICHA a\ntitulo: Salvar\nsigla: SV");
+  const Acervo::Compacto c = Acervo::compactar(b, *Acervo::novoIndice(b));
+  const auto recusado = [](const Acervo::Compacto& d) {
+    Acervo::Base lida = baseDe("# FICHA x\ntitulo: X");
+    Acervo::Indice indice;
+    indice.vocabulario << "x";
+    const quint64 antes = lida.revisao();
+    const bool leu =
+        Acervo::descompactar(d.texto.data(), d.texto.size(), d.numeros.data(), d.numeros.size(),
+                             d.reais.data(), d.reais.size(), lida, indice);
+    return !leu && lida.itens.empty() && lida.sinonimos.isEmpty() && indice.vocabulario.isEmpty() &&
+           indice.pesos.empty() && lida.revisao() != antes;
+  };
+  for (size_t n = 0; n < c.numeros.size(); ++n) {
+    Acervo::Compacto d = c;
+    d.numeros.resize(n);
+    QVERIFY2(recusado(d), qPrintable(QString::number(n)));
+  }
+  for (size_t n = 0; n < c.reais.size(); ++n) {
+    Acervo::Compacto d = c;
+    d.reais.resize(n);
+    QVERIFY(recusado(d));
+  }
+  for (size_t n = 0; n < c.texto.size(); ++n) {
+    Acervo::Compacto d = c;
+    d.texto.resize(n);
+    QVERIFY(recusado(d));
+  }
+  Acervo::Compacto longo = c;
+  longo.numeros.push_back(0);
+  QVERIFY(recusado(longo));
+  Acervo::Compacto versao = c;
+  ++versao.numeros[0];
+  QVERIFY(recusado(versao));
+  // The first card's id, then an index past the string table.
+  const qint32 cadeias = c.numeros[1];
+  Acervo::Compacto fora = c;
+  fora.numeros[size_t(3 + 2 * cadeias)] = cadeias;
+  QVERIFY(recusado(fora));
+  Acervo::Compacto certo = c;
+  Acervo::Base lida;
+  Acervo::Indice indice;
+  QVERIFY(Acervo::descompactar(certo.texto.data(), certo.texto.size(), certo.numeros.data(),
+                               certo.numeros.size(), certo.reais.data(), certo.reais.size(), lida,
+                               indice));
 }
 
 void TstAcervo::builtInFiles() {
