@@ -150,32 +150,42 @@ void BM_SoIndice(benchmark::State& state) {
 }
 BENCHMARK(BM_SoIndice)->Unit(benchmark::kMillisecond);
 
+// The peer: the twelve files read and split into lines, nothing more.
+qsizetype lerEDividir(const QStringList& ns) {
+  qsizetype linhas = 0;
+  for (const QString& n : ns) {
+    QFile f(QStringLiteral(":/acervo/") + n);
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    linhas += QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')).size();
+  }
+  return linhas;
+}
+
 void BM_SoLerArquivos(benchmark::State& state) {
   const QStringList ns = nomes();
-  for (auto _ : state) {
-    qsizetype linhas = 0;
-    for (const QString& n : ns) {
-      QFile f(QStringLiteral(":/acervo/") + n);
-      if (!f.open(QIODevice::ReadOnly)) continue;
-      linhas += QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')).size();
-    }
-    benchmark::DoNotOptimize(linhas);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(lerEDividir(ns));
 }
 BENCHMARK(BM_SoLerArquivos)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The real first use, once: the built-in base and its index.
+  // The real first use, once: the built-in base and its index; then, as cold, the peer.
   QElapsedTimer t;
   t.start();
   const Acervo::Base& b = Acervo::embutida();
   const qint64 base = t.nsecsElapsed();
   Acervo::indiceDe(b);
   const qint64 tudo = t.nsecsElapsed();
-  std::printf("Primeiro uso: embutida %.2f ms, + primeiro índice %.2f ms (%zu itens)\n",
-              double(base) / 1e6, double(tudo) / 1e6, b.itens.size());
+  const QStringList ns = nomes();
+  t.restart();
+  const qsizetype linhas = lerEDividir(ns);
+  const qint64 par = t.nsecsElapsed();
+  std::printf(
+      "Primeiro uso: embutida %.3f ms, + primeiro índice %.3f ms (%zu itens); ler e dividir "
+      "pela primeira vez %.3f ms (%lld linhas): %.1fx\n",
+      double(base) / 1e6, double(tudo) / 1e6, b.itens.size(), double(par) / 1e6,
+      static_cast<long long>(linhas), double(tudo) / double(std::max<qint64>(par, 1)));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
