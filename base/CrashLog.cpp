@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QMutex>
 #include <QStandardPaths>
-#include <QTextStream>
 #include <QtGlobal>
 
 #include "base/AppInfo.h"
@@ -24,13 +23,18 @@ thread_local bool t_writing = false;
 qint64 g_fixedMs = 0;
 int g_fixedOffset = 0;
 
+// The file a Batch keeps open, and how many batches are alive.
+QFile* g_open = nullptr;
+int g_batches = 0;
+
 void writeLine(const QString& text) {
   QMutexLocker lock(&g_mutex);
   if (g_path.isEmpty()) return;
   t_writing = true;
   const QString safe = LogRedaction::redact(text);
-  QFile f(g_path);
-  if (!f.open(QIODevice::Append | QIODevice::Text)) {
+  QFile own(g_path);
+  QFile& f = g_open ? *g_open : own;
+  if (!g_open && !f.open(QIODevice::Append | QIODevice::Text)) {
     t_writing = false;
     return;
   }
@@ -38,11 +42,13 @@ void writeLine(const QString& text) {
       g_fixedMs != 0 ? QDateTime::fromMSecsSinceEpoch(g_fixedMs, Qt::OffsetFromUTC, g_fixedOffset)
                      : QDateTime::currentDateTime();
   CrashHandler::setUtcOffset(now.offsetFromUtc());
-  QTextStream out(&f);
-  out << now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) << QStringLiteral("  ") << safe
-      << '\n';
-  out.flush();
-  f.close();
+  f.write((now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("  ") + safe +
+           QLatin1Char('\n'))
+              .toUtf8());
+  // Each line reaches the file before the caller goes on, open batch or not: a crash in what
+  // follows (a module's code loading) leaves its line behind.
+  f.flush();
+  if (!g_open) f.close();
   t_writing = false;
 }
 
@@ -83,6 +89,23 @@ void init() {
 
 void log(const QString& text) {
   writeLine(text);
+}
+
+Batch::Batch() {
+  QMutexLocker lock(&g_mutex);
+  if (g_batches++ > 0 || g_path.isEmpty()) return;
+  auto* f = new QFile(g_path);
+  if (f->open(QIODevice::Append | QIODevice::Text))
+    g_open = f;
+  else
+    delete f;
+}
+
+Batch::~Batch() {
+  QMutexLocker lock(&g_mutex);
+  if (--g_batches > 0) return;
+  delete g_open;
+  g_open = nullptr;
 }
 
 QString logFilePath() {

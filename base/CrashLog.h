@@ -9,6 +9,15 @@ namespace CrashLog {
 void init();
 // Appends one line. Secrets (passwords, tokens, credentials in addresses) are masked first.
 void log(const QString& text);
+// While one lives, the log file stays open between lines (each line is still written through
+// at once): for a run of many lines, such as the module start-up.
+class Batch {
+ public:
+  Batch();
+  ~Batch();
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+};
 // Full path of the log file; empty before init().
 QString logFilePath();
 // Every line, the crash lines too, stamped with this instant (UTC milliseconds since 1970)

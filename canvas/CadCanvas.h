@@ -67,6 +67,7 @@ class CadCanvas : public QWidget {
   using PropertyInfoBlock = DrawingRecords::PropertyInfoBlock;
   using ConfrontanteEntry = DrawingRecords::ConfrontanteEntry;
   using ImportedObject = DrawingRecords::ImportedObject;
+  using ImportedLine = DrawingRecords::ImportedLine;
   using ClipboardPolyline = DrawingRecords::ClipboardPolyline;
   using ClipboardRaster = DrawingRecords::ClipboardRaster;
   using BlockDefinition = DrawingRecords::BlockDefinition;
@@ -393,6 +394,26 @@ class CadCanvas : public QWidget {
   void addPolylines(const std::vector<std::vector<QPointF>>& polys, const QString& layer,
                     bool zoom);
   void addImportedObjects(const std::vector<ImportedObject>& objects, bool zoom);
+  // As addImportedObjects, for `count` lines that `fill(i, line)` writes in the drawing's own
+  // form, answering line i's layer (a `const QString&`): each vertex list is moved into the
+  // drawing, with no copy and no list in between. Here, so the filling is inlined.
+  template <typename Fill>
+  void addImportedLines(std::size_t count, Fill&& fill, bool zoom) {
+    if (count == 0) return;
+    pushUndo();
+    for (std::size_t i = 0; i < count; ++i) {
+      ImportedLine o;
+      const QString& layer = fill(i, o);
+      if (o.points.size() < 2) continue;
+      polylines.push_back(std::move(o.points));
+      polylineColors.push_back(o.color);
+      polylineLayers.push_back(normalizeLayer(layer));
+      polylineStyles.push_back(LineStyle{o.lineType, currentLineStyle.weightMm});
+    }
+    modified = true;
+    if (zoom) zoomExtents();
+    update();
+  }
   void addTextLabels(const std::vector<TextLabel>& labels);
   void addHatches(const std::vector<HatchEntity>& list, bool zoom);
   void addSurveyPoints(const std::vector<SurveyPoint>& points);

@@ -184,6 +184,15 @@ struct ImportedObject {
   int lineType = 1;
 };
 
+// The same with the vertex list in the drawing's form, for callers that build it themselves:
+// the drawing takes the list over instead of copying it once more. The layer is handed
+// alongside (CadCanvas::addImportedLines).
+struct ImportedLine {
+  Vertices points;
+  QColor color;
+  int lineType = 1;
+};
+
 struct ClipboardPolyline {
   Vertices points;
   QColor color;

@@ -34,17 +34,17 @@ void DesenhoHost::garantirCamada(const QString& nome, const QColor& cor) {
 void DesenhoHost::adicionarLinhas(const std::vector<MarvLinha>& linhas) {
   CadCanvas* c = canvas();
   if (!c || linhas.empty()) return;
-  std::vector<CadCanvas::ImportedObject> objects;
-  objects.reserve(linhas.size());
-  for (const MarvLinha& l : linhas) {
-    CadCanvas::ImportedObject o;
-    o.points = l.vertices;
-    o.color = l.cor;
-    o.layer = l.camada;
-    o.lineType = l.tipoLinha;
-    objects.push_back(std::move(o));
-  }
-  c->addImportedObjects(objects, false);
+  // Each vertex list is built once, in the drawing's form, straight into the drawing.
+  c->addImportedLines(
+      linhas.size(),
+      [&linhas](std::size_t i, CadCanvas::ImportedLine& o) -> const QString& {
+        const MarvLinha& l = linhas[i];
+        o.points = CadCanvas::Vertices(l.vertices.begin(), l.vertices.end());
+        o.color = l.cor;
+        o.lineType = l.tipoLinha;
+        return l.camada;
+      },
+      false);
 }
 
 void DesenhoHost::adicionarTextos(const std::vector<MarvTexto>& textos) {

@@ -28,9 +28,10 @@ bool entrySafe(const QString& path, bool wantDir, bool allowSticky) {
   return true;
 }
 
-// The folder (resolved) and every folder above it.
-bool folderChainSafe(const QString& folder) {
+// The folder (resolved) and every folder above it; `resolved` gets the folder's real path.
+bool folderChainSafe(const QString& folder, QString* resolved) {
   QString dir = QFileInfo(folder).canonicalFilePath();
+  *resolved = dir;
   if (dir.isEmpty()) return false;
   bool own = true;
   for (;;) {
@@ -42,15 +43,28 @@ bool folderChainSafe(const QString& folder) {
   }
 }
 
+// A folder's answer, from the cache when one is given.
+ModuleFileSafety::FolderResult checkFolder(const QString& folder,
+                                           ModuleFileSafety::FolderResults* cache) {
+  if (cache) {
+    const auto it = cache->constFind(folder);
+    if (it != cache->constEnd()) return *it;
+  }
+  ModuleFileSafety::FolderResult r;
+  r.safe = folderChainSafe(folder, &r.resolved);
+  if (cache) cache->insert(folder, r);
+  return r;
+}
+
 }  // namespace
 
-bool ModuleFileSafety::safeToLoad(const QString& path, QString* real) {
+bool ModuleFileSafety::safeToLoad(const QString& path, QString* real, FolderResults* folders) {
   const QString canonical = QFileInfo(path).canonicalFilePath();
   if (real) *real = canonical;
   if (canonical.isEmpty() || !entrySafe(canonical, false, false)) return false;
   // The folder the file was found in (where a link could be swapped) and the real one.
-  const QString listed = QFileInfo(path).absolutePath();
+  const FolderResult listed = checkFolder(QFileInfo(path).absolutePath(), folders);
+  if (!listed.safe) return false;
   const QString actual = QFileInfo(canonical).absolutePath();
-  return folderChainSafe(listed) &&
-         (actual == QFileInfo(listed).canonicalFilePath() || folderChainSafe(actual));
+  return actual == listed.resolved || checkFolder(actual, folders).safe;
 }

@@ -8,9 +8,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+
+#include <algorithm>
 
 #include "base/LastFolder.h"
 #include "base/MrvdFile.h"
@@ -32,9 +35,15 @@ QColor themedColor(const MainWindow* w) {
 }
 }  // namespace
 
-ModuleHost::ModuleHost(MainWindow* window) : QObject(window), window_(window) {}
+ModuleHost::ModuleHost(MainWindow* window) : QObject(window), window_(window) {
+  digests_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+}
 
 ModuleHost::~ModuleHost() = default;
+
+QThreadPool* ModuleHost::digestPool() {
+  return &digests_;
+}
 
 MainWindow* ModuleHost::window() const {
   return window_.data();

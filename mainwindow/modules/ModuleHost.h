@@ -8,6 +8,7 @@
 // window every slot does nothing and answers its empty value.
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -22,6 +23,9 @@ class ModuleHost : public QObject, public MarvHost {
   ~ModuleHost() override;
 
   MainWindow* window() const;
+  // The threads that digest module files while the loader reads and loads the others: kept
+  // with the host, so a later pass finds them started.
+  QThreadPool* digestPool();
 
   // The whole contract, in its order.
   int apiVersion() const override;
@@ -82,4 +86,5 @@ class ModuleHost : public QObject, public MarvHost {
 
   QPointer<MainWindow> window_;
   std::unique_ptr<DesenhoHost> desenho_;
+  QThreadPool digests_;
 };

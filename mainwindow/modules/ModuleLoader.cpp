@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <openssl/evp.h>
 
@@ -30,22 +31,25 @@ namespace {
 constexpr int kHostApiVersion = 14;
 
 // OpenSSL's digest: several times faster than QCryptographicHash's, and every start of the
-// program pays it for every module.
+// program pays it for every module. Read in pieces into a buffer on the stack: a large one
+// from the heap costs more in fresh pages than the digest itself.
 QString sha256Of(const QString& path) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QString();
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return QString();
+  // Fetched once: looking the method up at every digest takes a lock all threads contend for.
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  if (!ctx || EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) != 1) {
+  if (!ctx || !sha256 || EVP_DigestInit_ex(ctx, sha256, nullptr) != 1) {
     EVP_MD_CTX_free(ctx);
     return QString();
   }
   bool ok = true;
-  QByteArray chunk(1 << 20, Qt::Uninitialized);
+  char chunk[1 << 16];
   for (;;) {
-    const qint64 n = f.read(chunk.data(), chunk.size());
+    const qint64 n = f.read(chunk, qint64(sizeof chunk));
     if (n < 0) ok = false;
     if (n <= 0) break;
-    ok = ok && EVP_DigestUpdate(ctx, chunk.constData(), std::size_t(n)) == 1;
+    ok = ok && EVP_DigestUpdate(ctx, chunk, std::size_t(n)) == 1;
   }
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
@@ -62,9 +66,15 @@ QString productKeyOf(const QJsonObject& metaData) {
       .toString();
 }
 
+// A module file of this program's interface, read once: its loader (which holds the
+// metadata), its rank, the safety answer and, for a safe one, its digest under way.
 struct Candidate {
   QString path;
   double rank = 99;
+  QPluginLoader* loader = nullptr;
+  bool safe = false;
+  QString real;
+  QFuture<QString> digest;
 };
 }  // namespace
 
@@ -92,46 +102,55 @@ void MainWindow::moduleStartup() {
 void MainWindow::loadModules() {
   if (!moduleHost) moduleHost = new ModuleHost(this);
   const QString iid = QStringLiteral(MarvModulo_iid);
+  // One open of the log and one append to the history for the whole step; the lines and
+  // their order are those of one line at a time.
+  CrashLog::Batch logBatch;
+  ++historyBatchDepth;
   for (const QString& folder : pastasDeModulos()) {
     const QDir dir(folder);
     if (!dir.exists()) continue;
+    ModuleFileSafety::FolderResults folders;
     std::vector<Candidate> files;
     for (const QFileInfo& fi : dir.entryInfoList(QDir::Files, QDir::Name)) {
       Candidate c;
       c.path = fi.absoluteFilePath();
-      // Read from the file without loading its code.
-      const QJsonObject meta = QPluginLoader(c.path).metaData();
-      if (!meta.isEmpty()) c.rank = ModuleProducts::rank(ModuleProducts::idOf(productKeyOf(meta)));
-      files.push_back(c);
+      if (!QLibrary::isLibrary(c.path)) continue;
+      const bool loadedBefore =
+          std::any_of(modulos.cbegin(), modulos.cend(),
+                      [&](const ModuleEntry& e) { return e.loaded && e.path == c.path; });
+      if (loadedBefore) continue;
+      // Reads the metadata from the file without loading its code; the same loader loads it.
+      c.loader = new QPluginLoader(c.path, moduleHost);
+      const QJsonObject meta = c.loader->metaData();
+      if (meta.value(QStringLiteral("IID")).toString() != iid) {
+        delete c.loader;
+        continue;
+      }
+      c.rank = ModuleProducts::rank(ModuleProducts::idOf(productKeyOf(meta)));
+      // The digest of a file that may load is computed beside the reading of the others and
+      // the loading of the ones before it, and waited for before its own code loads. The
+      // check only reads the file system: made ahead of the ranking, it answers the same.
+      c.safe = ModuleFileSafety::safeToLoad(c.path, &c.real, &folders);
+      if (c.safe) c.digest = QtConcurrent::run(moduleHost->digestPool(), sha256Of, c.real);
+      files.push_back(std::move(c));
     }
     std::stable_sort(files.begin(), files.end(),
                      [](const Candidate& a, const Candidate& b) { return a.rank < b.rank; });
 
-    for (const Candidate& file : files) {
-      if (!QLibrary::isLibrary(file.path)) continue;
-      const bool loadedBefore =
-          std::any_of(modulos.cbegin(), modulos.cend(),
-                      [&](const ModuleEntry& e) { return e.loaded && e.path == file.path; });
-      if (loadedBefore) continue;
-      auto* loader = new QPluginLoader(file.path, moduleHost);
-      if (loader->metaData().value(QStringLiteral("IID")).toString() != iid) {
-        delete loader;
-        continue;
-      }
+    for (Candidate& file : files) {
+      QPluginLoader* loader = file.loader;
       ModuleEntry entry;
       entry.path = file.path;
       const QString fileName = QFileInfo(file.path).fileName();
-      bool refused = false;
-      QString real;
-      if (!ModuleFileSafety::safeToLoad(file.path, &real)) {
+      const bool refused = !file.safe;
+      if (refused) {
         entry.name = fileName;
         entry.message = QStringLiteral("pode ser alterado por outros usuários");
-        refused = true;
       }
       MarvModulo* module = nullptr;
       if (!refused) {
         CrashLog::log(QStringLiteral("Módulos — carregando %1 (SHA-256 %2)")
-                          .arg(QDir::toNativeSeparators(real), sha256Of(real)));
+                          .arg(QDir::toNativeSeparators(file.real), file.digest.result()));
         // Module functions (icon painters, commands, buttons) may be called until the
         // program ends: the library is never unmapped.
         loader->setLoadHints(QLibrary::PreventUnloadHint);
@@ -211,6 +230,7 @@ void MainWindow::loadModules() {
                           .arg(entry.name, QStringLiteral("Desabilitado — ") + entry.message));
     }
   }
+  if (--historyBatchDepth == 0) flushHistory();
   applyLayersDockMode();
   CadCanvas::setOnlineLayersEnabled(true);
   QTimer::singleShot(0, this, [this] { atualizarBarraImagemFundo(); });

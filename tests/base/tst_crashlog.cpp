@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -110,8 +111,12 @@ int runChild(int argc, char** argv) {
   } else if (mode == "crash") {
     // A clock the test sets, so a loaded machine's delay before the crash changes nothing.
     CrashLog::setClock(kFixedMs, kFixedOffset);
+    // "lote-<kind>": the line is written while a batch keeps the log open.
+    const bool batch = arg.startsWith("lote-");
+    std::optional<CrashLog::Batch> keepOpen;
+    if (batch) keepOpen.emplace();
     CrashLog::log(QStringLiteral("prestes a travar"));
-    crash(arg);
+    crash(batch ? arg.mid(5) : arg);
     return 3;  // the crash did not happen
   }
   return 0;
@@ -260,6 +265,9 @@ class TstCrashLog : public QObject {
     QTest::newRow("outra thread") << "thread"
                                   << "SIGSEGV" << SIGSEGV << "20"
                                   << "prestes a travar";
+    QTest::newRow("log aberto num lote") << "lote-segv"
+                                         << "SIGSEGV" << SIGSEGV << "10"
+                                         << "prestes a travar";
   }
 
   void crashLeavesBothLines() {
