@@ -1,5 +1,6 @@
 // Printed geometry measured on paper: a 100 m square drawn with a 0.5 mm line, printed to
 // PDF at 1:1000 and 1:500, rendered by pdftoppm at 600 dpi and measured in its pixels.
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPrinter>
@@ -10,36 +11,7 @@
 #include "../common/TestPaths.h"
 #include "canvas/CadCanvas.h"
 
-namespace {
-
-// Darkness (1 - grey) summed across each of the two strokes that the centre row and the
-// centre column of the page's drawing cross: the sum is the stroke width in pixels, its
-// weighted mean the stroke's centre line.
-const char kMeasure[] = R"(
-import json, sys
-from PIL import Image
-im = Image.open(sys.argv[1]).convert('L')
-w, h = im.size
-px = im.load()
-def strokes(values):
-    runs, cur = [], []
-    for i, v in enumerate(values):
-        d = 1.0 - v / 255.0
-        if d > 0.02:
-            cur.append((i, d))
-        elif cur:
-            runs.append(cur); cur = []
-    if cur: runs.append(cur)
-    return [(sum(i * d for i, d in r) / sum(d for _, d in r), sum(d for _, d in r)) for r in runs]
-dark = [(x, y) for y in range(0, h, 4) for x in range(0, w, 4) if px[x, y] < 128]
-xs = [p[0] for p in dark]; ys = [p[1] for p in dark]
-cx, cy = (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
-row = strokes([px[x, cy] for x in range(w)])
-col = strokes([px[cx, y] for y in range(h)])
-json.dump({'row': row, 'col': col}, sys.stdout)
-)";
-
-}  // namespace
+namespace {}  // namespace
 
 class TestPrintScale : public QObject {
   Q_OBJECT
@@ -78,9 +50,11 @@ class TestPrintScale : public QObject {
     const RunTool::Result r =
         RunTool::run("pdftocairo", {"-png", "-r", "600", "-gray", "-singlefile", pdf, prefix});
     QVERIFY2(r.started && r.exitCode == 0, r.err.constData());
-    const RunTool::Result m = RunTool::python(QString::fromLatin1(kMeasure), {prefix + ".png"});
+    // The strokes that the centre row and the centre column of the page's drawing cross.
+    const RunTool::Result m = RunTool::run(
+        TestPaths::python(), {TestPaths::data("print/medir_tracos.py"), prefix + ".png"});
     QVERIFY2(m.exitCode == 0, m.err.constData());
-    const QJsonObject o = QJsonDocument::fromJson(m.out).object();
+    const QJsonObject o = QJsonDocument::fromJson(m.out).array().at(0).toObject();
     const double pxPerMm = 600 / 25.4;
     for (const char* axis : {"row", "col"}) {
       const QJsonArray strokes = o[axis].toArray();
