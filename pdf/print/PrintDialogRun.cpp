@@ -42,6 +42,18 @@ QString proposedFile(const CadCanvas* canvas, const QString& extension) {
   return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + extension;
 }
 
+// The file the user names for the output, the extension added when it is missing (`alsoTaken`
+// is another ending the name may keep); empty when the dialog was cancelled.
+QString chosenOutput(QWidget* parent, const QString& title, const CadCanvas* canvas,
+                     const QString& extension, const QString& filter,
+                     const QString& alsoTaken = QString()) {
+  QString file = MrvdFile::getSaveFileName(parent, title, proposedFile(canvas, extension), filter);
+  if (!file.isEmpty() && !file.endsWith(extension, Qt::CaseInsensitive) &&
+      !(!alsoTaken.isEmpty() && file.endsWith(alsoTaken, Qt::CaseInsensitive)))
+    file += extension;
+  return file;
+}
+
 // True when the file ends with a PDF's end-of-file mark.
 bool pdfComplete(const QString& path) {
   QFile f(path);
@@ -125,12 +137,10 @@ void PrintDialog::run() {
     const bool jpeg = kind == 3;
     const QString ext = jpeg ? QStringLiteral(".jpg") : QStringLiteral(".png");
     const QString title = jpeg ? QStringLiteral("Imagem JPEG") : QStringLiteral("Imagem PNG");
-    QString file = MrvdFile::getSaveFileName(
-        parent, title, proposedFile(canvasHeld, ext),
-        jpeg ? QStringLiteral("Imagem JPEG (*.jpg *.jpeg)") : QStringLiteral("Imagem PNG (*.png)"));
-    if (!file.isEmpty() && !file.endsWith(ext, Qt::CaseInsensitive) &&
-        !(jpeg && file.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive)))
-      file += ext;
+    const QString file = chosenOutput(
+        parent, title, canvasHeld, ext,
+        jpeg ? QStringLiteral("Imagem JPEG (*.jpg *.jpeg)") : QStringLiteral("Imagem PNG (*.png)"),
+        jpeg ? QStringLiteral(".jpeg") : QString());
     if (file.isEmpty()) {
       emit logMessage(QStringLiteral("Imprimir imagem — cancelado (nenhum arquivo escolhido)"));
       closeStep();
@@ -244,11 +254,8 @@ void PrintDialog::run() {
     signing = !signers.isEmpty();
   }
 
-  QString file = MrvdFile::getSaveFileName(parent, QStringLiteral("Imprimir PDF"),
-                                           proposedFile(canvasHeld, QStringLiteral(".pdf")),
-                                           QStringLiteral("PDF (*.pdf)"));
-  if (!file.isEmpty() && !file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-    file += QStringLiteral(".pdf");
+  const QString file = chosenOutput(parent, QStringLiteral("Imprimir PDF"), canvasHeld,
+                                    QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
   CrashLog::log(QStringLiteral("Imprimir PDF — arquivo escolhido: '%1'").arg(file));
   if (file.isEmpty()) {
     emit logMessage(QStringLiteral("Imprimir PDF — cancelado (nenhum arquivo escolhido)"));
