@@ -125,4 +125,18 @@ inline void onNextDialog(const QString& title, std::function<void(QDialog*)> ans
   timer->start();
 }
 
+// Clicks a world point once the drawing's view has settled (the window lays out its docks
+// a moment after it shows).
+inline void clickWorld(CadCanvas* c, const QPointF& world) {
+  QPoint at = c->toScreen(world).toPoint();
+  for (int i = 0; i < 50; ++i) {
+    QTest::qWait(TimeScale::ms(40));
+    const QPoint now = c->toScreen(world).toPoint();
+    if (now == at) break;
+    at = now;
+  }
+  QTest::mouseMove(c, at);
+  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
+}
+
 }  // namespace WindowTest

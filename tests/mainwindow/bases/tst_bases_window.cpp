@@ -123,18 +123,6 @@ QPushButton* button(QWidget* d, const QString& text) {
   return nullptr;
 }
 
-void clickWorld(CadCanvas* c, const QPointF& world) {
-  QPoint at = c->toScreen(world).toPoint();
-  for (int i = 0; i < 50; ++i) {
-    QTest::qWait(TimeScale::ms(40));
-    const QPoint now = c->toScreen(world).toPoint();
-    if (now == at) break;
-    at = now;
-  }
-  QTest::mouseMove(c, at);
-  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
-}
-
 QDialog* findBasesWindow() {
   QDialog* found = nullptr;
   (void)QTest::qWaitFor(
@@ -198,7 +186,7 @@ class TstBasesWindow : public QObject {
     w->acaoDoMenu(QStringLiteral("Importar/Exportar › Importar Bases"))->trigger();
     if (!QTest::qWaitFor([this] { return w->canvas()->toolMode != 0; }, TimeScale::timeout(5000)))
       return nullptr;
-    clickWorld(w->canvas(), (p[0] + p[1]) / 2);
+    WindowTest::clickWorld(w->canvas(), (p[0] + p[1]) / 2);
     QDialog* d = findBasesWindow();
     // The background's answer first, so that its line comes before the test's.
     if (d && waitMap &&
@@ -544,7 +532,7 @@ void TstBasesWindow::command() {
   w->acaoDoMenu(QStringLiteral("Importar/Exportar › Importar Bases"))->trigger();
   QVERIFY(QTest::qWaitFor([this] { return w->canvas()->toolMode != 0; }, TimeScale::timeout(5000)));
   QCOMPARE(w->lastCommand, QStringLiteral("Importar Base SIGEF"));
-  clickWorld(w->canvas(), (p[0] + p[1]) / 2);
+  WindowTest::clickWorld(w->canvas(), (p[0] + p[1]) / 2);
   if (local.isEmpty()) {
     QTest::qWait(TimeScale::ms(200));
     for (QWidget* t : QApplication::topLevelWidgets())

@@ -55,20 +55,6 @@ std::vector<QPointF> cs2csGeographic(const std::vector<QPointF>& pts, int epsg) 
   return out;
 }
 
-// Clicks a world point once the drawing's view has settled (the window lays out its docks
-// a moment after it shows).
-void clickWorld(CadCanvas* c, const QPointF& world) {
-  QPoint at = c->toScreen(world).toPoint();
-  for (int i = 0; i < 50; ++i) {
-    QTest::qWait(TimeScale::ms(40));
-    const QPoint now = c->toScreen(world).toPoint();
-    if (now == at) break;
-    at = now;
-  }
-  QTest::mouseMove(c, at);
-  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
-}
-
 // Runs GC on the polyline under the world point, choosing zone 23 when asked; the sketch
 // dialog, or null.
 QDialog* openSketch(MainWindow& w, const QPointF& onPerimeter) {
@@ -79,7 +65,7 @@ QDialog* openSketch(MainWindow& w, const QPointF& onPerimeter) {
       QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
   });
   WindowTest::type(w, QStringLiteral("GC"));
-  clickWorld(w.canvas(), onPerimeter);
+  WindowTest::clickWorld(w.canvas(), onPerimeter);
   QDialog* found = nullptr;
   QTest::qWaitFor(
       [&found] {
@@ -356,7 +342,7 @@ class TstCroquiCommand : public QObject {
     QCOMPARE(WindowTest::history(*w).last(),
              QStringLiteral("Inserir Croqui — clique no limite (quadro) do croqui no desenho"));
     const int images = int(c->images.size());
-    clickWorld(c, QPointF(501140, 7456050));
+    WindowTest::clickWorld(c, QPointF(501140, 7456050));
     QTRY_COMPARE(int(c->images.size()), images + 1);
     const auto& img = c->images[c->images.size() - 1];
     QCOMPARE(QPointF(img.centerX, img.centerY), QPointF(501070, 7456050));
@@ -518,7 +504,7 @@ class TstCroquiCommand : public QObject {
     CadCanvas* c = w->canvas();
     c->addPolylines({{{0, 0}, {100, 0}, {100, 70}, {0, 70}, {0, 0}}}, QStringLiteral("0"), true);
     w->insertCroquiSketch(solid(10, 10, Qt::green));
-    clickWorld(c, QPointF(50, 0));
+    WindowTest::clickWorld(c, QPointF(50, 0));
     QTRY_COMPARE(int(c->images.size()), 1);
     QCOMPARE(
         WindowTest::history(*w).last(),
@@ -533,7 +519,7 @@ class TstCroquiCommand : public QObject {
     CadCanvas* c = w->canvas();
     c->addPolylines({{{0, 0}, {100, 0}}}, QStringLiteral("0"), true);
     WindowTest::type(*w, QStringLiteral("GC"));
-    clickWorld(c, QPointF(50, 0));
+    WindowTest::clickWorld(c, QPointF(50, 0));
     QTRY_COMPARE(
         WindowTest::history(*w).last(),
         QStringLiteral("Gerar Croqui — o perímetro clicado precisa ter pelo menos 3 vértices"));
