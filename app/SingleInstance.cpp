@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -9,6 +10,7 @@
 
 #include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace SingleInstance {
@@ -16,8 +18,15 @@ namespace SingleInstance {
 QString serverName() {
   const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (runtime.isEmpty()) return {};
+  const QString home = QDir(QDir::homePath()).dirName();
+  const QString name = QDir(runtime).filePath(QStringLiteral("Marvendo-instancia-") + home);
+  // A socket's path must fit in sun_path with room to spare (Qt refuses names near the
+  // limit): a long home name is replaced by its digest, so every start still finds one name.
+  if (QFile::encodeName(name).size() + 8 <= qsizetype(sizeof(sockaddr_un::sun_path))) return name;
+  const QByteArray digest =
+      QCryptographicHash::hash(home.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
   return QDir(runtime).filePath(QStringLiteral("Marvendo-instancia-") +
-                                QDir(QDir::homePath()).dirName());
+                                QString::fromLatin1(digest));
 }
 
 QByteArray startMessage(const QString& absolutePath) {

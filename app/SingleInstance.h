@@ -16,7 +16,8 @@ class QTimer;
 namespace SingleInstance {
 
 // Full path of the socket: the runtime folder, "Marvendo-instancia-" and the home folder's
-// name. Empty when no private runtime folder can be had.
+// name (its digest when the path would not fit a socket address). Empty when no private
+// runtime folder can be had.
 QString serverName();
 
 // The message a start sends: "ABRIR <absolute path>" or "ATIVAR", with its line feed.

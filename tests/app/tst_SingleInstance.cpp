@@ -31,11 +31,12 @@ const QString kBanner = QStringLiteral("Sessão iniciada");
 struct User {
   // A short root: a socket's path must fit in 108 bytes.
   QTemporaryDir root{QStringLiteral("/tmp/mrvd-XXXXXX")};
-  QString home() const { return root.filePath(QStringLiteral("casa-teste")); }
+  QString homeName = QStringLiteral("casa-teste");
+  QString home() const { return root.filePath(homeName); }
   QString runtime() const { return root.filePath(QStringLiteral("run")); }
   QString data() const { return root.filePath(QStringLiteral("data")); }
 
-  User() {
+  explicit User(const QString& name = QStringLiteral("casa-teste")) : homeName(name) {
     QDir().mkpath(home());
     QDir().mkpath(runtime());
     QDir().mkpath(data());
@@ -43,7 +44,7 @@ struct User {
   }
 
   QString socketPath() const {
-    return runtime() + QStringLiteral("/Marvendo-instancia-casa-teste");
+    return runtime() + QStringLiteral("/Marvendo-instancia-") + homeName;
   }
 
   QProcessEnvironment env(bool selfTest = false) const {
@@ -165,6 +166,7 @@ class TestSingleInstance : public QObject {
   void handOverOfAnOpenFile();
   void privateSocketAndHostileClients();
   void staleSocketAfterKill();
+  void longHomeName();
   void stoppedCopyKeepsItsSocket();
   void embeddedResources();
 };
@@ -251,8 +253,10 @@ void TestSingleInstance::handOverOfAnOpenFile() {
     return n;
   };
 
-  const QString name = SingleInstance::serverName();
-  QVERIFY(!name.isEmpty());
+  // The window listens on a name of its own, in a private runtime folder that the later
+  // start is given too: the test's own runtime folder may be shared or too long for a socket.
+  User u;
+  const QString name = u.socketPath();
   PeerCheckedServer server;
   QVERIFY(SingleInstance::listen(server, name));
   HandOverQueue queue(
@@ -262,6 +266,7 @@ void TestSingleInstance::handOverOfAnOpenFile() {
   served.serveNow();
   const auto secondStart = [&](const QString& file) {
     QProcess p;
+    p.setProcessEnvironment(u.env());
     p.setWorkingDirectory(dir.path());
     p.start(TestPaths::binaryDir() + QStringLiteral("/marvendo"), {QFileInfo(file).fileName()});
     const bool done = QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; },
@@ -334,6 +339,30 @@ void TestSingleInstance::staleSocketAfterKill() {
   QVERIFY(
       u.waitForLog(QStringLiteral("Desenho aberto: ") + u.home() + QStringLiteral("/novo.mrvd")));
   stop(second);
+}
+
+// A home whose name makes the socket's path too long for an address: the name's digest
+// stands in, and a later start still hands its file over.
+void TestSingleInstance::longHomeName() {
+  User u(QStringLiteral("casa-") + QString(120, QLatin1Char('c')));
+  makeDrawing(u.home() + QStringLiteral("/longa.mrvd"));
+  const RunTool::Result digest = RunTool::python(
+      QStringLiteral("import hashlib, sys\n"
+                     "print(hashlib.sha256(sys.argv[1].encode()).hexdigest()[:16])\n"),
+      {u.homeName});
+  QCOMPARE(digest.exitCode, 0);
+  const QString socket = u.runtime() + QStringLiteral("/Marvendo-instancia-") +
+                         QString::fromLatin1(digest.out.trimmed());
+  auto first = u.start();
+  QElapsedTimer t;
+  t.start();
+  while (!QFileInfo::exists(socket) && t.elapsed() < TimeScale::ms(30000)) QTest::qWait(20);
+  QVERIFY(QFileInfo::exists(socket));
+  QCOMPARE(u.run(u.home(), {QStringLiteral("longa.mrvd")}).code, 0);
+  QVERIFY(
+      u.waitForLog(QStringLiteral("Desenho aberto: ") + u.home() + QStringLiteral("/longa.mrvd")));
+  QCOMPARE(u.log().count(kBanner), 1);
+  stop(first);
 }
 
 void TestSingleInstance::stoppedCopyKeepsItsSocket() {
