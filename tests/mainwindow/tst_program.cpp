@@ -212,7 +212,9 @@ w = d.create_resource_object('window', int(sys.argv[1]))
 message = protocol.event.ClientMessage(window=w, client_type=d.intern_atom('WM_PROTOCOLS'),
                                        data=(32, [d.intern_atom('WM_DELETE_WINDOW'), X.CurrentTime, 0, 0, 0]))
 w.send_event(message, event_mask=X.NoEventMask)
-d.flush()
+# A round trip, not a flush: a client that exits right after writing its request may have
+# it dropped by the server under load, and the window never hears of the close.
+d.sync()
 PY
 ask=$(timeout %1 xdotool search --sync --name '^Sair do Marvendo$' | head -n1)
 [ -n "$ask" ] || { kill $pid; echo "sem pergunta" >&2; exit 4; }
