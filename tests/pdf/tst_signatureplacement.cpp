@@ -11,10 +11,10 @@
 #include <cmath>
 
 #include "pdf/PdfSign.h"
-#include "pdf/PdfSignCrypto.h"
 #include "pdf/PlacementWidget.h"
 #include "pdf/SignaturePlacement.h"
 #include "pdf/StampPreview.h"
+#include "tests/common/PdfSignTestUtil.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigningFixtures.h"
 #include "tests/common/TimeScale.h"
@@ -680,13 +680,7 @@ void TestSignaturePlacement::stampMatchesPoppler() {
   s.zoom = zoom;
   s.page = 0;
   QString err;
-  QVERIFY2(PdfSign::signFileTo(
-               in, out, s,
-               [&](const QByteArray& d, QString* e) {
-                 return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(),
-                                                   d, e);
-               },
-               &err),
+  QVERIFY2(PdfSign::signFileTo(in, out, s, PdfSignTestUtil::pfxSigner(certs_.fulanoPfx), &err),
            qPrintable(err));
   const QString prefix = dir_.filePath("page144");
   const RunTool::Result r =
@@ -761,13 +755,7 @@ void TestSignaturePlacement::draggedStampIsTheWidget() {
   s.page = 0;
   const QString out = base + "_assinado.pdf";
   QString err;
-  QVERIFY2(PdfSign::signFileTo(
-               in, out, s,
-               [&](const QByteArray& d, QString* e) {
-                 return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(),
-                                                   d, e);
-               },
-               &err),
+  QVERIFY2(PdfSign::signFileTo(in, out, s, PdfSignTestUtil::pfxSigner(certs_.fulanoPfx), &err),
            qPrintable(err));
   PdfSign::DocumentInfo signedInfo;
   QVERIFY(PdfSign::inspect(SigningFixtures::readFile(out), &signedInfo));
