@@ -1,10 +1,11 @@
-// The command glossary: it agrees with the dispatcher both ways, searches, and runs
-// typeable words on double click.
+// The command glossary: every line as shown, agreement with the dispatcher both ways,
+// searching, and typeable words run on double click.
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QtTest>
 
 #include "mainwindow/CommandVocabulary.h"
+#include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -34,6 +35,7 @@ void doubleClickRow(QTableWidget* t, int row) {
 class TstGlossary : public QObject {
   Q_OBJECT
  private slots:
+  void everyLine();
   void agreesWithDispatcher();
   void typeableWords_data();
   void typeableWords();
@@ -41,6 +43,29 @@ class TstGlossary : public QObject {
   void nonTypeableRowsDoNothing();
   void moduleRowsAndEsc();
 };
+
+// The dialog's lines, column by column, against the list users are meant to read.
+void TstGlossary::everyLine() {
+  QFile f(TestPaths::data(QStringLiteral("mainwindow/glossary.tsv")));
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QStringList expected =
+      QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QCOMPARE(expected.size(), 88);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QStringList shown;
+  WindowTest::onNextDialog(kTitle, [&](QDialog* d) {
+    auto* table = d->findChild<QTableWidget*>(QStringLiteral("glossaryTable"));
+    for (int r = 0; r < table->rowCount(); ++r) {
+      QStringList cells;
+      for (int c = 0; c < 4; ++c) cells << table->item(r, c)->text();
+      shown << cells.join(QLatin1Char('\t'));
+    }
+    d->reject();
+  });
+  w->openCommandGlossary();
+  QCOMPARE(shown, expected);
+}
 
 void TstGlossary::agreesWithDispatcher() {
   const QStringList dispatcher = dispatcherWords();
