@@ -1,4 +1,4 @@
-// The menu bar, built once from the menu table: ten menus, the window-wide undo and redo,
+// The menu bar, built once from the command table: ten menus, the window-wide undo and redo,
 // the recent drawings and floating bars submenus, and the georeferencing steps that the
 // georeferencing toolbar shares.
 #include <QAction>
@@ -41,6 +41,7 @@ void MainWindow::buildMenus() {
   georrefActions.clear();
   QMenu* menu = nullptr;
   for (const MenuTable::Row& row : MenuTable::rows()) {
+    if (!row.menu) continue;  // typed only, or a glossary line
     const QString menuText = QString::fromUtf8(row.menu);
     if (!menu || menu->title() != menuText) menu = menuBar()->addMenu(menuText);
     const QString text = QString::fromUtf8(row.text);
@@ -91,6 +92,9 @@ void MainWindow::buildMenus() {
         connectRow(this, a, row);
         break;
       }
+      case MenuTable::Kind::Typed:
+      case MenuTable::Kind::Note:
+        break;  // rows without a menu, passed over above
     }
   }
 }

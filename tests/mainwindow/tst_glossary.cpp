@@ -37,6 +37,7 @@ class TstGlossary : public QObject {
  private slots:
   void everyLine();
   void agreesWithDispatcher();
+  void wordsClaimedOnce();
   void typeableWords_data();
   void typeableWords();
   void searchAndRun();
@@ -79,6 +80,19 @@ void TstGlossary::agreesWithDispatcher() {
   QCOMPARE(kCommandGlossaryCount, 88);
 }
 
+// The dispatcher tries the rows in table order: with each word on one row, the order
+// decides nothing.
+void TstGlossary::wordsClaimedOnce() {
+  QSet<QString> seen;
+  QStringList twice;
+  for (const DispatcherAlias& a : dispatcherAliasTable())
+    for (const QString& word : a.words) {
+      if (seen.contains(word)) twice << word;
+      seen.insert(word);
+    }
+  QCOMPARE(twice, QStringList());
+}
+
 void TstGlossary::typeableWords_data() {
   QTest::addColumn<QString>("cell");
   QTest::addColumn<QString>("word");
@@ -117,11 +131,9 @@ void TstGlossary::searchAndRun() {
   QVERIFY(w);
   QStringList shown, expected;
   for (int i = 0; i < kCommandGlossaryCount; ++i) {
-    const GlossaryRow& r = kCommandGlossary[i];
-    const QString all = QString::fromUtf8(r.siglas) + QString::fromUtf8(r.nome) +
-                        QString::fromUtf8(r.descricao) + QString::fromUtf8(r.onde);
-    if (all.contains(QStringLiteral("kml"), Qt::CaseInsensitive))
-      expected << QString::fromUtf8(r.nome);
+    const GlossaryRow& r = kCommandGlossary[std::size_t(i)];
+    const QString all = r.siglas + r.nome + r.descricao + r.onde;
+    if (all.contains(QStringLiteral("kml"), Qt::CaseInsensitive)) expected << r.nome;
   }
   WindowTest::onNextDialog(kTitle, [&](QDialog* d) {
     auto* search = d->findChild<QLineEdit*>(QStringLiteral("glossarySearch"));
