@@ -242,7 +242,8 @@ std::vector<Row> build() {
               "Inserir"),
 
       entry(kInserir, "Inserir Carimbo", "insertcarimbo", &MainWindow::activateInsertCarimbo)
-          .help(55, "Inserir Carimbo", "Insere a folha com carimbo (A0–A4)."),
+          .help(55, "Inserir Carimbo",
+                "Insere a folha com carimbo (A1, A2, A3, A4 vertical ou horizontal)."),
       entry(kInserir, "Inserir Malha", "insertmalha", &MainWindow::activateInsertMalha)
           .help(56, "Inserir Malha", "Malha de coordenadas no desenho."),
       entry(kInserir, "Inserir Croqui", "croqui", &MainWindow::activateCroqui)
@@ -276,12 +277,12 @@ std::vector<Row> build() {
       separator(kFormatar),
       entry(kFormatar, "Enviar para Frente", "bringfront", &MainWindow::bringSelectionToFront)
           .typed({"DRF", "DR+F", "ENVIARPARAFRENTE"})
-          .helpElsewhere(30, "Enviar para Frente", "Desenha a seleção por cima dos outros objetos.",
-                         "Exibir / barra principal / botão direito"),
+          .help(30, "Enviar para Frente", "Desenha a seleção por cima dos outros objetos.",
+                " / barra principal / botão direito"),
       entry(kFormatar, "Enviar para Trás", "sendback", &MainWindow::sendSelectionToBack)
           .typed({"DRB", "DR+B", "ENVIARPARATRAS", "ENVIARPARATRÁS"})
-          .helpElsewhere(31, "Enviar para Trás", "Desenha a seleção por baixo dos outros objetos.",
-                         "Exibir / barra principal / botão direito"),
+          .help(31, "Enviar para Trás", "Desenha a seleção por baixo dos outros objetos.",
+                " / barra principal / botão direito"),
 
       entry(kFerramentas, "Gerar Tabela", "table", &MainWindow::generateTable)
           .typed({"GT", "TABELA", "GERARTABELA"})

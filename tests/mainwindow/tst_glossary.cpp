@@ -1,5 +1,6 @@
 // The command glossary: every line as shown, agreement with the dispatcher both ways,
 // searching, and typeable words run on double click.
+#include <QComboBox>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QtTest>
@@ -38,6 +39,7 @@ class TstGlossary : public QObject {
   void everyLine();
   void agreesWithDispatcher();
   void wordsClaimedOnce();
+  void stampSheets();
   void typeableWords_data();
   void typeableWords();
   void searchAndRun();
@@ -91,6 +93,37 @@ void TstGlossary::wordsClaimedOnce() {
       seen.insert(word);
     }
   QCOMPARE(twice, QStringList());
+}
+
+// "Inserir Carimbo" names the sheets its dialog offers: A0 is a paper of the print dialog,
+// no stamp is drawn for it.
+void TstGlossary::stampSheets() {
+  QString line;
+  for (const GlossaryRow& r : kCommandGlossary)
+    if (r.nome == QLatin1String("Inserir Carimbo")) line = r.descricao;
+  QCOMPARE(line,
+           QStringLiteral("Insere a folha com carimbo (A1, A2, A3, A4 vertical ou horizontal)."));
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QAction* entry = w->acaoDoMenu(QStringLiteral("Inserir › Inserir Carimbo"));
+  QVERIFY(entry);
+  entry->trigger();
+  QDialog* d = nullptr;
+  QVERIFY(QTest::qWaitFor([&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(top);
+          dialog && dialog->isVisible() &&
+          dialog->windowTitle() == QLatin1String("Inserir Carimbo"))
+        d = dialog;
+    return d != nullptr;
+  }));
+  auto* sheets = d->findChild<QComboBox*>(QStringLiteral("carimboFolha"));
+  QVERIFY(sheets);
+  QStringList offered;
+  for (int i = 0; i < sheets->count(); ++i) offered << sheets->itemText(i);
+  d->reject();
+  QCOMPARE(offered, (QStringList{"A1 (841 × 594 mm)", "A2 (594 × 420 mm)", "A3 (420 × 297 mm)",
+                                 "A4 vertical (210 × 297 mm)", "A4 horizontal (297 × 210 mm)"}));
 }
 
 void TstGlossary::typeableWords_data() {
