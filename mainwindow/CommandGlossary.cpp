@@ -70,7 +70,7 @@ void MainWindow::openCommandGlossary() {
   search->setClearButtonEnabled(true);
   lay->addWidget(search, 0);
 
-  const std::vector<GlossaryRow> lines = glossaryRows(MenuTable::rows());
+  const std::vector<GlossaryRow> lines = glossaryRows(MenuTable::inUse());
   const int builtIn = int(lines.size());
   auto* table = new QTableWidget(builtIn + int(comandosPlugin.size()), 4, &dlg);
   table->setObjectName(QStringLiteral("glossaryTable"));

@@ -42,7 +42,7 @@ QStringList dispatcherStageWords() {
 // In table order; no two rows share a word (tst_glossary checks it), so the order decides
 // nothing.
 bool MainWindow::runAliasTable(const QString& word) {
-  for (const MenuTable::Row& row : MenuTable::rows()) {
+  for (const MenuTable::Row& row : MenuTable::inUse()) {
     if (!MenuTable::runs(row) || !row.aliases.contains(word)) continue;
     MenuTable::run(row, *this);
     return true;

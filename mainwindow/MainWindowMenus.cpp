@@ -39,11 +39,18 @@ void applyShortcut(QAction* a, const MenuTable::Row& row) {
 
 void MainWindow::buildMenus() {
   georrefActions.clear();
+  // A row joins its menu wherever it stands in the table, so one added at the end goes to
+  // the end of its menu.
+  auto menuNamed = [this](const QString& title) {
+    for (QAction* top : menuBar()->actions())
+      if (top->menu() && top->menu()->title() == title) return top->menu();
+    return menuBar()->addMenu(title);
+  };
   QMenu* menu = nullptr;
-  for (const MenuTable::Row& row : MenuTable::rows()) {
+  for (const MenuTable::Row& row : MenuTable::inUse()) {
     if (!row.menu) continue;  // typed only, or a glossary line
     const QString menuText = QString::fromUtf8(row.menu);
-    if (!menu || menu->title() != menuText) menu = menuBar()->addMenu(menuText);
+    if (!menu || menu->title() != menuText) menu = menuNamed(menuText);
     const QString text = QString::fromUtf8(row.text);
     switch (row.kind) {
       case MenuTable::Kind::Separator:

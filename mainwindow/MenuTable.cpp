@@ -559,6 +559,21 @@ const std::vector<Row>& rows() {
   return table;
 }
 
+namespace {
+std::vector<Row>& rowsInUse() {
+  static std::vector<Row> table = rows();
+  return table;
+}
+}  // namespace
+
+const std::vector<Row>& inUse() {
+  return rowsInUse();
+}
+
+void appendRowForTest(const Row& row) {
+  rowsInUse().push_back(row);
+}
+
 bool runs(const Row& row) {
   return row.run || row.call;
 }

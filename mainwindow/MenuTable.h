@@ -91,7 +91,14 @@ struct Row {
   }
 };
 
+// The table as the program ships it.
 const std::vector<Row>& rows();
+// The table windows build their menu bar, dispatcher and glossary from: rows(), then the
+// rows a test added.
+const std::vector<Row>& inUse();
+// Adds a row at the end of inUse(), for a test that shows the table drives the window;
+// windows built before it do not show it in their menus.
+void appendRowForTest(const Row& row);
 
 // Whether the row runs something, and running it.
 bool runs(const Row& row);
