@@ -1,15 +1,18 @@
 #pragma once
-// The arguments that start a virtual X server for one test program. `xvfb-run -a` takes the
-// first free display from its starting number, and two test programs started at the same
-// moment may pick the same one; each program starts its search from its own number.
-#include <QCoreApplication>
+// A virtual X server for one test program's command: tests/common/with-xvfb.sh starts Xvfb on
+// a display the server picks itself (two test programs started at the same moment never share
+// one) with a cookie of the run's own, and runs the command there.
 #include <QString>
 #include <QStringList>
 
+#include "tests/common/TestPaths.h"
+
 namespace VirtualDisplay {
+inline QString runner() {
+  return QStringLiteral("/bin/sh");
+}
+// The runner's arguments before the command: the script and the screen ("1600x1000x24").
 inline QStringList xvfbRunArgs(const QString& screen) {
-  const qint64 first = 100 + QCoreApplication::applicationPid() % 2000 * 5;
-  return {QStringLiteral("-a"), QStringLiteral("-n"), QString::number(first), QStringLiteral("-s"),
-          QStringLiteral("-screen 0 ") + screen};
+  return {TestPaths::sourceDir() + QStringLiteral("/tests/common/with-xvfb.sh"), screen};
 }
 }  // namespace VirtualDisplay

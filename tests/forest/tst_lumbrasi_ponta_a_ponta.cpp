@@ -416,12 +416,12 @@ class TstLumbrasiPontaAPonta : public QObject {
   }
 
   void sobX() {
-    // The same run with the program's own X client, inside xvfb-run.
+    // The same run with the program's own X client, on a virtual X server.
     if (qEnvironmentVariableIsSet("MRVD_PONTA_SOB_X")) QSKIP("already under the virtual display");
-    if (QStandardPaths::findExecutable("xvfb-run").isEmpty())
-      QFAIL("xvfb-run is installed by scripts/packages.d/forest-window.txt");
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+      QFAIL("Xvfb is installed by scripts/packages.d/forest-window.txt");
     const RunTool::Result r =
-        RunTool::run("xvfb-run",
+        RunTool::run(VirtualDisplay::runner(),
                      VirtualDisplay::xvfbRunArgs("1600x1000x24") +
                          QStringList{"env", "QT_QPA_PLATFORM=xcb", "MRVD_PONTA_SOB_X=1",
                                      QCoreApplication::applicationFilePath(), "pontaAPonta"},

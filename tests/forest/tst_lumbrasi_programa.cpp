@@ -92,7 +92,7 @@ class TstLumbrasiPrograma : public QObject {
     QFile::remove(tela);
     const int tentativas = int(TimeScale::ms(60000) / 200);
     const RunTool::Result r = RunTool::run(
-        "xvfb-run",
+        VirtualDisplay::runner(),
         VirtualDisplay::xvfbRunArgs("1280x800x24") +
             QStringList{"sh", "-c", kRoteiro, "sh", programa(), caminhos.at(0),
                         caminhos.mid(1).join(' '), titulo, QString::number(tentativas), tela},

@@ -26,7 +26,7 @@ QString logPath() {
 }
 
 bool haveVirtualDisplay() {
-  return !QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() &&
+  return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() &&
          !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
 }
 
@@ -128,7 +128,7 @@ void TstProgram::noDisplay() {
 
 void TstProgram::underVirtualDisplay() {
   if (!haveVirtualDisplay())
-    QFAIL("xvfb-run and xdotool are installed by scripts/packages.d/mainwindow.txt");
+    QFAIL("Xvfb and xdotool are installed by scripts/packages.d/mainwindow.txt");
   const QString dir = QDir::tempPath() + QStringLiteral("/programa");
   QDir().mkpath(dir);
   const QString drawing = dir + QStringLiteral("/Fazenda Boa Vista.mrvd");
@@ -159,7 +159,7 @@ exit 0
                              .arg(int(60 * f))
                              .arg(1.5 * f);
   const RunTool::Result r =
-      RunTool::run(QStringLiteral("xvfb-run"),
+      RunTool::run(VirtualDisplay::runner(),
                    VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
                        QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script,
                                    QStringLiteral("x"), program(), drawing, shot},
@@ -185,7 +185,7 @@ exit 0
 // zone again, close the window from the window manager and answer the question with Enter.
 void TstProgram::savedAndClosedUnderVirtualDisplay() {
   if (!haveVirtualDisplay())
-    QFAIL("xvfb-run and xdotool are installed by scripts/packages.d/mainwindow.txt");
+    QFAIL("Xvfb and xdotool are installed by scripts/packages.d/mainwindow.txt");
   const QString dir = QDir::tempPath() + QStringLiteral("/sessao");
   QDir(dir).removeRecursively();
   QDir().mkpath(dir);
@@ -248,7 +248,7 @@ echo "saida $?"
                              .arg(1.5 * f)
                              .arg(int(300 * f));
   const RunTool::Result r =
-      RunTool::run(QStringLiteral("xvfb-run"),
+      RunTool::run(VirtualDisplay::runner(),
                    VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
                        QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script,
                                    QStringLiteral("x"), program(), drawing, logPath(), afterCtrlS},
@@ -294,7 +294,7 @@ print(json.dumps({'ctrlS': facts(sys.argv[1]), 'closed': facts(sys.argv[2]),
 // locked, closed with "Finalizar".
 void TstProgram::smartPerimeterUnderVirtualDisplay() {
   if (!haveVirtualDisplay())
-    QFAIL("xvfb-run and xdotool are installed by scripts/packages.d/mainwindow.txt");
+    QFAIL("Xvfb and xdotool are installed by scripts/packages.d/mainwindow.txt");
   const QString dir = QDir::tempPath() + QStringLiteral("/perimetro");
   QDir(dir).removeRecursively();
   QDir().mkpath(dir);
@@ -382,7 +382,7 @@ exit 0
                              .arg(0.7 * f);
   const QString saved = dir + QStringLiteral("/salvo.mrvd");
   const RunTool::Result r = RunTool::run(
-      QStringLiteral("xvfb-run"),
+      VirtualDisplay::runner(),
       VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
           QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script, QStringLiteral("x"),
                       program(), drawing, points, logPath(), saved},
