@@ -112,7 +112,9 @@ void TstPerimetroFundo::initTestCase() {
   if (!Gdal::available()) QSKIP("GDAL not available");
   RasterTestUtil::loopbackOnly();
   TempoImagens::setFator(0.3);
-  RasterReader::onlineRequestSeconds = 5;
+  // A cap on each read, not a wait any case runs into: the stand-in draws every picture with
+  // GDAL under one lock, which a loaded machine slows far beyond its usual tenth of a second.
+  RasterReader::onlineRequestSeconds = int(std::ceil(30 * TimeScale::factor()));
   // 9 km of smooth colour around the survey, in its zone.
   QVERIFY(RasterTestUtil::make("rgb", raiz.filePath("source.tif"), 900, 900, 31983, 307900, 7396300,
                                10.0));
