@@ -1,4 +1,4 @@
-#include "imagery/ReplaceFile.h"
+#include "base/ReplaceFile.h"
 
 #include <QFile>
 #include <filesystem>

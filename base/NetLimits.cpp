@@ -1,4 +1,4 @@
-#include "imagery/NetLimits.h"
+#include "base/NetLimits.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
