@@ -1,5 +1,5 @@
 // Reading the scale box: the project's one scale-text reader, for texts that name a ratio.
-#include "mainwindow/stamps/EscalaTexto.h"
+#include "base/EscalaTexto.h"
 #include "pdf/PrintDialog.h"
 
 double PrintDialog::scaleDenominator(const QString& text) {

@@ -1,4 +1,4 @@
-#include "mainwindow/stamps/EscalaTexto.h"
+#include "base/EscalaTexto.h"
 
 #include <QLocale>
 
