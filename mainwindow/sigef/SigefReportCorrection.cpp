@@ -15,7 +15,7 @@
 #include "mainwindow/sigef/SigefDraft.h"
 #include "mainwindow/sigef/SigefFieldAutofill.h"
 #include "mainwindow/sigef/SigefTableParts.h"
-#include "sigef/PdfText.h"
+#include "pdf/PdfText.h"
 #include "sigef/SigefColar.h"
 
 namespace {

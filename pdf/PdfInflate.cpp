@@ -1,4 +1,4 @@
-#include "sigef/PdfInflate.h"
+#include "pdf/PdfInflate.h"
 
 #include "base/Inflate.h"
 

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include "sigef/PdfObjetos.h"
+#include "pdf/PdfObjetos.h"
 
 namespace PdfText::interno {
 

@@ -4,7 +4,7 @@
 #include <QHash>
 #include <QString>
 
-#include "sigef/PdfObjetos.h"
+#include "pdf/PdfObjetos.h"
 
 namespace PdfText::interno {
 

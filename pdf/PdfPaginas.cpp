@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "sigef/PdfArquivo.h"
-#include "sigef/PdfFontes.h"
-#include "sigef/PdfObjetos.h"
-#include "sigef/PdfText.h"
+#include "pdf/PdfArquivo.h"
+#include "pdf/PdfFontes.h"
+#include "pdf/PdfObjetos.h"
+#include "pdf/PdfText.h"
 
 namespace PdfText {
 using namespace interno;

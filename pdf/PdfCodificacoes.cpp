@@ -1,4 +1,4 @@
-#include "sigef/PdfCodificacoes.h"
+#include "pdf/PdfCodificacoes.h"
 
 #include <QByteArray>
 #include <cstring>

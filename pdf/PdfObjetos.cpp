@@ -1,11 +1,11 @@
-#include "sigef/PdfObjetos.h"
+#include "pdf/PdfObjetos.h"
 
 #include <algorithm>
 
 #include <QPair>
 
-#include "sigef/PdfFiltros.h"
-#include "sigef/PdfInflate.h"
+#include "pdf/PdfFiltros.h"
+#include "pdf/PdfInflate.h"
 
 namespace PdfText::interno {
 

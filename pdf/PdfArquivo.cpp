@@ -1,8 +1,8 @@
-#include "sigef/PdfArquivo.h"
+#include "pdf/PdfArquivo.h"
 
 #include <QFile>
 
-#include "sigef/PdfObjetos.h"
+#include "pdf/PdfObjetos.h"
 
 namespace PdfText::interno {
 

@@ -1,9 +1,9 @@
-#include "sigef/PdfFiltros.h"
+#include "pdf/PdfFiltros.h"
 
 #include <QList>
 #include <cstdlib>
 
-#include "sigef/PdfInflate.h"
+#include "pdf/PdfInflate.h"
 
 namespace PdfText::interno {
 namespace {

@@ -1,8 +1,8 @@
-#include "sigef/PdfFontes.h"
+#include "pdf/PdfFontes.h"
 
 #include <QList>
 
-#include "sigef/PdfCodificacoes.h"
+#include "pdf/PdfCodificacoes.h"
 
 namespace PdfText::interno {
 namespace {

@@ -1,7 +1,7 @@
-#include "sigef/PdfText.h"
+#include "pdf/PdfText.h"
 
-#include "sigef/PdfArquivo.h"
-#include "sigef/PdfObjetos.h"
+#include "pdf/PdfArquivo.h"
+#include "pdf/PdfObjetos.h"
 
 namespace PdfText {
 using namespace interno;
