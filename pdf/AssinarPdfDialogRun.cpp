@@ -19,7 +19,6 @@
 #include "pdf/AssinarPdfDialog.h"
 #include "pdf/CertificateChoice.h"
 #include "pdf/Pkcs11Store.h"
-#include "pdf/PrintDialog.h"
 #include "pdf/SheetSize.h"
 #include "pdf/SignedOutput.h"
 #include "pdf/StampPreview.h"
@@ -160,7 +159,7 @@ void AssinarPdfDialog::signAll() {
         pages.render = [this, i](int p, QSizeF* s) {
           *s = sheetOf(items[i].info, p);
           WaitCursor busy;
-          return pagePicture(i, p, PrintDialog::placementPreviewSize(*s), true);
+          return pagePicture(i, p, SheetSize::placementPicture(*s), true);
         };
         o.pages = &pages;
         bool allSheets = false;
@@ -171,7 +170,7 @@ void AssinarPdfDialog::signAll() {
         QPixmap first;
         {
           WaitCursor busy;
-          first = pagePicture(i, last, PrintDialog::placementPreviewSize(sheet), true);
+          first = pagePicture(i, last, SheetSize::placementPicture(sheet), true);
         }
         QList<PdfSign::StampInfo> list{stamp};
         result = SignaturePlacement::chooseEx(this, first, sheet, &list, o);

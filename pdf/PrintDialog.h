@@ -22,6 +22,7 @@
 
 #include "pdf/PdfSign.h"
 #include "pdf/PdfSignCrypto.h"
+#include "pdf/PdfSigner.h"
 
 class CadCanvas;
 class FitPreview;
@@ -38,13 +39,7 @@ class PrintDialog : public QDialog {
 
  public:
   // One signer of the printed PDF, in signing order.
-  struct Signer {
-    QString id;  // a token certificate's identifier, or "pfx" for a .pfx file
-    PdfSignCrypto::Certificate certificate;
-    QString pfxPath;
-    // Asked for this run only; copies share the holder, and every way out wipes it.
-    PdfSignCrypto::Secret pfxPassword;
-  };
+  using Signer = PdfSigner;
 
   // One row of the paper box.
   struct Paper {
