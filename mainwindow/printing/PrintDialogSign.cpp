@@ -7,9 +7,9 @@
 
 #include "base/CrashLog.h"
 #include "base/MrvdMsg.h"
+#include "mainwindow/printing/PrintDialog.h"
 #include "pdf/CertificateChoice.h"
 #include "pdf/IcpPolicy.h"
-#include "pdf/PrintDialog.h"
 #include "pdf/SignaturePlacement.h"
 #include "pdf/SignedOutput.h"
 

@@ -9,8 +9,8 @@
 
 #include "base/CrashLog.h"
 #include "canvas/CadCanvas.h"
-#include "pdf/FitPreview.h"
-#include "pdf/PrintDialog.h"
+#include "mainwindow/printing/FitPreview.h"
+#include "mainwindow/printing/PrintDialog.h"
 
 namespace {
 QString shortest(double v) {

@@ -20,8 +20,8 @@
 #include "base/MrvdMsg.h"
 #include "base/StagedFile.h"
 #include "canvas/CadCanvas.h"
+#include "mainwindow/printing/PrintDialog.h"
 #include "pdf/CertificateChoice.h"
-#include "pdf/PrintDialog.h"
 
 namespace {
 const QString kPfx = QStringLiteral("pfx");

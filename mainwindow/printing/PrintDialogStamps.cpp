@@ -3,7 +3,7 @@
 #include <QSettings>
 
 #include "base/MrvdFile.h"
-#include "pdf/PrintDialog.h"
+#include "mainwindow/printing/PrintDialog.h"
 
 namespace {
 const QString kPositions = QStringLiteral("Assinatura/posicoes");

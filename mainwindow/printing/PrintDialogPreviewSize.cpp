@@ -1,4 +1,4 @@
-#include "pdf/PrintDialog.h"
+#include "mainwindow/printing/PrintDialog.h"
 #include "pdf/SheetSize.h"
 
 QSize PrintDialog::placementPreviewSize(const QSizeF& page) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pdf/PrintDialog.h"
+#include "mainwindow/printing/PrintDialog.h"
 
 // Here, beside the dialog's meta-object (pdf/): a program of the PDF library alone that
 // pulls the meta-objects in still links.

@@ -1,6 +1,6 @@
 // The print dialog's window: its rows built in order, the connections between them, the
 // cancel handler and the close step.
-#include "pdf/PrintDialog.h"
+#include "mainwindow/printing/PrintDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -19,7 +19,7 @@
 #include "base/CrashLog.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
-#include "pdf/FitPreview.h"
+#include "mainwindow/printing/FitPreview.h"
 
 namespace {
 const char* const kScales[] = {"1:100",  "1:200",  "1:250",  "1:500",  "1:1000",

@@ -1,6 +1,6 @@
 // Reading the scale box: the project's one scale-text reader, for texts that name a ratio.
 #include "base/EscalaTexto.h"
-#include "pdf/PrintDialog.h"
+#include "mainwindow/printing/PrintDialog.h"
 
 double PrintDialog::scaleDenominator(const QString& text) {
   const QString t = text.trimmed();

@@ -16,8 +16,8 @@
 
 #include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
+#include "mainwindow/printing/PrintDialog.h"
 #include "pdf/CertificateChoice.h"
-#include "pdf/PrintDialog.h"
 #include "pdf/SignaturePlacement.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "pdf/FitPreview.h"
+#include "mainwindow/printing/FitPreview.h"
 
 #include <QPainter>
 
