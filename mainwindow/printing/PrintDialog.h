@@ -6,9 +6,8 @@
 //
 // The dialog opens itself (window-modal, not blocking) and deletes itself after its close
 // step. It asks the canvas getter for the drawing at every use, so it always works on the
-// drawing that is active at that moment and does nothing without one. The parts that drive
-// the drawing widget live in pdf/print/ (linked with the main window's library); the
-// signing, the stamp positions and the sheet picture size stay with the PDF code.
+// drawing that is active at that moment and does nothing without one. The PDF it writes is
+// signed by the PDF code (pdf/PdfSign.h), one signer (pdf/PdfSigner.h) after another.
 #include <QDialog>
 #include <QList>
 #include <QPageSize>

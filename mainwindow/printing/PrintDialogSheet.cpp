@@ -6,8 +6,6 @@
 
 #include "mainwindow/printing/PrintDialog.h"
 
-// Here, beside the dialog's meta-object (pdf/): a program of the PDF library alone that
-// pulls the meta-objects in still links.
 PrintDialog::~PrintDialog() = default;
 
 const QList<PrintDialog::Paper>& PrintDialog::papers() {
