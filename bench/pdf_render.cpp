@@ -26,7 +26,7 @@
 #include "bench/LargeDrawing.h"
 #include "bench/PeakMemory.h"
 #include "mainwindow/printing/PrintDialog.h"
-#include "pdf/AssinarPdfDialog.h"
+#include "mainwindow/signing/AssinarPdfDialog.h"
 #include "pdf/IcpPolicy.h"
 #include "pdf/PdfRender.h"
 

@@ -21,7 +21,7 @@
 #include "base/StagedFile.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/printing/PrintDialog.h"
-#include "pdf/CertificateChoice.h"
+#include "mainwindow/signing/CertificateChoice.h"
 
 namespace {
 const QString kPfx = QStringLiteral("pfx");

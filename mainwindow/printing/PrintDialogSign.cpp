@@ -8,10 +8,10 @@
 #include "base/CrashLog.h"
 #include "base/MrvdMsg.h"
 #include "mainwindow/printing/PrintDialog.h"
-#include "pdf/CertificateChoice.h"
+#include "mainwindow/signing/CertificateChoice.h"
+#include "mainwindow/signing/SignaturePlacement.h"
+#include "mainwindow/signing/SignedOutput.h"
 #include "pdf/IcpPolicy.h"
-#include "pdf/SignaturePlacement.h"
-#include "pdf/SignedOutput.h"
 
 namespace {
 const QString kTitle = QStringLiteral("Assinar PDF");

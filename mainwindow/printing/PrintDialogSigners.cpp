@@ -17,8 +17,8 @@
 #include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/printing/PrintDialog.h"
-#include "pdf/CertificateChoice.h"
-#include "pdf/SignaturePlacement.h"
+#include "mainwindow/signing/CertificateChoice.h"
+#include "mainwindow/signing/SignaturePlacement.h"
 
 namespace {
 const QString kPfx = QStringLiteral("pfx");

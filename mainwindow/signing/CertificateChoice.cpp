@@ -1,4 +1,4 @@
-#include "pdf/CertificateChoice.h"
+#include "mainwindow/signing/CertificateChoice.h"
 
 #include <QComboBox>
 #include <QFileInfo>

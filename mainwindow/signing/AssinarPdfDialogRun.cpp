@@ -16,11 +16,11 @@
 #include "base/CrashLog.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
-#include "pdf/AssinarPdfDialog.h"
-#include "pdf/CertificateChoice.h"
+#include "mainwindow/signing/AssinarPdfDialog.h"
+#include "mainwindow/signing/CertificateChoice.h"
+#include "mainwindow/signing/SignedOutput.h"
 #include "pdf/Pkcs11Store.h"
 #include "pdf/SheetSize.h"
-#include "pdf/SignedOutput.h"
 #include "pdf/StampPreview.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <QThreadPool>
 #include <functional>
 
+#include "mainwindow/signing/SignaturePlacement.h"
 #include "pdf/PdfSign.h"
 #include "pdf/PdfSignCrypto.h"
-#include "pdf/SignaturePlacement.h"
 
 class QComboBox;
 class QLabel;

@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "mainwindow/signing/SignaturePlacement.h"
 #include "pdf/SheetSize.h"
-#include "pdf/SignaturePlacement.h"
 
 namespace SignaturePlacement {
 

@@ -8,8 +8,8 @@
 #include <QUrl>
 
 #include "base/MrvdFile.h"
-#include "pdf/AssinarPdfDialog.h"
-#include "pdf/CertificateChoice.h"
+#include "mainwindow/signing/AssinarPdfDialog.h"
+#include "mainwindow/signing/CertificateChoice.h"
 
 namespace {
 QString plainTooltip(const QString& text) {

@@ -1,6 +1,6 @@
 // The batch signing window: its widgets, the certificate and appearance controls and the
 // stamp they describe.
-#include "pdf/AssinarPdfDialog.h"
+#include "mainwindow/signing/AssinarPdfDialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,7 +27,7 @@
 #include "base/AppTheme.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
-#include "pdf/CertificateChoice.h"
+#include "mainwindow/signing/CertificateChoice.h"
 #include "pdf/PdfSignCrypto.h"
 
 namespace {

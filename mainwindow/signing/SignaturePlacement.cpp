@@ -1,5 +1,5 @@
 // The modal stamp placement dialog.
-#include "pdf/SignaturePlacement.h"
+#include "mainwindow/signing/SignaturePlacement.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "pdf/PlacementWidget.h"
+#include "mainwindow/signing/PlacementWidget.h"
 
 namespace SignaturePlacement {
 

@@ -14,7 +14,7 @@
 
 #include "base/CrashLog.h"
 #include "base/MrvdFile.h"
-#include "pdf/AssinarPdfDialog.h"
+#include "mainwindow/signing/AssinarPdfDialog.h"
 
 namespace {
 // Outside text as a tooltip that Qt never reads as markup.

@@ -1,12 +1,12 @@
-#include "pdf/PlacementWidget.h"
+#include "mainwindow/signing/PlacementWidget.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <cmath>
 
+#include "mainwindow/signing/SignaturePlacement.h"
 #include "pdf/SheetSize.h"
-#include "pdf/SignaturePlacement.h"
 
 namespace SignaturePlacement {
 

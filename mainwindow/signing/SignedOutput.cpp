@@ -1,4 +1,4 @@
-#include "pdf/SignedOutput.h"
+#include "mainwindow/signing/SignedOutput.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
-#include "pdf/AssinarPdfDialog.h"
+#include "mainwindow/signing/AssinarPdfDialog.h"
 #include "pdf/PdfRender.h"
 
 QImage AssinarPdfDialog::renderPage(const QString& path, int sheet, const QSize& size) {
