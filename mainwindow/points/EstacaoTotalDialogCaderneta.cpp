@@ -11,7 +11,7 @@
 #include "base/AtomicFile.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
-#include "points/EstacaoTotalDialog.h"
+#include "mainwindow/points/EstacaoTotalDialog.h"
 
 namespace {
 

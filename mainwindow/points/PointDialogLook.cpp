@@ -1,4 +1,4 @@
-#include "points/PointDialogLook.h"
+#include "mainwindow/points/PointDialogLook.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -1,8 +1,8 @@
 // The total-station dialog's window: top bar, four numbered sections, footer, and the wiring
 // of the dialog-level controls.
-#include "points/EstacaoTotalDialog.h"
+#include "mainwindow/points/EstacaoTotalDialog.h"
 
-#include "points/CartaoNumerado.h"
+#include "mainwindow/points/CartaoNumerado.h"
 
 #include <QCheckBox>
 #include <QComboBox>

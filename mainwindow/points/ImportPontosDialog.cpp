@@ -1,6 +1,6 @@
 // The point import dialog: size, layout, the format controls and the re-read.
-#include "points/ImportPontosDialog.h"
-#include "points/CartaoNumerado.h"
+#include "mainwindow/points/ImportPontosDialog.h"
+#include "mainwindow/points/CartaoNumerado.h"
 #include "points/ImportPontosGrade.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "points/PontuacaoMiniMap.h"
+#include "mainwindow/points/PontuacaoMiniMap.h"
 
 void PontuacaoMiniMap::enquadrar() {
   if (vertices.isEmpty()) return;

@@ -1,4 +1,4 @@
-#include "points/CartaoNumerado.h"
+#include "mainwindow/points/CartaoNumerado.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

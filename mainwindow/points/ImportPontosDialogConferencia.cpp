@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <cmath>
 
-#include "points/ImportPontosDialog.h"
+#include "mainwindow/points/ImportPontosDialog.h"
 
 namespace {
 

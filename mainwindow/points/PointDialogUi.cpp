@@ -1,4 +1,4 @@
-#include "points/PointDialogUi.h"
+#include "mainwindow/points/PointDialogUi.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,7 +21,7 @@
 #include <climits>
 #include <cmath>
 
-#include "points/PointDialogLook.h"
+#include "mainwindow/points/PointDialogLook.h"
 
 namespace {
 

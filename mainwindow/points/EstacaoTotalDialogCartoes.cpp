@@ -18,7 +18,7 @@
 #include <cmath>
 
 #include "base/CoordConvert.h"
-#include "points/EstacaoTotalDialog.h"
+#include "mainwindow/points/EstacaoTotalDialog.h"
 
 namespace {
 

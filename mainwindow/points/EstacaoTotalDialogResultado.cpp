@@ -14,7 +14,7 @@
 #include <cmath>
 #include <map>
 
-#include "points/EstacaoTotalDialog.h"
+#include "mainwindow/points/EstacaoTotalDialog.h"
 
 namespace {
 

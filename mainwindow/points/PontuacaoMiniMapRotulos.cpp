@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "points/PontuacaoMiniMap.h"
+#include "mainwindow/points/PontuacaoMiniMap.h"
 #include "points/PontuacaoRotulos.h"
 
 namespace PontuacaoRotulos {

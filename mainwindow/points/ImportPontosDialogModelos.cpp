@@ -11,7 +11,7 @@
 
 #include "base/MrvdInput.h"
 #include "base/MrvdMsg.h"
-#include "points/ImportPontosDialog.h"
+#include "mainwindow/points/ImportPontosDialog.h"
 
 using ImportPontos::Papel;
 

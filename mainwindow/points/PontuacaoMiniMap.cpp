@@ -1,4 +1,4 @@
-#include "points/PontuacaoMiniMap.h"
+#include "mainwindow/points/PontuacaoMiniMap.h"
 
 #include <QRegularExpression>
 
