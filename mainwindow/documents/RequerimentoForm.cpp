@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "documents/RequerimentoDialog.h"
+#include "mainwindow/documents/RequerimentoDialog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "documents/ConfrontantesDialog.h"
+#include "mainwindow/documents/ConfrontantesDialog.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -22,7 +22,7 @@
 #include "base/MrvdMsg.h"
 #include "canvas/ConfrontanteKinds.h"
 #include "documents/ConfrontantesIO.h"
-#include "documents/ConfrontantesMiniMap.h"
+#include "mainwindow/documents/ConfrontantesMiniMap.h"
 
 const QStringList kEstadosCivis = {QStringLiteral("solteiro"),
                                    QStringLiteral("solteira"),

@@ -1,6 +1,6 @@
 // The registry-request window's frame: its two columns, button box and owners bar, the
 // request text, the modes and the owners file.
-#include "documents/RequerimentoDialog.h"
+#include "mainwindow/documents/RequerimentoDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "documents/ConfrontantesMiniMap.h"
+#include "mainwindow/documents/ConfrontantesMiniMap.h"
 
 #include <QMouseEvent>
 #include <QPainter>

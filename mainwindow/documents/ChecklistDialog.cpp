@@ -1,4 +1,4 @@
-#include "documents/ChecklistDialog.h"
+#include "mainwindow/documents/ChecklistDialog.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

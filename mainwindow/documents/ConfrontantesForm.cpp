@@ -14,9 +14,9 @@
 
 #include "base/MrvdMsg.h"
 #include "canvas/ConfrontanteKinds.h"
-#include "documents/ConfrontantesDialog.h"
-#include "documents/ConfrontantesMiniMap.h"
 #include "documents/Memorial.h"
+#include "mainwindow/documents/ConfrontantesDialog.h"
+#include "mainwindow/documents/ConfrontantesMiniMap.h"
 
 namespace {
 QString fillPattern(const QString& pattern, const QString& chars) {
