@@ -1,7 +1,7 @@
 // Checking and normalising one pasted column.
 #include <QRegularExpression>
 
-#include "sigef/SigefColar.h"
+#include "mainwindow/sigef/SigefColar.h"
 
 namespace SigefColar {
 namespace {

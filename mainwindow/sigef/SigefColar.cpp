@@ -1,5 +1,5 @@
 // Header menus, paste, copy, row deletion and the one-level undo of the vertex table.
-#include "sigef/SigefColar.h"
+#include "mainwindow/sigef/SigefColar.h"
 
 #include <QApplication>
 #include <QClipboard>
