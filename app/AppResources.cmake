@@ -30,4 +30,5 @@ qt_add_resources(marvendo_app "marvendo_app" PREFIX "/" BASE ${MRVD_APPRES}
         ${MRVD_APPRES}/translations/qtbase_pt_BR.qm)
 
 add_executable(marvendo ${CMAKE_SOURCE_DIR}/app/main.cpp)
+mrvd_layer_includes(marvendo marvendo_app)
 target_link_libraries(marvendo PRIVATE marvendo_app)

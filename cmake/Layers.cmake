@@ -8,7 +8,11 @@
 # with a CMakeLists.txt (a target of its own, as pdf/render/); a row whose folder has a
 # CMakeLists.txt is made there, with mrvd_add_layer.
 #
-# Each library links the libraries it may use, and those alone.
+# Each library compiles against a folder of links in the build tree (layers/<library>/)
+# holding only its own folders and files and those of the libraries it may use, so an
+# include across the rule does not compile; headers keep their "folder/File.h" names. It
+# links those libraries alone (tests/layers/ links each one that way). Programs, tests,
+# benchmarks and tools name the include folder they need themselves.
 
 set(MRVD_LAYER_TABLE ${CMAKE_SOURCE_DIR}/docs/ARCHITECTURE.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MRVD_LAYER_TABLE})
@@ -118,6 +122,58 @@ foreach(name IN LISTS MRVD_LAYERS)
   set(MRVD_LAYER_SOURCES_${name} ${sources})
 endforeach()
 
+# The folder of links a library compiles against: its own folders and files and those of the
+# libraries it may use.
+function(mrvd_layer_include_folder name out)
+  set(folder ${CMAKE_BINARY_DIR}/layers/${name})
+  file(REMOVE_RECURSE ${folder})
+  file(MAKE_DIRECTORY ${folder})
+  set(allowed ${name} ${MRVD_LAYER_USES_${name}})
+  set(claims)
+  foreach(row IN LISTS allowed)
+    list(APPEND claims ${MRVD_LAYER_CLAIMS_${row}})
+  endforeach()
+  set(others)
+  foreach(row IN LISTS MRVD_LAYERS)
+    if(NOT row IN_LIST allowed)
+      list(APPEND others ${MRVD_LAYER_CLAIMS_${row}})
+    endif()
+  endforeach()
+  # A folder sorts before what lies in it: a claim inside a linked folder is already there.
+  list(SORT claims)
+  set(linked)
+  foreach(claim IN LISTS claims)
+    set(covered FALSE)
+    foreach(done IN LISTS linked)
+      string(FIND "${claim}" "${done}" at)
+      if(at EQUAL 0)
+        set(covered TRUE)
+      endif()
+    endforeach()
+    if(covered)
+      continue()
+    endif()
+    foreach(other IN LISTS others)
+      string(FIND "${other}" "${claim}" at)
+      if(at EQUAL 0)
+        message(FATAL_ERROR "${MRVD_LAYER_TABLE}: ${claim} guarda ${other}, que ${name} não pode "
+                            "usar: liste na tabela os arquivos de ${claim} um a um")
+      endif()
+    endforeach()
+    string(REGEX REPLACE "/$" "" link ${claim})
+    get_filename_component(parent ${folder}/${link} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${link} ${folder}/${link} SYMBOLIC)
+    list(APPEND linked ${claim})
+  endforeach()
+  set(${out} ${folder} PARENT_SCOPE)
+endfunction()
+
+# Compiles `target` (a program or test of that layer) against the folder of `layer`.
+function(mrvd_layer_includes target layer)
+  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/layers/${layer})
+endfunction()
+
 # One library of the table, with the sources its row gives and any made at build time.
 function(mrvd_add_layer name)
   cmake_parse_arguments(L "" "" "SOURCES" ${ARGN})
@@ -125,6 +181,8 @@ function(mrvd_add_layer name)
     message(FATAL_ERROR "${name} não está na tabela das camadas (${MRVD_LAYER_TABLE})")
   endif()
   add_library(${name} STATIC ${MRVD_LAYER_SOURCES_${name}} ${L_SOURCES})
+  mrvd_layer_include_folder(${name} folder)
+  target_include_directories(${name} PRIVATE ${folder})
   target_link_libraries(${name} PUBLIC ${MRVD_LAYER_USES_${name}})
   # The first row precompiles the common headers; the others reuse them (same flags: every
   # library gets its Qt modules through the first).
