@@ -1,7 +1,7 @@
 # The layer libraries as the table of docs/ARCHITECTURE.md writes them: a row names the
 # library, its folders ("name/") and single files, every library it may use (what those use
-# is named too) and whether it holds widgets. That table is the one copy of the rule; this
-# file only reads it.
+# is named too) and whether it holds widgets (for the include check, tests/layers/). That
+# table is the one copy of the rule; this file only reads it.
 #
 # A file belongs to the row that names it, else to the row naming the longest folder above
 # it. A library leaves out main.cpp (a program's entry point) and any folder below its own
@@ -44,18 +44,15 @@ foreach(line IN LISTS mrvd_table_lines)
   list(GET cells 1 c_name)
   list(GET cells 2 c_claims)
   list(GET cells 3 c_uses)
-  list(GET cells 4 c_widgets)
   string(REGEX MATCHALL "`[^`]+`" name "${c_name}")
   string(REPLACE "`" "" name "${name}")
   string(REGEX MATCHALL "`[^`]*/[^`]*`" claims "${c_claims}")
   string(REPLACE "`" "" claims "${claims}")
   string(REGEX MATCHALL "`[^`]+`" uses "${c_uses}")
   string(REPLACE "`" "" uses "${uses}")
-  string(STRIP "${c_widgets}" c_widgets)
   list(APPEND MRVD_LAYERS ${name})
   set(MRVD_LAYER_CLAIMS_${name} ${claims})
   set(MRVD_LAYER_USES_${name} ${uses})
-  set(MRVD_LAYER_WIDGETS_${name} ${c_widgets})
   foreach(claim IN LISTS claims)
     if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${claim})
       message(FATAL_ERROR "${MRVD_LAYER_TABLE}: ${name} lista ${claim}, que não existe")
