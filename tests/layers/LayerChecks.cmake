@@ -5,7 +5,7 @@
 # program also runs as a test, which only returns.
 foreach(layer IN LISTS MRVD_LAYERS)
   set(target layers_link_${layer})
-  add_executable(${target} ${CMAKE_CURRENT_SOURCE_DIR}/layer_link.cpp)
+  add_executable(${target} ${CMAKE_CURRENT_LIST_DIR}/layer_link.cpp)
   set_target_properties(${target} PROPERTIES AUTOMOC OFF)
   target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${layer}>")
   target_link_options(${target} PRIVATE -Wl,--no-undefined)
@@ -14,7 +14,7 @@ endforeach()
 
 # The format library at work on its own: a program that links it without the drawing widget
 # and compiles against the format layer's folder.
-add_executable(layers_tst_format_library ${CMAKE_CURRENT_SOURCE_DIR}/tst_format_library.cpp)
+add_executable(layers_tst_format_library ${CMAKE_CURRENT_LIST_DIR}/tst_format_library.cpp)
 target_link_libraries(layers_tst_format_library PRIVATE mrvd_formats Qt6::Test)
 mrvd_layer_includes(layers_tst_format_library mrvd_formats)
 mrvd_add_test(layers_tst_format_library)
@@ -24,5 +24,5 @@ mrvd_add_test(layers_tst_format_library)
 get_target_property(qt_widget_folders Qt6::Widgets INTERFACE_INCLUDE_DIRECTORIES)
 list(FILTER qt_widget_folders INCLUDE REGEX "/QtWidgets$")
 add_test(NAME layers_includes
-         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/check_includes.py ${CMAKE_SOURCE_DIR}
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/check_includes.py ${CMAKE_SOURCE_DIR}
                  ${qt_widget_folders})
