@@ -2,6 +2,8 @@
 // can be written this way without a wrapper type.
 #include "base/AtomicFile.h"
 
+#include <QVariant>
+
 namespace AtomicFile {
 namespace {
 

@@ -66,38 +66,93 @@ struct TileJob {
   QPoint offset;
   std::shared_ptr<std::atomic<int>> remaining;
   std::shared_ptr<QImage> composition;
+  // The first failure of the request's tiles, kept on the GUI thread.
+  std::shared_ptr<QString> failure;
+  QString title;
 };
 
-// On the GUI thread: one finished tile joins the request's composition image.
-void receiveTile(const TileJob& job, const QImage& tile, bool last) {
-  std::shared_ptr<CadCanvas::RasterView> view = job.view.lock();
-  if (!view || job.canvas.isNull() || view->generation.load() != job.generation) return;
+// A failed request is asked again this many times, after these pauses, before the view
+// gives up: a passing fault of the server or the network is not left as an empty picture.
+constexpr int kRetries = 3;
+constexpr int kRetryPauseMs[kRetries] = {300, 1000, 3000};
+
+// The request's picture, made at its first tile: the previous picture stays in place,
+// resampled, until new tiles cover it.
+QImage& composition(const TileJob& job, const CadCanvas::RasterView& view) {
   QImage& comp = *job.composition;
+  if (!comp.isNull()) return comp;
   const double s = job.scale;
   const double top = job.target.y() + job.target.height();
-  if (comp.isNull()) {
-    comp = QImage(job.full, QImage::Format_ARGB32_Premultiplied);
-    comp.fill(Qt::transparent);
-    // The previous picture stays in place, resampled, until new tiles cover it.
-    if (!view->image.isNull() && view->imageScale > 0 && fuzzyEqual(view->imageShift, job.shift)) {
-      const QRectF old = view->imageRect;
-      QPainter p(&comp);
-      p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-      p.drawImage(QRectF((old.x() - job.target.x()) * s, (top - (old.y() + old.height())) * s,
-                         old.width() * s, old.height() * s),
-                  view->image);
-    }
+  comp = QImage(job.full, QImage::Format_ARGB32_Premultiplied);
+  comp.fill(Qt::transparent);
+  if (!view.image.isNull() && view.imageScale > 0 && fuzzyEqual(view.imageShift, job.shift)) {
+    const QRectF old = view.imageRect;
+    QPainter p(&comp);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QRectF((old.x() - job.target.x()) * s, (top - (old.y() + old.height())) * s,
+                       old.width() * s, old.height() * s),
+                view.image);
+  }
+  return comp;
+}
+
+void showComposition(const TileJob& job, CadCanvas::RasterView& view) {
+  view.image = composition(job, view);
+  view.imageRect = job.target;
+  view.imageScale = job.scale;
+  view.imageShift = job.shift;
+}
+
+// On the GUI thread, after the last tile of a request: a request with a failed tile is
+// asked again a few times (the tiles that came stay shown); after the last try the view
+// settles on what it has and the drawing says why.
+void finishRequest(const TileJob& job, CadCanvas::RasterView& view) {
+  view.pending = false;
+  if (job.failure->isEmpty()) {
+    view.failedRounds = 0;
+    return;
+  }
+  if (view.failedRounds < kRetries) {
+    const int pause = kRetryPauseMs[view.failedRounds++];
+    view.dirty = true;
+    view.retryWaiting = true;
+    QPointer<CadCanvas> canvas = job.canvas;
+    std::weak_ptr<CadCanvas::RasterView> weak = job.view;
+    QTimer::singleShot(pause, canvas, [canvas, weak] {
+      if (std::shared_ptr<CadCanvas::RasterView> v = weak.lock()) v->retryWaiting = false;
+      if (canvas) canvas->startRasterRenders();
+    });
+    return;
+  }
+  view.failedRounds = 0;
+  showComposition(job, view);
+  if (job.canvas->textCallback)
+    job.canvas->textCallback(
+        QStringLiteral("Imagem “%1”: a leitura falhou %2 vezes seguidas (%3) — a parte que "
+                       "faltou fica em branco; mova ou aproxime o desenho para tentar de novo")
+            .arg(job.title)
+            .arg(kRetries + 1)
+            .arg(*job.failure));
+}
+
+// On the GUI thread: one finished tile joins the request's composition image.
+void receiveTile(const TileJob& job, const QImage& tile, bool last, const QString& failure) {
+  std::shared_ptr<CadCanvas::RasterView> view = job.view.lock();
+  if (!view || job.canvas.isNull() || view->generation.load() != job.generation) return;
+  if (!failure.isEmpty()) {
+    // A failed tile paints nothing over what is shown.
+    if (job.failure->isEmpty()) *job.failure = failure;
+    if (last) finishRequest(job, *view);
+    job.canvas->update();
+    return;
   }
   {
-    QPainter p(&comp);
+    QPainter p(&composition(job, *view));
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(job.offset, tile);
   }
-  view->image = comp;
-  view->imageRect = job.target;
-  view->imageScale = s;
-  view->imageShift = job.shift;
-  if (last) view->pending = false;
+  showComposition(job, *view);
+  if (last) finishRequest(job, *view);
   job.canvas->update();
 }
 
@@ -109,9 +164,15 @@ void runTile(const TileJob& job) {
     if (view->generation.load() != job.generation) return;
   }
   QImage tile;
+  QString failure;
   {
     std::shared_ptr<RasterReader> reader = RasterReader::shared(job.path, job.epsg);
-    tile = reader->read(job.tileRect.translated(-job.shift), job.tileSize);
+    if (!reader->ok) {
+      failure = reader->error;
+    } else {
+      tile = reader->read(job.tileRect.translated(-job.shift), job.tileSize);
+      failure = reader->readError;
+    }
   }
   if (tile.isNull()) {
     tile = QImage(job.tileSize, QImage::Format_ARGB32_Premultiplied);
@@ -121,7 +182,8 @@ void runTile(const TileJob& job) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return;
   QMetaObject::invokeMethod(
-      app, [job, tile, last] { receiveTile(job, tile, last); }, Qt::QueuedConnection);
+      app, [job, tile, last, failure] { receiveTile(job, tile, last, failure); },
+      Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -225,6 +287,8 @@ void CadCanvas::paintRasterInteira(QPainter& p, RasterLayer& r) {
   if (v.pending && std::abs(v.requestedScale / viewScale - 1) < 0.02 &&
       v.requestedRect.contains(part))
     return;
+  // A failed request asks again on its own pause.
+  if (v.retryWaiting) return;
   v.dirty = true;
   if (!rasterRenderTimer) {
     rasterRenderTimer = new QTimer(this);
@@ -246,7 +310,9 @@ void CadCanvas::startRasterRenders() {
   const int W = std::max(1, int(fw)), H = std::max(1, int(fh));
   const double top = target.y() + target.height();
   for (RasterLayer& r : rasters) {
-    if (!r.view || !r.view->dirty || r.missing || !layerShown(layerVisible, r.layer)) continue;
+    if (!r.view || !r.view->dirty || r.view->retryWaiting || r.missing ||
+        !layerShown(layerVisible, r.layer))
+      continue;
     if (!onlineLayersEnabled() && Gdal::isDescriptor(r.path)) continue;
     ensurePools();
     RasterView& v = *r.view;
@@ -259,6 +325,7 @@ void CadCanvas::startRasterRenders() {
     const int n = online ? 2 : 1;
     auto remaining = std::make_shared<std::atomic<int>>(n * n);
     auto composition = std::make_shared<QImage>();
+    auto failure = std::make_shared<QString>();
     QThreadPool* pool = online ? gOnlinePool : gLocalPool;
     for (int j = 0; j < n; ++j)
       for (int i = 0; i < n; ++i) {
@@ -279,6 +346,8 @@ void CadCanvas::startRasterRenders() {
         job.offset = QPoint(x0, y0);
         job.remaining = remaining;
         job.composition = composition;
+        job.failure = failure;
+        job.title = r.title.isEmpty() ? r.layer : r.title;
         pool->start(QRunnable::create([job] { runTile(job); }));
       }
   }

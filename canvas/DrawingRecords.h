@@ -106,6 +106,10 @@ struct RasterView {
   QRectF requestedRect;
   double requestedScale = 0;
   bool dirty = false;
+  // Requests in a row whose reads failed (a server that did not answer, a refused tile):
+  // the view asks again a few times before it gives up and says so.
+  int failedRounds = 0;
+  bool retryWaiting = false;
 };
 
 struct RasterLayer {

@@ -1,9 +1,11 @@
 // The elevation field of a dBASE table: chosen from the header alone, then only that
-// field's bytes are converted, from memory or from a file read in blocks.
+// field's bytes are converted, from memory or from a file read in blocks; and the text of
+// the fields a caller names, from a file.
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -44,38 +46,13 @@ struct Field {
   QString name;
   int offset = 0;  // within the record, after the deletion flag
   int length = 0;
+  char type = 0;
 };
 
-// The best-ranked numeric elevation field named in the header; empty name when none.
-Field chooseField(const QByteArray& table, const Header& h) {
-  Field best;
-  int bestRank = std::numeric_limits<int>::max();
-  if (h.headerLength < 64) return best;
-  const int descriptors = h.headerLength / 32 - 1;
-  int offset = 1;
-  for (int k = 0; k < descriptors; ++k) {
-    const qint64 at = 32 + qint64(k) * 32;
-    if (at + 32 > table.size()) break;
-    const char* d = table.constData() + at;
-    if (uchar(d[0]) == 0x0D) break;
-    QByteArray raw(d, 11);
-    const int nul = raw.indexOf('\0');
-    if (nul >= 0) raw.truncate(nul);
-    const QString name = QString::fromLatin1(raw).trimmed().toUpper();
-    const char type = d[11];
-    const int length = uchar(d[16]);
-    const int rank = interno::rankOfField(name);
-    if ((type == 'N' || type == 'F') && rank >= 0 && rank < bestRank) {
-      bestRank = rank;
-      best = {name, offset, length};
-    }
-    offset += length;
-  }
-  return best;
-}
-
-// Where a named field sits, the first descriptor of that name.
-Field findField(const QByteArray& header, const Header& h, const QString& name) {
+// The header's field descriptors in order, names as written (trimmed): the one walk of the
+// elevation readers and of the text reader, up to the terminator or the end of the bytes.
+QVector<Field> fieldsOf(const QByteArray& header, const Header& h) {
+  QVector<Field> fields;
   const int descriptors = h.headerLength / 32 - 1;
   int offset = 1;
   for (int k = 0; k < descriptors; ++k) {
@@ -87,10 +64,53 @@ Field findField(const QByteArray& header, const Header& h, const QString& name) 
     const int nul = raw.indexOf('\0');
     if (nul >= 0) raw.truncate(nul);
     const int length = uchar(d[16]);
-    if (QString::fromLatin1(raw).trimmed().toUpper() == name) return {name, offset, length};
+    fields.append({QString::fromLatin1(raw).trimmed(), offset, length, d[11]});
     offset += length;
   }
-  return {};
+  return fields;
+}
+
+// The best-ranked numeric elevation field named in the header, its name in capitals; empty
+// name when none. Both elevation readers take this one, so they read the same bytes.
+Field chooseField(const QByteArray& header, const Header& h) {
+  Field best;
+  int bestRank = std::numeric_limits<int>::max();
+  for (const Field& f : fieldsOf(header, h)) {
+    const QString name = f.name.toUpper();
+    const int rank = interno::rankOfField(name);
+    if ((f.type == 'N' || f.type == 'F') && rank >= 0 && rank < bestRank) {
+      bestRank = rank;
+      best = {name, f.offset, f.length, f.type};
+    }
+  }
+  return best;
+}
+
+// A table on disk opened and its whole header read; false when it is missing or broken.
+bool openTable(QFile& file, Header* h, QByteArray* header) {
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray first = file.read(32);
+  // The check needs more than 32 bytes: one byte more stands for the rest of the file.
+  if (first.size() < 32 || !readHeader(first + QByteArray(1, '\0'), h)) return false;
+  file.seek(0);
+  *header = file.read(h->headerLength);
+  return header->size() >= h->headerLength;
+}
+
+// Every whole record after the header, read in blocks of about 8 MiB: `take` gets the block
+// and where the record starts in it. Stops at the declared count or at a short block.
+template <class Take>
+void eachRecord(QFile& file, const Header& h, Take take) {
+  const qint64 perBlock = std::max<qint64>(1, 8388608 / h.recordLength);
+  qint64 due = h.records;
+  while (due > 0) {
+    const qint64 ask = std::min(perBlock, due);
+    const QByteArray block = file.read(ask * h.recordLength);
+    const qint64 complete = block.size() / h.recordLength;
+    for (qint64 j = 0; j < complete; ++j) take(block, j * h.recordLength);
+    if (complete < ask) break;
+    due -= ask;
+  }
 }
 
 }  // namespace
@@ -157,106 +177,58 @@ QVector<double> cotasDoDbf(const QByteArray& table, QString* fieldName) {
 
 QVector<double> cotasDoDbfArquivo(const QString& path, QString* fieldName) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray first = file.read(32);
   Header h;
-  if (first.size() < 32) return {};
-  // The check needs more than 32 bytes: one byte more stands for the rest of the file.
-  if (!readHeader(first + QByteArray(1, '\0'), &h)) return {};
-  file.seek(0);
-  const QByteArray header = file.read(h.headerLength);
-  if (header.size() < h.headerLength) return {};
-  // Chosen exactly as in memory: the header with one blank record.
-  QByteArray probe = header + QByteArray(h.recordLength, ' ');
-  probe[4] = 1;
-  probe[5] = probe[6] = probe[7] = 0;
-  Header ph;
-  if (!readHeader(probe, &ph)) return {};
-  const Field chosen = chooseField(probe, ph);
-  if (chosen.name.isEmpty()) return {};
-  const Field f = findField(header, h, chosen.name);
-  if (f.length == 0) return {};
+  QByteArray header;
+  if (!openTable(file, &h, &header)) return {};
+  const Field f = chooseField(header, h);
+  if (f.name.isEmpty() || f.length == 0) return {};
   if (fieldName) *fieldName = f.name;
   const double factor = interno::unitFactor(f.name);
 
   QVector<double> out;
-  const qint64 perBlock = std::max<qint64>(1, 8388608 / h.recordLength);
-  qint64 due = h.records;
-  while (due > 0) {
-    const qint64 ask = std::min(perBlock, due);
-    const QByteArray block = file.read(ask * h.recordLength);
-    const qint64 complete = block.size() / h.recordLength;
-    for (qint64 j = 0; j < complete; ++j) {
-      const qint64 from = j * h.recordLength + f.offset;
-      const qint64 len = std::min<qint64>(f.length, (j + 1) * h.recordLength - from);
-      QByteArray text = len > 0 ? block.mid(qsizetype(from), qsizetype(len)) : QByteArray();
-      text.replace(' ', QByteArray());
-      text.replace(',', '.');
-      text.truncate(63);
-      const double v = text.isEmpty() ? kNaN : interno::strictDecimal(text);
-      out.append(std::isnan(v) ? kNaN : v * factor);
-    }
-    if (complete < ask) break;
-    due -= ask;
-  }
+  eachRecord(file, h, [&](const QByteArray& block, qint64 start) {
+    const qint64 from = start + f.offset;
+    const qint64 len = std::min<qint64>(f.length, start + h.recordLength - from);
+    QByteArray text = len > 0 ? block.mid(qsizetype(from), qsizetype(len)) : QByteArray();
+    text.replace(' ', QByteArray());
+    text.replace(',', '.');
+    text.truncate(63);
+    const double v = text.isEmpty() ? kNaN : interno::strictDecimal(text);
+    out.append(std::isnan(v) ? kNaN : v * factor);
+  });
   return out;
 }
 
 QStringList textosDoDbfArquivo(const QString& path, const QStringList& wanted) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray first = file.read(32);
   Header h;
-  if (first.size() < 32 || !readHeader(first + QByteArray(1, '\0'), &h)) return {};
-  file.seek(0);
-  const QByteArray header = file.read(h.headerLength);
-  if (header.size() < h.headerLength) return {};
-  // The wanted fields the header has, in the caller's order of preference.
+  QByteArray header;
+  if (!openTable(file, &h, &header)) return {};
+  // The wanted fields the header has, in the caller's order of preference. Names are
+  // compared exactly: the callers list each spelling they take (TALHAO and Talhao), and a
+  // field "Name" is not the "name" a KML placemark has.
+  const QVector<Field> all = fieldsOf(header, h);
   QVector<Field> fields;
   for (const QString& name : wanted) {
-    const int descriptors = h.headerLength / 32 - 1;
-    int offset = 1;
-    for (int k = 0; k < descriptors; ++k) {
-      const qint64 at = 32 + qint64(k) * 32;
-      if (at + 32 > header.size()) break;
-      const char* d = header.constData() + at;
-      if (uchar(d[0]) == 0x0D) break;
-      QByteArray raw(d, 11);
-      const int nul = raw.indexOf('\0');
-      if (nul >= 0) raw.truncate(nul);
-      const int length = uchar(d[16]);
-      if (QString::fromLatin1(raw).trimmed() == name) {
-        if (offset + length <= h.recordLength) fields.append({name, offset, length});
-        break;
-      }
-      offset += length;
-    }
+    const auto it =
+        std::find_if(all.cbegin(), all.cend(), [&](const Field& f) { return f.name == name; });
+    if (it != all.cend() && it->offset + it->length <= h.recordLength) fields.append(*it);
   }
   if (fields.isEmpty()) return {};
   QStringList out;
-  const qint64 perBlock = std::max<qint64>(1, 8388608 / h.recordLength);
-  qint64 due = h.records;
-  while (due > 0) {
-    const qint64 ask = std::min(perBlock, due);
-    const QByteArray block = file.read(ask * h.recordLength);
-    const qint64 complete = block.size() / h.recordLength;
-    for (qint64 j = 0; j < complete; ++j) {
-      QString text;
-      for (const Field& f : fields) {
-        const QByteArray raw =
-            block.mid(qsizetype(j * h.recordLength + f.offset), qsizetype(f.length)).trimmed();
-        if (raw.isEmpty()) continue;
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        text = utf8(raw);
-        if (utf8.hasError()) text = QString::fromLatin1(raw);
-        text = text.trimmed();
-        if (!text.isEmpty()) break;
-      }
-      out.append(text);
+  eachRecord(file, h, [&](const QByteArray& block, qint64 start) {
+    QString text;
+    for (const Field& f : fields) {
+      const QByteArray raw = block.mid(qsizetype(start + f.offset), qsizetype(f.length)).trimmed();
+      if (raw.isEmpty()) continue;
+      QStringDecoder utf8(QStringDecoder::Utf8);
+      text = utf8(raw);
+      if (utf8.hasError()) text = QString::fromLatin1(raw);
+      text = text.trimmed();
+      if (!text.isEmpty()) break;
     }
-    if (complete < ask) break;
-    due -= ask;
-  }
+    out.append(text);
+  });
   return out;
 }
 

@@ -1,4 +1,4 @@
-// The menu bar, built once from the menu table: ten menus, the window-wide undo and redo,
+// The menu bar, built once from the command table: ten menus, the window-wide undo and redo,
 // the recent drawings and floating bars submenus, and the georeferencing steps that the
 // georeferencing toolbar shares.
 #include <QAction>
@@ -39,10 +39,18 @@ void applyShortcut(QAction* a, const MenuTable::Row& row) {
 
 void MainWindow::buildMenus() {
   georrefActions.clear();
+  // A row joins its menu wherever it stands in the table, so one added at the end goes to
+  // the end of its menu.
+  auto menuNamed = [this](const QString& title) {
+    for (QAction* top : menuBar()->actions())
+      if (top->menu() && top->menu()->title() == title) return top->menu();
+    return menuBar()->addMenu(title);
+  };
   QMenu* menu = nullptr;
-  for (const MenuTable::Row& row : MenuTable::rows()) {
+  for (const MenuTable::Row& row : MenuTable::inUse()) {
+    if (!row.menu) continue;  // typed only, or a glossary line
     const QString menuText = QString::fromUtf8(row.menu);
-    if (!menu || menu->title() != menuText) menu = menuBar()->addMenu(menuText);
+    if (!menu || menu->title() != menuText) menu = menuNamed(menuText);
     const QString text = QString::fromUtf8(row.text);
     switch (row.kind) {
       case MenuTable::Kind::Separator:
@@ -91,6 +99,9 @@ void MainWindow::buildMenus() {
         connectRow(this, a, row);
         break;
       }
+      case MenuTable::Kind::Typed:
+      case MenuTable::Kind::Note:
+        break;  // rows without a menu, passed over above
     }
   }
 }

@@ -411,6 +411,9 @@ inline bool usable(float v, bool hasNd, double nd) {
 }  // namespace
 
 QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimitMs) {
+  // A pooled reader carries the last read's error: a read that returns early must not
+  // report the failure of the one before it.
+  readError.clear();
   QDeadlineTimer deadline(timeLimitMs > 0 ? timeLimitMs : 0);
   QImage img(size.isValid() && !size.isEmpty() ? size : QSize(),
              QImage::Format_ARGB32_Premultiplied);

@@ -5,48 +5,11 @@
 #include <QVector>
 
 #include "sigef/SigefAutofill.h"
+#include "sigef/UfLookup.h"
 
 namespace SigefAutofill {
 
 namespace {
-
-const QHash<QString, QString>& stateNames() {
-  static const QHash<QString, QString> table = [] {
-    const char* const pairs[][2] = {
-        {"ACRE", "AC"},
-        {"ALAGOAS", "AL"},
-        {"AMAPA", "AP"},
-        {"AMAZONAS", "AM"},
-        {"BAHIA", "BA"},
-        {"CEARA", "CE"},
-        {"DISTRITO FEDERAL", "DF"},
-        {"ESPIRITO SANTO", "ES"},
-        {"GOIAS", "GO"},
-        {"MARANHAO", "MA"},
-        {"MATO GROSSO", "MT"},
-        {"MATO GROSSO DO SUL", "MS"},
-        {"MINAS GERAIS", "MG"},
-        {"PARA", "PA"},
-        {"PARAIBA", "PB"},
-        {"PARANA", "PR"},
-        {"PERNAMBUCO", "PE"},
-        {"PIAUI", "PI"},
-        {"RIO DE JANEIRO", "RJ"},
-        {"RIO GRANDE DO NORTE", "RN"},
-        {"RIO GRANDE DO SUL", "RS"},
-        {"RONDONIA", "RO"},
-        {"RORAIMA", "RR"},
-        {"SANTA CATARINA", "SC"},
-        {"SAO PAULO", "SP"},
-        {"SERGIPE", "SE"},
-        {"TOCANTINS", "TO"},
-    };
-    QHash<QString, QString> h;
-    for (const auto& p : pairs) h.insert(QString::fromLatin1(p[0]), QString::fromLatin1(p[1]));
-    return h;
-  }();
-  return table;
-}
 
 // The list folded once: entry indices by the key of their name, and each entry's state.
 struct FoldedList {
@@ -84,7 +47,7 @@ QString municipioOficial(const QString& municipio, const QString& uf, const QStr
     name = m.captured(1);
     if (state.size() != 2) state = m.captured(2).toUpper();
   }
-  if (state.size() != 2) state = stateNames().value(chave(state));
+  if (state.size() != 2) state = UfLookup::ufOfName(chave(state));
   name.remove(parenthesis);
   name.remove(prefix);
   const QString key = chave(name);

@@ -27,34 +27,6 @@ QString brFixed(const QString& texto, int decimais) {
       .replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-// Page footers are cut out before the rows are read, so that a row broken over a page
-// reads as one. Found by hand rather than by one lazy pattern: a text with many footer
-// sentences and no page number must not be rescanned to its end for each of them.
-QString semRodapes(const QString& texto) {
-  static const RE reFrase(
-      QStringLiteral("Este Memorial Descritivo foi gerado automaticamente pelo Sigef"),
-      RE::CaseInsensitiveOption);
-  static const RE rePagina(QStringLiteral("P[aá]gina\\s*\\d+\\s*/\\s*\\d+"),
-                           RE::CaseInsensitiveOption);
-  QString saida;
-  qsizetype pos = 0;
-  QRegularExpressionMatch pagina;
-  bool temPagina = false;
-  for (;;) {
-    const QRegularExpressionMatch frase = reFrase.match(texto, pos);
-    if (!frase.hasMatch()) break;
-    if (!temPagina || pagina.capturedStart() < frase.capturedEnd()) {
-      pagina = rePagina.match(texto, frase.capturedEnd());
-      temPagina = true;
-    }
-    if (!pagina.hasMatch()) break;
-    saida += QStringView(texto).mid(pos, frase.capturedStart() - pos);
-    pos = pagina.capturedEnd();
-  }
-  saida += QStringView(texto).mid(pos);
-  return saida;
-}
-
 int casasDoTexto(const QString& t) {
   const qsizetype ultimo = qMax(t.lastIndexOf(QLatin1Char(',')), t.lastIndexOf(QLatin1Char('.')));
   if (ultimo < 0) return 2;

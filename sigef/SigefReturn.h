@@ -31,6 +31,10 @@ struct Result {
 // fonts' character maps) when the plain one gives no vertex row.
 Result parsePdf(const QString& path);
 Result parseText(const QString& text);
+// `text` without SIGEF's page footers ("Este Memorial Descritivo foi gerado automaticamente
+// pelo Sigef … Página n/m"), so that a row or a text broken over a page reads as one: each
+// footer sentence is cut up to the first page number after it; one with none stays.
+QString semRodapes(const QString& text);
 // Signed decimal degrees of a degrees-minutes-seconds text; a quiet NaN when it is not one.
 double dmsToDegrees(const QString& text);
 QStringList headers();

@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSet>
+#include <QSettings>
 #include <QTimer>
 #include <QUrl>
 #include <climits>

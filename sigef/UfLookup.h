@@ -1,5 +1,6 @@
 #pragma once
-// The Brazilian state (UF) of a geographic position, from simplified state outlines.
+// The Brazilian state (UF) of a geographic position, from simplified state outlines, and of
+// a state's name.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -11,6 +12,9 @@ namespace UfLookup {
 QString ufAt(double longitude, double latitude);
 // The 27 state codes in alphabetical order.
 QStringList allUfs();
+// The code of a state's name in capitals without accents ("SAO PAULO": "SP"), or an empty
+// text when it names no state.
+QString ufOfName(const QString& name);
 
 namespace detail {
 struct Ring {

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QSlider>
 #include <QThreadPool>
 

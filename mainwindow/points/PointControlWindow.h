@@ -17,6 +17,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
+class QWidget;
 
 struct PointControlPalette {
   QString cardBg, cardBorder, muted, accent = QStringLiteral("#1683c5"),

@@ -20,6 +20,7 @@
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/UtmZone.h"
 #include "mainwindow/commands/LayerComboBox.h"
+#include "mainwindow/sigefimport/SigefConfrontacaoLabel.h"
 #include "mainwindow/sigefimport/SigefImportDataWindow.h"
 #include "mainwindow/sigefimport/SigefImportDialog.h"
 #include "mainwindow/sigefimport/SigefMemorialPdf.h"
@@ -218,18 +219,7 @@ void MainWindow::importSigef() {
       const auto a = porCodigo.constFind(e.doVertice);
       const auto b = porCodigo.constFind(e.aoVertice);
       if (a == porCodigo.constEnd() || b == porCodigo.constEnd()) continue;
-      CadCanvas::TextLabel l;
-      const QPointF meio = (*a + *b) / 2.0;
-      l.x = meio.x();
-      l.y = meio.y();
-      l.text = t;
-      l.height = textHeight;
-      l.rotation = 0;
-      l.layer = camadaConfrontantes;
-      l.color = QColor(QStringLiteral("#ff0000"));
-      l.horizontalAlign = 1;
-      l.verticalAlign = 2;
-      textos.push_back(l);
+      textos.push_back(rotuloDeConfrontacao(*a, *b, t, textHeight, camadaConfrontantes));
     }
     if (!textos.empty()) c->addTextLabels(textos);
   }

@@ -13,31 +13,6 @@ namespace {
 
 using RE = QRegularExpression;
 
-// The SIGEF page footer ("Este Memorial Descritivo foi gerado automaticamente pelo Sigef …
-// Página n/m") removed from a stretch's text: each sentence up to the first page number
-// after it. Found by hand rather than by one lazy pattern, so that many sentences without
-// a page number are not each scanned to the end of the text.
-QString semRodapeSigef(const QString& texto) {
-  static const RE reFrase(
-      QStringLiteral("Este Memorial Descritivo foi gerado automaticamente pelo Sigef"),
-      RE::CaseInsensitiveOption);
-  static const RE rePagina(QStringLiteral("P[aá]gina\\s*\\d+\\s*/\\s*\\d+"),
-                           RE::CaseInsensitiveOption);
-  QString saida;
-  qsizetype pos = 0;
-  for (;;) {
-    const QRegularExpressionMatch frase = reFrase.match(texto, pos);
-    if (!frase.hasMatch()) break;
-    const QRegularExpressionMatch pagina = rePagina.match(texto, frase.capturedEnd());
-    if (!pagina.hasMatch()) break;
-    saida += QStringView(texto).mid(pos, frase.capturedStart() - pos);
-    pos = pagina.capturedEnd();
-  }
-  if (pos == 0) return texto;
-  saida += QStringView(texto).mid(pos);
-  return saida;
-}
-
 double numero(const QString& t) {
   QString s = t;
   s.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -87,7 +62,7 @@ QVector<PdfConfrontacaoRow> sigefPdfConfrontacoes(const QString& text) {
   QVector<PdfConfrontacaoRow> rows;
   for (auto it = re.globalMatch(t); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
-    QString texto = semRodapeSigef(m.captured(4).simplified()).simplified();
+    QString texto = SigefReturn::semRodapes(m.captured(4).simplified()).simplified();
     while (texto.endsWith(QLatin1Char('-'))) {
       texto.chop(1);
       texto = texto.trimmed();

@@ -15,6 +15,7 @@
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/UtmZone.h"
 #include "mainwindow/commands/LayerComboBox.h"
+#include "mainwindow/sigefimport/SigefConfrontacaoLabel.h"
 #include "mainwindow/sigefimport/SigefMemorialPdf.h"
 #include "mainwindow/sigefimport/SigefMemorialSummary.h"
 #include "sigef/SigefBase.h"
@@ -122,18 +123,7 @@ bool MainWindow::importSigefReturnMapFile(const QString& pdfPath, int zone) {
   for (std::size_t i = 0; i < n; ++i) {
     const QString t = SigefBase::textoTrechoMemorial(memorial.rows[int(i)].confrontation);
     if (t.isEmpty()) continue;
-    const QPointF meio = (pts[i] + pts[(i + 1) % n]) / 2.0;
-    CadCanvas::TextLabel l;
-    l.x = meio.x();
-    l.y = meio.y();
-    l.text = t;
-    l.height = h;
-    l.rotation = 0;
-    l.layer = camadaConfrontantes;
-    l.color = QColor(QStringLiteral("#ff0000"));
-    l.horizontalAlign = 1;
-    l.verticalAlign = 2;
-    textos.push_back(l);
+    textos.push_back(rotuloDeConfrontacao(pts[i], pts[(i + 1) % n], t, h, camadaConfrontantes));
   }
   if (!textos.empty()) c->addTextLabels(textos);
   inserirResumoDoMemorial(*this, texto, pts, kCamada, h);

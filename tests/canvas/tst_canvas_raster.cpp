@@ -94,6 +94,29 @@ class TstCanvasRaster : public QObject {
   QString src;
   std::unique_ptr<StandInServer> server;
 
+  // The source cut into XYZ tiles by gdal2tiles and served on the loopback, once.
+  bool startTileServer() {
+    if (server) return server->port() > 0;
+    const auto t = RunTool::run("gdal2tiles.py", {"--xyz", "-q", "-z", "12-15", "-w", "none", "-r",
+                                                  "bilinear", src, dir.filePath("root/tiles")});
+    if (t.exitCode != 0) {
+      qWarning("%s", t.err.constData());
+      return false;
+    }
+    server = std::make_unique<StandInServer>(dir.filePath("root"), dir.filePath("requests.log"));
+    return server->port() > 0;
+  }
+  QString xyzLayer(const QString& route) {
+    OnlineSource s;
+    s.kind = 2;
+    s.url = server->base() + route + "/{z}/{x}/{y}.png";
+    s.maxZoom = 15;
+    QString e;
+    const QString d = Gdal::onlineDescriptor(s, kBounds, 31983, dir.filePath("cache"), &e);
+    if (d.isEmpty()) qWarning("%s", qPrintable(e));
+    return d;
+  }
+
  private slots:
   void initTestCase();
   void cleanupTestCase() {
@@ -106,6 +129,8 @@ class TstCanvasRaster : public QObject {
   void hiddenMissingClipOpacity();
   void newerRequestWins();
   void xyzLayerSettlesAndMatches();
+  void failedReadsAskedAgain_data();
+  void failedReadsAskedAgain();
   void destroyedMidRender();
   void exitDuringRead();
   void printModeReadsDirectly();
@@ -234,18 +259,8 @@ void TstCanvasRaster::newerRequestWins() {
 }
 
 void TstCanvasRaster::xyzLayerSettlesAndMatches() {
-  const auto t = RunTool::run("gdal2tiles.py", {"--xyz", "-q", "-z", "12-15", "-w", "none", "-r",
-                                                "bilinear", src, dir.filePath("root/tiles")});
-  QVERIFY2(t.exitCode == 0, t.err.constData());
-  server = std::make_unique<StandInServer>(dir.filePath("root"), dir.filePath("requests.log"));
-  QVERIFY(server->port() > 0);
-  OnlineSource s;
-  s.kind = 2;
-  s.url = server->base() + "/tiles/{z}/{x}/{y}.png";
-  s.maxZoom = 15;
-  QString e;
-  const QString d = Gdal::onlineDescriptor(s, kBounds, 31983, dir.filePath("cache"), &e);
-  QVERIFY2(!d.isEmpty(), qPrintable(e));
+  QVERIFY(startTileServer());
+  const QString d = xyzLayer("/tiles");
   QVERIFY(Gdal::isDescriptor(d));
   CadCanvas c;
   c.resize(kView);
@@ -258,6 +273,58 @@ void TstCanvasRaster::xyzLayerSettlesAndMatches() {
   const QImage want = oracle(src, c, dir.path());
   const double share = similar(shown, want, 16);
   QVERIFY2(share > 0.9, qPrintable(QString::number(share)));
+}
+
+// A tile server that fails: a request whose reads failed is asked again on its own, so a
+// passing fault still ends in the picture; one that keeps failing settles after four tries
+// and says so, instead of a blank picture shown as if it were the image.
+void TstCanvasRaster::failedReadsAskedAgain_data() {
+  QTest::addColumn<QString>("route");
+  QTest::addColumn<bool>("recovers");
+  QTest::newRow("refused once") << QStringLiteral("/flaky") << true;
+  QTest::newRow("always refused") << QStringLiteral("/t403/tiles") << false;
+}
+
+void TstCanvasRaster::failedReadsAskedAgain() {
+  QFETCH(QString, route);
+  QFETCH(bool, recovers);
+  QVERIFY(startTileServer());
+  const QString d = xyzLayer(route);
+  QVERIFY(Gdal::isDescriptor(d));
+  CadCanvas c;
+  c.resize(kView);
+  QStringList said;
+  c.textCallback = [&said](const QString& t) { said << t; };
+  c.rasters.push_back(layerFor(d));
+  // Away from the other cases' view: no tile of this one was asked before.
+  centre(c, QPointF(330300, 7396200), 0.5);
+  QImage shown;
+  QVERIFY(settle(c, 30000, &shown));
+  QMap<QString, int> tries;
+  for (const QString& line : server->requests()) {
+    const QString path = line.section('\t', 0, 0);
+    if (path.startsWith(route + "/")) ++tries[path];
+  }
+  // A tile at the seam of the request's pieces is read by each piece that covers it: a tile
+  // refused once is asked again at least once; a tile always refused is asked in each of the
+  // four rounds by every piece that needs it.
+  QVERIFY(!tries.isEmpty());
+  for (auto it = tries.cbegin(); it != tries.cend(); ++it)
+    QVERIFY2(recovers ? it.value() >= 2 : it.value() % 4 == 0,
+             qPrintable(it.key() + ": " + QString::number(it.value())));
+  if (recovers) {
+    QCOMPARE(said, QStringList());
+    const double share = similar(shown, oracle(src, c, dir.path()), 16);
+    QVERIFY2(share > 0.9, qPrintable(QString::number(share)));
+  } else {
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said[0].startsWith(
+                 QStringLiteral("Imagem “Imagem”: a leitura falhou 4 vezes seguidas (")) &&
+                 said[0].endsWith(QStringLiteral(") — a parte que faltou fica em branco; mova ou "
+                                                 "aproxime o desenho para tentar de novo")),
+             qPrintable(said[0]));
+    QCOMPARE(shown.pixel(kView.width() / 2, kView.height() / 2), qRgb(0, 0, 0));
+  }
 }
 
 void TstCanvasRaster::destroyedMidRender() {
@@ -302,7 +369,7 @@ void TstCanvasRaster::exitDuringRead() {
     QTest::qWait(400);  // the slow tiles are being served now
     return;
   }
-  if (!server) QSKIP("needs the tile server of the XYZ case");
+  QVERIFY(startTileServer());
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("MRVD_EXIT_CHILD_URL", server->base() + "/slow/tiles/{z}/{x}/{y}.png");

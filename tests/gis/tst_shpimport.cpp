@@ -67,6 +67,10 @@ class TstShpImport : public QObject {
   void crafted();
   void dbfMemoryAndFile_data();
   void dbfMemoryAndFile();
+  void dbfElevationFieldCase_data();
+  void dbfElevationFieldCase();
+  void dbfTextFieldNames_data();
+  void dbfTextFieldNames();
   void pointsFromProducersMatchCs2cs_data();
   void pointsFromProducersMatchCs2cs();
   void contoursInFeetAndHoles();
@@ -265,6 +269,45 @@ void TstShpImport::dbfMemoryAndFile() {
   const auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
   QVERIFY2(same(m[1], memory), qPrintable(QString::number(m[1])));
   QVERIFY2(same(d[1], file), qPrintable(QString::number(d[1])));
+}
+
+// Tables written by pyshp with field names in other cases: both elevation readers (memory
+// and file) take the same field, named in capitals.
+void TstShpImport::dbfElevationFieldCase_data() {
+  QTest::addColumn<QString>("table");
+  QTest::addColumn<QVector<double>>("values");
+  QTest::newRow("elevation field in lower case") << "caixa_cota.dbf" << QVector<double>{7, 12.5};
+  QTest::newRow("text field of the same name first")
+      << "caixa_dupla.dbf" << QVector<double>{7, 12.5};
+}
+
+void TstShpImport::dbfElevationFieldCase() {
+  QFETCH(QString, table);
+  QFETCH(QVector<double>, values);
+  const QString path = fixtures + "/" + table;
+  QString memoryName, fileName;
+  QCOMPARE(ShpImport::cotasDoDbf(readAll(path), &memoryName), values);
+  QCOMPARE(ShpImport::cotasDoDbfArquivo(path, &fileName), values);
+  QCOMPARE(memoryName, QString("COTA"));
+  QCOMPARE(fileName, QString("COTA"));
+}
+
+// The text reader takes the names its caller lists as they are written ("Nome", "TALHAO").
+void TstShpImport::dbfTextFieldNames_data() {
+  QTest::addColumn<QStringList>("wanted");
+  QTest::addColumn<QStringList>("texts");
+  QTest::newRow("as written") << QStringList{"Nome"} << QStringList{"Sede", ""};
+  QTest::newRow("first with text wins")
+      << QStringList{"TALHAO", "Nome"} << QStringList{"Sede", "T-7"};
+  QTest::newRow("another case is another name") << QStringList{"NOME", "Talhao"} << QStringList{};
+  QTest::newRow("missing before present")
+      << QStringList{"StandID", "Nome"} << QStringList{"Sede", ""};
+}
+
+void TstShpImport::dbfTextFieldNames() {
+  QFETCH(QStringList, wanted);
+  QFETCH(QStringList, texts);
+  QCOMPARE(ShpImport::textosDoDbfArquivo(fixtures + "/caixa_nomes.dbf", wanted), texts);
 }
 
 void TstShpImport::pointsFromProducersMatchCs2cs_data() {

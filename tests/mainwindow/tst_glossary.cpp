@@ -1,10 +1,12 @@
-// The command glossary: it agrees with the dispatcher both ways, searches, and runs
-// typeable words on double click.
+// The command glossary: every line as shown, agreement with the dispatcher both ways,
+// searching, and typeable words run on double click.
+#include <QComboBox>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QtTest>
 
 #include "mainwindow/CommandVocabulary.h"
+#include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -34,13 +36,39 @@ void doubleClickRow(QTableWidget* t, int row) {
 class TstGlossary : public QObject {
   Q_OBJECT
  private slots:
+  void everyLine();
   void agreesWithDispatcher();
+  void wordsClaimedOnce();
+  void stampSheets();
   void typeableWords_data();
   void typeableWords();
   void searchAndRun();
   void nonTypeableRowsDoNothing();
   void moduleRowsAndEsc();
 };
+
+// The dialog's lines, column by column, against the list users are meant to read.
+void TstGlossary::everyLine() {
+  QFile f(TestPaths::data(QStringLiteral("mainwindow/glossary.tsv")));
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QStringList expected =
+      QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QCOMPARE(expected.size(), 88);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QStringList shown;
+  WindowTest::onNextDialog(kTitle, [&](QDialog* d) {
+    auto* table = d->findChild<QTableWidget*>(QStringLiteral("glossaryTable"));
+    for (int r = 0; r < table->rowCount(); ++r) {
+      QStringList cells;
+      for (int c = 0; c < 4; ++c) cells << table->item(r, c)->text();
+      shown << cells.join(QLatin1Char('\t'));
+    }
+    d->reject();
+  });
+  w->openCommandGlossary();
+  QCOMPARE(shown, expected);
+}
 
 void TstGlossary::agreesWithDispatcher() {
   const QStringList dispatcher = dispatcherWords();
@@ -52,6 +80,50 @@ void TstGlossary::agreesWithDispatcher() {
   for (const DispatcherAlias& a : dispatcherAliasTable())
     for (const QString& word : a.words) QVERIFY2(glossary.contains(word), qPrintable(word));
   QCOMPARE(kCommandGlossaryCount, 88);
+}
+
+// The dispatcher tries the rows in table order: with each word on one row, the order
+// decides nothing.
+void TstGlossary::wordsClaimedOnce() {
+  QSet<QString> seen;
+  QStringList twice;
+  for (const DispatcherAlias& a : dispatcherAliasTable())
+    for (const QString& word : a.words) {
+      if (seen.contains(word)) twice << word;
+      seen.insert(word);
+    }
+  QCOMPARE(twice, QStringList());
+}
+
+// "Inserir Carimbo" names the sheets its dialog offers: A0 is a paper of the print dialog,
+// no stamp is drawn for it.
+void TstGlossary::stampSheets() {
+  QString line;
+  for (const GlossaryRow& r : kCommandGlossary)
+    if (r.nome == QLatin1String("Inserir Carimbo")) line = r.descricao;
+  QCOMPARE(line,
+           QStringLiteral("Insere a folha com carimbo (A1, A2, A3, A4 vertical ou horizontal)."));
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QAction* entry = w->acaoDoMenu(QStringLiteral("Inserir › Inserir Carimbo"));
+  QVERIFY(entry);
+  entry->trigger();
+  QDialog* d = nullptr;
+  QVERIFY(QTest::qWaitFor([&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(top);
+          dialog && dialog->isVisible() &&
+          dialog->windowTitle() == QLatin1String("Inserir Carimbo"))
+        d = dialog;
+    return d != nullptr;
+  }));
+  auto* sheets = d->findChild<QComboBox*>(QStringLiteral("carimboFolha"));
+  QVERIFY(sheets);
+  QStringList offered;
+  for (int i = 0; i < sheets->count(); ++i) offered << sheets->itemText(i);
+  d->reject();
+  QCOMPARE(offered, (QStringList{"A1 (841 × 594 mm)", "A2 (594 × 420 mm)", "A3 (420 × 297 mm)",
+                                 "A4 vertical (210 × 297 mm)", "A4 horizontal (297 × 210 mm)"}));
 }
 
 void TstGlossary::typeableWords_data() {
@@ -92,11 +164,9 @@ void TstGlossary::searchAndRun() {
   QVERIFY(w);
   QStringList shown, expected;
   for (int i = 0; i < kCommandGlossaryCount; ++i) {
-    const GlossaryRow& r = kCommandGlossary[i];
-    const QString all = QString::fromUtf8(r.siglas) + QString::fromUtf8(r.nome) +
-                        QString::fromUtf8(r.descricao) + QString::fromUtf8(r.onde);
-    if (all.contains(QStringLiteral("kml"), Qt::CaseInsensitive))
-      expected << QString::fromUtf8(r.nome);
+    const GlossaryRow& r = kCommandGlossary[std::size_t(i)];
+    const QString all = r.siglas + r.nome + r.descricao + r.onde;
+    if (all.contains(QStringLiteral("kml"), Qt::CaseInsensitive)) expected << r.nome;
   }
   WindowTest::onNextDialog(kTitle, [&](QDialog* d) {
     auto* search = d->findChild<QLineEdit*>(QStringLiteral("glossarySearch"));

@@ -43,10 +43,30 @@ void freshStart() {
 // (%1 s at most to appear); `zone` changes the drawing's zone.
 const char* kStartScript = R"(
 unset QT_QPA_PLATFORM
+# xdotool walks the whole window tree: a window that closes meanwhile (the splash, a dialog)
+# makes the walk fail with an X error, which says nothing of the window looked for, so such a
+# walk is made again. look PATTERN [OPTION]: the first matching window, false when none.
+look() {
+  local out k
+  for k in 1 2 3 4 5 6 7 8 9 10; do
+    if out=$(xdotool search $2 --name "$1" 2>&1); then echo "$out" | head -n1; return 0; fi
+    case $out in *"X Error"*) sleep 0.05 ;; *) return 1 ;; esac
+  done
+  return 1
+}
+# appear PATTERN [OPTION]: the window once it is there (%1 s at most).
+appear() {
+  local end=$((SECONDS + %1)) w
+  while [ $SECONDS -lt $end ]; do
+    w=$(look "$1" "$2") && [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
 "$1" "$2" &
 pid=$!
 # The window is mapped only after the splash: wait for it shown.
-win=$(timeout %1 xdotool search --sync --onlyvisible --name '^Marvendo v1\.0$' | head -n1)
+win=$(appear '^Marvendo v1\.0$' --onlyvisible)
 [ -n "$win" ] || { kill $pid; echo "sem janela" >&2; exit 3; }
 sleep %2
 # FUSO typed and the zone below the dialog's first choice taken: the keys go to the
@@ -55,7 +75,7 @@ zone() {
   xdotool windowfocus --sync "$win" 2>/dev/null || true
   xdotool type --delay 60 FUSO
   xdotool key Return
-  dlg=$(timeout %1 xdotool search --sync --onlyvisible --name '^Fuso UTM do desenho$' | head -n1)
+  dlg=$(appear '^Fuso UTM do desenho$' --onlyvisible)
   [ -n "$dlg" ] || { kill $pid; echo "sem dialogo do fuso" >&2; exit 5; }
   sleep %2
   xdotool windowfocus --sync "$dlg" 2>/dev/null || true
@@ -63,7 +83,7 @@ zone() {
   sleep 0.3
   xdotool key Return
   for i in $(seq 1 200); do
-    xdotool search --onlyvisible --name '^Fuso UTM do desenho$' >/dev/null 2>&1 || break
+    look '^Fuso UTM do desenho$' --onlyvisible >/dev/null || break
     sleep 0.1
   done
   sleep %2
@@ -216,7 +236,7 @@ w.send_event(message, event_mask=X.NoEventMask)
 # it dropped by the server under load, and the window never hears of the close.
 d.sync()
 PY
-ask=$(timeout %1 xdotool search --sync --name '^Sair do Marvendo$' | head -n1)
+ask=$(appear '^Sair do Marvendo$')
 [ -n "$ask" ] || { kill $pid; echo "sem pergunta" >&2; exit 4; }
 sleep %2
 xdotool windowfocus --sync "$ask" 2>/dev/null || true
@@ -310,16 +330,14 @@ smart() {
   for i in 1 2 3 4 5 6 7 8; do xdotool key Right; sleep 0.1; done
   xdotool key Down; sleep 0.3; xdotool key Return
 }
-# Polled: a window closing during a search makes xdotool give up on it.
 shown() {
   for i in $(seq 1 %3); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
+    w=$(look "$1" --onlyvisible) && [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.1
   done
 }
 gone() {
-  for i in $(seq 1 %3); do xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0; sleep 0.1; done
+  for i in $(seq 1 %3); do look "$1" --onlyvisible >/dev/null || return 0; sleep 0.1; done
   return 1
 }
 fail() { kill $pid; echo "$1" >&2; exit $2; }
@@ -343,7 +361,7 @@ kill $pid; wait $pid 2>/dev/null
 # Opened again.
 "$1" "$2" &
 pid=$!
-win=$(timeout %1 xdotool search --sync --onlyvisible --name '^Marvendo v1\.0$' | head -n1)
+win=$(appear '^Marvendo v1\.0$' --onlyvisible)
 [ -n "$win" ] || fail "sem janela" 15
 sleep %2
 smart

@@ -30,6 +30,7 @@
 #include "pdf/PdfSign.h"
 #include "pdf/PdfSignCrypto.h"
 #include "pdf/PdfSignInterno.h"
+#include "tests/common/PdfSignTestUtil.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigningFixtures.h"
 #include "tests/common/TestPaths.h"
@@ -66,19 +67,6 @@ struct Signed {
   bool qpdfClean = false;
   QString cms;  // verifyCms of the last signature
 };
-
-QByteArray signedBy(const QString& pfx, const QByteArray& in, const PdfSign::StampInfo& s) {
-  QByteArray out;
-  QString e;
-  const bool ok = PdfSign::signBytes(
-      in, s,
-      [&](const QByteArray& d, QString* err) {
-        return PdfSignCrypto::signWithPfx(pfx, SigningFixtures::pfxPassword(), d, err);
-      },
-      &out, &e);
-  if (!ok) qWarning("%s", qPrintable(e));
-  return out;
-}
 
 QPushButton* buttonWithText(QWidget* w, const QString& text) {
   for (QPushButton* b : w->findChildren<QPushButton*>())
@@ -331,9 +319,7 @@ void TestAssinarPdf::summary() {
   }
   // Sign the "s" ones first, in a run of their own.
   const auto access = d->testAccessForTesting();
-  *access.signer = [&](const QByteArray& data, QString* e) {
-    return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(), data, e);
-  };
+  *access.signer = PdfSignTestUtil::pfxSigner(certs_.fulanoPfx);
   d->setStampModeForTesting(2);
   for (int i = 0; i < files.size(); ++i)
     if (files[i] == "s") d->addFiles({paths[i]});
@@ -418,7 +404,8 @@ void TestAssinarPdf::sheetPicture() {
   old.name = "EMPRESA TESTE LTDA";
   old.page = 1;
   QVERIFY(SigningFixtures::writeFile(
-      work_ + "/x.pdf", signedBy(certs_.empresaPfx, SigningFixtures::readFile(base), old)));
+      work_ + "/x.pdf",
+      PdfSignTestUtil::signedBy(certs_.empresaPfx, SigningFixtures::readFile(base), old)));
   auto d = dialog();
   d->addFiles({work_ + "/x.pdf"});
   const PdfSign::DocumentInfo& info = d->itemsForTesting().first().info;
@@ -463,7 +450,8 @@ void TestAssinarPdf::placeholderWithoutRenderer() {
   old.y = 0.05;
   old.page = 0;
   QVERIFY(SigningFixtures::writeFile(
-      work_ + "/laudo.pdf", signedBy(certs_.empresaPfx, SigningFixtures::readFile(base), old)));
+      work_ + "/laudo.pdf",
+      PdfSignTestUtil::signedBy(certs_.empresaPfx, SigningFixtures::readFile(base), old)));
   QProcess p;
   QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
   e.insert(kChild, work_ + "/laudo.pdf");
@@ -775,8 +763,8 @@ void TestAssinarPdf::cosigned() {
   PdfSign::StampInfo old;
   old.name = "EMPRESA TESTE LTDA";
   QVERIFY(SigningFixtures::writeFile(
-      work_ + "/x.pdf",
-      signedBy(certs_.empresaPfx, SigningFixtures::readFile(pdf("base.pdf")), old)));
+      work_ + "/x.pdf", PdfSignTestUtil::signedBy(
+                            certs_.empresaPfx, SigningFixtures::readFile(pdf("base.pdf")), old)));
   auto d = dialog();
   d->addFiles({work_ + "/x.pdf"});
   QCOMPARE(rows(d->findChild<QTreeWidget*>("assinarLista"), false),
@@ -846,7 +834,8 @@ void TestAssinarPdf::existingOutput() {
   const QString in = pdf("x.pdf");
   PdfSign::StampInfo old;
   old.visible = false;
-  const QByteArray before = signedBy(certs_.empresaPfx, SigningFixtures::readFile(in), old);
+  const QByteArray before =
+      PdfSignTestUtil::signedBy(certs_.empresaPfx, SigningFixtures::readFile(in), old);
   QVERIFY(SigningFixtures::writeFile(work_ + "/x_assinado.pdf", before));
   auto d = dialog();
   d->addFiles({in});
@@ -937,9 +926,10 @@ void TestAssinarPdf::stopMidRun() {
   d->setStampModeForTesting(2);
   const auto access = d->testAccessForTesting();
   // A slow signer: the progress dialog comes up while the first file is signed.
-  *access.signer = [this](const QByteArray& data, QString* e) {
+  const PdfSign::Signer sign = PdfSignTestUtil::pfxSigner(certs_.fulanoPfx);
+  *access.signer = [sign](const QByteArray& data, QString* e) {
     QThread::msleep(1500);
-    return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(), data, e);
+    return sign(data, e);
   };
   bool stopped = false;
   auto* timer = new QTimer(d.get());
@@ -995,15 +985,15 @@ void TestAssinarPdf::check_data() {
     SigningFixtures::writeFile(p, bytes);
     return p;
   };
-  const QByteArray once = signedBy(certs_.fulanoPfx, plain, f);
-  const QByteArray twice = signedBy(certs_.empresaPfx, once, e);
+  const QByteArray once = PdfSignTestUtil::signedBy(certs_.fulanoPfx, plain, f);
+  const QByteArray twice = PdfSignTestUtil::signedBy(certs_.empresaPfx, once, e);
   QTest::newRow("signed once") << save("once.pdf", once) << QStringList{fulano + ok} << "Valid";
   QTest::newRow("signed twice") << save("twice.pdf", twice)
                                 << QStringList{fulano + later, empresa + ok} << "Valid";
   QTest::newRow("note after the last")
       << save("note.pdf", withNote(once)) << QStringList{fulano + changed} << "Valid";
   QTest::newRow("note between two")
-      << save("between.pdf", signedBy(certs_.empresaPfx, withNote(once), e))
+      << save("between.pdf", PdfSignTestUtil::signedBy(certs_.empresaPfx, withNote(once), e))
       << QStringList{fulano + changed, empresa + ok} << "Valid";
   QByteArray flipped = once;
   const qint64 at = flipped.indexOf('\n') + 2;
@@ -1023,7 +1013,7 @@ void TestAssinarPdf::check_data() {
                               << "Invalid";
   // The same signed attributes with the signature value of another key (same length).
   {
-    const QByteArray other = signedBy(certs_.empresaPfx, plain, f);
+    const QByteArray other = PdfSignTestUtil::signedBy(certs_.empresaPfx, plain, f);
     qint64 obr[4];
     QVERIFY(byteRange(other, obr));
     const QByteArray oder = QByteArray::fromHex(other.mid(obr[1] + 1, obr[2] - obr[1] - 2));
@@ -1039,7 +1029,7 @@ void TestAssinarPdf::check_data() {
   {
     PdfSign::StampInfo nameless;
     nameless.reason = "motivo";
-    QByteArray b = signedBy(certs_.fulanoPfx, plain, nameless);
+    QByteArray b = PdfSignTestUtil::signedBy(certs_.fulanoPfx, plain, nameless);
     qint64 r[4];
     QVERIFY(byteRange(b, r));
     const qint64 m = b.indexOf("/M(", r[2]);
@@ -1171,9 +1161,7 @@ void TestAssinarPdf::menuOpensWindow() {
   QVERIFY(d->testAttribute(Qt::WA_DeleteOnClose));
   d->addFiles({pdf("a.pdf")});
   const auto access = d->testAccessForTesting();
-  *access.signer = [this](const QByteArray& data, QString* e) {
-    return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(), data, e);
-  };
+  *access.signer = PdfSignTestUtil::pfxSigner(certs_.fulanoPfx);
   *access.signerName = "FULANO DE TAL";
   d->signAll();
   QCOMPARE(WindowTest::newLines(*w, before).filter("Assinar PDF").value(0),

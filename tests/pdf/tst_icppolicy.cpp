@@ -11,6 +11,7 @@
 #include "pdf/IcpPolicy.h"
 #include "pdf/PdfSign.h"
 #include "pdf/PdfSignCrypto.h"
+#include "tests/common/PdfSignTestUtil.h"
 #include "tests/common/SigningFixtures.h"
 #include "tests/common/TimeScale.h"
 
@@ -73,12 +74,9 @@ void TestIcpPolicy::initTestCase() {
 QString TestIcpPolicy::printedCms() {
   const QString out = dir_.filePath(QStringLiteral("out.pdf"));
   QString error;
-  const bool ok = PdfSign::signFileTo(
-      dir_.filePath(QStringLiteral("in.pdf")), out, PdfSign::StampInfo(),
-      [&](const QByteArray& d, QString* e) {
-        return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(), d, e);
-      },
-      &error);
+  const bool ok =
+      PdfSign::signFileTo(dir_.filePath(QStringLiteral("in.pdf")), out, PdfSign::StampInfo(),
+                          PdfSignTestUtil::pfxSigner(certs_.fulanoPfx), &error);
   if (!ok) return error;
   QByteArray printed;
   SigningFixtures::shell(

@@ -5,8 +5,8 @@
 #include <QtTest>
 
 #include "pdf/PdfSign.h"
-#include "pdf/PdfSignCrypto.h"
 #include "pdf/PdfSignInterno.h"
+#include "tests/common/PdfSignTestUtil.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigningFixtures.h"
 
@@ -42,20 +42,9 @@ class TestPdfInspect : public QObject {
 
 QByteArray TestPdfInspect::signPfx(const QByteArray& in, const QString& pfx,
                                    const QString& reason) {
-  const PdfSignCrypto::Secret pw =
-      PdfSignCrypto::Secret::fromString(SigningFixtures::pfxPassword());
   PdfSign::StampInfo s;
   s.reason = reason;
-  QByteArray out;
-  QString error;
-  if (!PdfSign::signBytes(
-          in, s,
-          [&](const QByteArray& d, QString* e) {
-            return PdfSignCrypto::signWithPfx(pfx, pw, d, e);
-          },
-          &out, &error))
-    qWarning("%s", qPrintable(error));
-  return out;
+  return PdfSignTestUtil::signedBy(pfx, in, s);
 }
 
 void TestPdfInspect::initTestCase() {
@@ -122,8 +111,7 @@ void TestPdfInspect::cases_data() {
     moved.replace(brAt, brLen, nb);
     const QByteArray content = moved.left(br[1]) + moved.mid(br[2] - 2);
     QString e;
-    const QByteArray cms =
-        PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(), content, &e);
+    const QByteArray cms = PdfSignTestUtil::pfxSigner(certs_.fulanoPfx)(content, &e);
     QVERIFY2(!cms.isEmpty(), qPrintable(e));
     const QByteArray hex = cms.toHex().toUpper();
     moved.replace(br[1] + 1, hex.size(), hex);

@@ -8,7 +8,7 @@
 #include <csignal>
 
 #include "pdf/PdfSign.h"
-#include "pdf/PdfSignCrypto.h"
+#include "tests/common/PdfSignTestUtil.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigningFixtures.h"
 
@@ -32,19 +32,10 @@ class TestPdfSign : public QObject {
   void writeFailures();
 
  private:
-  PdfSign::Signer pfxSigner(const QString& pfx) const;
   QTemporaryDir dir_;
   SigningFixtures::Certs certs_;
   QString input_[7];
 };
-
-PdfSign::Signer TestPdfSign::pfxSigner(const QString& pfx) const {
-  const PdfSignCrypto::Secret secret =
-      PdfSignCrypto::Secret::fromString(SigningFixtures::pfxPassword());
-  return [pfx, secret](const QByteArray& data, QString* error) {
-    return PdfSignCrypto::signWithPfx(pfx, secret, data, error);
-  };
-}
 
 void TestPdfSign::initTestCase() {
   QVERIFY(dir_.isValid());
@@ -161,8 +152,9 @@ void TestPdfSign::signProducers() {
   stamp.location = QStringLiteral("Cuiabá - MT");
   QString error;
   QVERIFY2(
-      PdfSign::signFileTo(in, out, stamp,
-                          pfxSigner(legacy ? certs_.fulanoLegacyPfx : certs_.fulanoPfx), &error),
+      PdfSign::signFileTo(
+          in, out, stamp,
+          PdfSignTestUtil::pfxSigner(legacy ? certs_.fulanoLegacyPfx : certs_.fulanoPfx), &error),
       qPrintable(error));
   const QByteArray before = SigningFixtures::readFile(in), after = SigningFixtures::readFile(out);
   QVERIFY(after.startsWith(before));
@@ -236,8 +228,8 @@ void TestPdfSign::writeFailures() {
   struct rlimit small = saved;
   small.rlim_cur = 4096;
   setrlimit(RLIMIT_FSIZE, &small);
-  const bool ok =
-      PdfSign::signFileTo(in, out, PdfSign::StampInfo(), pfxSigner(certs_.fulanoPfx), &error);
+  const bool ok = PdfSign::signFileTo(in, out, PdfSign::StampInfo(),
+                                      PdfSignTestUtil::pfxSigner(certs_.fulanoPfx), &error);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
   QVERIFY(!ok);
@@ -249,20 +241,21 @@ void TestPdfSign::writeFailures() {
   const QString enc = dir_.filePath(QStringLiteral("enc.pdf"));
   QVERIFY(SigningFixtures::qpdf({"--encrypt", "u", "o", "256", "--"}, in, enc));
   const QString encOut = dir_.filePath(QStringLiteral("enc_assinado.pdf"));
-  QVERIFY(
-      !PdfSign::signFileTo(enc, encOut, PdfSign::StampInfo(), pfxSigner(certs_.fulanoPfx), &error));
+  QVERIFY(!PdfSign::signFileTo(enc, encOut, PdfSign::StampInfo(),
+                               PdfSignTestUtil::pfxSigner(certs_.fulanoPfx), &error));
   QVERIFY2(error.contains(QStringLiteral("protegido")), qPrintable(error));
   QVERIFY(!QFile::exists(encOut));
   // A missing input.
   QVERIFY(!PdfSign::signFileTo(dir_.filePath(QStringLiteral("nada.pdf")), encOut,
-                               PdfSign::StampInfo(), pfxSigner(certs_.fulanoPfx), &error));
+                               PdfSign::StampInfo(), PdfSignTestUtil::pfxSigner(certs_.fulanoPfx),
+                               &error));
   QVERIFY2(error.startsWith(QStringLiteral("não foi possível abrir o PDF: ")), qPrintable(error));
   // Input and output may be the same file.
   const QString same = dir_.filePath(QStringLiteral("mesmo.pdf"));
   QVERIFY(QFile::copy(in, same));
-  QVERIFY2(
-      PdfSign::signFileTo(same, same, PdfSign::StampInfo(), pfxSigner(certs_.fulanoPfx), &error),
-      qPrintable(error));
+  QVERIFY2(PdfSign::signFileTo(same, same, PdfSign::StampInfo(),
+                               PdfSignTestUtil::pfxSigner(certs_.fulanoPfx), &error),
+           qPrintable(error));
   QVERIFY(SigningFixtures::readFile(same).startsWith(SigningFixtures::readFile(in)));
   QVERIFY(pdfsig(same).contains(QStringLiteral("Signature is Valid.")));
 }

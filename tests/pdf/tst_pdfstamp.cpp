@@ -8,9 +8,9 @@
 
 #include "base/AppTheme.h"
 #include "pdf/PdfSign.h"
-#include "pdf/PdfSignCrypto.h"
 #include "pdf/PdfSignInterno.h"
 #include "tests/common/PaperInk.h"
+#include "tests/common/PdfSignTestUtil.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigningFixtures.h"
 
@@ -105,14 +105,9 @@ void TestPdfStamp::renders() {
   stamp.visible = visible;
   const QString out = dir_.filePath(QStringLiteral("signed.pdf"));
   QString error;
-  QVERIFY2(PdfSign::signFileTo(
-               in, out, stamp,
-               [&](const QByteArray& d, QString* e) {
-                 return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(),
-                                                   d, e);
-               },
-               &error),
-           qPrintable(error));
+  QVERIFY2(
+      PdfSign::signFileTo(in, out, stamp, PdfSignTestUtil::pfxSigner(certs_.fulanoPfx), &error),
+      qPrintable(error));
   PdfSign::DocumentInfo info;
   QVERIFY(PdfSign::inspect(SigningFixtures::readFile(out), &info));
   QCOMPARE(info.signatures.size(), 1);
@@ -181,12 +176,8 @@ void TestPdfStamp::appearanceHoldsTheName() {
   stamp.signingTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
   const QString out = dir_.filePath(QStringLiteral("nome.pdf"));
   QString error;
-  QVERIFY(PdfSign::signFileTo(
-      qt_, out, stamp,
-      [&](const QByteArray& d, QString* e) {
-        return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(), d, e);
-      },
-      &error));
+  QVERIFY(
+      PdfSign::signFileTo(qt_, out, stamp, PdfSignTestUtil::pfxSigner(certs_.fulanoPfx), &error));
   PdfSign::interno::Document doc;
   QVERIFY(doc.load(SigningFixtures::readFile(out), &error));
   // The widget of the new field and its normal appearance.
@@ -218,14 +209,9 @@ void TestPdfStamp::imageStamp() {
   stamp.y = 0.5;
   const QString out = dir_.filePath(QStringLiteral("imagem.pdf"));
   QString error;
-  QVERIFY2(PdfSign::signFileTo(
-               qt_, out, stamp,
-               [&](const QByteArray& d, QString* e) {
-                 return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(),
-                                                   d, e);
-               },
-               &error),
-           qPrintable(error));
+  QVERIFY2(
+      PdfSign::signFileTo(qt_, out, stamp, PdfSignTestUtil::pfxSigner(certs_.fulanoPfx), &error),
+      qPrintable(error));
   const int last = 2;
   const QImage a = render(qt_, last, dir_.filePath(QStringLiteral("ia")));
   const QImage b = render(out, last, dir_.filePath(QStringLiteral("ib")));
@@ -303,13 +289,8 @@ void TestPdfStamp::paperUnderBothThemes() {
     applyApplicationTheme(dark);
     files << dir_.filePath(QStringLiteral("tema%1.pdf").arg(dark));
     QString error;
-    QVERIFY2(PdfSign::signFileTo(
-                 qt_, files.last(), stamp,
-                 [&](const QByteArray& d, QString* e) {
-                   return PdfSignCrypto::signWithPfx(certs_.fulanoPfx,
-                                                     SigningFixtures::pfxPassword(), d, e);
-                 },
-                 &error),
+    QVERIFY2(PdfSign::signFileTo(qt_, files.last(), stamp,
+                                 PdfSignTestUtil::pfxSigner(certs_.fulanoPfx), &error),
              qPrintable(error));
   }
   const QString failure = PaperInk::compareThemes(files[0], files[1], 3, 150);

@@ -9,6 +9,7 @@
 #include "pdf/PdfSign.h"
 #include "pdf/PdfSignCrypto.h"
 #include "pdf/Pkcs11Store.h"
+#include "tests/common/PdfSignTestUtil.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigningFixtures.h"
 
@@ -138,12 +139,8 @@ void TestPkcs11Store::pfxThenToken() {
   const QString id = tokenId(kRsa);
   const QString out = dir_.filePath(QStringLiteral("dois.pdf"));
   QString error;
-  QVERIFY(PdfSign::signFileTo(
-      pdf_, out, PdfSign::StampInfo(),
-      [&](const QByteArray& d, QString* e) {
-        return PdfSignCrypto::signWithPfx(certs_.empresaPfx, SigningFixtures::pfxPassword(), d, e);
-      },
-      &error));
+  QVERIFY(PdfSign::signFileTo(pdf_, out, PdfSign::StampInfo(),
+                              PdfSignTestUtil::pfxSigner(certs_.empresaPfx), &error));
   MrvdTestResponder r;
   r.text(kPin);
   QVERIFY2(PdfSign::signFileTo(

@@ -35,6 +35,7 @@
 #include "pdf/IcpPolicy.h"
 #include "pdf/PdfSign.h"
 #include "tests/common/FileSizeLimit.h"
+#include "tests/common/PdfSignTestUtil.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigningFixtures.h"
 #include "tests/common/TestPaths.h"
@@ -1421,14 +1422,9 @@ void TestPrint::existingOutput() {
   QVERIFY(SigningFixtures::writeQtPdf(blank, 1));
   PdfSign::StampInfo stamp;
   QString error;
-  QVERIFY2(PdfSign::signFileTo(
-               blank, old, stamp,
-               [this](const QByteArray& data, QString* e) {
-                 return PdfSignCrypto::signWithPfx(certs_.empresaPfx,
-                                                   SigningFixtures::pfxPassword(), data, e);
-               },
-               &error),
-           qPrintable(error));
+  QVERIFY2(
+      PdfSign::signFileTo(blank, old, stamp, PdfSignTestUtil::pfxSigner(certs_.empresaPfx), &error),
+      qPrintable(error));
   QVERIFY(QFile::remove(blank));
   const QByteArray oldBytes = SigningFixtures::readFile(old);
   MrvdFile::settings()->setValue("Assinatura/posicoes", QStringList{"0.2;0.3"});

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -12,8 +13,8 @@
 #include "mainwindow/signing/PlacementWidget.h"
 #include "mainwindow/signing/SignaturePlacement.h"
 #include "pdf/PdfSign.h"
-#include "pdf/PdfSignCrypto.h"
 #include "pdf/StampPreview.h"
+#include "tests/common/PdfSignTestUtil.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigningFixtures.h"
 #include "tests/common/TimeScale.h"
@@ -679,13 +680,7 @@ void TestSignaturePlacement::stampMatchesPoppler() {
   s.zoom = zoom;
   s.page = 0;
   QString err;
-  QVERIFY2(PdfSign::signFileTo(
-               in, out, s,
-               [&](const QByteArray& d, QString* e) {
-                 return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(),
-                                                   d, e);
-               },
-               &err),
+  QVERIFY2(PdfSign::signFileTo(in, out, s, PdfSignTestUtil::pfxSigner(certs_.fulanoPfx), &err),
            qPrintable(err));
   const QString prefix = dir_.filePath("page144");
   const RunTool::Result r =
@@ -760,13 +755,7 @@ void TestSignaturePlacement::draggedStampIsTheWidget() {
   s.page = 0;
   const QString out = base + "_assinado.pdf";
   QString err;
-  QVERIFY2(PdfSign::signFileTo(
-               in, out, s,
-               [&](const QByteArray& d, QString* e) {
-                 return PdfSignCrypto::signWithPfx(certs_.fulanoPfx, SigningFixtures::pfxPassword(),
-                                                   d, e);
-               },
-               &err),
+  QVERIFY2(PdfSign::signFileTo(in, out, s, PdfSignTestUtil::pfxSigner(certs_.fulanoPfx), &err),
            qPrintable(err));
   PdfSign::DocumentInfo signedInfo;
   QVERIFY(PdfSign::inspect(SigningFixtures::readFile(out), &signedInfo));

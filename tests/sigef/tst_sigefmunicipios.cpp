@@ -130,6 +130,39 @@ class TestSigefMunicipios : public QObject {
     QCOMPARE(municipioOficial("nova cidade", "", changed), QStringLiteral("Nova Cidade-SP"));
   }
 
+  // Every state's name as Debian's Digital Chart of the World writes it, folded by Python into
+  // capitals without accents, gives its code; other spellings give none.
+  void ufOfName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("uf");
+    const RunTool::Result r = RunTool::python(QStringLiteral(
+        "import unicodedata\n"
+        "for line in open('/usr/share/gmt-dcw/dcw-states.txt', encoding='utf-8'):\n"
+        "    cols = line.split(None, 2)\n"
+        "    if len(cols) < 3 or cols[0] != 'BR': continue\n"
+        "    name = unicodedata.normalize('NFD', cols[2].strip())\n"
+        "    name = ''.join(c for c in name if not unicodedata.combining(c)).upper()\n"
+        "    print(name + '\\t' + cols[1])\n"));
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 27);
+    for (const QString& line : lines) {
+      const QStringList f = line.split('\t');
+      QTest::newRow(qPrintable(f.value(0))) << f.value(0) << f.value(1);
+    }
+    QTest::newRow("accents kept") << u("SÃO PAULO") << QString();
+    QTest::newRow("lower case") << QStringLiteral("sao paulo") << QString();
+    QTest::newRow("doubled space") << QStringLiteral("SAO  PAULO") << QString();
+    QTest::newRow("a code") << QStringLiteral("SP") << QString();
+    QTest::newRow("empty") << QString() << QString();
+  }
+
+  void ufOfName() {
+    QFETCH(QString, name);
+    QFETCH(QString, uf);
+    QCOMPARE(UfLookup::ufOfName(name), uf);
+  }
+
   void allUfs() {
     const QStringList ufs = UfLookup::allUfs();
     QCOMPARE(ufs.size(), 27);

@@ -89,6 +89,34 @@ class TstSigefReturn : public QObject {
     QCOMPARE(r.perimeterM, 1234.56);
   }
 
+  // The footer cut by itself, as the returned memorial and the import's confrontation texts
+  // use it: each footer sentence up to the first page number after it.
+  void semRodapes_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("sem");
+    const QString f = QStringLiteral(
+        "Este Memorial Descritivo foi gerado automaticamente pelo Sigef em 1/2/2025 ");
+    QTest::newRow("sem rodapé") << "Estrada Municipal"
+                                << "Estrada Municipal";
+    QTest::newRow("um rodapé") << "antes " + f + "Página 1 / 3 depois"
+                               << "antes  depois";
+    QTest::newRow("dois rodapés, sem acento e em maiúsculas")
+        << "a " + f + "Pagina 1/2 b " + f.toUpper() + "PÁGINA 2 /2 c"
+        << "a  b  c";
+    QTest::newRow("frase sem número de página fica") << "a " + f + "Página 1 / 3 b " + f + "fim"
+                                                     << "a  b " + f + "fim";
+    QTest::newRow("número de página sem frase fica") << "Página 1 / 3"
+                                                     << "Página 1 / 3";
+    QTest::newRow("vazio") << ""
+                           << "";
+  }
+
+  void semRodapes() {
+    QFETCH(QString, texto);
+    QFETCH(QString, sem);
+    QCOMPARE(SigefReturn::semRodapes(texto), sem);
+  }
+
   void rows_data() {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QStringList>("primeira");  // cells of the first row and its confrontation

@@ -61,6 +61,21 @@ w.poly([outer, hole])
 w.record(1)
 w.close()
 
+# Field names in other cases, as tools write them (dBASE itself keeps capitals): an elevation
+# field in lower case; a text field "cota" before a numeric "COTA"; name fields.
+for stem, fields, records in [
+        ("caixa_cota", [("NOME", "C", 5, 0), ("cota", "N", 10, 1)], [("a", 7), ("b", 12.5)]),
+        ("caixa_dupla", [("cota", "C", 5, 0), ("COTA", "N", 10, 1)], [("abc", 7), ("x", 12.5)]),
+        ("caixa_nomes", [("Nome", "C", 10, 0), ("TALHAO", "C", 10, 0)], [("Sede", ""), ("", "T-7")]),
+]:
+    w = shapefile.Writer(p(stem), shapeType=shapefile.POINT)
+    for f in fields:
+        w.field(*f)
+    for r in records:
+        w.point(-47.9, -15.8)
+        w.record(*r)
+    w.close()
+
 # SAD69 / UTM 23S (EPSG:29193) made by ogr2ogr from the SIRGAS points.
 subprocess.run(["ogr2ogr", "-q", "-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:29193",
                 p("sad69.shp"), p("pontos4674.shp")], check=True)

@@ -6,6 +6,8 @@
 # port answers both schemes of an address. Routes:
 #   /tiles/<path>   files under ROOT/tiles
 #   /slow/<path>    the same files after a delay of 1.5 s
+#   /flaky/<path>   the files of /tiles/, but the first request of each path has its connection
+#                   closed without an answer (a server or network that failed once)
 #   /t204/...       204 No Content       /t403/...   403 Forbidden
 #   /wmts...        ROOT/wmts.xml        /wms...     ROOT/wms.xml (capabilities)
 #   /stalled-wmts   ROOT/wmts.xml with its tiles under /stalled/, which never answer
@@ -37,6 +39,7 @@ import urllib.parse
 
 root, logfile = sys.argv[1], sys.argv[2]
 lock = threading.Lock()
+seen = set()
 tls = None
 if len(sys.argv) > 4:
     tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -129,6 +132,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if p.startswith("/slow/"):
             time.sleep(1.5)
             return self.file("tiles/" + p[len("/slow/"):], "image/png")
+        if p.startswith("/flaky/"):
+            with lock:
+                first = p not in seen
+                seen.add(p)
+            if first:
+                self.close_connection = True
+                self.connection.shutdown(socket.SHUT_RDWR)
+                return
+            return self.file("tiles/" + p[len("/flaky/"):], "image/png")
         if p.startswith("/t204/"):
             return self.send(204)
         if p.startswith("/t429/"):
