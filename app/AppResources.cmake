@@ -1,6 +1,6 @@
-# The program's own pieces: the library of app/ (single instance, dialog fitting; its row of
-# the layer table) that tests link, the program itself, and its pictures and Qt's Brazilian
-# Portuguese translation embedded as resources.
+# What the program alone needs: the library of app/ (single instance, dialog fitting; its row
+# of the layer table) that tests link, the program itself, and its pictures and Qt's
+# Brazilian Portuguese translation embedded as resources.
 
 set(MRVD_QT_PT_BR_QM "/usr/share/qt6/translations/qtbase_pt_BR.qm" CACHE FILEPATH
     "Qt's Brazilian Portuguese translation (Debian package qt6-translations-l10n)")
