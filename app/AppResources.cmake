@@ -1,8 +1,6 @@
-# The program's own pieces: a library of app/ (single instance, dialog fitting) that tests
-# link, the program itself, and its pictures and Qt's Brazilian Portuguese translation
-# embedded as resources.
-file(GLOB_RECURSE MRVD_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h)
-list(FILTER MRVD_APP_SOURCES EXCLUDE REGEX "/app/main\\.cpp$")
+# What the program alone needs: the library of app/ (single instance, dialog fitting; its row
+# of the layer table) that tests link, the program itself, and its pictures and Qt's
+# Brazilian Portuguese translation embedded as resources.
 
 set(MRVD_QT_PT_BR_QM "/usr/share/qt6/translations/qtbase_pt_BR.qm" CACHE FILEPATH
     "Qt's Brazilian Portuguese translation (Debian package qt6-translations-l10n)")
@@ -27,11 +25,10 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${MRVD_QT_PT_BR_QM} ${MRVD_APPRES}/translations/qtbase_pt_BR.qm
   DEPENDS ${MRVD_QT_PT_BR_QM})
 
-add_library(marvendo_app STATIC ${MRVD_APP_SOURCES})
-target_link_libraries(marvendo_app PUBLIC marvendo_core)
 qt_add_resources(marvendo_app "marvendo_app" PREFIX "/" BASE ${MRVD_APPRES}
   FILES ${MRVD_APPRES}/splash/splash.png ${MRVD_APPRES}/icons/marvendo.png
         ${MRVD_APPRES}/translations/qtbase_pt_BR.qm)
 
 add_executable(marvendo ${CMAKE_SOURCE_DIR}/app/main.cpp)
+mrvd_layer_includes(marvendo marvendo_app)
 target_link_libraries(marvendo PRIVATE marvendo_app)

@@ -10,8 +10,8 @@
 
 #include "bench/OffscreenBenchMain.h"
 #include "canvas/ConfrontanteLabels.h"
-#include "documents/ConfrontantesDialog.h"
-#include "documents/ConfrontantesMiniMap.h"
+#include "mainwindow/documents/ConfrontantesDialog.h"
+#include "mainwindow/documents/ConfrontantesMiniMap.h"
 
 namespace {
 constexpr int kVertices = 2000, kStretches = 200;

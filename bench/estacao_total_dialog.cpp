@@ -8,7 +8,7 @@
 
 #include "bench/OffscreenDialogs.h"
 #include "bench/TopconChained.h"
-#include "points/EstacaoTotalDialog.h"
+#include "mainwindow/points/EstacaoTotalDialog.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "bench/OffscreenDialogs.h"
 #include "bench/PeakMemory.h"
 #include "bench/PontosFile.h"
-#include "points/ImportPontosDialog.h"
+#include "mainwindow/points/ImportPontosDialog.h"
 
 namespace {
 

@@ -25,10 +25,10 @@
 #include "base/MrvdTestResponder.h"
 #include "bench/LargeDrawing.h"
 #include "bench/PeakMemory.h"
-#include "pdf/AssinarPdfDialog.h"
+#include "mainwindow/printing/PrintDialog.h"
+#include "mainwindow/signing/AssinarPdfDialog.h"
 #include "pdf/IcpPolicy.h"
 #include "pdf/PdfRender.h"
-#include "pdf/PrintDialog.h"
 
 namespace {
 QString g_dir;

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "sigef/PdfText.h"
+#include "pdf/PdfText.h"
 
 extern char** environ;
 

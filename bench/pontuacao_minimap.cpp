@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "points/PontuacaoMiniMap.h"
+#include "mainwindow/points/PontuacaoMiniMap.h"
 #include "tests/common/PontuacaoRotulosScan.h"
 
 namespace {

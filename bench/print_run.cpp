@@ -23,9 +23,9 @@
 #include "bench/LargeDrawing.h"
 #include "bench/PeakMemory.h"
 #include "canvas/CadCanvas.h"
+#include "mainwindow/printing/PrintDialog.h"
 #include "pdf/IcpPolicy.h"
 #include "pdf/PdfSignCrypto.h"
-#include "pdf/PrintDialog.h"
 
 namespace {
 const QString kPassword = QStringLiteral("bench-senha");

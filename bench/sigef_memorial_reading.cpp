@@ -15,7 +15,7 @@
 #include "bench/WindowBenchMain.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/sigefimport/SigefMemorialPdf.h"
-#include "sigef/PdfText.h"
+#include "pdf/PdfText.h"
 #include "sigef/SigefReturn.h"
 
 #include <QElapsedTimer>

@@ -19,6 +19,7 @@
 #include "base/AppInfo.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/SupportContact.h"
 #include "forest/FilaProcessamento.h"
 #include "forest/JanelaComum.h"
 #include "forest/MapaDuduridez.h"
@@ -26,7 +27,6 @@
 #include "forest/Relatorio.h"
 #include "forest/RelatorioNum.h"
 #include "forest/RodaSoComFoco.h"
-#include "mainwindow/SupportContact.h"
 
 #ifndef LUMBRASI_SUPORTE
 #define LUMBRASI_SUPORTE ""

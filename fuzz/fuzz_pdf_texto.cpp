@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sigef/PdfFontes.h"
-#include "sigef/PdfObjetos.h"
-#include "sigef/PdfText.h"
+#include "pdf/PdfFontes.h"
+#include "pdf/PdfObjetos.h"
+#include "pdf/PdfText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace PdfText::interno;

@@ -23,8 +23,8 @@
 
 #include "base/AtomicFile.h"
 #include "base/MrvdFile.h"
+#include "base/NetLimits.h"
 #include "imagery/ImageLinks.h"
-#include "imagery/NetLimits.h"
 
 namespace Croqui {
 namespace {

@@ -26,8 +26,8 @@
 
 #include "base/CoordConvert.h"
 #include "base/MrvdMsg.h"
+#include "base/NetLimits.h"
 #include "imagery/ImageLinks.h"
-#include "imagery/NetLimits.h"
 
 namespace {
 

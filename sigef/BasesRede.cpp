@@ -8,7 +8,7 @@
 #include <QVariant>
 
 #include "base/MrvdFile.h"
-#include "imagery/NetLimits.h"
+#include "base/NetLimits.h"
 
 namespace BasesRede {
 namespace {

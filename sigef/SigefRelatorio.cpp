@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "sigef/PdfText.h"
+#include "pdf/PdfText.h"
 
 namespace SigefRelatorio {
 

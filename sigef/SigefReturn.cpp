@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "sigef/PdfText.h"
+#include "pdf/PdfText.h"
 
 namespace SigefReturn {
 namespace {

@@ -15,8 +15,8 @@
 
 #include "base/CrashLog.h"
 #include "base/MrvdFile.h"
-#include "imagery/NetLimits.h"
-#include "imagery/ReplaceFile.h"
+#include "base/NetLimits.h"
+#include "base/ReplaceFile.h"
 #include "sigef/BasesRede.h"
 #include "sigef/SigefBaseInterno.h"
 #include "sigef/SigefStateBaseInterno.h"

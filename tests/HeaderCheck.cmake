@@ -18,8 +18,9 @@ endforeach()
 # compile is checked).
 add_library(mrvd_header_check OBJECT ${MRVD_HEADER_CHECK_SOURCES})
 set_target_properties(mrvd_header_check PROPERTIES AUTOMOC OFF)
-# The include paths and definitions the product libraries compile with, the PKCS#11
+# The definitions the product libraries compile with, the whole tree (each library sees only
+# its layer's folders, which the layer checks of tests/layers/ hold), the PKCS#11
 # declarations as in mrvd_formats. The PDF renderer's header (pdf/render/) is plain C and
 # needs nothing of poppler's.
 target_link_libraries(mrvd_header_check PRIVATE marvendo_core)
-target_include_directories(mrvd_header_check PRIVATE ${P11KIT_INCLUDE_DIR})
+target_include_directories(mrvd_header_check PRIVATE ${CMAKE_SOURCE_DIR} ${P11KIT_INCLUDE_DIR})

@@ -3,9 +3,9 @@
 #include <QPointer>
 
 #include "canvas/CadCanvas.h"
-#include "documents/ChecklistDialog.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/documents/ChecklistDialog.h"
 
 void MainWindow::abrirChecklistPecas() {
   // A copy: an action may register others while the list runs.

@@ -9,8 +9,8 @@
 
 #include "base/MrvdMsg.h"
 #include "canvas/ConfrontanteLabels.h"
-#include "documents/ConfrontantesDialog.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/documents/ConfrontantesDialog.h"
 #include "mainwindow/documents/ConfrontantesRoad.h"
 #include "mainwindow/sigef/SurveyPointGrid.h"
 

@@ -17,7 +17,7 @@
 #include "documents/Memorial.h"
 #include "documents/ProjectDocuments.h"
 #include "mainwindow/NumberTexts.h"
-#include "pdf/CertificateChoice.h"
+#include "mainwindow/signing/CertificateChoice.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/documents/MemorialCommand.h"
 #include "mainwindow/documents/MemorialDialog.h"
+#include "mainwindow/signing/CertificateChoice.h"
 #include "mainwindow/stamps/Proprietarios.h"
-#include "pdf/CertificateChoice.h"
 #include "pdf/PdfSign.h"
 
 namespace {

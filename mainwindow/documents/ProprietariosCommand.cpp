@@ -3,8 +3,8 @@
 // owners when it is saved.
 #include <QPointer>
 
-#include "documents/RequerimentoDialog.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/documents/RequerimentoDialog.h"
 #include "mainwindow/stamps/Proprietarios.h"
 
 void MainWindow::activateInserirProprietarios(QWidget* parent, std::function<void()> done,

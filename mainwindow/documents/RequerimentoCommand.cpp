@@ -12,10 +12,10 @@
 #include "canvas/ConfrontanteKinds.h"
 #include "documents/ProjectDocuments.h"
 #include "documents/Requerimento.h"
-#include "documents/RequerimentoDialog.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/documents/RequerimentoCommand.h"
+#include "mainwindow/documents/RequerimentoDialog.h"
 #include "mainwindow/stamps/Proprietarios.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <QStandardPaths>
 #include <thread>
 
+#include "base/ReplaceFile.h"
 #include "canvas/CadCanvas.h"
 #include "imagery/BackgroundJobs.h"
-#include "imagery/ReplaceFile.h"
 #include "mainwindow/MainWindow.h"
 #include "raster/CopiaOnline.h"
 #include "raster/Gdal.h"

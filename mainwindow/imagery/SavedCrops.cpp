@@ -10,9 +10,9 @@
 #include <cmath>
 
 #include "base/MrvdFile.h"
+#include "base/ReplaceFile.h"
 #include "canvas/CadCanvas.h"
 #include "imagery/NomeArquivo.h"
-#include "imagery/ReplaceFile.h"
 #include "mainwindow/MainWindow.h"
 #include "raster/Gdal.h"
 

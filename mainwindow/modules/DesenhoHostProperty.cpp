@@ -2,9 +2,9 @@
 // owner list, the neighbour of every boundary stretch, eight texts of the identification
 // block, the technical-documents checklist), written through the operations the property
 // dialogs use, so stamps and neighbour labels follow.
-#include "documents/ChecklistDialog.h"
 #include "documents/Requerimento.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/documents/ChecklistDialog.h"
 #include "mainwindow/documents/ConfrontantesRoad.h"
 #include "mainwindow/modules/DesenhoHost.h"
 #include "mainwindow/stamps/Proprietarios.h"

@@ -4,11 +4,11 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "documents/ConfrontantesDialog.h"
 #include "documents/Requerimento.h"
-#include "documents/RequerimentoDialog.h"
 #include "mainwindow/IconSet.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/documents/ConfrontantesDialog.h"
+#include "mainwindow/documents/RequerimentoDialog.h"
 
 bool MainWindow::executarComandoDePlugin(const QString& word) {
   for (const ComandoPlugin& c : comandosPlugin) {

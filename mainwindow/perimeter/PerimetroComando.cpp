@@ -20,8 +20,8 @@
 #include "mainwindow/perimeter/MinimapaFeicoes.h"
 #include "mainwindow/perimeter/PerimetroInteligente.h"
 #include "mainwindow/perimeter/PerimetroSessoes.h"
+#include "mainwindow/points/ImportPontosDialog.h"
 #include "mainwindow/points/ImportedPoints.h"
-#include "points/ImportPontosDialog.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "mainwindow/points/AutomaticPointDialog.h"
 #include "mainwindow/points/NumberingPanels.h"
 #include "mainwindow/points/PointCodes.h"
+#include "mainwindow/points/PointDialogUi.h"
+#include "mainwindow/points/PontuacaoMiniMap.h"
 #include "points/PointControl.h"
-#include "points/PointDialogUi.h"
-#include "points/PontuacaoMiniMap.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/points/NumberingPanels.h"
 #include "mainwindow/points/PointCodes.h"
-#include "points/PointDialogLook.h"
+#include "mainwindow/points/PointDialogLook.h"
 
 namespace {
 

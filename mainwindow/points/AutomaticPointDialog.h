@@ -11,9 +11,9 @@
 #include <QString>
 
 #include "mainwindow/points/NumberingPanels.h"
+#include "mainwindow/points/PointDialogUi.h"
+#include "mainwindow/points/PontuacaoMiniMap.h"
 #include "points/PointControl.h"
-#include "points/PointDialogUi.h"
-#include "points/PontuacaoMiniMap.h"
 
 class CadCanvas;
 class QHBoxLayout;

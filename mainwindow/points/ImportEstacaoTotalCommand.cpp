@@ -13,8 +13,8 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UtmZone.h"
 #include "mainwindow/commands/LayerComboBox.h"
+#include "mainwindow/points/EstacaoTotalDialog.h"
 #include "mainwindow/points/ImportedPoints.h"
-#include "points/EstacaoTotalDialog.h"
 
 namespace {
 

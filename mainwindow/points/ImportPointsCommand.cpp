@@ -15,8 +15,8 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UtmZone.h"
 #include "mainwindow/commands/LayerComboBox.h"
+#include "mainwindow/points/ImportPontosDialog.h"
 #include "mainwindow/points/ImportedPoints.h"
-#include "points/ImportPontosDialog.h"
 
 namespace {
 

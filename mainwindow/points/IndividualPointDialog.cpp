@@ -22,9 +22,9 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/points/NumberingPanels.h"
 #include "mainwindow/points/PointCodes.h"
+#include "mainwindow/points/PointDialogLook.h"
+#include "mainwindow/points/PointDialogUi.h"
 #include "points/PointControl.h"
-#include "points/PointDialogLook.h"
-#include "points/PointDialogUi.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
-#include "points/PointDialogLook.h"
-#include "points/PointDialogUi.h"
+#include "mainwindow/points/PointDialogLook.h"
+#include "mainwindow/points/PointDialogUi.h"
 
 namespace {
 

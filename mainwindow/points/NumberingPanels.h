@@ -5,8 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include "mainwindow/points/PontuacaoMiniMap.h"
 #include "points/PointControl.h"
-#include "points/PontuacaoMiniMap.h"
 
 class CadCanvas;
 class QButtonGroup;

@@ -11,8 +11,8 @@
 #include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
 #include "documents/ProjectDocuments.h"
+#include "mainwindow/points/PointDialogUi.h"
 #include "points/PointControl.h"
-#include "points/PointDialogUi.h"
 
 namespace {
 // Scales outside this are typing slips or damaged files, never a map's scale.

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "mainwindow/MainWindow.h"
-#include "pdf/PrintDialog.h"
+#include "mainwindow/printing/PrintDialog.h"
 
 void MainWindow::activatePrint() {
   QString reason;

@@ -1,6 +1,6 @@
 // "Assinar PDF...": the batch signing window, modeless, its messages in the command history.
 #include "mainwindow/MainWindow.h"
-#include "pdf/AssinarPdfDialog.h"
+#include "mainwindow/signing/AssinarPdfDialog.h"
 
 void MainWindow::activateSignPdf(const QStringList& paths) {
   auto* dlg = new AssinarPdfDialog(this);

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "base/AppTheme.h"
+#include "base/EscalaTexto.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
@@ -24,7 +25,6 @@
 #include "mainwindow/sigef/TableCells.h"
 #include "mainwindow/sigef/TableMarks.h"
 #include "mainwindow/sigef/VertexTableWidgets.h"
-#include "mainwindow/stamps/EscalaTexto.h"
 
 namespace {
 constexpr int kConfrontante = 12;

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "base/AppTheme.h"
+#include "base/EscalaTexto.h"
 #include "base/MrvdMsg.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
@@ -26,7 +27,6 @@
 #include "mainwindow/sigef/TableMarks.h"
 #include "mainwindow/sigef/VertexTableActions.h"
 #include "mainwindow/sigef/VertexTableWidgets.h"
-#include "mainwindow/stamps/EscalaTexto.h"
 
 namespace {
 using VertexTableWidgets::centredItem;

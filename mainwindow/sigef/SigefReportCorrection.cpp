@@ -12,11 +12,11 @@
 #include "base/MrvdMsg.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/sigef/GapFill.h"
+#include "mainwindow/sigef/SigefColar.h"
 #include "mainwindow/sigef/SigefDraft.h"
 #include "mainwindow/sigef/SigefFieldAutofill.h"
 #include "mainwindow/sigef/SigefTableParts.h"
-#include "sigef/PdfText.h"
-#include "sigef/SigefColar.h"
+#include "pdf/PdfText.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/UtmZone.h"
 #include "mainwindow/sigef/SigefCode.h"
+#include "mainwindow/sigef/SigefColar.h"
 #include "mainwindow/sigef/SigefDraft.h"
 #include "mainwindow/sigef/SigefTableParts.h"
-#include "sigef/SigefColar.h"
 #include "sigef/SigefExport.h"
 
 namespace {

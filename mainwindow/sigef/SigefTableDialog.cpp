@@ -28,6 +28,7 @@
 #include "mainwindow/sigef/GapFill.h"
 #include "mainwindow/sigef/SigefCode.h"
 #include "mainwindow/sigef/SigefCodeDelegate.h"
+#include "mainwindow/sigef/SigefColar.h"
 #include "mainwindow/sigef/SigefDraft.h"
 #include "mainwindow/sigef/SigefExportAction.h"
 #include "mainwindow/sigef/SigefFieldAutofill.h"
@@ -40,7 +41,6 @@
 #include "mainwindow/sigef/SigefTablePrefill.h"
 #include "mainwindow/sigef/TableCells.h"
 #include "mainwindow/sigef/TablePreparation.h"
-#include "sigef/SigefColar.h"
 
 SigefTableDialog::SigefTableDialog(MainWindow* window, std::shared_ptr<SigefTableParts> parts)
     : QDialog(window), window_(window), parts_(std::move(parts)) {

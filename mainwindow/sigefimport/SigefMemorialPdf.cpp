@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sigef/PdfText.h"
+#include "pdf/PdfText.h"
 #include "sigef/SigefReturn.h"
 
 namespace {

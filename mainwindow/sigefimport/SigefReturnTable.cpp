@@ -21,6 +21,7 @@
 #include <set>
 
 #include "base/AppTheme.h"
+#include "base/EscalaTexto.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
@@ -30,7 +31,6 @@
 #include "mainwindow/sigef/AltitudeEstimates.h"
 #include "mainwindow/sigef/TableCells.h"
 #include "mainwindow/sigef/TableMarks.h"
-#include "mainwindow/stamps/EscalaTexto.h"
 #include "sigef/SigefReturn.h"
 
 namespace {

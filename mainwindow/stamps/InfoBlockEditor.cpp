@@ -16,11 +16,11 @@
 #include <cmath>
 
 #include "base/AppInfo.h"
+#include "base/EscalaTexto.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "base/PolygonArea.h"
 #include "mainwindow/stamps/CamposFormatados.h"
-#include "mainwindow/stamps/EscalaTexto.h"
 #include "mainwindow/stamps/MrvdInfo.h"
 #include "mainwindow/stamps/Proprietarios.h"
 

@@ -1,7 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
+#include "base/EscalaTexto.h"
 #include "canvas/CadCanvas.h"
-#include "mainwindow/stamps/EscalaTexto.h"
 
 // The first identification block's scale; else the scale kept with the point label sizes.
 double MainWindow::mapScaleDenominatorFromInfoBlock() const {

@@ -7,12 +7,12 @@
 #include <QSettings>
 #include <QSpinBox>
 
+#include "base/EscalaTexto.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/stamps/CarimboComposicao.h"
-#include "mainwindow/stamps/EscalaTexto.h"
 #include "mainwindow/stamps/InfoBlockEditor.h"
 #include "mainwindow/stamps/InsercaoCarimbo.h"
 #include "mainwindow/stamps/Proprietarios.h"

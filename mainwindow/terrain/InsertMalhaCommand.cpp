@@ -1,8 +1,8 @@
 // "Inserir Malha": options, then the perimeter and islands picked on the drawing.
+#include "base/EscalaTexto.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/stamps/EscalaTexto.h"
 #include "mainwindow/terrain/CoordinateMesh.h"
 
 #include <QComboBox>

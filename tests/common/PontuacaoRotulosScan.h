@@ -3,7 +3,7 @@
 // against every placed box, every edge and every other named point, nothing indexed or kept.
 #include <QList>
 
-#include "points/PontuacaoMiniMap.h"
+#include "mainwindow/points/PontuacaoMiniMap.h"
 #include "points/PontuacaoRotulos.h"
 
 inline QList<int> posicoesPorVarredura(const PontuacaoMiniMap& m, QList<double>* afast,

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "base/MrvdTestResponder.h"
-#include "documents/ChecklistDialog.h"
+#include "mainwindow/documents/ChecklistDialog.h"
 
 namespace {
 // Group headers and item rows as shown: "#GROUP", then "name:state" per row.

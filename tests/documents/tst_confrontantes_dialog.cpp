@@ -19,8 +19,8 @@
 
 #include "base/MrvdTestResponder.h"
 #include "canvas/ConfrontanteLabels.h"
-#include "documents/ConfrontantesDialog.h"
-#include "documents/ConfrontantesMiniMap.h"
+#include "mainwindow/documents/ConfrontantesDialog.h"
+#include "mainwindow/documents/ConfrontantesMiniMap.h"
 
 using Entry = DrawingRecords::ConfrontanteEntry;
 using Entries = std::vector<Entry>;

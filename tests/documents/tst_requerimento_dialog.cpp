@@ -16,7 +16,7 @@
 #include <csignal>
 
 #include "base/MrvdTestResponder.h"
-#include "documents/RequerimentoDialog.h"
+#include "mainwindow/documents/RequerimentoDialog.h"
 #include "tests/common/RunTool.h"
 
 namespace {

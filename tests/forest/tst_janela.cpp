@@ -23,11 +23,11 @@
 
 #include "base/AppTheme.h"
 #include "base/MrvdTestResponder.h"
+#include "base/SupportContact.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
 #include "forest/MapaDuduridez.h"
 #include "forest/RelatorioNum.h"
-#include "mainwindow/SupportContact.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TabelaDigitada.h"
 #include "tests/forest/EsperaJanela.h"

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "imagery/NetLimits.h"
+#include "base/NetLimits.h"
 #include "tests/common/TimeScale.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "imagery/ReplaceFile.h"
+#include "base/ReplaceFile.h"
 
 namespace {
 QByteArray bytes(const QString& p) {

@@ -10,8 +10,8 @@
 
 #include "base/CrashLog.h"
 #include "base/MrvdTestResponder.h"
+#include "base/SupportContact.h"
 #include "help/PergunteMarvendo.h"
-#include "mainwindow/SupportContact.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 using namespace WindowTest;

@@ -8,7 +8,7 @@
 
 #include "base/CrashLog.h"
 #include "base/MrvdTestResponder.h"
-#include "pdf/CertificateChoice.h"
+#include "mainwindow/signing/CertificateChoice.h"
 #include "pdf/IcpPolicy.h"
 #include "pdf/PdfSign.h"
 #include "tests/common/RunTool.h"

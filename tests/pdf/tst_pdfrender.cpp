@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "mainwindow/printing/PrintDialog.h"
 #include "pdf/PdfRender.h"
 #include "pdf/PdfSign.h"
-#include "pdf/PrintDialog.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigningFixtures.h"
 #include "tests/common/TestPaths.h"

@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "base/MrvdTestResponder.h"
-#include "pdf/CertificateChoice.h"
+#include "mainwindow/signing/CertificateChoice.h"
 #include "pdf/PdfSign.h"
 #include "pdf/PdfSignCrypto.h"
 #include "pdf/Pkcs11Store.h"

@@ -10,9 +10,9 @@
 #include <QtTest>
 #include <cmath>
 
+#include "mainwindow/signing/PlacementWidget.h"
+#include "mainwindow/signing/SignaturePlacement.h"
 #include "pdf/PdfSign.h"
-#include "pdf/PlacementWidget.h"
-#include "pdf/SignaturePlacement.h"
 #include "pdf/StampPreview.h"
 #include "tests/common/PdfSignTestUtil.h"
 #include "tests/common/RunTool.h"

@@ -17,7 +17,7 @@
 #include <csignal>
 
 #include "base/MrvdTestResponder.h"
-#include "points/EstacaoTotalDialog.h"
+#include "mainwindow/points/EstacaoTotalDialog.h"
 #include "tests/common/TimeScale.h"
 #include "tests/points/TopconSim.h"
 

@@ -26,7 +26,7 @@
 
 #include "base/AppTheme.h"
 #include "base/MrvdTestResponder.h"
-#include "points/ImportPontosDialog.h"
+#include "mainwindow/points/ImportPontosDialog.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TimeScale.h"
 

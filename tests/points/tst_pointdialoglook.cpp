@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "points/PointDialogLook.h"
+#include "mainwindow/points/PointDialogLook.h"
 #include "tests/common/RunTool.h"
 
 class TstPointDialogLook : public QObject {

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "points/PointDialogUi.h"
+#include "mainwindow/points/PointDialogUi.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "points/PontuacaoMiniMap.h"
+#include "mainwindow/points/PontuacaoMiniMap.h"
 #include "tests/common/PontuacaoRotulosScan.h"
 
 namespace {

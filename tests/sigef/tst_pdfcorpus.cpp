@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QtTest>
 
-#include "sigef/PdfText.h"
+#include "pdf/PdfText.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 

@@ -2,10 +2,10 @@
 // the Flate policy and the fonts' character maps.
 #include <QtTest>
 
-#include "sigef/PdfFiltros.h"
-#include "sigef/PdfFontes.h"
-#include "sigef/PdfInflate.h"
-#include "sigef/PdfObjetos.h"
+#include "pdf/PdfFiltros.h"
+#include "pdf/PdfFontes.h"
+#include "pdf/PdfInflate.h"
+#include "pdf/PdfObjetos.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TimeScale.h"
 

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "sigef/PdfText.h"
+#include "pdf/PdfText.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 #include "tests/common/TimeScale.h"

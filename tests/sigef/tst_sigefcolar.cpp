@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "base/MrvdTestResponder.h"
-#include "sigef/SigefColar.h"
+#include "mainwindow/sigef/SigefColar.h"
 
 using namespace SigefColar;
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "sigef/PdfText.h"
+#include "pdf/PdfText.h"
 #include "sigef/SigefReturn.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"

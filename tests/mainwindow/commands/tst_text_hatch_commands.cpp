@@ -19,7 +19,7 @@
 #include "base/AppTheme.h"
 #include "base/MrvdTestResponder.h"
 #include "canvas/ToolMode.h"
-#include "documents/ConfrontantesDialog.h"
+#include "mainwindow/documents/ConfrontantesDialog.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/commands/CanvasClicks.h"
 

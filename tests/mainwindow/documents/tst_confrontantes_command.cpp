@@ -16,8 +16,8 @@
 
 #include "base/MrvdTestResponder.h"
 #include "canvas/ConfrontanteLabels.h"
-#include "documents/ConfrontantesDialog.h"
-#include "documents/ConfrontantesMiniMap.h"
+#include "mainwindow/documents/ConfrontantesDialog.h"
+#include "mainwindow/documents/ConfrontantesMiniMap.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/commands/CanvasClicks.h"

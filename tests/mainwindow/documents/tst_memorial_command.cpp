@@ -21,7 +21,7 @@
 #include "documents/ProjectDocuments.h"
 #include "mainwindow/documents/MemorialCommand.h"
 #include "mainwindow/documents/MemorialDialog.h"
-#include "pdf/CertificateChoice.h"
+#include "mainwindow/signing/CertificateChoice.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigningFixtures.h"
 #include "tests/mainwindow/WindowTestUtil.h"

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 
 #include "base/MrvdTestResponder.h"
-#include "documents/RequerimentoDialog.h"
 #include "mainwindow/documents/RequerimentoCommand.h"
+#include "mainwindow/documents/RequerimentoDialog.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 

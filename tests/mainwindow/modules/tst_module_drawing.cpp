@@ -12,8 +12,8 @@
 #include <QtTest>
 
 #include "base/MrvdTestResponder.h"
-#include "documents/ChecklistDialog.h"
 #include "documents/Requerimento.h"
+#include "mainwindow/documents/ChecklistDialog.h"
 #include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/modules/sample/SampleProbe.h"

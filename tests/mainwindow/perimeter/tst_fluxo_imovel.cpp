@@ -22,7 +22,7 @@
 #include <QtTest>
 
 #include "base/MrvdTestResponder.h"
-#include "documents/ConfrontantesDialog.h"
+#include "mainwindow/documents/ConfrontantesDialog.h"
 #include "mainwindow/perimeter/PerimetroSessoes.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"

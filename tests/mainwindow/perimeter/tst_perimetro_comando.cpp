@@ -24,7 +24,7 @@
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/perimeter/PerimetroSessoes.h"
-#include "points/ImportPontosDialog.h"
+#include "mainwindow/points/ImportPontosDialog.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TableTyping.h"
 #include "tests/mainwindow/WindowTestUtil.h"

@@ -20,8 +20,8 @@
 
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
-#include "documents/ConfrontantesDialog.h"
 #include "mainwindow/commands/LayerComboBox.h"
+#include "mainwindow/documents/ConfrontantesDialog.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/commands/CanvasClicks.h"

@@ -12,8 +12,8 @@
 #include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/points/PointCodes.h"
+#include "mainwindow/points/PointDialogUi.h"
 #include "points/PointControl.h"
-#include "points/PointDialogUi.h"
 
 namespace {
 

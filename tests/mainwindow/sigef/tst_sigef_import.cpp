@@ -14,11 +14,11 @@
 
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/sigef/SigefColar.h"
 #include "mainwindow/sigef/SigefDraft.h"
 #include "mainwindow/sigef/SigefFieldAutofill.h"
 #include "mainwindow/sigef/SigefSpreadsheetImport.h"
 #include "mainwindow/sigef/TableCells.h"
-#include "sigef/SigefColar.h"
 #include "sigef/SigefExport.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigefTableFixture.h"

@@ -2,7 +2,7 @@
 // the active drawing's map scale read back from its first identification block.
 #include <QtTest>
 
-#include "mainwindow/stamps/EscalaTexto.h"
+#include "base/EscalaTexto.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 class TstEscalaTexto : public QObject {

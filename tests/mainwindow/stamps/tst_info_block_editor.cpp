@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 
 #include "base/MrvdTestResponder.h"
-#include "documents/RequerimentoDialog.h"
+#include "mainwindow/documents/RequerimentoDialog.h"
 #include "mainwindow/stamps/CamposFormatados.h"
 #include "mainwindow/stamps/InfoBlockEditor.h"
 #include "mainwindow/stamps/MrvdInfo.h"

@@ -1,5 +1,5 @@
 // The coordinate grid inside a perimeter against shapely's line-polygon intersection.
-#include "mainwindow/stamps/EscalaTexto.h"
+#include "base/EscalaTexto.h"
 #include "mainwindow/terrain/CoordinateMesh.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TimeScale.h"

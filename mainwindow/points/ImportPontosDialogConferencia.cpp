@@ -1,0 +1,278 @@
+// The point import dialog's verdict: the points built again after every change, the check
+// list, the summary, the import button and the plot of the points.
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+
+#include "mainwindow/points/ImportPontosDialog.h"
+
+namespace {
+
+// Above this many points the dots are blended by hand: a million antialiased ellipses take
+// seconds, the masks a few tens of milliseconds.
+constexpr size_t kPontosRapidos = 5000;
+constexpr int kSub = 4;  // subpixel steps of a dot's centre
+
+// Coverage (0-255) of a disc of radius `r` on the pixels around a centre that lies (fx, fy)
+// quarter pixels right and below a pixel corner; 4 x 4 samples per pixel.
+struct Mascaras {
+  int meio = 0, lado = 0;
+  std::vector<quint8> alfa;  // kSub * kSub masks of lado x lado
+  // The covered pixels of each mask: (dx, dy, coverage), so a dot touches only those.
+  struct Pixel {
+    qint16 dx, dy;
+    quint16 a;
+  };
+  std::vector<std::vector<Pixel>> cobertos;
+  explicit Mascaras(double r) {
+    meio = int(std::ceil(r)) + 1;
+    lado = 2 * meio + 1;
+    alfa.assign(size_t(kSub * kSub * lado * lado), 0);
+    for (int fy = 0; fy < kSub; ++fy)
+      for (int fx = 0; fx < kSub; ++fx) {
+        quint8* m = &alfa[size_t((fy * kSub + fx) * lado * lado)];
+        const double cx = meio + double(fx) / kSub, cy = meio + double(fy) / kSub;
+        for (int y = 0; y < lado; ++y)
+          for (int x = 0; x < lado; ++x) {
+            int dentro = 0;
+            for (int sy = 0; sy < 4; ++sy)
+              for (int sx = 0; sx < 4; ++sx) {
+                const double dx = x + (sx + 0.5) / 4 - cx, dy = y + (sy + 0.5) / 4 - cy;
+                dentro += dx * dx + dy * dy <= r * r;
+              }
+            m[y * lado + x] = quint8((dentro * 255 + 8) / 16);
+          }
+      }
+    cobertos.resize(size_t(kSub * kSub));
+    for (int k = 0; k < kSub * kSub; ++k)
+      for (int i = 0; i < lado * lado; ++i)
+        if (const quint8 a = alfa[size_t(k * lado * lado + i)])
+          cobertos[size_t(k)].push_back({qint16(i % lado), qint16(i / lado), a});
+  }
+  // Source-over of an opaque colour through the mask onto a premultiplied image.
+  void pintar(QImage& img, double cx, double cy, QRgb cor) const {
+    const double qx = std::floor(cx * kSub + 0.5) / kSub, qy = std::floor(cy * kSub + 0.5) / kSub;
+    const int ix = int(std::floor(qx)), iy = int(std::floor(qy));
+    const int fx = int((qx - ix) * kSub), fy = int((qy - iy) * kSub);
+    const quint8* m = &alfa[size_t((fy * kSub + fx) * lado * lado)];
+    const int x0 = ix - meio, y0 = iy - meio;
+    if (x0 >= 0 && y0 >= 0 && x0 + lado <= img.width() && y0 + lado <= img.height()) {
+      uchar* base = img.bits();  // no copy: the layer is not shared
+      const qsizetype passo = img.bytesPerLine();
+      for (const Pixel& px : cobertos[size_t(fy * kSub + fx)]) {
+        QRgb& d = reinterpret_cast<QRgb*>(base + (y0 + px.dy) * passo)[x0 + px.dx];
+        d = misturar(cor | 0xff000000u, px.a, d, 255 - px.a);
+      }
+      return;
+    }
+    for (int y = qMax(0, -y0); y < lado && y0 + y < img.height(); ++y) {
+      QRgb* linha = reinterpret_cast<QRgb*>(img.scanLine(y0 + y));
+      for (int x = qMax(0, -x0); x < lado && x0 + x < img.width(); ++x) {
+        const uint a = m[y * lado + x];
+        if (a) linha[x0 + x] = misturar(cor | 0xff000000u, a, linha[x0 + x], 255 - a);
+      }
+    }
+  }
+  // x * a / 255 + y * b / 255 on all four channels at once, two at a time.
+  static QRgb misturar(uint x, uint a, uint y, uint b) {
+    uint t = (x & 0xff00ff) * a + (y & 0xff00ff) * b;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint u = ((x >> 8) & 0xff00ff) * a + ((y >> 8) & 0xff00ff) * b;
+    u = (u + ((u >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return t | u;
+  }
+};
+
+QString bom(const QString& t) {
+  return QStringLiteral("<span style='color:#5f9a2a'>✓ %1</span>").arg(t);
+}
+QString aviso(const QString& t) {
+  return QStringLiteral("<span style='color:#d08a10'>! %1</span>").arg(t);
+}
+QString erro(const QString& t) {
+  return QStringLiteral("<span style='color:#b3261e'>✗ %1</span>").arg(t);
+}
+// A UTM south position of Brazil's zones: Este 100,000 to 900,000 m, Norte 0 to 10,600,000 m.
+bool dentroDoFuso(double e, double n) {
+  return e >= 100000.0 && e <= 900000.0 && n >= 0.0 && n <= 10600000.0;
+}
+
+}  // namespace
+
+std::vector<ImportPontos::Ponto> ImportPontosDialog::pontos() const {
+  if (comboFlutuantes->currentIndex() != 1) return resultado.pontos;
+  std::vector<ImportPontos::Ponto> fixos;
+  fixos.reserve(resultado.pontos.size());
+  for (const ImportPontos::Ponto& p : resultado.pontos)
+    if (!p.flutuante) fixos.push_back(p);
+  return fixos;
+}
+
+void ImportPontosDialog::atualizar() {
+  const int zona = fuso();
+  // The last points go first: a large survey is not held twice.
+  resultado = ImportPontos::Resultado();
+  resultado = ImportPontos::montar(tabela, papeisAtuais, zona, lidas.get());
+  const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+
+  QStringList linhas;
+  if (!resultado.erro.isEmpty()) {
+    linhas << QStringLiteral("<span style='color:#b3261e'><b>%1</b></span>")
+                  .arg(resultado.erro.toHtmlEscaped());
+  } else {
+    if (resultado.trocados) {
+      linhas << aviso(
+          QStringLiteral("<b>Este e Norte parecem trocados</b> (o Este está com 7 dígitos) — "
+                         "troque as duas colunas"));
+    } else if (!resultado.pontos.empty()) {
+      const ImportPontos::Ponto& p = resultado.pontos.front();
+      const QString pos =
+          QStringLiteral("(%1 / %2)").arg(br.toString(p.n, 'f', 0), br.toString(p.e, 'f', 0));
+      // A check only for a position a UTM zone can hold.
+      if (dentroDoFuso(p.e, p.n))
+        linhas << bom(QStringLiteral("<b>Norte e Este na ordem certa</b> ") + pos);
+      else
+        linhas << erro(QStringLiteral("<b>Norte e Este fora de um fuso UTM</b> ") + pos +
+                       QStringLiteral(" — Este de 100.000 a 900.000 m, Norte de 0 a 10.600.000 m"));
+    }
+    if (!resultado.foraDoFuso.isEmpty())
+      linhas << erro(QStringLiteral("<b>%1</b>").arg(resultado.foraDoFuso.toHtmlEscaped()));
+    if (fusoArquivo != 0)
+      linhas << bom(QStringLiteral("Fuso lido do arquivo: <b>UTM %1S</b>").arg(fusoArquivo));
+    linhas << bom(QStringLiteral("%1 ponto(s) válido(s) · %2 linha(s) ignorada(s)")
+                      .arg(br.toString(qlonglong(resultado.pontos.size())))
+                      .arg(resultado.ignoradas));
+    if (tabela.cortadas > 0)
+      linhas << aviso(
+          QStringLiteral("%1 linha(s) ficaram de fora ou cortadas (arquivo largo ou grande demais)")
+              .arg(tabela.cortadas));
+    if (!resultado.repetidos.isEmpty()) {
+      const QStringList primeiros = resultado.repetidos.mid(0, 4);
+      linhas << aviso(QStringLiteral("%1 nome(s) repetido(s): %2%3")
+                          .arg(resultado.repetidos.size())
+                          .arg(primeiros.join(QStringLiteral(", ")).toHtmlEscaped(),
+                               resultado.repetidos.size() > 4 ? QStringLiteral("…") : QString()));
+    }
+    if (resultado.flutuantes > 0) {
+      QStringList primeiros;
+      for (const ImportPontos::Ponto& p : resultado.pontos) {
+        if (!p.flutuante) continue;
+        primeiros << QStringLiteral("%1 (%2)").arg(p.nome, p.status);
+        if (primeiros.size() == 4) break;
+      }
+      linhas << aviso(QStringLiteral("<b>%1 ponto(s) FLOAT</b> (não fixos): %2%3")
+                          .arg(resultado.flutuantes)
+                          .arg(primeiros.join(QStringLiteral(", ")).toHtmlEscaped(),
+                               resultado.flutuantes > 4 ? QStringLiteral("…") : QString()));
+    }
+  }
+  conferencia->setText(linhas.join(QStringLiteral("<br>")));
+
+  rotuloFlutuantes->setVisible(resultado.flutuantes > 0);
+  comboFlutuantes->setVisible(resultado.flutuantes > 0);
+
+  bool temDescricao = false;
+  for (size_t i = 0; i < papeisAtuais.size(); ++i)
+    temDescricao =
+        temDescricao || papeisAtuais[i] == ImportPontos::Descricao ||
+        (i < mapeamento.detectados.size() && mapeamento.detectados[i] == ImportPontos::Descricao);
+  const bool antes = ocupado;
+  ocupado = true;
+  radioPorDescricao->setEnabled(temDescricao);
+  if (!temDescricao && radioPorDescricao->isChecked()) radioUmaCamada->setChecked(true);
+  ocupado = antes;
+
+  // Counted, not copied: a large survey holds a million points.
+  int n = int(resultado.pontos.size());
+  if (comboFlutuantes->currentIndex() == 1)
+    for (const ImportPontos::Ponto& p : resultado.pontos) n -= p.flutuante;
+  botaoImportar->setEnabled(resultado.erro.isEmpty() && resultado.foraDoFuso.isEmpty() &&
+                            zona > 0 && n > 0);
+  botaoImportar->setText(QStringLiteral("Importar %1 ponto(s)").arg(br.toString(n)));
+  if (!resultado.erro.isEmpty()) {
+    resumo->setText(QStringLiteral("Falta escolher as colunas das coordenadas"));
+  } else if (zona < 1) {
+    resumo->setText(QStringLiteral(
+        "<span style='color:#b06a00'>Escolha o fuso (Sistema) para importar</span>"));
+  } else if (!resultado.foraDoFuso.isEmpty()) {
+    resumo->setText(
+        QStringLiteral("<span style='color:#b3261e'>Escolha o fuso em que os pontos "
+                       "estão para importar</span>"));
+  } else {
+    resumo->setText(QStringLiteral("Pronto para importar <b>%1 ponto(s)</b>%2")
+                        .arg(br.toString(n),
+                             resultado.flutuantes > 0
+                                 ? QStringLiteral(" <span style='color:#b06a00'>(%1 FLOAT)</span>")
+                                       .arg(resultado.flutuantes)
+                                 : QString()));
+  }
+  previa->update();
+}
+
+void ImportPontosDialog::Previa::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(rect(), QColor(0x10140f));
+  if (!fonte) return;
+  const ImportPontos::Resultado& r = fonte();
+  p.setPen(QColor(0xc9d6b8));
+  QFont f = font();
+  f.setPointSizeF(8);
+  p.setFont(f);
+  const QRect texto = rect().adjusted(8, 4, -8, -4);
+  p.drawText(texto, Qt::AlignRight | Qt::AlignTop, QStringLiteral("N ↑"));
+  if (r.pontos.empty()) {
+    p.drawText(rect(), Qt::AlignCenter, QStringLiteral("sem pontos válidos"));
+    return;
+  }
+  double minE = r.pontos.front().e, maxE = minE, minN = r.pontos.front().n, maxN = minN;
+  for (const ImportPontos::Ponto& q : r.pontos) {
+    minE = qMin(minE, q.e);
+    maxE = qMax(maxE, q.e);
+    minN = qMin(minN, q.n);
+    maxN = qMax(maxN, q.n);
+  }
+  const double spanE = qMax(maxE - minE, 0.000001);
+  const double spanN = qMax(maxN - minN, 0.000001);
+  const size_t total = r.pontos.size();
+  const double raio = total > 500 ? 1 : total > 50 ? 2 : 3.5;
+  const double W = width(), H = height();
+  const double s = qMin((H - 40) / spanN, (W - 28) / spanE);
+  const double x0 = ((W - 28) - spanE * s) / 2 + 14;
+  const double y0 = ((H - 40) - spanN * s) / 2 + 18;
+  const QColor verde(0x9cc31f), laranja(0xf0a020);
+  if (rapida && total > kPontosRapidos) {
+    // Dots in device pixels on a transparent layer, drawn over the background at once.
+    const qreal dpr = devicePixelRatioF();
+    QImage camada((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    camada.fill(Qt::transparent);
+    const Mascaras fixos(raio * dpr), flutuantes((raio + 1) * dpr);
+    // Pixel i covers [i, i + 1), as for QPainter, so centres need no shift.
+    for (const ImportPontos::Ponto& q : r.pontos) {
+      const double cx = (x0 + (q.e - minE) * s) * dpr, cy = (y0 + (maxN - q.n) * s) * dpr;
+      (q.flutuante ? flutuantes : fixos)
+          .pintar(camada, cx, cy, q.flutuante ? laranja.rgb() : verde.rgb());
+    }
+    camada.setDevicePixelRatio(dpr);
+    p.drawImage(QPointF(0, 0), camada);
+  } else {
+    p.setPen(Qt::NoPen);
+    for (const ImportPontos::Ponto& q : r.pontos) {
+      const QPointF c(x0 + (q.e - minE) * s, y0 + (maxN - q.n) * s);
+      p.setBrush(q.flutuante ? laranja : verde);
+      const double rr = q.flutuante ? raio + 1 : raio;
+      p.drawEllipse(c, rr, rr);
+    }
+  }
+  p.setPen(QColor(0xc9d6b8));
+  const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+  p.drawText(texto, Qt::AlignLeft | Qt::AlignBottom,
+             QStringLiteral("%1 pontos · %2 × %3 m")
+                 .arg(br.toString(qlonglong(total)), br.toString(maxE - minE, 'f', 0),
+                      br.toString(maxN - minN, 'f', 0)));
+}

@@ -1,0 +1,318 @@
+// The print run: one snapshot of the dialog's choices, then the PDF, the printer or the image,
+// and the signing of a printed PDF. Every way out ends with the close step; the files are
+// written under a temporary name and take the chosen name only when complete.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QSet>
+#include <QSettings>
+#include <new>
+
+#include "base/CrashLog.h"
+#include "base/MrvdFile.h"
+#include "base/MrvdMsg.h"
+#include "base/StagedFile.h"
+#include "canvas/CadCanvas.h"
+#include "mainwindow/printing/PrintDialog.h"
+#include "mainwindow/signing/CertificateChoice.h"
+
+namespace {
+const QString kPfx = QStringLiteral("pfx");
+
+std::function<void(const QList<PrintDialog::Signer>&)>& signerObserver() {
+  static std::function<void(const QList<PrintDialog::Signer>&)> observer;
+  return observer;
+}
+
+QString signerKey(const PrintDialog::Signer& s) {
+  return s.id == kPfx ? QStringLiteral("pfx|") + s.pfxPath : s.id;
+}
+
+// The proposed output beside the drawing's file ("lote.mrvd" → "lote.pdf"), else nothing.
+QString proposedFile(const CadCanvas* canvas, const QString& extension) {
+  if (!canvas || canvas->filePath.isEmpty()) return QString();
+  const QFileInfo fi(canvas->filePath);
+  return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + extension;
+}
+
+// The file the user names for the output, the extension added when it is missing (`alsoTaken`
+// is another ending the name may keep); empty when the dialog was cancelled.
+QString chosenOutput(QWidget* parent, const QString& title, const CadCanvas* canvas,
+                     const QString& extension, const QString& filter,
+                     const QString& alsoTaken = QString()) {
+  QString file = MrvdFile::getSaveFileName(parent, title, proposedFile(canvas, extension), filter);
+  if (!file.isEmpty() && !file.endsWith(extension, Qt::CaseInsensitive) &&
+      !(!alsoTaken.isEmpty() && file.endsWith(alsoTaken, Qt::CaseInsensitive)))
+    file += extension;
+  return file;
+}
+
+// True when the file ends with a PDF's end-of-file mark.
+bool pdfComplete(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly) || f.size() < 8) return false;
+  f.seek(qMax<qint64>(0, f.size() - 1024));
+  return f.readAll().contains("%%EOF");
+}
+
+// Paints into the printer with the wait cursor; out of memory counts as a failure.
+bool printWithWaitCursor(CadCanvas* canvas, QPrinter& printer, double scale, const QRectF& window,
+                         const QString& feature) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  bool ok = false;
+  try {
+    ok = canvas->printDrawing(printer, scale, window);
+  } catch (const std::bad_alloc&) {
+    CrashLog::log(feature + QStringLiteral(" — sem memória (std::bad_alloc)"));
+    ok = false;
+  }
+  QApplication::restoreOverrideCursor();
+  return ok;
+}
+}  // namespace
+
+void PrintDialog::setSignerObserverForTesting(std::function<void(const QList<Signer>&)> observer) {
+  signerObserver() = std::move(observer);
+}
+
+void PrintDialog::run() {
+  if (ran) return;
+  ran = true;
+  QPointer<CadCanvas> canvasHeld(canvas());
+  if (!canvasHeld) {
+    closeStep();
+    return;
+  }
+  QWidget* parent = parentWidget() ? parentWidget() : this;
+  const int kind = outputBox->currentIndex();
+  const Paper paper = papers().value(paperBox->currentIndex(), papers().at(2));
+  const QString paperName = paperBox->currentText();
+  const bool wide = landscape->isChecked();
+  const QSizeF sheetMm = wide ? paper.mm.transposed() : paper.mm;
+  const double scale = scaleDenominator(scaleBox->currentText());
+  const QString scaleText =
+      scale == 0 ? QStringLiteral("ajustado à página") : scaleBox->currentText().trimmed();
+  const QRectF window = plotWindow();
+  const QString areaText = window.isEmpty() ? QStringLiteral("extensão (todo o desenho)")
+                                            : QStringLiteral("janela selecionada");
+  const int dpi = dpiBox->currentData().toInt();
+  bool signing =
+      kind == 0 && signGroup->isEnabled() && signCheck->isChecked() && !signerRows.isEmpty();
+  const int rowCount = int(signerRows.size());
+  const int placedStamps = stampPositions;
+
+  QList<Signer> signers;
+  QStringList keys;
+  for (const SignerRow& row : signerRows) {
+    Signer s;
+    s.id = row.box->currentData().toString();
+    for (const PdfSignCrypto::Certificate& c : certificates)
+      if (c.id == s.id) s.certificate = c;
+    s.pfxPath = *row.pfxPath;
+    signers << s;
+    keys << signerKey(s);
+  }
+  // Every password typed in this run is wiped on every way out (copies share the holders).
+  struct WipeAll {
+    QList<PdfSignCrypto::Secret> secrets;
+    ~WipeAll() {
+      for (PdfSignCrypto::Secret& s : secrets) s.wipe();
+    }
+  } wipeAll;
+  if (!keys.isEmpty())
+    MrvdFile::settings()->setValue(QStringLiteral("Assinatura/assinantes"), keys);
+
+  CrashLog::log(QStringLiteral("Imprimir — botão Imprimir (saída %1, papel %2, %3)")
+                    .arg(kind)
+                    .arg(paperName, areaText));
+
+  if (kind == 2 || kind == 3) {
+    const bool jpeg = kind == 3;
+    const QString ext = jpeg ? QStringLiteral(".jpg") : QStringLiteral(".png");
+    const QString title = jpeg ? QStringLiteral("Imagem JPEG") : QStringLiteral("Imagem PNG");
+    const QString file = chosenOutput(
+        parent, title, canvasHeld, ext,
+        jpeg ? QStringLiteral("Imagem JPEG (*.jpg *.jpeg)") : QStringLiteral("Imagem PNG (*.png)"),
+        jpeg ? QStringLiteral(".jpeg") : QString());
+    if (file.isEmpty()) {
+      emit logMessage(QStringLiteral("Imprimir imagem — cancelado (nenhum arquivo escolhido)"));
+      closeStep();
+      return;
+    }
+    if (!canvasHeld) {
+      closeStep();
+      return;
+    }
+    StagedFile staged(file);
+    QString error;
+    bool ok = staged.open(&error);
+    if (!ok) {
+      error = QStringLiteral("Não foi possível gravar a imagem: ") + error;
+    } else {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      ok = canvasHeld->exportDrawingImage(staged.tempPath(), sheetMm, dpi, 92, scale, window,
+                                          &error);
+      QApplication::restoreOverrideCursor();
+      if (ok && !staged.commit(&error)) {
+        ok = false;
+        error = QStringLiteral("Não foi possível gravar a imagem: ") + error;
+      }
+    }
+    if (!ok) {
+      MrvdMsg::warning(parent, title, error);
+    } else {
+      emit logMessage(QStringLiteral("Imprimir imagem — salva em %1 (papel %2, %3 dpi, %4, %5)")
+                          .arg(file, paperName)
+                          .arg(dpi)
+                          .arg(scaleText, areaText));
+    }
+    closeStep();
+    return;
+  }
+
+  if (kind == 1) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(paper.id));
+    printer.setPageOrientation(wide ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPrintDialog ask(&printer, parent);
+    ask.setWindowTitle(QStringLiteral("Imprimir — Impressora Wi-Fi"));
+    if (ask.exec() != QDialog::Accepted) {
+      CrashLog::log(QStringLiteral("Imprimir — escolha de impressora cancelada"));
+      closeStep();
+      return;
+    }
+    if (!canvasHeld) {
+      closeStep();
+      return;
+    }
+    CrashLog::log(QStringLiteral("Imprimir — impressora '%1', papel %2, %3 dpi")
+                      .arg(printer.printerName(), paperName)
+                      .arg(printer.resolution()));
+    const bool ok =
+        printWithWaitCursor(canvasHeld, printer, scale, window, QStringLiteral("Imprimir"));
+    CrashLog::log(QStringLiteral("Imprimir — terminou (%1)")
+                      .arg(ok ? QStringLiteral("ok") : QStringLiteral("falhou")));
+    if (!ok)
+      MrvdMsg::warning(parent, QStringLiteral("Imprimir"),
+                       QStringLiteral("Não foi possível imprimir o desenho."));
+    else
+      emit logMessage(QStringLiteral("Imprimir — enviado para a impressora (papel %1, %2, %3)")
+                          .arg(paperName, scaleText, areaText));
+    closeStep();
+    return;
+  }
+
+  // PDF. The signers are settled first, so the password prompts come before the file dialog.
+  bool everyRowKept = true;
+  if (signing) {
+    QList<Signer> kept;
+    QSet<QString> seen;
+    for (const Signer& s : signers) {
+      const QString key = signerKey(s);
+      if (seen.contains(key)) {
+        everyRowKept = false;
+        continue;
+      }
+      seen.insert(key);
+      if (s.id == kPfx) {
+        if (s.pfxPath.isEmpty() || !QFileInfo(s.pfxPath).isFile()) {
+          MrvdMsg::warning(parent, QStringLiteral("Assinar PDF"),
+                           QStringLiteral("Assinatura %1: escolha o arquivo do certificado A1 no "
+                                          "botão \"Arquivo .pfx...\".\n\nEssa assinatura fica de "
+                                          "fora.")
+                               .arg(kept.size() + 1));
+          everyRowKept = false;
+          continue;
+        }
+        Signer withPassword = s;
+        if (!CertificateChoice::askPfxPassword(parent, s.pfxPath, &withPassword.pfxPassword,
+                                               &withPassword.certificate)) {
+          emit logMessage(QStringLiteral("Imprimir PDF — assinatura de ") +
+                          QFileInfo(s.pfxPath).fileName() + QStringLiteral(" cancelada"));
+          everyRowKept = false;
+          continue;
+        }
+        wipeAll.secrets << withPassword.pfxPassword;
+        kept << withPassword;
+        continue;
+      }
+      kept << s;
+    }
+    if (!canvasHeld) {
+      closeStep();
+      return;
+    }
+    signers = kept;
+    if (signerObserver()) signerObserver()(signers);
+    signing = !signers.isEmpty();
+  }
+
+  const QString file = chosenOutput(parent, QStringLiteral("Imprimir PDF"), canvasHeld,
+                                    QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
+  CrashLog::log(QStringLiteral("Imprimir PDF — arquivo escolhido: '%1'").arg(file));
+  if (file.isEmpty()) {
+    emit logMessage(QStringLiteral("Imprimir PDF — cancelado (nenhum arquivo escolhido)"));
+    closeStep();
+    return;
+  }
+  if (!canvasHeld) {
+    closeStep();
+    return;
+  }
+
+  StagedFile staged(file);
+  QString error;
+  bool ok = staged.open(&error);
+  if (ok) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(staged.tempPath());
+    printer.setPageSize(QPageSize(paper.id));
+    printer.setPageOrientation(wide ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    ok = printWithWaitCursor(canvasHeld, printer, scale, window, QStringLiteral("Imprimir PDF"));
+    // The PDF writer does not report a write that failed part way: a cut file has no end.
+    if (ok && !pdfComplete(staged.tempPath())) {
+      ok = false;
+      error = QStringLiteral("o PDF ficou incompleto (disco cheio?)");
+    }
+    if (ok && !staged.commit(&error)) ok = false;
+  }
+  if (!error.isEmpty())
+    CrashLog::log(
+        QStringLiteral("Imprimir PDF — não foi possível gravar '%1': %2").arg(file, error));
+  CrashLog::log(QStringLiteral("Imprimir PDF — terminou (%1)")
+                    .arg(ok ? QStringLiteral("ok") : QStringLiteral("falhou")));
+  if (!ok) {
+    MrvdMsg::warning(parent, QStringLiteral("Imprimir PDF"),
+                     QStringLiteral("Não foi possível gerar o PDF."));
+    closeStep();
+    return;
+  }
+  emit logMessage(QStringLiteral("Imprimir PDF — salvo em %1 (papel %2, %3, %4)")
+                      .arg(file, paperName, scaleText, areaText));
+
+  if (signing) {
+    QSizeF points = QSizeF(QPageSize(paper.id).sizePoints());
+    if (wide) points.transpose();
+    const bool useSaved =
+        placedStamps > 0 && placedStamps == rowCount && everyRowKept && signers.size() == rowCount;
+    QPixmap sheet;
+    if (!useSaved && canvasHeld) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      sheet = canvasHeld->renderPrintPreview(placementPreviewSize(points), sheetMm, scale, window,
+                                             nullptr);
+      QApplication::restoreOverrideCursor();
+    }
+    signPdf(parent, file, signers, true, useSaved, points, sheet);
+  }
+  closeStep();
+}
