@@ -100,11 +100,12 @@ struct User {
     }
     return false;
   }
-  bool waitForSocket() const {
+  bool waitForSocket(const QString& path = QString()) const {
+    const QString socket = path.isEmpty() ? socketPath() : path;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < TimeScale::ms(30000)) {
-      if (QFileInfo::exists(socketPath())) return true;
+      if (QFileInfo::exists(socket)) return true;
       QTest::qWait(20);
     }
     return false;
@@ -354,10 +355,7 @@ void TestSingleInstance::longHomeName() {
   const QString socket = u.runtime() + QStringLiteral("/Marvendo-instancia-") +
                          QString::fromLatin1(digest.out.trimmed());
   auto first = u.start();
-  QElapsedTimer t;
-  t.start();
-  while (!QFileInfo::exists(socket) && t.elapsed() < TimeScale::ms(30000)) QTest::qWait(20);
-  QVERIFY(QFileInfo::exists(socket));
+  QVERIFY(u.waitForSocket(socket));
   QCOMPARE(u.run(u.home(), {QStringLiteral("longa.mrvd")}).code, 0);
   QVERIFY(
       u.waitForLog(QStringLiteral("Desenho aberto: ") + u.home() + QStringLiteral("/longa.mrvd")));
