@@ -26,3 +26,9 @@ list(FILTER qt_widget_folders INCLUDE REGEX "/QtWidgets$")
 add_test(NAME layers_includes
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/check_includes.py ${CMAKE_SOURCE_DIR}
                  ${qt_widget_folders})
+
+# The three checks above, each shown refusing a crossing put back into a copy of one source
+# (and passing the same source as it is): an include check, a compile and a link.
+add_test(NAME layers_rule_breaks
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/rule_breaks.py ${CMAKE_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR} ${qt_widget_folders})

@@ -34,7 +34,13 @@ QStringList commandsOf(const QString& buildDir, const QString& target) {
   p.start(QStringLiteral("ninja"), {QStringLiteral("-C"), buildDir, QStringLiteral("-t"),
                                     QStringLiteral("commands"), target});
   if (!p.waitForFinished(int(TimeScale::ms(120000))) || p.exitCode() != 0) return {};
-  return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QStringList commands =
+      QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  // Ninja reruns a step when its own command changes, not when the order in which it lists
+  // the steps does (a fresh configure may walk the code generators of two libraries the
+  // other way round).
+  commands.sort();
+  return commands;
 }
 
 }  // namespace
