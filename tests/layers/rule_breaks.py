@@ -94,7 +94,9 @@ def compile_check(root, build, work):
             expect("BasesRede.cpp compiles with its own command", p.returncode == 0, p.stderr)
         else:
             expect("the compiler refuses BasesRede.cpp with the imagery include",
-                   p.returncode != 0 and "imagery/BackgroundJobs.h: No such file" in p.stderr,
+                   p.returncode != 0 and any(m in p.stderr for m in (
+                       "imagery/BackgroundJobs.h: No such file",  # gcc
+                       "'imagery/BackgroundJobs.h' file not found")),  # clang
                    p.stderr)
 
 
