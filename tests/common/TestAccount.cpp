@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -38,7 +39,13 @@ TestAccount::TestAccount(long primaryGroup) {
     args = QStringList{QStringLiteral("-M"), QStringLiteral("-U"), QStringLiteral("-s"),
                        QStringLiteral("/bin/false")};
   args << login;
-  if (!run(QStringLiteral("useradd"), args, &why)) return;
+  // Another test making or removing its account holds the lock of /etc/passwd for a moment.
+  bool added = false;
+  for (int attempt = 0; attempt < 20 && !added; ++attempt) {
+    added = run(QStringLiteral("useradd"), args, &why);
+    if (!added) QThread::msleep(100);
+  }
+  if (!added) return;
   const passwd* pw = getpwnam(login.toLocal8Bit().constData());
   if (!pw) {
     why = QStringLiteral("useradd made no readable account");
@@ -54,5 +61,8 @@ TestAccount::TestAccount(long primaryGroup) {
 TestAccount::~TestAccount() {
   if (!made) return;
   QString ignored;
-  run(QStringLiteral("userdel"), {login}, &ignored);
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (run(QStringLiteral("userdel"), {login}, &ignored)) return;
+    QThread::msleep(100);
+  }
 }
