@@ -263,6 +263,9 @@ void install(const QString& logPath, QBasicMutex* mutex) {
     sigemptyset(&sa.sa_mask);
     sigaction(sig, &sa, nullptr);
   }
+  // Past a file-size limit (ulimit -f) a write is to come back short, so the save reports it
+  // and keeps the old file; the signal's default would end the program there.
+  signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 }  // namespace CrashHandler

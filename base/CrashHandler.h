@@ -1,6 +1,7 @@
 #pragma once
 // Writes the two crash lines of the program log when the process crashes, then lets the crash
-// go on as it would without us. Used by CrashLog only.
+// go on as it would without us; a write past a file-size limit comes back short instead of
+// ending the program (SIGXFSZ ignored). Used by CrashLog only.
 #include <QString>
 
 class QBasicMutex;

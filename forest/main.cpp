@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QSettings>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
                  "xvfb-run -a scripts/run lumbrasi\n");
     return 2;
   }
+  // Past a file-size limit a write comes back short and the save reports it, instead of the
+  // signal ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   QApplication app(argc, argv);
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
   Q_INIT_RESOURCE(lumbrasi);

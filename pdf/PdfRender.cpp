@@ -7,6 +7,9 @@
 #include <QMutex>
 #include <QStringList>
 
+#include <unistd.h>
+
+#include "base/LibraryFileSafety.h"
 #include "pdf/render/MarvendoPdfRender.h"
 
 namespace PdfRender {
@@ -41,8 +44,14 @@ Api* load() {
   a->tried = candidates.join(QStringLiteral(", "));
   for (const QString& c : candidates) {
     if (!QFileInfo(c).isFile()) continue;
-    a->library.setFileName(c);
+    // The renderer's code runs as this user: a file another account could change is passed
+    // over, and the library is loaded from the descriptor that was checked (kept open, as
+    // the library is never unloaded).
+    const int fd = LibraryFileSafety::openSafe(c);
+    if (fd < 0) continue;
+    a->library.setFileName(LibraryFileSafety::descriptorPath(fd));
     if (a->library.load()) break;
+    ::close(fd);
   }
   if (!a->library.isLoaded()) return a;
   a->version =

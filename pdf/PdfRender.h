@@ -1,7 +1,8 @@
 #pragma once
 // Pictures of PDF sheets, drawn by the renderer library loaded at run time
 // (libmarvendo-pdfrender.so: the path in MARVENDO_PDFIUM, else beside the program). The
-// library is looked for once per process; without it every picture is null and callers show
+// library is looked for once per process, and a file another account could change is passed
+// over (base/LibraryFileSafety.h); without it every picture is null and callers show
 // their own placeholder. GUI thread.
 #include <QImage>
 #include <QSize>

@@ -34,7 +34,7 @@ struct GdalRasterIOExtraArg {
 
 namespace GdalC {
 // GDAL enumeration values used by the system.
-enum { CE_None = 0 };
+enum { CE_None = 0, CE_Failure = 3 };
 enum { GA_ReadOnly = 0, GA_Update = 1 };
 enum { GF_Read = 0, GF_Write = 1 };
 enum { GDT_Unknown = 0, GDT_Byte = 1, GDT_UInt16 = 2, GDT_Int16 = 3, GDT_Float32 = 6 };
@@ -86,6 +86,10 @@ struct GdalApi {
   void (*CPLSetConfigOption)(const char*, const char*) = nullptr;
   void (*OSRSetPROJSearchPaths)(const char* const*) = nullptr;  // optional
   const char* (*CPLGetLastErrorMsg)() = nullptr;
+  // The thread's error state: a write GDAL could not finish (a full disk, a size limit)
+  // shows there, also when the call itself, or a close, returns no error.
+  void (*CPLErrorReset)() = nullptr;
+  int (*CPLGetLastErrorType)() = nullptr;
   OGRCoordinateTransformationH (*OCTNewCoordinateTransformation)(OGRSpatialReferenceH,
                                                                  OGRSpatialReferenceH) = nullptr;
   void (*OCTDestroyCoordinateTransformation)(OGRCoordinateTransformationH) = nullptr;
@@ -134,4 +138,7 @@ namespace GdalFiles {
 QString temporaryBeside(const QString& destination);
 void remove(const QString& temporary);
 bool publish(const QString& temporary, const QString& destination, QString* error);
+// Closes a dataset that was written to; false when GDAL reported a failure on the way (the
+// disk full, a size limit), with `error` (optional) the sentence for `destination`.
+bool closeWritten(GDALDatasetH dataset, const QString& destination, QString* error);
 }  // namespace GdalFiles

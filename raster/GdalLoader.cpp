@@ -56,6 +56,8 @@ bool resolveRequired(GdalApi& a) {
          resolve(l, a.OSRGetName, "OSRGetName") && resolve(l, a.VSIFree, "VSIFree") &&
          resolve(l, a.CPLSetConfigOption, "CPLSetConfigOption") &&
          resolve(l, a.CPLGetLastErrorMsg, "CPLGetLastErrorMsg") &&
+         resolve(l, a.CPLErrorReset, "CPLErrorReset") &&
+         resolve(l, a.CPLGetLastErrorType, "CPLGetLastErrorType") &&
          resolve(l, a.OCTNewCoordinateTransformation, "OCTNewCoordinateTransformation") &&
          resolve(l, a.OCTDestroyCoordinateTransformation, "OCTDestroyCoordinateTransformation") &&
          resolve(l, a.OCTTransform, "OCTTransform") &&
@@ -102,6 +104,8 @@ void clearEntryPoints(GdalApi& a) {
   MRVD_CLEAR(CPLSetConfigOption);
   MRVD_CLEAR(OSRSetPROJSearchPaths);
   MRVD_CLEAR(CPLGetLastErrorMsg);
+  MRVD_CLEAR(CPLErrorReset);
+  MRVD_CLEAR(CPLGetLastErrorType);
   MRVD_CLEAR(OCTNewCoordinateTransformation);
   MRVD_CLEAR(OCTDestroyCoordinateTransformation);
   MRVD_CLEAR(OCTTransform);

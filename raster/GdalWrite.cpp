@@ -32,6 +32,28 @@ bool fail(QString* error, const QString& m) {
   return false;
 }
 
+// Whether GDAL reported a failure since the last CPLErrorReset of this thread.
+bool gdalFailed() {
+  return api().CPLGetLastErrorType() >= GdalC::CE_Failure;
+}
+
+// Closes a dataset that was written to: blocks still in GDAL's cache reach the file here,
+// and a failure to write them shows only in the error state. False when something was lost.
+bool closeWritten(GDALDatasetH ds) {
+  GdalApi& a = api();
+  a.CPLErrorReset();
+  a.GDALClose(ds);
+  return !gdalFailed();
+}
+
+// The message of a write the disk (or a size limit) cut short; the old file is untouched.
+QString cutWrite(const QString& dest) {
+  const QString why = lastError();
+  return QStringLiteral("Não foi possível gravar “%1”: %2. O arquivo anterior foi mantido.")
+      .arg(QDir::toNativeSeparators(dest),
+           why.isEmpty() ? QStringLiteral("a gravação não terminou") : why);
+}
+
 // A free name in the folder of `dest`, reserved on disk.
 QString tempBeside(const QString& dest) {
   const QFileInfo fi(dest);
@@ -192,7 +214,7 @@ bool writeTiled(const QString& path, const QRectF& area, double res, int epsg,
       const int N = std::min(step, W - x0), J = std::min(step, H - y0);
       const QRectF world(area.x() + x0 * res, gt[3] - (y0 + J) * res, N * res, J * res);
       if (!chunk(x0, y0, N, J, world, ds)) {
-        const QString m = lastError();
+        const QString m = cutWrite(dest);
         a.GDALClose(ds);
         removeWithSidecars(temp);
         return fail(error, m);
@@ -205,7 +227,11 @@ bool writeTiled(const QString& path, const QRectF& area, double res, int epsg,
       }
     }
   }
-  a.GDALClose(ds);
+  if (!closeWritten(ds)) {
+    const QString m = cutWrite(dest);
+    removeWithSidecars(temp);
+    return fail(error, m);
+  }
   // Overviews are a bonus: a failed or cancelled build keeps the image.
   const Gdal::Progress ov = [&progress](double f) { return progress(0.85 + 0.15 * f); };
   QString ignored;
@@ -224,6 +250,11 @@ void remove(const QString& temporary) {
 }
 bool publish(const QString& temporary, const QString& destination, QString* error) {
   return ::publish(temporary, destination, error);
+}
+bool closeWritten(GDALDatasetH dataset, const QString& destination, QString* error) {
+  if (::closeWritten(dataset)) return true;
+  if (error) *error = cutWrite(destination);
+  return false;
 }
 }  // namespace GdalFiles
 
@@ -246,9 +277,11 @@ bool writeGeoTiff(const QString& path, const QRectF& area, double res, int epsg,
       img = img.convertToFormat(QImage::Format_RGBA8888);
     }
     int map[4] = {1, 2, 3, 4};
+    api().CPLErrorReset();
     return api().GDALDatasetRasterIOEx(ds, GdalC::GF_Write, x0, y0, N, J, img.bits(), N, J,
                                        GdalC::GDT_Byte, 4, map, 4, img.bytesPerLine(), 1,
-                                       nullptr) == GdalC::CE_None;
+                                       nullptr) == GdalC::CE_None &&
+           !gdalFailed();
   };
   return writeTiled(path, area, res, epsg, {4, GdalC::GDT_Byte, "2", 1}, chunk, progress, error);
 }
@@ -263,9 +296,11 @@ bool writeGeoTiffFloat(const QString& path, const QRectF& area, double res, int 
       for (float& f : v)
         if (std::isnan(f)) f = -9999.0f;
     int map[1] = {1};
+    api().CPLErrorReset();
     return api().GDALDatasetRasterIOEx(ds, GdalC::GF_Write, x0, y0, N, J, v.data(), N, J,
                                        GdalC::GDT_Float32, 1, map, 4, qint64(N) * 4, 4,
-                                       nullptr) == GdalC::CE_None;
+                                       nullptr) == GdalC::CE_None &&
+           !gdalFailed();
   };
   return writeTiled(path, area, res, epsg, {1, GdalC::GDT_Float32, "3", 4}, chunk, progress, error);
 }
@@ -296,7 +331,11 @@ bool buildRasterOverviews(const QString& path, const Gdal::Progress& progress, Q
     if (ctx.cancelled && ok == GdalC::CE_None) ok = -1;
   }
   if (ok != GdalC::CE_None && error) *error = lastError();
-  a.GDALClose(ds);
+  // The overview file is written as the dataset closes: a cut one is a failed build.
+  if (!closeWritten(ds) && ok == GdalC::CE_None) {
+    ok = GdalC::CE_Failure;
+    if (error) *error = lastError();
+  }
   return ok == GdalC::CE_None;
 }
 
@@ -431,8 +470,13 @@ bool converterParaGeoTiff(const QString& source, const QString& destination, int
                            (m.isEmpty() ? QStringLiteral("erro desconhecido da GDAL") : m));
   }
   t.GDALTranslateOptionsFree(opts);
-  a.GDALClose(out);
+  const bool closed = closeWritten(out);
+  const QString cut = closed ? QString() : cutWrite(dest);
   a.GDALClose(in);
+  if (!closed) {
+    removeWithSidecars(temp);
+    return fail(error, cut);
+  }
 
   if (laterPyramids) {
     GDALDatasetH up = a.GDALOpen(outName.constData(), GdalC::GA_Update);
@@ -459,7 +503,10 @@ bool converterParaGeoTiff(const QString& source, const QString& destination, int
       ok = a.GDALBuildOverviews(up, "AVERAGE", int(f.size()), f.constData(), 0, nullptr,
                                 convProgress, &ov);
       msg = lastError();
-      a.GDALClose(up);
+      if (!closeWritten(up) && ok == GdalC::CE_None) {
+        ok = GdalC::CE_Failure;
+        msg = lastError();
+      }
       a.CPLSetConfigOption("COMPRESS_OVERVIEW", nullptr);
       a.CPLSetConfigOption("PHOTOMETRIC_OVERVIEW", nullptr);
     } else {

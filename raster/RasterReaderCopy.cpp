@@ -132,10 +132,11 @@ bool RasterReader::writeGeoTiff(const QString& path, const QRectF& area, double 
   GDALDatasetH src = source;
   GDALDatasetH out = a.GDALWarp(name.constData(), nullptr, 1, &src, opts, &usage);
   a.GDALWarpAppOptionsFree(opts);
-  const QString message = lastError();
-  if (out) a.GDALClose(out);
+  QString message = lastError();
+  // What the warp left in GDAL's cache is written at the close; a cut file is no copy.
+  const bool closed = !out || GdalFiles::closeWritten(out, dest, &message);
   turn.release();
-  if (!out || span.stopped) {
+  if (!out || !closed || span.stopped) {
     GdalFiles::remove(temp);
     return fail(span.stopped        ? QStringLiteral("Cancelado.")
                 : message.isEmpty() ? QStringLiteral("falha na leitura")

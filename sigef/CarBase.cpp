@@ -3,13 +3,14 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
-#include <QJsonObject>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
 #include <QUrl>
 
 #include "sigef/BasesRede.h"
+#include "sigef/GeoJsonPecas.h"
 #include "sigef/TempoBases.h"
 
 namespace CarBase {
@@ -48,47 +49,154 @@ std::vector<QPointF> readRing(const QJsonArray& positions) {
   return out;
 }
 
-Result parseGeoJson(const QByteArray& bytes) {
+namespace {
+namespace od = simdjson::ondemand;
+
+bool malformado(simdjson::error_code e) {
+  return e != simdjson::SUCCESS && e != simdjson::NO_SUCH_FIELD && e != simdjson::INCORRECT_TYPE;
+}
+
+// The positions of one ring (at least two numbers each; others count 0); false when the text
+// is malformed.
+bool readRing(od::value v, std::vector<QPointF>& out, qint64* posicoes) {
+  od::array positions;
+  simdjson::error_code e = v.get_array().get(positions);
+  if (e) return !malformado(e);
+  for (auto item : positions) {
+    od::value pv;
+    od::array p;
+    if (item.get(pv)) return false;
+    if ((e = pv.get_array().get(p))) {
+      if (malformado(e)) return false;
+      continue;
+    }
+    double c[2] = {0, 0};
+    int n = 0;
+    bool mal = false;
+    for (auto num : p) {
+      od::value nv;
+      if (num.get(nv)) return false;
+      if (n < 2) c[n] = GeoJsonPecas::numero(nv, &mal);
+      ++n;
+    }
+    if (mal) return false;
+    if (n < 2) continue;
+    out.emplace_back(c[0], c[1]);
+    ++*posicoes;
+  }
+  return true;
+}
+
+// The first element of an array value, when it has one.
+simdjson::error_code primeiro(od::value v, od::value* out) {
+  od::array a;
+  simdjson::error_code e = v.get_array().get(a);
+  if (e) return e;
+  for (auto item : a) return item.get(*out);
+  return simdjson::NO_SUCH_FIELD;
+}
+
+bool feicao(od::value& v, qint64* posicoes, std::vector<Property>& out) {
   static const char* const kCodigos[] = {"cod_imovel", "COD_IMOVEL", "numero_do", "NUM_AREA",
                                          "cod_tema",   "COD_TEMA",   "car",       "CAR",
                                          "codigo",     "CODIGO",     "registro",  "REGISTRO"};
-  Result r;
-  QJsonParseError pe{};
-  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &pe);
-  if (pe.error != QJsonParseError::NoError || !doc.isObject()) {
-    r.error = QStringLiteral("resposta do servidor não é um JSON válido: ") + pe.errorString();
-    return r;
+  od::object f;
+  simdjson::error_code e = v.get_object().get(f);
+  if (e) return !malformado(e);
+  Property p;
+  od::object g;
+  e = f.find_field_unordered("geometry").get_object().get(g);
+  if (malformado(e)) return false;
+  if (e) return true;
+  std::string_view type;
+  e = g.find_field_unordered("type").get_string().get(type);
+  if (malformado(e)) return false;
+  if (e || (type != "Polygon" && type != "MultiPolygon")) return true;
+  od::value coords, first;
+  e = g.find_field_unordered("coordinates").get(coords);
+  if (malformado(e)) return false;
+  if (e) return true;
+  e = primeiro(coords, &first);
+  if (malformado(e)) return false;
+  if (e) return true;
+  if (type == "MultiPolygon") {
+    od::value ring;
+    e = primeiro(first, &ring);
+    if (malformado(e)) return false;
+    if (e) return true;
+    if (!readRing(ring, p.ring, posicoes)) return false;
+  } else if (!readRing(first, p.ring, posicoes)) {
+    return false;
   }
-  const QJsonObject o = doc.object();
-  if (!o.contains(QLatin1String("features"))) {
-    r.error =
-        o.contains(QLatin1String("exceptions"))
-            ? QStringLiteral("o servidor recusou a consulta (camada/estado inválido?)")
-            : QStringLiteral("resposta do servidor não tem o formato esperado (sem \"features\")");
-    return r;
-  }
-  for (const QJsonValue& fv : o.value(QLatin1String("features")).toArray()) {
-    const QJsonObject f = fv.toObject();
-    const QJsonObject g = f.value(QLatin1String("geometry")).toObject();
-    const QString type = g.value(QLatin1String("type")).toString();
-    const QJsonArray coords = g.value(QLatin1String("coordinates")).toArray();
-    const QJsonObject props = f.value(QLatin1String("properties")).toObject();
-    Property p;
-    for (const char* key : kCodigos) {
-      const QJsonValue v = props.value(QLatin1String(key));
-      if (v.isString() && !v.toString().isEmpty()) {
-        p.code = v.toString();
+  // The first code key of the list holding a text that is not empty.
+  od::object props;
+  e = f.find_field_unordered("properties").get_object().get(props);
+  if (malformado(e)) return false;
+  if (!e) {
+    int melhor = int(std::size(kCodigos));
+    for (auto campo : props) {
+      std::string_view key;
+      od::value pv;
+      if (campo.unescaped_key().get(key) || campo.value().get(pv)) return false;
+      for (int k = 0; k < melhor; ++k) {
+        if (key != kCodigos[k]) continue;
+        bool ok = false;
+        const QString t = GeoJsonPecas::texto(pv, &ok);
+        if (ok && !t.isEmpty()) {
+          p.code = t;
+          melhor = k;
+        }
         break;
       }
     }
-    if (type == QLatin1String("Polygon") && !coords.isEmpty())
-      p.ring = readRing(coords.at(0).toArray());
-    else if (type == QLatin1String("MultiPolygon") && !coords.isEmpty() &&
-             !coords.at(0).toArray().isEmpty())
-      p.ring = readRing(coords.at(0).toArray().at(0).toArray());
-    else
-      continue;
-    if (p.ring.size() >= 3) r.properties.push_back(std::move(p));
+  }
+  if (p.ring.size() >= 3) out.push_back(std::move(p));
+  return true;
+}
+}  // namespace
+
+Result parseGeoJson(const QByteArray& bytes) {
+  Result r;
+  const GeoJsonPecas::Limites limites = GeoJsonPecas::limitesPadrao();
+  GeoJsonPecas::Raiz raiz;
+  using GeoJsonPecas::Falha;
+  const Falha falha = GeoJsonPecas::ler(bytes, limites, &raiz, [&](od::value& v, qint64* posicoes) {
+    return feicao(v, posicoes, r.properties);
+  });
+  const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+  switch (falha) {
+    case Falha::Nenhuma:
+      break;
+    case Falha::Ilegivel:
+    case Falha::NaoObjeto: {
+      r.properties.clear();
+      // The parser's own words for what is wrong; a text too large for it is only named.
+      QJsonParseError pe{};
+      if (bytes.size() <= (4 << 20)) QJsonDocument::fromJson(bytes, &pe);
+      r.error = QStringLiteral("resposta do servidor não é um JSON válido: ") +
+                (bytes.size() <= (4 << 20) ? pe.errorString() : QStringLiteral("texto malformado"));
+      return r;
+    }
+    case Falha::FeicoesDemais:
+    case Falha::PosicoesDemais:
+    case Falha::FeicaoGrande:
+      r.properties.clear();
+      r.error = QStringLiteral("resposta do servidor grande demais (") +
+                (falha == Falha::FeicoesDemais
+                     ? QStringLiteral("mais de %1 imóveis").arg(br.toString(limites.feicoes))
+                 : falha == Falha::PosicoesDemais
+                     ? QStringLiteral("mais de %1 vértices").arg(br.toString(limites.posicoes))
+                     : QStringLiteral("um imóvel com mais de %1 MiB")
+                           .arg(br.toString(qint64(limites.bytesFeicao >> 20)))) +
+                QLatin1Char(')');
+      return r;
+  }
+  if (!raiz.temFeatures) {
+    r.error =
+        raiz.temExceptions
+            ? QStringLiteral("o servidor recusou a consulta (camada/estado inválido?)")
+            : QStringLiteral("resposta do servidor não tem o formato esperado (sem \"features\")");
+    return r;
   }
   r.ok = true;
   return r;

@@ -1,62 +1,176 @@
 // GeoJSON answers of the GeoNode WFS, area cache files and state download pages as parcels.
 #include <QDateTime>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QJsonValue>
+#include <QLocale>
 #include <climits>
 #include <cmath>
 
+#include "sigef/GeoJsonPecas.h"
 #include "sigef/SigefBaseInterno.h"
 
 namespace SigefBase {
 namespace interno {
 namespace {
 
-int inteiro(const QJsonValue& v) {
-  const double d = v.toDouble();
+namespace od = simdjson::ondemand;
+
+int inteiro(double d) {
   if (std::isnan(d)) return 0;
   if (d >= double(INT_MAX)) return INT_MAX;
   if (d <= double(INT_MIN)) return INT_MIN;
   return int(d);
 }
 
-double numero(const QJsonValue& v) {
-  return v.isDouble() ? v.toDouble() : 0.0;
+// An error that says the text is malformed, not only of another shape than looked for.
+bool malformado(simdjson::error_code e) {
+  return e != simdjson::SUCCESS && e != simdjson::NO_SUCH_FIELD && e != simdjson::INCORRECT_TYPE;
 }
 
-void anel(const QJsonArray& posicoes, std::vector<QPointF>& out) {
-  out.clear();
-  out.reserve(std::size_t(posicoes.size()));
-  for (const QJsonValue& pos : posicoes) {
-    const QJsonArray xy = pos.toArray();
-    if (xy.size() < 2) continue;
-    out.emplace_back(numero(xy.at(0)), numero(xy.at(1)));
+QString textoDe(od::value v) {
+  od::json_type t;
+  if (v.type().get(t) != simdjson::SUCCESS) return QString();
+  if (t == od::json_type::string) {
+    bool ok = false;
+    return GeoJsonPecas::texto(v, &ok).trimmed();
   }
+  if (t != od::json_type::number) return QString();
+  const double d = GeoJsonPecas::numero(v);
+  if (d == std::floor(d) && std::abs(d) < 1e15) return QString::number(qint64(d));
+  return QString::number(d, 'f', 4);
 }
 
-Parcel atributos(const QJsonObject& feature) {
-  Parcel p;
-  const QJsonObject props = feature.value(QLatin1String("properties")).toObject();
-  const auto txt = [&](const char* key) { return valorTexto(props.value(QLatin1String(key))); };
-  p.parcelaCodigo = txt("parcela_codigo");
-  p.rt = txt("rt");
-  p.situacaoInformada = txt("situacao_informada");
-  p.codigoImovel = txt("codigo_imovel");
-  p.dataSubmissao = dataTexto(txt("data_submissao"));
-  p.dataAprovacao = dataTexto(txt("data_aprovacao"));
-  p.status = txt("status");
-  p.nomeArea = txt("nome_area");
-  p.registroMatricula = txt("registro_matricula");
-  p.dataRegistro = dataTexto(txt("data_registro"));
-  p.municipio = txt("municipio_id");
-  p.natureza = txt("natureza");
-  p.registroCns = txt("registro_cns");
-  p.transcricao = txt("transcricao");
-  p.areaHectares = numero(props.value(QLatin1String("area_hectares")));
-  const QJsonValue id = feature.value(QLatin1String("id"));
-  if (id.isString()) p.featureId = id.toString();
-  p.name = p.nomeArea.isEmpty() ? p.codigoImovel : p.nomeArea;
-  return p;
+// The first ring of one polygon (an array of rings), as positions of at least two numbers
+// (others count 0); `ok` false when the text is malformed.
+bool anel(od::value poligono, std::vector<QPointF>& out, qint64* posicoes) {
+  out.clear();
+  od::array aneis;
+  simdjson::error_code e = poligono.get_array().get(aneis);
+  if (e) return !malformado(e);
+  for (auto primeiro : aneis) {
+    od::value v;
+    if ((e = primeiro.get(v))) return false;
+    od::array posicoesDoAnel;
+    if ((e = v.get_array().get(posicoesDoAnel))) return !malformado(e);
+    for (auto pos : posicoesDoAnel) {
+      od::value pv;
+      od::array xy;
+      if ((e = pos.get(pv))) return false;
+      if ((e = pv.get_array().get(xy))) {
+        if (malformado(e)) return false;
+        continue;
+      }
+      double c[2] = {0, 0};
+      int n = 0;
+      bool mal = false;
+      for (auto num : xy) {
+        od::value nv;
+        if ((e = num.get(nv))) return false;
+        if (n < 2) c[n] = GeoJsonPecas::numero(nv, &mal);
+        ++n;
+      }
+      if (mal) return false;
+      if (n < 2) continue;
+      out.emplace_back(c[0], c[1]);
+      ++*posicoes;
+    }
+    break;
+  }
+  return true;
+}
+
+void atributo(Parcel& p, std::string_view key, od::value v) {
+  const auto is = [&](const char* k) { return key == k; };
+  if (is("area_hectares")) {
+    p.areaHectares = GeoJsonPecas::numero(v);
+    return;
+  }
+  QString* campo = is("parcela_codigo")       ? &p.parcelaCodigo
+                   : is("rt")                 ? &p.rt
+                   : is("situacao_informada") ? &p.situacaoInformada
+                   : is("codigo_imovel")      ? &p.codigoImovel
+                   : is("data_submissao")     ? &p.dataSubmissao
+                   : is("data_aprovacao")     ? &p.dataAprovacao
+                   : is("status")             ? &p.status
+                   : is("nome_area")          ? &p.nomeArea
+                   : is("registro_matricula") ? &p.registroMatricula
+                   : is("data_registro")      ? &p.dataRegistro
+                   : is("municipio_id")       ? &p.municipio
+                   : is("natureza")           ? &p.natureza
+                   : is("registro_cns")       ? &p.registroCns
+                   : is("transcricao")        ? &p.transcricao
+                                              : nullptr;
+  if (campo) *campo = textoDe(v);
+}
+
+// One feature into its parcels (one per polygon); false when its text is malformed.
+bool feicao(od::value& v, qint64* posicoes, std::vector<Parcel>& out) {
+  od::object f;
+  simdjson::error_code e = v.get_object().get(f);
+  if (e) return !malformado(e);
+  // The geometry first: a feature without one of its polygon kinds gives nothing.
+  od::object g;
+  e = f.find_field_unordered("geometry").get_object().get(g);
+  if (e) return !malformado(e);
+  std::string_view tipo;
+  e = g.find_field_unordered("type").get_string().get(tipo);
+  if (e) return !malformado(e);
+  const bool multi = tipo == "MultiPolygon";
+  if (!multi && tipo != "Polygon") return true;
+  std::vector<std::vector<QPointF>> aneis;
+  od::value coords;
+  e = g.find_field_unordered("coordinates").get(coords);
+  if (malformado(e)) return false;
+  if (!e) {
+    std::vector<QPointF> ring;
+    if (!multi) {
+      if (!anel(coords, ring, posicoes)) return false;
+      aneis.push_back(std::move(ring));
+    } else {
+      od::array poligonos;
+      e = coords.get_array().get(poligonos);
+      if (malformado(e)) return false;
+      if (!e)
+        for (auto pol : poligonos) {
+          od::value pv;
+          if (pol.get(pv) || !anel(pv, ring, posicoes)) return false;
+          aneis.push_back(std::move(ring));
+        }
+    }
+  }
+  Parcel base;
+  od::object props;
+  e = f.find_field_unordered("properties").get_object().get(props);
+  if (malformado(e)) return false;
+  if (!e)
+    for (auto campo : props) {
+      std::string_view key;
+      od::value pv;
+      if (campo.unescaped_key().get(key) || campo.value().get(pv)) return false;
+      atributo(base, key, pv);
+    }
+  base.dataSubmissao = dataTexto(base.dataSubmissao);
+  base.dataAprovacao = dataTexto(base.dataAprovacao);
+  base.dataRegistro = dataTexto(base.dataRegistro);
+  od::value id;
+  e = f.find_field_unordered("id").get(id);
+  if (malformado(e)) return false;
+  if (!e) {
+    bool ok = false;
+    const QString t = GeoJsonPecas::texto(id, &ok);
+    if (ok) base.featureId = t;
+  }
+  base.name = base.nomeArea.isEmpty() ? base.codigoImovel : base.nomeArea;
+  for (std::vector<QPointF>& ring : aneis) {
+    if (ring.size() < 3) continue;
+    Parcel p = base;
+    p.ring = std::move(ring);
+    out.push_back(std::move(p));
+  }
+  return true;
+}
+
+QString numeroBr(qint64 n) {
+  return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n);
 }
 
 }  // namespace
@@ -81,9 +195,14 @@ QString dataTexto(const QString& text) {
 Result parseGeoJson(const QByteArray& bytes, int* features) {
   Result r;
   if (features) *features = 0;
-  QJsonParseError pe{};
-  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &pe);
-  if (pe.error != QJsonParseError::NoError || !doc.isObject()) {
+  const GeoJsonPecas::Limites limites = GeoJsonPecas::limitesPadrao();
+  GeoJsonPecas::Raiz raiz;
+  std::vector<Parcel> parcels;
+  const GeoJsonPecas::Falha falha = GeoJsonPecas::ler(
+      bytes, limites, &raiz,
+      [&](od::value& v, qint64* posicoes) { return feicao(v, posicoes, parcels); });
+  using GeoJsonPecas::Falha;
+  if (falha == Falha::Ilegivel || falha == Falha::NaoObjeto) {
     const QString start = QString::fromUtf8(bytes.left(300)).simplified();
     if (start.contains(QLatin1String("Exception"), Qt::CaseInsensitive))
       r.error = QStringLiteral("o GeoNode do INCRA recusou a consulta: ") + start.left(160);
@@ -91,48 +210,31 @@ Result parseGeoJson(const QByteArray& bytes, int* features) {
       r.error = QStringLiteral("resposta do GeoNode do INCRA ilegível");
     return r;
   }
-  const QJsonObject o = doc.object();
-  const QJsonValue type = o.value(QLatin1String("type"));
-  if (!type.isString() || type.toString() != QLatin1String("FeatureCollection")) {
+  if (falha != Falha::Nenhuma) {
+    r.error = QStringLiteral("resposta do GeoNode do INCRA grande demais (") +
+              (falha == Falha::FeicoesDemais
+                   ? QStringLiteral("mais de %1 feições").arg(numeroBr(limites.feicoes))
+               : falha == Falha::PosicoesDemais
+                   ? QStringLiteral("mais de %1 vértices").arg(numeroBr(limites.posicoes))
+                   : QStringLiteral("uma feição com mais de %1 MiB")
+                         .arg(numeroBr(limites.bytesFeicao >> 20))) +
+              QLatin1Char(')');
+    return r;
+  }
+  if (!raiz.typeTexto || raiz.type != QLatin1String("FeatureCollection")) {
     r.error = QStringLiteral("resposta do GeoNode do INCRA sem feições");
     return r;
   }
-  const QJsonValue matched = o.value(QLatin1String("numberMatched"));
-  const QJsonValue totalFeatures = o.value(QLatin1String("totalFeatures"));
-  if (matched.isDouble())
-    r.totalMatched = inteiro(matched);
-  else if (totalFeatures.isDouble())
-    r.totalMatched = inteiro(totalFeatures);
-  const QJsonArray list = o.value(QLatin1String("features")).toArray();
-  if (features) *features = int(list.size());
-  if (o.contains(QLatin1String("numberReturned"))) {
-    const QJsonValue n = o.value(QLatin1String("numberReturned"));
-    r.returned = n.isDouble() ? inteiro(n) : 0;
-  } else {
-    r.returned = int(list.size());
-  }
-  std::vector<QPointF> ring;
-  for (const QJsonValue& fv : list) {
-    const QJsonObject f = fv.toObject();
-    const QJsonObject g = f.value(QLatin1String("geometry")).toObject();
-    const QJsonValue gt = g.value(QLatin1String("type"));
-    const QJsonArray coords = g.value(QLatin1String("coordinates")).toArray();
-    QJsonArray polygons;
-    if (gt.isString() && gt.toString() == QLatin1String("Polygon"))
-      polygons.append(coords);
-    else if (gt.isString() && gt.toString() == QLatin1String("MultiPolygon"))
-      polygons = coords;
-    else
-      continue;
-    const Parcel base = atributos(f);
-    for (const QJsonValue& poly : polygons) {
-      anel(poly.toArray().at(0).toArray(), ring);
-      if (ring.size() < 3) continue;
-      Parcel p = base;
-      p.ring = ring;
-      r.parcels.push_back(std::move(p));
-    }
-  }
+  if (raiz.numberMatchedNumero)
+    r.totalMatched = inteiro(raiz.numberMatched);
+  else if (raiz.totalFeaturesNumero)
+    r.totalMatched = inteiro(raiz.totalFeatures);
+  if (features) *features = int(raiz.feicoes);
+  if (raiz.temNumberReturned)
+    r.returned = raiz.numberReturnedNumero ? inteiro(raiz.numberReturned) : 0;
+  else
+    r.returned = int(raiz.feicoes);
+  r.parcels = std::move(parcels);
   r.ok = true;
   return r;
 }

@@ -7,6 +7,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <unistd.h>
+
+#include "sigef/DonoDoSocket.h"
 #include "sigef/TempoSigef.h"
 
 SigefConector::SigefConector(QObject* parent) : QObject(parent) {}
@@ -19,6 +22,7 @@ SigefConector::~SigefConector() {
     delete it.key();
   }
   conexoes.clear();
+  chegada.clear();
 }
 
 QByteArray SigefConector::novoNonce() {
@@ -78,8 +82,13 @@ void SigefConector::aceitar() {
     // Owned here, not by the server: an answered connection outlives the listening.
     s->setParent(this);
     const QHostAddress par = s->peerAddress();
-    if (conexoes.size() >= kMaxConexoes ||
-        !(par.isEqual(QHostAddress::LocalHost, QHostAddress::ConvertV4MappedToIPv4))) {
+    // Another account's process (or one whose owner cannot be told) is closed before it
+    // takes a slot: only this user's extension may speak here.
+    const bool aceito = par.isEqual(QHostAddress::LocalHost, QHostAddress::ConvertV4MappedToIPv4) &&
+                        DonoDoSocket::donoDoPar(par, s->peerPort(), s->localAddress(),
+                                                s->localPort()) == qint64(geteuid()) &&
+                        (conexoes.size() < kMaxConexoes || liberarVaga());
+    if (!aceito) {
       s->abort();
       s->deleteLater();
       continue;
@@ -99,15 +108,32 @@ void SigefConector::aceitar() {
       t->start();
     }
     conexoes.insert(s, c);
+    chegada.append(s);
     connect(s, &QTcpSocket::readyRead, this, [this, s] { ler(s); });
     connect(s, &QTcpSocket::disconnected, this, [this, s] { fechar(s); });
   }
+}
+
+bool SigefConector::liberarVaga() {
+  // Answered ones are on their way out with their answer still being sent: they stay.
+  QTcpSocket* vez = nullptr;
+  for (QTcpSocket* s : std::as_const(chegada)) {
+    const Conexao& c = conexoes[s];
+    if (!c.autenticada && !c.respondida) {
+      vez = s;
+      break;
+    }
+  }
+  if (!vez) return false;
+  fechar(vez);
+  return true;
 }
 
 void SigefConector::fechar(QTcpSocket* s) {
   auto it = conexoes.find(s);
   if (it == conexoes.end()) return;
   conexoes.erase(it);
+  chegada.removeOne(s);
   s->disconnect(this);
   if (s->state() != QAbstractSocket::UnconnectedState) s->abort();
   s->deleteLater();
@@ -128,12 +154,14 @@ void SigefConector::ler(QTcpSocket* s) {
   if (l.estado == Leitura::Estado::Esperando) {
     // The head passed: the body is coming, room for it at once, not in doublings.
     if (l.tamanhoCorpo >= 0) {
+      c.autenticada = true;
       c.cabeca->stop();
       c.recebidos.reserve(l.fimCabeca + l.tamanhoCorpo);
     }
     return;
   }
   c.respondida = true;
+  c.autenticada = c.autenticada || l.estado == Leitura::Estado::Mensagem;
   c.recebidos = QByteArray();
   responder(s, l.codigo, l.corpo);
   if (l.estado != Leitura::Estado::Mensagem) return;

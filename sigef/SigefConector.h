@@ -4,7 +4,9 @@
 // signal. The extension proves itself by its Origin (the id made from this user's key) and
 // by a token only it can derive from the order the program signed; the head is judged
 // before any body byte, connections are few and short, and a message out of its order is
-// refused. After "documentos" or "erro" nothing more is listened for.
+// refused. After "documentos" or "erro" nothing more is listened for. Only this user's
+// processes are heard: a connection another account opened is closed at accept, and when
+// every slot is taken a connection whose head has not passed yet gives its slot up.
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -60,9 +62,13 @@ class SigefConector : public QObject {
     QTimer* cabeca = nullptr;
     QTimer* prazo = nullptr;
     bool respondida = false;
+    bool autenticada = false;  // its head passed: a request of the extension
   };
 
   void aceitar();
+  // Frees a slot for a new connection by closing the oldest one not yet authenticated;
+  // false when every slot holds an authenticated request.
+  bool liberarVaga();
   void ler(QTcpSocket* socket);
   void responder(QTcpSocket* socket, int codigo, const QByteArray& corpo);
   void fechar(QTcpSocket* socket);
@@ -72,4 +78,5 @@ class SigefConector : public QObject {
   QByteArray nonce;
   SigefConectorPedido::Regras regras;
   QHash<QTcpSocket*, Conexao> conexoes;
+  QList<QTcpSocket*> chegada;  // the open connections, oldest first
 };

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QLibrary>
 #include <QPluginLoader>
 #include <QPointer>
 #include <QStandardPaths>
@@ -15,13 +16,16 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 
+#include <unistd.h>
+
 #include "base/CrashLog.h"
+#include "base/LibraryFileSafety.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/modules/MarvModulo.h"
-#include "mainwindow/modules/ModuleFileSafety.h"
 #include "mainwindow/modules/ModuleHost.h"
 #include "mainwindow/modules/ModuleProducts.h"
 
@@ -33,9 +37,9 @@ constexpr int kHostApiVersion = 14;
 // OpenSSL's digest: several times faster than QCryptographicHash's, and every start of the
 // program pays it for every module. Read in pieces into a buffer on the stack: a large one
 // from the heap costs more in fresh pages than the digest itself.
-QString sha256Of(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return QString();
+// Read through the descriptor the file was checked and is loaded through (pread: the offset
+// of the descriptor is left alone).
+QString sha256Of(int fd) {
   // Fetched once: looking the method up at every digest takes a lock all threads contend for.
   static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
@@ -45,10 +49,12 @@ QString sha256Of(const QString& path) {
   }
   bool ok = true;
   char chunk[1 << 16];
-  for (;;) {
-    const qint64 n = f.read(chunk, qint64(sizeof chunk));
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
+    at += n;
     ok = ok && EVP_DigestUpdate(ctx, chunk, std::size_t(n)) == 1;
   }
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -66,16 +72,33 @@ QString productKeyOf(const QJsonObject& metaData) {
       .toString();
 }
 
-// A module file of this program's interface, read once: its loader (which holds the
-// metadata), its rank, the safety answer and, for a safe one, its digest under way.
+// A module file of this program's interface, read once: its rank, the safety answer and, for
+// a safe one, the descriptor it was checked through and its digest under way.
 struct Candidate {
   QString path;
   double rank = 99;
-  QPluginLoader* loader = nullptr;
-  bool safe = false;
+  int fd = -1;
   QString real;
   QFuture<QString> digest;
 };
+
+// Loads the code of the checked descriptor. The descriptor stays open for the life of the
+// program: its /proc name is the library's name for the dynamic loader and for Qt's library
+// registry, and a number given again to another module would name the first one.
+QLibrary* loadChecked(int fd, QObject* parent) {
+  auto* code = new QLibrary(LibraryFileSafety::descriptorPath(fd), parent);
+  // Module functions (icon painters, commands, buttons) may be called until the program
+  // ends: the library is never unmapped.
+  code->setLoadHints(QLibrary::PreventUnloadHint);
+  code->load();
+  return code;
+}
+
+QObject* rootObjectOf(QLibrary* code) {
+  using InstanceFn = QObject* (*)();
+  const auto instance = reinterpret_cast<InstanceFn>(code->resolve("qt_plugin_instance"));
+  return instance ? instance() : nullptr;
+}
 }  // namespace
 
 QStringList MainWindow::pastasDeModulos() {
@@ -109,7 +132,7 @@ void MainWindow::loadModules() {
   for (const QString& folder : pastasDeModulos()) {
     const QDir dir(folder);
     if (!dir.exists()) continue;
-    ModuleFileSafety::FolderResults folders;
+    LibraryFileSafety::FolderResults folders;
     std::vector<Candidate> files;
     for (const QFileInfo& fi : dir.entryInfoList(QDir::Files, QDir::Name)) {
       Candidate c;
@@ -119,30 +142,27 @@ void MainWindow::loadModules() {
           std::any_of(modulos.cbegin(), modulos.cend(),
                       [&](const ModuleEntry& e) { return e.loaded && e.path == c.path; });
       if (loadedBefore) continue;
-      // Reads the metadata from the file without loading its code; the same loader loads it.
-      c.loader = new QPluginLoader(c.path, moduleHost);
-      const QJsonObject meta = c.loader->metaData();
-      if (meta.value(QStringLiteral("IID")).toString() != iid) {
-        delete c.loader;
-        continue;
-      }
+      // Reads the metadata from the file without loading its code; the code is loaded from
+      // the checked descriptor.
+      const QJsonObject meta = QPluginLoader(c.path).metaData();
+      if (meta.value(QStringLiteral("IID")).toString() != iid) continue;
       c.rank = ModuleProducts::rank(ModuleProducts::idOf(productKeyOf(meta)));
       // The digest of a file that may load is computed beside the reading of the others and
       // the loading of the ones before it, and waited for before its own code loads. The
       // check only reads the file system: made ahead of the ranking, it answers the same.
-      c.safe = ModuleFileSafety::safeToLoad(c.path, &c.real, &folders);
-      if (c.safe) c.digest = QtConcurrent::run(moduleHost->digestPool(), sha256Of, c.real);
+      c.fd = LibraryFileSafety::openSafe(c.path, &c.real, &folders);
+      if (c.fd >= 0) c.digest = QtConcurrent::run(moduleHost->digestPool(), sha256Of, c.fd);
       files.push_back(std::move(c));
     }
     std::stable_sort(files.begin(), files.end(),
                      [](const Candidate& a, const Candidate& b) { return a.rank < b.rank; });
 
     for (Candidate& file : files) {
-      QPluginLoader* loader = file.loader;
+      QLibrary* loader = nullptr;
       ModuleEntry entry;
       entry.path = file.path;
       const QString fileName = QFileInfo(file.path).fileName();
-      const bool refused = !file.safe;
+      const bool refused = file.fd < 0;
       if (refused) {
         entry.name = fileName;
         entry.message = QStringLiteral("pode ser alterado por outros usuários");
@@ -151,10 +171,8 @@ void MainWindow::loadModules() {
       if (!refused) {
         CrashLog::log(QStringLiteral("Módulos — carregando %1 (SHA-256 %2)")
                           .arg(QDir::toNativeSeparators(file.real), file.digest.result()));
-        // Module functions (icon painters, commands, buttons) may be called until the
-        // program ends: the library is never unmapped.
-        loader->setLoadHints(QLibrary::PreventUnloadHint);
-        QObject* root = loader->instance();
+        loader = loadChecked(file.fd, moduleHost);
+        QObject* root = loader->isLoaded() ? rootObjectOf(loader) : nullptr;
         module = root ? qobject_cast<MarvModulo*>(root) : nullptr;
         if (!module) {
           entry.name = fileName;
@@ -212,8 +230,8 @@ void MainWindow::loadModules() {
           }
         }
       }
-      if (!keepLoaded) {
-        if (!refused) loader->unload();
+      if (!keepLoaded && loader) {
+        loader->unload();
         delete loader;
       }
       for (int i = modulos.size() - 1; i >= 0; --i)

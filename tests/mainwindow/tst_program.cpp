@@ -98,6 +98,7 @@ class TstProgram : public QObject {
   void noDisplay();
   void underVirtualDisplay();
   void savedAndClosedUnderVirtualDisplay();
+  void saveUnderFileSizeLimitUnderVirtualDisplay();
   void smartPerimeterUnderVirtualDisplay();
 };
 
@@ -285,6 +286,70 @@ print(json.dumps({'ctrlS': facts(sys.argv[1]), 'closed': facts(sys.argv[2]),
   QVERIFY(!lines.isEmpty());
   QVERIFY2(lines.last().contains(QStringLiteral("Sessão encerrada normalmente")),
            qPrintable(lines.join('\n')));
+}
+
+// Under a file-size limit (ulimit -f) the save of a drawing larger than the limit is cut:
+// the program stays up, says so in its box and the file on disk is the old one.
+void TstProgram::saveUnderFileSizeLimitUnderVirtualDisplay() {
+  if (!haveVirtualDisplay())
+    QFAIL("Xvfb and xdotool are installed by scripts/packages.d/mainwindow.txt");
+  const QString dir = QDir::tempPath() + QStringLiteral("/limite");
+  QDir(dir).removeRecursively();
+  QDir().mkpath(dir);
+  const QString drawing = dir + QStringLiteral("/Fazenda Grande.mrvd");
+  {
+    CadCanvas c;
+    std::vector<CadCanvas::SurveyPoint> points;
+    for (int i = 0; i < 1500; ++i) {
+      CadCanvas::SurveyPoint p;
+      p.name = QStringLiteral("P%1").arg(i + 1);
+      p.x = 712000 + (i % 50) * 10.5;
+      p.y = 7345000 + (i / 50) * 9.25;
+      points.push_back(p);
+    }
+    c.addSurveyPoints(points);
+    c.fusoUtm = 23;
+    QString error;
+    QVERIFY2(c.saveToFile(drawing, &error), qPrintable(error));
+  }
+  QByteArray original;
+  {
+    QFile f(drawing);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    original = f.readAll();
+  }
+  QVERIFY(original.size() > 4 * 64 * 1024);
+  freshStart();
+  const double f = TimeScale::factor();
+  // 64 KiB: the program starts, and the drawing (several times that) cannot be written.
+  const QString script =
+      (QStringLiteral("ulimit -f 64\n") + QString::fromUtf8(kStartScript) + QStringLiteral(R"(zone
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key ctrl+s
+box=$(appear '^Salvar desenho$' --onlyvisible)
+[ -n "$box" ] && echo caixa
+kill -0 $pid 2>/dev/null && echo vivo
+kill $pid 2>/dev/null
+wait $pid
+echo fim
+)"))
+          .arg(int(60 * f))
+          .arg(1.5 * f);
+  const RunTool::Result r =
+      RunTool::run(VirtualDisplay::runner(),
+                   VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
+                       QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script,
+                                   QStringLiteral("x"), program(), drawing},
+                   {}, int(TimeScale::ms(180000)));
+  QVERIFY(r.started);
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  QCOMPARE(r.out.trimmed(), QByteArray("caixa\nvivo\nfim"));
+  QFile now(drawing);
+  QVERIFY(now.open(QIODevice::ReadOnly));
+  QVERIFY(now.readAll() == original);
+  QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+  left.removeAll(QStringLiteral("Backup.zip"));
+  QCOMPARE(left, QStringList{QFileInfo(drawing).fileName()});
 }
 
 // The smart perimeter as a user runs it: the menu (by keys), a coded receiver export typed into

@@ -339,6 +339,9 @@ void TestPdfRender::libraryLookup_data() {
                                      << "000|renderizador de PDF não encontrado (%1, "
                                         "%2/libmarvendo-pdfrender.so)";
   QTest::newRow("none at all") << "none" << false << "00|%1, %2/libmarvendo-pdfrender.so";
+  // Its code would run as this user: a copy any account may rewrite is passed over.
+  QTest::newRow("writable by others")
+      << "writable" << false << "00|%1, %2/libmarvendo-pdfrender.so";
 }
 
 void TestPdfRender::libraryLookup() {
@@ -354,7 +357,13 @@ void TestPdfRender::libraryLookup() {
     program = copy;
   }
   const QString env = place.filePath("faltando/libmarvendo-pdfrender.so");
-  if (mode == "noretry") QVERIFY(QDir().mkpath(place.filePath("faltando")));
+  if (mode == "noretry" || mode == "writable") QVERIFY(QDir().mkpath(place.filePath("faltando")));
+  if (mode == "writable") {
+    QVERIFY(QFile::copy(TestPaths::pdfRenderLibrary(), env));
+    QVERIFY(QFile::setPermissions(env, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                           QFileDevice::ReadOther | QFileDevice::WriteOther));
+  }
   QProcess p;
   QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
   e.insert(kChild, mode);

@@ -8,6 +8,7 @@
 #include "RasterTestUtil.h"
 #include "raster/Gdal.h"
 #include "raster/GdalTesting.h"
+#include "tests/common/FileSizeLimit.h"
 
 using namespace RasterTestUtil;
 
@@ -32,6 +33,27 @@ Gdal::RenderFn gradient() {
   };
 }
 const Gdal::Progress kGo = [](double) { return true; };
+// Pixels DEFLATE cannot shrink: the file grows with the image.
+Gdal::RenderFn noise() {
+  return [](const QRectF&, const QSize& s) {
+    QImage img(s, QImage::Format_RGBA8888);
+    quint32 x = 2463534242u;
+    for (int y = 0; y < s.height(); ++y) {
+      auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
+      for (int i = 0; i < s.width(); ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        line[i] = x | 0xff000000u;
+      }
+    }
+    return img;
+  };
+}
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(sem arquivo)");
+}
 QStringList leftovers(const QString& dir) {
   return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
@@ -48,6 +70,8 @@ class TstGeoTiffWrite : public QObject {
   void elevationFile();
   void sizeLimits();
   void cancelKeepsExistingFile();
+  void cutWriteKeepsExistingFile_data();
+  void cutWriteKeepsExistingFile();
   void cancelDuringOverviewsKeepsImage();
   void unknownEpsgWritesNoProjection();
   void overviewFactors_data();
@@ -179,6 +203,64 @@ void TstGeoTiffWrite::cancelKeepsExistingFile() {
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), QByteArray("conteudo anterior"));
   QCOMPARE(leftovers(dir.path()).filter(QRegularExpression("^\\.")), QStringList());
+}
+
+void TstGeoTiffWrite::cutWriteKeepsExistingFile_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::newRow("colour image") << "colour";
+  QTest::newRow("elevation") << "float";
+  QTest::newRow("conversion") << "convert";
+}
+
+void TstGeoTiffWrite::cutWriteKeepsExistingFile() {
+  // A good 600 px image with its overviews, then a larger one cut by the file-size limit
+  // (as a full disk cuts it): the write is refused and the old files stay byte for byte.
+  QFETCH(QString, kind);
+  const QString folder = dir.filePath("cut_" + kind);
+  QDir().mkpath(folder);
+  const QString out = folder + "/saida.tif";
+  QString e;
+  QVERIFY2(Gdal::writeGeoTiff(out, QRectF(0, 0, 600, 600), 1.0, 31982, noise(), kGo, &e),
+           qPrintable(e));
+  QVERIFY(QFileInfo::exists(out + ".ovr"));
+  const QByteArray image = bytesOf(out), overviews = bytesOf(out + ".ovr");
+  const QStringList files = leftovers(folder);
+  const QString source = folder + "/../fonte_" + kind + ".tif";
+  if (kind == "convert")
+    QVERIFY(Gdal::writeGeoTiff(source, QRectF(0, 0, 2000, 2000), 1.0, 31982, noise(), kGo, &e));
+  bool ok = true;
+  {
+    const FileSizeLimit limit(image.size() + 200000);
+    if (kind == "colour")
+      ok = Gdal::writeGeoTiff(out, QRectF(0, 0, 2000, 2000), 1.0, 31982, noise(), kGo, &e);
+    else if (kind == "float")
+      ok = Gdal::writeGeoTiffFloat(
+          out, QRectF(0, 0, 2000, 2000), 1.0, 31982,
+          [](const QRectF&, const QSize& s) {
+            std::vector<float> v(size_t(s.width()) * size_t(s.height()));
+            quint32 x = 88172645u;
+            for (float& f : v) {
+              x ^= x << 13;
+              x ^= x >> 17;
+              x ^= x << 5;
+              f = float(x) / 4096.0f;
+            }
+            return v;
+          },
+          kGo, &e);
+    else
+      ok = Gdal::converterParaGeoTiff(source, out, 2, true, kGo, &e);
+  }
+  QVERIFY(!ok);
+  // A conversion GDAL itself gives up on says so in its own words.
+  const QString cut = QStringLiteral("Não foi possível gravar “%1”: ").arg(out);
+  QVERIFY2(e.startsWith(cut) || (kind == "convert" && e.startsWith("A conversão falhou: ")),
+           qPrintable(e));
+  if (e.startsWith(cut))
+    QVERIFY2(e.endsWith(QStringLiteral(". O arquivo anterior foi mantido.")), qPrintable(e));
+  QCOMPARE(leftovers(folder), files);
+  QVERIFY(bytesOf(out) == image);
+  QVERIFY(bytesOf(out + ".ovr") == overviews);
 }
 
 void TstGeoTiffWrite::cancelDuringOverviewsKeepsImage() {

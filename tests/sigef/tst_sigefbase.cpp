@@ -10,6 +10,7 @@
 #include "base/MrvdFile.h"
 #include "sigef/BasesRede.h"
 #include "sigef/CarBase.h"
+#include "sigef/GeoJsonPecas.h"
 #include "sigef/SigefBase.h"
 #include "sigef/SigefBaseInterno.h"
 #include "sigef/SigefStateBaseInterno.h"
@@ -84,6 +85,8 @@ class TstSigefBase : public QObject {
   void snciTexts();
   void carRead_data();
   void carRead();
+  void hostileAnswers_data();
+  void hostileAnswers();
   void carAddress();
   void themeQueryParts();
   void areaCacheFile();
@@ -1165,6 +1168,89 @@ void TstSigefBase::carRead() {
   QCOMPARE(r.ok, !expected.startsWith('!'));
   QCOMPARE(r.ok ? got.join(" | ") : "!" + r.error, expected);
   QVERIFY(r.ok == r.error.isEmpty());
+}
+
+void TstSigefBase::hostileAnswers_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("limit");  // "" the readers' own; "posicoes", "bytes" lowered
+  QTest::addColumn<QString>("sigef");  // the SIGEF reader's error, or "ok N" parcels
+  QTest::addColumn<QString>("car");    // the CAR reader's error (a prefix), or "ok N"
+  QByteArray arrays;
+  for (int i = 0; i < 300000; ++i) arrays += i ? ",[0]" : "[0]";
+  QTest::newRow("300.000 features that are arrays")
+      << collection(arrays) << ""
+      << "resposta do GeoNode do INCRA grande demais (mais de 200.000 feições)"
+      << "resposta do servidor grande demais (mais de 200.000 imóveis)";
+  const QByteArray twelve =
+      R"({"type":"Feature","properties":{"cod_imovel":"A"},"geometry":{"type":"Polygon",)"
+      R"("coordinates":[[[0,0],[1,0],[2,0],[3,0],[4,0],[4,1],[4,2],[3,2],[2,2],[1,2],[0,2],[0,0]]]}})";
+  QTest::newRow("positions over the limit")
+      << collection(twelve) << "posicoes"
+      << "resposta do GeoNode do INCRA grande demais (mais de 10 vértices)"
+      << "resposta do servidor grande demais (mais de 10 vértices)";
+  QTest::newRow("positions at the limit")
+      << collection(square(R"("cod_imovel":"A")") + "," + square(R"("cod_imovel":"B")"))
+      << "posicoes"
+      << "ok 2"
+      << "ok 2";
+  QTest::newRow("one feature over the byte limit")
+      << collection(square(R"("nome_area":")" + QByteArray(3 << 19, 'a') + "\"")) << "bytes"
+      << "resposta do GeoNode do INCRA grande demais (uma feição com mais de 1 MiB)"
+      << "resposta do servidor grande demais (um imóvel com mais de 1 MiB)";
+  QTest::newRow("100.000 levels of arrays as a feature")
+      << collection(QByteArray(100000, '[') + QByteArray(100000, ']')) << ""
+      << "ok 0"
+      << "ok 0";
+  QTest::newRow("5.000 levels as a geometry")
+      << collection(R"({"geometry":)" + QByteArray(5000, '[') + QByteArray(5000, ']') + "}") << ""
+      << "ok 0"
+      << "ok 0";
+  const QByteArray whole = collection(square(R"("nome_area":"A")") + "," + square("")) + "  ";
+  QTest::newRow("cut inside a feature") << whole.left(whole.size() - 40) << ""
+                                        << "resposta do GeoNode do INCRA ilegível"
+                                        << "resposta do servidor não é um JSON válido: ";
+  QTest::newRow("unbalanced brackets") << collection(R"({"geometry":[}])") << ""
+                                       << "resposta do GeoNode do INCRA ilegível"
+                                       << "resposta do servidor não é um JSON válido: ";
+  QTest::newRow("raw control character") << collection(square("\"nome_area\":\"a\x01b\"")) << ""
+                                         << "resposta do GeoNode do INCRA ilegível"
+                                         << "resposta do servidor não é um JSON válido: ";
+  QTest::newRow("text after the answer") << collection(square("")) + " x"
+                                         << ""
+                                         << "resposta do GeoNode do INCRA ilegível"
+                                         << "resposta do servidor não é um JSON válido: ";
+  QTest::newRow("bad number in a ring")
+      << collection(R"({"geometry":{"type":"Polygon","coordinates":[[[0,0],[1,-],[1,1],[0,0]]]}})")
+      << ""
+      << "resposta do GeoNode do INCRA ilegível"
+      << "resposta do servidor não é um JSON válido: ";
+  QTest::newRow("features not an array")
+      << QByteArray(R"({"type":"FeatureCollection","features":{"a":[1,2]}})") << ""
+      << "ok 0"
+      << "ok 0";
+}
+
+void TstSigefBase::hostileAnswers() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, limit);
+  QFETCH(QString, sigef);
+  QFETCH(QString, car);
+  GeoJsonPecas::Limites& l = GeoJsonPecas::limitesPadrao();
+  const GeoJsonPecas::Limites before = l;
+  const std::shared_ptr<void> restore(nullptr, [&](void*) { l = before; });
+  if (limit == "posicoes") l.posicoes = 10;
+  if (limit == "bytes") l.bytesFeicao = 1 << 20;
+  int features = -1;
+  const SigefBase::Result s = SigefBase::interno::parseGeoJson(bytes, &features);
+  QCOMPARE(s.ok ? QStringLiteral("ok %1").arg(s.parcels.size()) : s.error, sigef);
+  QVERIFY(s.ok || s.parcels.empty());
+  const CarBase::Result c = CarBase::parseGeoJson(bytes);
+  // A text ending in ": " is the start of the message, the JSON parser's words after it.
+  if (!car.endsWith(": "))
+    QCOMPARE(c.ok ? QStringLiteral("ok %1").arg(c.properties.size()) : c.error, car);
+  else
+    QVERIFY2(!c.ok && c.error.startsWith(car) && c.error.size() > car.size(), qPrintable(c.error));
+  QVERIFY(c.ok || c.properties.empty());
 }
 
 void TstSigefBase::carAddress() {

@@ -3,18 +3,24 @@
 // messages, refused clients answered before they send a body, replays, a connection flood,
 // a slow client, the end of listening; the order's address and the extension id against
 // Python's hmac and hashlib.
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <grp.h>
+#include <unistd.h>
+
 #include <memory>
 #include <vector>
 
+#include "sigef/DonoDoSocket.h"
 #include "sigef/SigefConector.h"
 #include "sigef/SigefConectorPedido.h"
 #include "sigef/SigefExtensao.h"
 #include "sigef/TempoSigef.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TestAccount.h"
 #include "tests/common/TimeScale.h"
 
 namespace {
@@ -117,6 +123,10 @@ class TstSigefConector : public QObject {
   void recusados();
   void foraDeOrdem();
   void muitasConexoes();
+  void assinadoComVagasTomadas();
+  void outraContaNaoEntra();
+  void donoNaTabela_data();
+  void donoNaTabela();
   void clienteLento();
 };
 
@@ -494,6 +504,136 @@ void TstSigefConector::muitasConexoes() {
   QCOMPARE(t.resposta, QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                                   "Content-Length: 11\r\nConnection: close\r\n\r\n{\"ok\":true}"));
   QCOMPARE(est.size(), 1);
+}
+
+// Eight connections of this user that never send a head hold every slot: a signed request
+// still gets one (the oldest silent connection gives its slot up) and is answered.
+void TstSigefConector::assinadoComVagasTomadas() {
+  SigefConector c;
+  QVERIFY(c.iniciar(chavesDeTeste()));
+  const quint16 p = c.porta();
+  std::vector<std::unique_ptr<QTcpSocket>> ss;
+  for (int i = 0; i < SigefConector::kMaxConexoes; ++i) {
+    ss.push_back(std::make_unique<QTcpSocket>());
+    ss.back()->connectToHost(QHostAddress::LocalHost, p);
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(c.conexoesAbertas(), 8, TimeScale::timeout(10000));
+  const QString e = c.enderecoComPedido(QStringLiteral("https://s.test/a/"));
+  const QByteArray token = SigefExtensao::tokenConector(
+      chavesDeTeste().segredo, e.section('=', 1).section('.', 1, 1).toLatin1());
+  QSignalSpy est(&c, &SigefConector::estado);
+  const Troca t = trocar(p, {pedido(corpoDe(1, "recebido"), p, c.origem(), token)});
+  QCOMPARE(t.resposta, QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                  "Content-Length: 11\r\nConnection: close\r\n\r\n{\"ok\":true}"));
+  QCOMPARE(est.size(), 1);
+  QVERIFY(c.conexoesAbertas() <= 8);
+}
+
+// Another account floods the port (12 threads, each reconnecting as soon as it is cut, each
+// connection held without a byte) while the extension sends its signed requests: every
+// signed request is answered, and none of the other account's connections is kept.
+void TstSigefConector::outraContaNaoEntra() {
+  TestAccount outra;
+  if (!outra.ok()) QSKIP(qPrintable(outra.reason()));
+  SigefConector c;
+  QVERIFY(c.iniciar(chavesDeTeste()));
+  const quint16 p = c.porta();
+  const double f = TimeScale::factor();
+  const QString flood = QStringLiteral(R"(
+import socket, sys, threading, time
+port, seconds = int(sys.argv[1]), float(sys.argv[2])
+end = time.time() + seconds
+made = [0]
+lock = threading.Lock()
+def run():
+    while time.time() < end:
+        try:
+            s = socket.create_connection(('127.0.0.1', port), timeout=2)
+        except OSError:
+            continue
+        with lock:
+            made[0] += 1
+        s.settimeout(max(0.05, min(10, end - time.time())))
+        try:
+            s.recv(1)
+        except OSError:
+            pass
+        s.close()
+ts = [threading.Thread(target=run) for _ in range(12)]
+for t in ts: t.start()
+for t in ts: t.join()
+print(made[0])
+)");
+  QProcess q;
+  const uid_t uid = outra.uid();
+  const gid_t gid = outra.gid();
+  q.setChildProcessModifier([uid, gid] {
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(97);
+  });
+  const double seconds = 6 * f;
+  // The system interpreter: one under root's home is out of the other account's reach.
+  q.start(QStringLiteral("/usr/bin/python3"),
+          {QStringLiteral("-c"), flood, QString::number(p), QString::number(seconds)});
+  QVERIFY(q.waitForStarted(TimeScale::timeout(10000)));
+  QTest::qWait(500);
+  const QString e = c.enderecoComPedido(QStringLiteral("https://s.test/a/"));
+  const QByteArray token = SigefExtensao::tokenConector(
+      chavesDeTeste().segredo, e.section('=', 1).section('.', 1, 1).toLatin1());
+  const QByteArray ok =
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+      "Content-Length: 11\r\nConnection: close\r\n\r\n{\"ok\":true}";
+  QSignalSpy est(&c, &SigefConector::estado);
+  int answered = 0, sent = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < qint64(seconds * 1000) - 1000 || sent < 10) {
+    ++sent;
+    const Troca t = trocar(p, {pedido(corpoDe(sent, "recebido"), p, c.origem(), token)});
+    if (t.resposta == ok) ++answered;
+    QTest::qWait(50);
+  }
+  QCOMPARE(answered, sent);
+  QCOMPARE(est.size(), sent);
+  QVERIFY(q.waitForFinished(TimeScale::timeout(int(seconds * 1000) + 30000)));
+  QCOMPARE(q.exitCode(), 0);
+  // The flood did connect, and was cut every time.
+  QVERIFY2(q.readAllStandardOutput().trimmed().toInt() > 12, q.readAllStandardError().constData());
+  QTRY_COMPARE_WITH_TIMEOUT(c.conexoesAbertas(), 0, TimeScale::timeout(10000));
+}
+
+void TstSigefConector::donoNaTabela_data() {
+  QTest::addColumn<QByteArray>("tabela");
+  QTest::addColumn<qint64>("dono");
+  // 127.0.0.1:40000 -> 127.0.0.1:5000 (0x9C40, 0x1388) and the server's own end beside it.
+  const QByteArray cabeca =
+      "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
+      "timeout inode\n";
+  const QByteArray servidor =
+      "   0: 0100007F:1388 0100007F:9C40 01 00000000:00000000 00:00000000 00000000     0        "
+      "0 1 1 0000000000000000 20 4 30 10 -1\n";
+  const QByteArray cliente =
+      "   1: 0100007F:9C40 0100007F:1388 01 00000000:00000000 00:00000000 00000000  1234        "
+      "0 2 1 0000000000000000 20 4 30 10 -1\n";
+  const QByteArray outroEndereco =
+      "   2: 0200007F:9C40 0100007F:1388 01 00000000:00000000 00:00000000 00000000  4321        "
+      "0 3 1 0000000000000000 20 4 30 10 -1\n";
+  const QByteArray seis =
+      "   0: 0000000000000000FFFF00000100007F:9C40 0000000000000000FFFF00000100007F:1388 01 "
+      "00000000:00000000 00:00000000 00000000  1001        0 4 1 0000000000000000 20 4 30 10 -1\n";
+  QTest::newRow("client's end") << cabeca + servidor + cliente << qint64(1234);
+  QTest::newRow("only the server's end") << cabeca + servidor << qint64(-1);
+  QTest::newRow("same ports, other address") << cabeca + outroEndereco << qint64(-1);
+  QTest::newRow("mapped in tcp6") << cabeca + seis << qint64(1001);
+  QTest::newRow("cut line") << cabeca + cliente.left(40) << qint64(-1);
+  QTest::newRow("bad hex") << cabeca + QByteArray(cliente).replace("9C40", "9G40") << qint64(-1);
+  QTest::newRow("empty") << QByteArray() << qint64(-1);
+}
+
+void TstSigefConector::donoNaTabela() {
+  QFETCH(QByteArray, tabela);
+  QFETCH(qint64, dono);
+  const QHostAddress lo(QHostAddress::LocalHost);
+  QCOMPARE(DonoDoSocket::donoNaTabela(tabela, lo, 40000, lo, 5000), dono);
 }
 
 // A client that sends a byte now and then but never a whole request is closed unanswered.

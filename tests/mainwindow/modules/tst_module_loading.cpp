@@ -21,10 +21,17 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "base/CrashLog.h"
 #include "base/LastFolder.h"
+#include "base/LibraryFileSafety.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
 #include "documents/Requerimento.h"
@@ -32,6 +39,7 @@
 #include "mainwindow/documents/ConfrontantesDialog.h"
 #include "mainwindow/documents/RequerimentoDialog.h"
 #include "mainwindow/modules/ModuleHost.h"
+#include "tests/common/TestAccount.h"
 #include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/modules/sample/SampleProbe.h"
@@ -100,6 +108,30 @@ QStringList entries(const MainWindow& w) {
   return out;
 }
 
+// Writes a POSIX access list that lets the user `other` read and write `path` (what
+// `setfacl -m u:other:rw` does); errno is left set when the file system has none.
+bool grantWrite(const QString& path, std::uint32_t other) {
+  struct Entry {
+    std::uint16_t tag, perm;
+    std::uint32_t id;
+  };
+  const Entry entries[] = {
+      {0x01, 6, ~0u}, {0x02, 6, other}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 4, ~0u}};
+  QByteArray blob(4, '\0');
+  const std::uint32_t version = 2;
+  std::memcpy(blob.data(), &version, 4);
+  blob.append(reinterpret_cast<const char*>(entries), sizeof entries);
+  return ::setxattr(QFile::encodeName(path).constData(), "system.posix_acl_access",
+                    blob.constData(), std::size_t(blob.size()), 0) == 0;
+}
+
+QString sha256sum(const QString& path) {
+  QProcess sum;
+  sum.start("sha256sum", {path});
+  if (!sum.waitForFinished(TimeScale::timeout(20000))) return QString();
+  return QString::fromLatin1(sum.readAllStandardOutput()).section(' ', 0, 0);
+}
+
 }  // namespace
 
 class TstModuleLoading : public QObject {
@@ -133,6 +165,7 @@ class TstModuleLoading : public QObject {
   void versionWarning();
   void unsafeFilesRefused_data();
   void unsafeFilesRefused();
+  void swapAfterCheckLoadsChecked();
   void hostSlots();
   void zoneAndPaths();
   void rasterFacts();
@@ -422,6 +455,8 @@ void TstModuleLoading::unsafeFilesRefused_data() {
   QTest::newRow("folder writable by another group") << "folderGroup";
   QTest::newRow("file writable by others") << "file0666";
   QTest::newRow("link into an open folder") << "link";
+  QTest::newRow("access list grants another user write") << "aclUser";
+  QTest::newRow("group shared with another account") << "sharedGroup";
   QTest::newRow("safe") << "safe";
 }
 
@@ -450,6 +485,21 @@ void TstModuleLoading::unsafeFilesRefused() {
     QFile::remove(path);
     QVERIFY(QFile::link(target, path));
     open.setAutoRemove(false);
+  } else if (kind == "aclUser") {
+    // Shows as mode 0664 with the user's own group: only the list tells who may write.
+    if (!grantWrite(path, std::uint32_t(geteuid()) + 4242))
+      QSKIP(qPrintable(QStringLiteral("no access lists here: ") + qt_error_string(errno)));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0664);
+  }
+  // Another account with this user's group as its own (as gid 100 "users" on many systems):
+  // a group-writable module is theirs to change.
+  std::unique_ptr<TestAccount> other;
+  if (kind == "sharedGroup") {
+    other = std::make_unique<TestAccount>(long(getegid()));
+    if (!other->ok()) QSKIP(qPrintable(other->reason()));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0664), 0);
   }
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
@@ -461,10 +511,7 @@ void TstModuleLoading::unsafeFilesRefused() {
     QFile m(marker);
     QVERIFY(m.open(QIODevice::ReadOnly));
     QCOMPARE(m.readAll(), QByteArray("Serelo\n"));
-    QProcess sum;
-    sum.start("sha256sum", {path});
-    QVERIFY(sum.waitForFinished(TimeScale::timeout(20000)));
-    const QString digest = QString::fromLatin1(sum.readAllStandardOutput()).section(' ', 0, 0);
+    const QString digest = sha256sum(path);
     QCOMPARE(digest.size(), 64);
     QFile log(CrashLog::logFilePath());
     QVERIFY(log.open(QIODevice::ReadOnly));
@@ -481,6 +528,39 @@ void TstModuleLoading::unsafeFilesRefused() {
                                     "|pode ser alterado por outros usuários|false|0|0"});
   QVERIFY(!QFile::exists(marker));
   ::chmod(f.constData(), 0700);
+}
+
+void TstModuleLoading::swapAfterCheckLoadsChecked() {
+  // Another module is put in the checked file's place (copied beside it, then renamed over
+  // it) between the check and the load: the checked bytes load, and the log names them.
+  const QString folder = program->path() + "/modules";
+  const QString path = place(folder, "v14_1", fresh("m"));
+  QVERIFY(!path.isEmpty());
+  const QString checked = sha256sum(path);
+  QCOMPARE(checked.size(), 64);
+  const QString swap = place(folder + "/../troca", "v3_4", fresh("t"));
+  QVERIFY(!swap.isEmpty());
+  QVERIFY(sha256sum(swap) != checked);
+  int swaps = 0;
+  LibraryFileSafety::checkedForTesting = [&](const QString& real) {
+    if (real == QFileInfo(path).canonicalFilePath() &&
+        ::rename(QFile::encodeName(swap), QFile::encodeName(real)) == 0)
+      ++swaps;
+  };
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const int before = WindowTest::history(*w).size();
+  w->loadModules();
+  LibraryFileSafety::checkedForTesting = nullptr;
+  QCOMPARE(swaps, 1);
+  QCOMPARE(sha256sum(path), sha256sum(TestPaths::binaryDir() + "/sample-modules/sample_v3_4.so"));
+  QCOMPARE(WindowTest::newLines(*w, before), QStringList{"Módulo Serelo 3.0 carregado."});
+  QCOMPARE(entries(*w), QStringList{"1|Serelo|3.0|" + QFileInfo(path).fileName() + "||true|14|0"});
+  QFile log(CrashLog::logFilePath());
+  QVERIFY(log.open(QIODevice::ReadOnly));
+  QVERIFY(QString::fromUtf8(log.readAll())
+              .contains(QStringLiteral("  Módulos — carregando %1 (SHA-256 %2)\n")
+                            .arg(QFileInfo(path).canonicalFilePath(), checked)));
 }
 
 void TstModuleLoading::hostSlots() {

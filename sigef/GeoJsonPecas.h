@@ -1,0 +1,65 @@
+#pragma once
+// The GeoJSON answers of the public bases read a piece at a time: the root object is walked
+// by a scanner that only checks its structure, each element of "features" is parsed alone
+// by simdjson's On-Demand parser, and no tree of the whole answer is ever built. Memory
+// stays within the answer plus the largest feature (and the parsed parcels); limits on the
+// number of features and of positions refuse an answer made to exhaust it.
+#include <QByteArrayView>
+#include <QString>
+
+#include <simdjson.h>
+#include <functional>
+
+namespace GeoJsonPecas {
+
+struct Limites {
+  qint64 feicoes = 200000;           // elements of "features"
+  qint64 posicoes = 20000000;        // positions kept over the whole answer
+  qsizetype bytesFeicao = 64 << 20;  // one feature's JSON text
+};
+
+// The limits the bases' readers apply (tests lower them to show each at work).
+Limites& limitesPadrao();
+
+enum class Falha {
+  Nenhuma,
+  Ilegivel,        // not JSON (or not the JSON this reader can tell)
+  NaoObjeto,       // valid, but the root is not an object
+  FeicoesDemais,   // more features than the limit
+  PosicoesDemais,  // more positions than the limit (counted by the caller's `posicao`)
+  FeicaoGrande,    // one feature above the byte limit
+};
+
+// What the walk found at the root, besides the features.
+struct Raiz {
+  bool temFeatures = false;    // a "features" member, of any type
+  bool featuresArray = false;  // ... which is an array
+  qint64 feicoes = 0;          // its elements, of any type
+  bool temExceptions = false;  // an "exceptions" member
+  bool temNumberReturned = false;
+  // Members read as values (JSON text of at most 1 MiB; absent or longer: null).
+  QString type;
+  bool typeTexto = false;
+  double numberMatched = 0;
+  bool numberMatchedNumero = false;
+  double totalFeatures = 0;
+  bool totalFeaturesNumero = false;
+  double numberReturned = 0;
+  bool numberReturnedNumero = false;
+};
+
+// One element of "features", parsed alone; `posicoes` is the running count the element's
+// reader adds to, checked against the limit after each element. A false return stops the
+// walk as unreadable.
+using LeitorFeicao = std::function<bool(simdjson::ondemand::value& feicao, qint64* posicoes)>;
+
+// Walks `bytes`; Falha::Nenhuma when the whole answer was read.
+Falha ler(QByteArrayView bytes, const Limites& limites, Raiz* raiz, const LeitorFeicao& feicao);
+
+// A number member as QJsonValue::toDouble would give it: the number, or 0 for anything else;
+// `malformado` (optional) is set when the value looks like a number but is none.
+double numero(simdjson::ondemand::value v, bool* malformado = nullptr);
+// The value's text when it is a string; `ok` false otherwise.
+QString texto(simdjson::ondemand::value v, bool* ok);
+
+}  // namespace GeoJsonPecas
