@@ -290,7 +290,6 @@ void TstBasesWindow::initTestCase() {
   qputenv("MARVENDO_GEONODE_OWS", server->http("/nm").toUtf8());
   qputenv("MARVENDO_CAR_WFS", server->http("/car/ok").toUtf8());
   qputenv("MARVENDO_SNCI_URL", server->http("/files/snci/").toUtf8());
-  qputenv("MARVENDO_SNCI_MANIFEST", server->http("/files/snci/manifesto.json").toUtf8());
   QDir().mkpath(dir.filePath("bases"));
   SigefBase::setCacheDirectory(dir.filePath("bases"));
   MrvdFile::settings()->setValue("Bases/baixarBaseEstado", false);
