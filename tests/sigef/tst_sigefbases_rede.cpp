@@ -139,8 +139,7 @@ void TstSigefBasesRede::initTestCase() {
   net = std::make_unique<QNetworkAccessManager>();
   fator(0.01);
   MrvdFile::settings()->remove("Bases");
-  SigefStateBase::interno::lerAutomatico();
-  QVERIFY(!SigefStateBase::autoDownload());  // absent: off
+  QVERIFY(SigefStateBase::autoDownload());  // on at start
   SigefStateBase::setListener([this](const SigefStateBase::Progress& p) { notices.push_back(p); });
 }
 
@@ -447,17 +446,10 @@ void TstSigefBasesRede::jobStarts() {
   SigefStateBase::ensure(net.get(), "XX", true);
   SigefStateBase::ensure(nullptr, "SP", true);
   QVERIFY(notices.empty());
-  // With the switch off, not even a missing file starts a job; the shared setting turns it on.
+  // With the switch off, not even a missing file starts a job.
   SigefStateBase::setAutoDownload(false);
   SigefStateBase::ensure(net.get(), "SP", false);
   QVERIFY(notices.empty());
-  MrvdFile::settings()->setValue("Bases/baixarBaseEstado", true);
-  SigefStateBase::interno::lerAutomatico();
-  QVERIFY(SigefStateBase::autoDownload());
-  MrvdFile::settings()->setValue("Bases/baixarBaseEstado", false);
-  SigefStateBase::interno::lerAutomatico();
-  QVERIFY(!SigefStateBase::autoDownload());
-  MrvdFile::settings()->remove("Bases");
   QVERIFY(novos().isEmpty());
   // A folder that cannot take the file: only the finished notice, no request.
   QVERIFY(BasesTest::writeAll(dir.filePath("arquivo"), "x"));
