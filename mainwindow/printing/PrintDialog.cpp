@@ -112,6 +112,7 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   scaleHint = new QLabel;
   scaleHint->setObjectName(QStringLiteral("printScaleHint"));
   scaleHint->setStyleSheet(QStringLiteral("color:#9aa4ad;"));
+  scaleHint->setTextFormat(Qt::PlainText);  // it may repeat what was typed
   form->addRow(QString(), scaleHint);
   outputBox = new QComboBox;
   outputBox->setObjectName(QStringLiteral("printOutput"));

@@ -409,6 +409,9 @@ void TestPrint::scale_data() {
   QTest::newRow("1:abc") << "1:abc" << 0.0
                          << "A escala “1:abc” não foi lida: escreva 1: e o número, como 1:2.000 "
                             "ou 1:2,5 — a prévia fica ajustada à página";
+  QTest::newRow("markup typed") << "1:<b>x</b>" << 0.0
+                                << "A escala “1:<b>x</b>” não foi lida: escreva 1: e o número, "
+                                   "como 1:2.000 ou 1:2,5 — a prévia fica ajustada à página";
   QTest::newRow("fit") << "Ajustar à Página (automático)" << 0.0 << fit;
 }
 
@@ -421,7 +424,9 @@ void TestPrint::scale() {
   PrintDialog* d = open();
   QVERIFY(d);
   child<QComboBox>(d, "printScale")->setEditText(text);
-  const QString shown = child<QLabel>(d, "printScaleHint")->text();
+  auto* line = child<QLabel>(d, "printScaleHint");
+  QCOMPARE(line->textFormat(), Qt::PlainText);
+  const QString shown = line->text();
   if (hint == QStringLiteral("fit"))
     QVERIFY2(QRegularExpression("^Nessa página/enquadramento, isso dá aproximadamente 1:\\d+$")
                  .match(shown)
