@@ -322,9 +322,13 @@ Leitura ler(QByteArrayView bytes, const Regras& regras) {
       !iguaisTempoConstante(h.value(kCabecalhoToken), regras.token))
     return responder(403, ok(false));
   // Only a plain body of a stated length: no chunks, no guesses.
-  if (h.contains("transfer-encoding") || !soDigitos(h.value("content-length")))
-    return responder(403, ok(false));
-  const qint64 tamanho = h.value("content-length").toLongLong();
+  if (h.contains("transfer-encoding")) return responder(403, ok(false));
+  const QByteArray tamanhoTexto = h.value("content-length");
+  // A negative length is beyond the cap, as an unsigned reading of it would be.
+  if (tamanhoTexto.startsWith('-') && soDigitos(QByteArrayView(tamanhoTexto).sliced(1)))
+    return responder(413, ok(false));
+  if (!soDigitos(tamanhoTexto)) return responder(403, ok(false));
+  const qint64 tamanho = tamanhoTexto.toLongLong();
   if (tamanho > kLimiteCorpo) return responder(413, ok(false));
 
   const qsizetype inicioCorpo = sep + 4;

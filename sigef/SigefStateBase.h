@@ -53,8 +53,7 @@ int need(const Info& info, const QDateTime& now);
 bool isRunning(const QString& uf);
 // The single listener of every job's notices (GUI thread).
 void setListener(std::function<void(const Progress&)> listener);
-// Whether due jobs start by themselves; starts from the shared setting
-// "Bases/baixarBaseEstado" (absent: off).
+// Whether due jobs start by themselves; on when the program starts.
 void setAutoDownload(bool on);
 bool autoDownload();
 

@@ -32,7 +32,5 @@ void varrer(const char* data, qint64 size, const QRectF& rect,
 
 // Hands a notice to the listener, as a job does.
 void report(const Progress& progress);
-// Reads the automatic download switch again from its shared setting.
-void lerAutomatico();
 
 }  // namespace SigefStateBase::interno

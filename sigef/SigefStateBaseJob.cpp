@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "base/CrashLog.h"
-#include "base/MrvdFile.h"
 #include "base/NetLimits.h"
 #include "base/ReplaceFile.h"
 #include "sigef/BasesRede.h"
@@ -62,11 +61,8 @@ std::function<void(const Progress&)>& ouvinte() {
   static std::function<void(const Progress&)> l;
   return l;
 }
-bool doAjuste() {
-  return MrvdFile::settings()->value(QStringLiteral("Bases/baixarBaseEstado"), false).toBool();
-}
 bool& automatico() {
-  static bool on = doAjuste();
+  static bool on = true;
   return on;
 }
 
@@ -233,9 +229,6 @@ void pagina(const JobPtr& job) {
 namespace interno {
 void report(const Progress& progress) {
   if (const auto& l = ouvinte()) l(progress);
-}
-void lerAutomatico() {
-  automatico() = doAjuste();
 }
 }  // namespace interno
 

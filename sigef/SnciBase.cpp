@@ -35,14 +35,15 @@ QString baixarFalhou(const QString& error) {
   return QStringLiteral("não deu para baixar a base SNCI: ") + error;
 }
 
-// One download attempt: the state's entry of the manifest and the mirrors left to try.
+// One download attempt: the mirrors left to try, and the state's entry of the manifest of
+// the mirror that answered.
 struct Tentativa {
   QPointer<QNetworkAccessManager> net;
   QString uf;
+  QString base;
   QString arquivo;
   QString sha256;
   QStringList mirrors;
-  QString ultimoErro;
   std::function<void(bool, const QString&)> callback;
 };
 
@@ -50,8 +51,6 @@ struct Gravacao {
   bool ok = false;
   bool confere = false;
 };
-
-void proximoEspelho(std::shared_ptr<Tentativa> t);
 
 void baixouArquivo(std::shared_ptr<Tentativa> t, QByteArray bytes) {
   const QString destino = arquivo(t->uf);
@@ -69,11 +68,9 @@ void baixouArquivo(std::shared_ptr<Tentativa> t, QByteArray bytes) {
         return g;
       },
       [t](Gravacao g) {
-        if (!g.confere) {
-          t->ultimoErro = QStringLiteral(
-              "a base SNCI baixada veio corrompida (confira a internet e tente de novo)");
-          return proximoEspelho(t);
-        }
+        if (!g.confere)
+          return t->callback(false, QStringLiteral("a base SNCI baixada veio corrompida (confira "
+                                                   "a internet e tente de novo)"));
         if (!g.ok)
           return t->callback(false,
                              QStringLiteral("não deu para gravar a base SNCI na pasta das bases"));
@@ -81,31 +78,24 @@ void baixouArquivo(std::shared_ptr<Tentativa> t, QByteArray bytes) {
       });
 }
 
-// The mirrors serve only bytes: each one's turn, in order, until one gives the file whose
-// digest the manifest names.
-void proximoEspelho(std::shared_ptr<Tentativa> t) {
-  if (t->mirrors.isEmpty()) return t->callback(false, t->ultimoErro);
+// The file from the mirror whose manifest named it; a failure here ends the attempt.
+void baixarArquivo(std::shared_ptr<Tentativa> t) {
   if (!t->net) return t->callback(false, QStringLiteral("sem rede"));
-  const QString base = t->mirrors.takeFirst();
   QString refused;
   QNetworkReply* reply = BasesRede::get(
-      t->net, {QUrl(base + t->arquivo), QByteArray(), TempoBases::ms(120000), kLimiteArquivo},
+      t->net, {QUrl(t->base + t->arquivo), QByteArray(), TempoBases::ms(120000), kLimiteArquivo},
       &refused);
-  if (!reply) {
-    t->ultimoErro = baixarFalhou(refused);
-    return proximoEspelho(t);
-  }
+  if (!reply) return t->callback(false, baixarFalhou(refused));
   QObject::connect(reply, &QNetworkReply::finished, reply, [t, reply] {
     reply->deleteLater();
     const QString error = BasesRede::erroDe(reply, kLimiteArquivo, true);
-    if (!error.isEmpty()) {
-      t->ultimoErro = baixarFalhou(error);
-      return proximoEspelho(t);
-    }
+    if (!error.isEmpty()) return t->callback(false, baixarFalhou(error));
     baixouArquivo(t, reply->readAll());
   });
 }
 
+// The manifest names the file and its digest; without a valid digest and a plain file name
+// nothing is fetched (the digest is the only check the downloaded bytes get).
 void leuManifesto(std::shared_ptr<Tentativa> t, const QByteArray& body) {
   const QJsonObject entry = QJsonDocument::fromJson(body)
                                 .object()
@@ -132,7 +122,26 @@ void leuManifesto(std::shared_ptr<Tentativa> t, const QByteArray& body) {
             .arg(t->uf));
   t->sha256 = sha.toLower();
   t->arquivo = nome;
-  proximoEspelho(t);
+  baixarArquivo(t);
+}
+
+// Each mirror's manifest in turn: only a manifest that cannot be fetched passes the turn on.
+void proximoManifesto(std::shared_ptr<Tentativa> t, const QString& ultimoErro) {
+  if (t->mirrors.isEmpty()) return t->callback(false, baixarFalhou(ultimoErro));
+  if (!t->net) return t->callback(false, QStringLiteral("sem rede"));
+  t->base = t->mirrors.takeFirst();
+  QString refused;
+  QNetworkReply* reply = BasesRede::get(t->net,
+                                        {QUrl(t->base + QStringLiteral("manifesto.json")),
+                                         QByteArray(), TempoBases::ms(20000), kLimiteManifesto},
+                                        &refused);
+  if (!reply) return proximoManifesto(t, refused);
+  QObject::connect(reply, &QNetworkReply::finished, reply, [t, reply] {
+    reply->deleteLater();
+    const QString error = BasesRede::erroDe(reply, kLimiteManifesto, true);
+    if (!error.isEmpty()) return proximoManifesto(t, error);
+    leuManifesto(t, reply->readAll());
+  });
 }
 
 bool cabe(qint64 at, qint64 n, qint64 size) {
@@ -209,38 +218,20 @@ QString urlBase() {
   return list.isEmpty() ? QString() : list.first();
 }
 
-QString urlManifesto() {
-  QString m = qEnvironmentVariable("MARVENDO_SNCI_MANIFEST").trimmed();
-  if (m.isEmpty())
-    m = MrvdFile::settings()->value(QStringLiteral("Bases/snciManifesto")).toString().trimmed();
-  if (m.isEmpty() && !urlBase().isEmpty()) m = urlBase() + QStringLiteral("manifesto.json");
-  return m;
-}
-
 void garantir(QNetworkAccessManager* net, const QString& ufIn,
               std::function<void(bool, const QString&)> callback) {
   const QString uf = ufIn.trimmed().toUpper();
   if (existe(uf)) return callback(true, QString());
   if (!net) return callback(false, QStringLiteral("sem rede"));
   const QStringList mirrors = urlsBase();
-  const QString manifesto = urlManifesto();
-  if (mirrors.isEmpty() || manifesto.isEmpty())
+  if (mirrors.isEmpty())
     return callback(false, QStringLiteral("nenhum endereço de base SNCI configurado"));
   auto t = std::make_shared<Tentativa>();
   t->net = net;
   t->uf = uf;
   t->mirrors = mirrors;
   t->callback = std::move(callback);
-  QString refused;
-  QNetworkReply* reply = BasesRede::get(
-      net, {QUrl(manifesto), QByteArray(), TempoBases::ms(20000), kLimiteManifesto}, &refused);
-  if (!reply) return t->callback(false, baixarFalhou(refused));
-  QObject::connect(reply, &QNetworkReply::finished, reply, [t, reply] {
-    reply->deleteLater();
-    const QString error = BasesRede::erroDe(reply, kLimiteManifesto, true);
-    if (!error.isEmpty()) return t->callback(false, baixarFalhou(error));
-    leuManifesto(t, reply->readAll());
-  });
+  proximoManifesto(t, QString());
 }
 
 std::vector<Imovel> lerBytes(const QByteArray& bytes, const QRectF& rect, QString* error,

@@ -42,9 +42,6 @@ bool existe(const QString& uf);
 // default settings store, else the two built-in mirrors; ";" separates addresses.
 QStringList urlsBase();
 QString urlBase();
-// The manifest, sole source of the digests: MARVENDO_SNCI_MANIFEST, else the shared setting
-// "Bases/snciManifesto", else the first mirror's "manifesto.json".
-QString urlManifesto();
 
 // Makes sure the state's file is on disk; the callback is called exactly once (at once when
 // the file is there or there is no network).

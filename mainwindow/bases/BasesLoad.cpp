@@ -8,8 +8,6 @@
 #include <QSettings>
 #include <QThreadPool>
 
-#include "base/MrvdFile.h"
-#include "base/MrvdMsg.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/bases/BasesInterno.h"
@@ -211,24 +209,6 @@ void loadNextBase(const BasesPtr& ctx, const QueuePtr& queue) {
   }
 }
 
-// Asks once whether the state's SIGEF base may be kept on this computer.
-void askStateCopy(const BasesPtr& ctx) {
-  auto* settings = MrvdFile::settings();
-  if (settings->contains(QStringLiteral("Bases/baixarBaseEstado"))) return;
-  if (SigefStateBase::info(ctx->uf).exists) return;
-  const auto answer = MrvdMsg::question(
-      ctx->dialog, QStringLiteral("Importar Base SIGEF"),
-      QStringLiteral("Guardar a base do SIGEF de %1 no computador? O download é grande e corre em "
-                     "segundo plano; depois as consultas funcionam sem internet e a base se "
-                     "atualiza sozinha.")
-          .arg(ctx->uf),
-      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-  const bool yes = answer == QMessageBox::Yes;
-  settings->setValue(QStringLiteral("Bases/baixarBaseEstado"), yes);
-  settings->sync();
-  if (yes) SigefStateBase::setAutoDownload(true);
-}
-
 }  // namespace
 
 void loadMarkedBases(const BasesPtr& ctx) {
@@ -236,14 +216,12 @@ void loadMarkedBases(const BasesPtr& ctx) {
   SigefBase::setForceRefresh(ctx->refresh && ctx->refresh->isChecked());
   auto queue = std::make_shared<LoadQueue>();
   const auto& defs = sigefLayerDefs();
-  bool sigefTheme = false;
   for (std::size_t i = 0; i < defs.size(); ++i) {
     QPushButton* b =
         i < std::size_t(ctx->baseButtons.size()) ? ctx->baseButtons[int(i)].data() : nullptr;
     if (!b || !b->isChecked()) continue;
     queue->entries.push_back(
         {defs[i].label, defs[i].themePrefix + ctx->uf.trimmed().toLower(), defs[i].color, false});
-    if (!defs[i].themePrefix.startsWith(QLatin1String("snci_"))) sigefTheme = true;
   }
   if (ctx->carButton && ctx->carButton->isChecked())
     queue->entries.push_back({QStringLiteral("CAR"), QString(), carColor(), true});
@@ -252,7 +230,6 @@ void loadMarkedBases(const BasesPtr& ctx) {
     if (ctx->loadButton) ctx->loadButton->setEnabled(true);
     return;
   }
-  if (sigefTheme) askStateCopy(ctx);
   queue->position = 0;
   loadNextBase(ctx, queue);
 }

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -24,6 +25,11 @@
 #include "mainwindow/MainWindow.h"
 
 namespace {
+
+// A number of the history lines in Brazilian form ("90,0", "4,00", "1.250,00").
+QString numeroBr(double v, int decimals) {
+  return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', decimals);
+}
 
 // Remembered between runs for the life of the process (not a setting).
 int lastKind = 0;
@@ -360,8 +366,7 @@ void MainWindow::activateInsertSymbol() {
     appendCommand(
         QStringLiteral(
             "Inserir Símbolo — %1 a %2°, %3 m: clique no mapa onde ele vai ficar (Esc cancela)")
-            .arg(name, QString::number(choice.azimuth, 'f', 1),
-                 QString::number(choice.length, 'f', 2)));
+            .arg(name, numeroBr(choice.azimuth, 1), numeroBr(choice.length, 2)));
     target->startPointPick(
         [this, target, choice, name](const QPointF& at) {
           if (!target) return;
@@ -399,7 +404,7 @@ void MainWindow::activateInsertSymbol() {
                   QStringLiteral(
                       "Inserir Símbolo — %1 apontando %2° inserido na camada \"Simbolos\" "
                       "(Ctrl+Z desfaz)")
-                      .arg(name, QString::number(azimuth, 'f', 1)));
+                      .arg(name, numeroBr(azimuth, 1)));
               focusCommandLine();
             },
             onCancel, QSizeF(-1, -1), aimed);

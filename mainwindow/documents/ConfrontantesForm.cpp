@@ -19,6 +19,12 @@
 #include "mainwindow/documents/ConfrontantesMiniMap.h"
 
 namespace {
+
+// The combo row of a stored kind code: a code outside its table of `linhas` codes means the
+// table's first row, as every text of the entry reads it ("any other" is row 0).
+int linhaDoCodigo(int codigo, int linhas) {
+  return codigo >= 0 && codigo < linhas ? codigo : 0;
+}
 QString fillPattern(const QString& pattern, const QString& chars) {
   QString out;
   int next = 0;
@@ -467,17 +473,17 @@ void ConfrontantesDialog::loadForm() {
     c.regimeBens->setCurrentText(regime.value(i));
     c.endereco->setText(endereco.value(i));
   }
-  imovelTipo->setCurrentIndex(std::clamp(e.imovelTipo, 0, 2));
+  imovelTipo->setCurrentIndex(linhaDoCodigo(e.imovelTipo, 3));
   imovelNumero->setText(e.imovelNumero);
   imovelCns->setText(e.cns);
   imovelNumero->setEnabled(e.imovelTipo != ConfrontanteKinds::Posse);
   imovelCns->setEnabled(e.imovelTipo != ConfrontanteKinds::Posse);
   mostrarProprietario->setChecked(e.mostrarProprietarioNoMapa);
-  divisaTipo->setCurrentIndex(std::clamp(e.divisaTipo, 0, 2));
-  cursoTipo->setCurrentIndex(std::clamp(e.cursoTipo, 0, 2));
+  divisaTipo->setCurrentIndex(linhaDoCodigo(e.divisaTipo, 3));
+  cursoTipo->setCurrentIndex(linhaDoCodigo(e.cursoTipo, 3));
   cursoNome->setText(e.cursoNome);
-  cursoSentido->setCurrentIndex(e.cursoSentido > 0 ? 1 : 0);
-  viaTipo->setCurrentIndex(e.viaTipo > 0 ? 1 : 0);
+  cursoSentido->setCurrentIndex(linhaDoCodigo(e.cursoSentido, 2));
+  viaTipo->setCurrentIndex(linhaDoCodigo(e.viaTipo, 2));
   viaNome->setText(e.viaNome);
   loadingForm = false;
   updatePersonCardTitles();

@@ -197,13 +197,7 @@ void MainWindow::perimetroInteligente() {
 
   // 6. The dialog.
   e.recalcular = [&e] { PI::recalcular(e); };
-  e.guardarSessao = [&e, self] {
-    const int removidas = PI::guardarSessao(e);
-    if (removidas > 0 && self)
-      self->appendCommand(QStringLiteral("Perímetro Inteligente — %1 sessão(ões) concluída(s) "
-                                         "antiga(s) removida(s) do desenho")
-                              .arg(removidas));
-  };
+  e.guardarSessao = [&e] { PI::guardarSessao(e); };
   e.inserirResultado = [&e, self] {
     if (self) PI::inserirResultado(*self, e);
   };

@@ -89,13 +89,12 @@ void guardarSatelite(const EstadoPerimetro& e);
 
 // ---- the session ----------------------------------------------------------------------------
 
-// The session of the dialog as stored, and stored into the drawing (the number of old
-// finished sessions dropped).
+// The session of the dialog as stored, and stored into the drawing.
 QJsonObject sessaoAtual(const EstadoPerimetro& e, const QDateTime& agora);
 // A stored session's points, their marks, the hand-made lines and the choices that need no
 // widget into the state: names, positions and the points without a code follow.
 void carregarSessao(EstadoPerimetro& e, const PerimetroSessoes::SessaoLida& l);
-int guardarSessao(EstadoPerimetro& e, const QDateTime& agora = QDateTime::currentDateTime());
+void guardarSessao(EstadoPerimetro& e, const QDateTime& agora = QDateTime::currentDateTime());
 
 // ---- the result in the drawing --------------------------------------------------------------
 

@@ -91,18 +91,6 @@ class Livres {
   mutable std::vector<int> cand_;
 };
 
-// A chain that comes back near its start is closed only when its ring has some width: points
-// along a straight line would retrace themselves.
-bool temLargura(const EstadoPerimetro& e, const std::vector<int>& cadeia) {
-  QList<QPointF> anel;
-  double perimetro = 0;
-  for (std::size_t k = 0; k < cadeia.size(); ++k) {
-    anel.append(e.posicoes[cadeia[k]]);
-    perimetro += distancia(e.posicoes[cadeia[k]], e.posicoes[cadeia[(k + 1) % cadeia.size()]]);
-  }
-  return perimetro > 0 && 4 * M_PI * Feicoes::area(anel) / (perimetro * perimetro) >= 0.01;
-}
-
 }  // namespace
 
 void pararLigacao(EstadoPerimetro& e) {
@@ -243,8 +231,7 @@ void ligacaoAutomatica(MainWindow& janela, EstadoPerimetro& e) {
     }
     if (cadeia.size() < 2) continue;  // a lone point stays free
     if (cadeia.size() >= 3 &&
-        distancia(e.posicoes[cadeia.back()], e.posicoes[cadeia.front()]) <= salto &&
-        temLargura(e, cadeia))
+        distancia(e.posicoes[cadeia.back()], e.posicoes[cadeia.front()]) <= salto)
       cadeia.push_back(cadeia.front());
     cadeias.push_back(cadeia);
   }

@@ -134,9 +134,8 @@ void carregarSessao(EstadoPerimetro& e, const PerimetroSessoes::SessaoLida& l) {
   }
 }
 
-int guardarSessao(EstadoPerimetro& e, const QDateTime& agora) {
-  if (!e.desenho) return 0;
-  return PerimetroSessoes::piGravarSessao(e.desenho, sessaoAtual(e, agora), agora);
+void guardarSessao(EstadoPerimetro& e, const QDateTime& agora) {
+  if (e.desenho) PerimetroSessoes::piGravarSessao(e.desenho, sessaoAtual(e, agora));
 }
 
 }  // namespace PerimetroInteligente

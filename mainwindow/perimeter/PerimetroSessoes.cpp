@@ -50,72 +50,21 @@ QJsonArray piSessoes(const CadCanvas* desenho) {
   return sessoes.isArray() ? sessoes.toArray() : QJsonArray();
 }
 
-bool concluida(const QJsonObject& s) {
-  if (s.value(QStringLiteral("fluxo")).toObject().value(QStringLiteral("concluido")).toBool())
-    return true;
-  const QJsonObject f = s.value(QStringLiteral("feitos")).toObject();
-  for (const char* k : {"inserido", "vertices", "confrontante", "tabela", "carimbo"})
-    if (!f.value(QLatin1String(k)).toBool()) return false;
-  return true;
-}
-
-int piGravarSessao(CadCanvas* desenho, const QJsonObject& sessao, const QDateTime& agora) {
-  if (!desenho) return 0;
+void piGravarSessao(CadCanvas* desenho, const QJsonObject& sessao) {
+  if (!desenho) return;
   QJsonArray sessoes = piSessoes(desenho);
   const QString id = sessao.value(QStringLiteral("id")).toString();
-  int aqui = -1;
-  for (int i = 0; i < sessoes.size(); ++i)
+  bool guardada = false;
+  for (int i = 0; i < sessoes.size() && !guardada; ++i)
     if (sessoes.at(i).toObject().value(QStringLiteral("id")).toString() == id) {
       sessoes.replace(i, sessao);
-      aqui = i;
-      break;
+      guardada = true;
     }
-  if (aqui < 0) {
-    sessoes.append(sessao);
-    aqui = int(sessoes.size()) - 1;
-  }
-
-  // Each run stores all its points again: finished runs would pile up in the drawing for
-  // good. Unfinished ones stay whatever their age.
-  std::vector<bool> sai(std::size_t(sessoes.size()), false);
-  std::vector<int> concluidas;
-  const QDateTime limite = agora.addDays(-kDiasSessaoConcluida);
-  for (int i = 0; i < sessoes.size(); ++i) {
-    if (i == aqui) continue;
-    const QJsonObject s = sessoes.at(i).toObject();
-    if (!concluida(s)) continue;
-    const QDateTime quando = dataDe(s);
-    if (quando.isValid() && quando < limite)
-      sai[std::size_t(i)] = true;
-    else
-      concluidas.push_back(i);
-  }
-  // Beyond the cap, the oldest finished first (an unreadable date counts as oldest).
-  std::stable_sort(concluidas.begin(), concluidas.end(), [&](int a, int b) {
-    const QDateTime da = dataDe(sessoes.at(a).toObject()), db = dataDe(sessoes.at(b).toObject());
-    if (da.isValid() != db.isValid()) return !da.isValid();
-    return da.isValid() && da < db;
-  });
-  int restantes = int(std::count(sai.begin(), sai.end(), false));
-  for (int i : concluidas) {
-    if (restantes <= kMaxSessoes) break;
-    sai[std::size_t(i)] = true;
-    --restantes;
-  }
-  int removidas = 0;
-  QJsonArray guardadas;
-  for (int i = 0; i < sessoes.size(); ++i) {
-    if (sai[std::size_t(i)])
-      ++removidas;
-    else
-      guardadas.append(sessoes.at(i));
-  }
-
+  if (!guardada) sessoes.append(sessao);
   QJsonObject membro = desenho->extraData.value(kMembro).toObject();
-  membro.insert(kSessoes, guardadas);
+  membro.insert(kSessoes, sessoes);
   desenho->extraData.insert(kMembro, membro);
   desenho->modified = true;
-  return removidas;
 }
 
 QJsonArray piPontosJson(const QList<QPointF>& pontos) {

@@ -2,9 +2,10 @@
 // The smart perimeter's sessions kept in the drawing: the member "perimetroInteligente" of the
 // drawing's extra object holds "sessoes", one object per run over a points file (its points,
 // hand-made lines, choices, limit, clicked point, perimeter, steps done and the state of the
-// property workflow). Reading, storing by id, pruning old finished runs, the summary of the
-// resume list, and the one reader that turns a stored session into plain values, every value
-// range-checked. The dialog and the property workflow both use these. GUI thread only.
+// property workflow). Reading, storing by id (every session is kept, finished or not), the
+// summary of the resume list, and the one reader that turns a stored session into plain
+// values, every value range-checked. The dialog and the property workflow both use these. GUI
+// thread only.
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
@@ -30,20 +31,11 @@ inline constexpr const char* kEtapasFluxo[5] = {"Perímetro", "Vértices", "Conf
 // The step name at `etapa`, clamped to 0..4.
 QString etapaFluxo(int etapa);
 
-// Finished sessions written longer ago than this are dropped when another one is stored, and
-// no more than `kMaxSessoes` are kept while finished ones remain to drop.
-inline constexpr int kDiasSessaoConcluida = 180;
-inline constexpr int kMaxSessoes = 20;
-
 // The stored sessions, in stored order; empty without a drawing or a valid member.
 QJsonArray piSessoes(const CadCanvas* desenho);
-// Stores the session in place of the first one with its id, else at the end, then drops old
-// finished sessions (never this one, never an unfinished one); marks the drawing modified
-// without an undo step. Returns how many were dropped (0 without a drawing).
-int piGravarSessao(CadCanvas* desenho, const QJsonObject& sessao,
-                   const QDateTime& agora = QDateTime::currentDateTime());
-// A session finished: its workflow concluded, or inserted with the four steps done.
-bool concluida(const QJsonObject& sessao);
+// Stores the session in place of the first one with its id, else at the end; no session is
+// ever dropped. Marks the drawing modified without an undo step; nothing without a drawing.
+void piGravarSessao(CadCanvas* desenho, const QJsonObject& sessao);
 
 // Points as [[x, y], ...], and back (anything else reads as (0, 0); not an array: empty).
 QJsonArray piPontosJson(const QList<QPointF>& pontos);

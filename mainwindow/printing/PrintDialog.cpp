@@ -112,6 +112,7 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   scaleHint = new QLabel;
   scaleHint->setObjectName(QStringLiteral("printScaleHint"));
   scaleHint->setStyleSheet(QStringLiteral("color:#9aa4ad;"));
+  scaleHint->setTextFormat(Qt::PlainText);  // it may repeat what was typed
   form->addRow(QString(), scaleHint);
   outputBox = new QComboBox;
   outputBox->setObjectName(QStringLiteral("printOutput"));
@@ -156,7 +157,18 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   ok->setObjectName(QStringLiteral("primaryButton"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
   main->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+    // A scale text that was not read is never printed at some other scale.
+    QString error;
+    scaleDenominator(scaleBox->currentText(), &error);
+    if (!error.isEmpty()) {
+      MrvdMsg::warning(
+          this, QStringLiteral("Imprimir"),
+          error.left(1).toUpper() + error.mid(1) + QStringLiteral(". Nada foi impresso."));
+      return;
+    }
+    accept();
+  });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(this, &QDialog::accepted, this, &PrintDialog::run, Qt::QueuedConnection);
   connect(this, &QDialog::rejected, this, &PrintDialog::cancelled);

@@ -56,9 +56,10 @@ class PrintDialog : public QDialog {
   // The sheet fitted into 2600 × 1900 pixels, proportions kept, each side at least 4; a
   // size that is zero, negative or not finite counts as A4 portrait.
   static QSize placementPreviewSize(const QSizeF& page);
-  // The denominator a scale text names ("1:2.500" → 2500, "1/2000" → 2000); 0, which means
-  // fit to the page, for a text without ":" or "/" or without a positive number.
-  static double scaleDenominator(const QString& text);
+  // The denominator a scale text names ("1:2.500" → 2500, "1/2000" → 2000, "1:2,5" → 2,5);
+  // 0, which means fit to the page, for a text without ":" or "/", and 0 with the sentence
+  // refusing it in `error` for a ratio without a number above 0.
+  static double scaleDenominator(const QString& text, QString* error = nullptr);
   // The preview's pixel size for a sheet in millimetres (at most 720 × 520).
   static QSize previewPixelSize(const QSizeF& paperMm);
   // The pixel size of an image of that sheet at that resolution, as the dialog shows it.
@@ -115,6 +116,7 @@ class PrintDialog : public QDialog {
 
   QRectF windowRect;  // drawing units; empty until a window is picked
   QString previewKey;
+  double previewEffective = 0;  // the fitted scale of the last preview
   QList<SignerRow> signerRows;
   QList<PdfSignCrypto::Certificate> certificates;
   bool certificatesLoaded = false;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "base/CrashLog.h"
+#include "base/EscalaTexto.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/printing/FitPreview.h"
 #include "mainwindow/printing/PrintDialog.h"
@@ -23,16 +24,32 @@ void PrintDialog::refreshPreview() {
   if (!c) return;
   const QSizeF mm = paperMm();
   const QSize pixels = previewPixelSize(mm);
-  const double scale = scaleDenominator(scaleBox->currentText());
+  QString scaleError;
+  const double scale = scaleDenominator(scaleBox->currentText(), &scaleError);
   const QRectF window = plotWindow();
   const QString key =
       QStringLiteral("%1|%2|%3|%4,%5,%6,%7")
           .arg(shortest(mm.width()), shortest(mm.height()), shortest(scale), shortest(window.x()),
                shortest(window.y()), shortest(window.width()), shortest(window.height()));
-  if (key == previewKey) return;
+  // The line under the box says which scale was read, or why the text was not.
+  const auto hint = [&] {
+    if (!scaleError.isEmpty())
+      return scaleError.left(1).toUpper() + scaleError.mid(1) +
+             QStringLiteral(" — a prévia fica ajustada à página");
+    if (scale > 0) return QStringLiteral("Escala lida: ") + escalaLidaTexto(scale);
+    if (previewEffective > 0)
+      return QStringLiteral("Nessa página/enquadramento, isso dá aproximadamente 1:%1")
+          .arg(qint64(std::llround(previewEffective)));
+    return QString();
+  };
+  if (key == previewKey) {
+    scaleHint->setText(hint());
+    return;
+  }
   previewKey = key;
   double effective = 0;
   const QPixmap image = c->renderPrintPreview(pixels, mm, scale, window, &effective);
+  previewEffective = scale == 0 ? effective : 0;
   if (image.isNull()) {
     preview->image = QPixmap();
     preview->message = QStringLiteral("(prévia indisponível)");
@@ -41,11 +58,7 @@ void PrintDialog::refreshPreview() {
     preview->message.clear();
   }
   preview->update();
-  scaleHint->setText(
-      scale == 0 && effective > 0
-          ? QStringLiteral("Nessa página/enquadramento, isso dá aproximadamente 1:%1")
-                .arg(qint64(std::llround(effective)))
-          : QString());
+  scaleHint->setText(hint());
 }
 
 void PrintDialog::refreshImageInfo() {

@@ -93,6 +93,8 @@ class TstConfrontantesDialog : public QObject {
   void listTexts();
   void stretchEdits_data();
   void stretchEdits();
+  void codesOutsideTables_data();
+  void codesOutsideTables();
   void people_data();
   void people();
   void validation_data();
@@ -252,6 +254,38 @@ void TstConfrontantesDialog::stretchEdits() {
   QCOMPARE(stretches(d), after);
   QCOMPARE(d.currentTrecho, selected);
   QCOMPARE(d.trechoList->currentRow(), selected);
+}
+
+void TstConfrontantesDialog::codesOutsideTables_data() {
+  QTest::addColumn<int>("code");      // stored in each of the five kinds
+  QTest::addColumn<QString>("rows");  // imovel divisa curso sentido via
+  QTest::newRow("in the tables") << 1 << "1 1 1 1 1";
+  QTest::newRow("7: the row of any other code") << 7 << "0 0 0 0 0";
+  QTest::newRow("2: sentido and via have no row 2") << 2 << "2 2 2 0 0";
+  QTest::newRow("negative") << -3 << "0 0 0 0 0";
+}
+
+// A stored code outside its table is shown as that table's "any other" row, the one every
+// text of the entry writes for it.
+void TstConfrontantesDialog::codesOutsideTables() {
+  QFETCH(int, code);
+  QFETCH(QString, rows);
+  Entry e = stretch(1, 2, "X");
+  e.imovelTipo = code;
+  e.divisaTipo = code;
+  e.cursoTipo = code;
+  e.cursoSentido = code;
+  e.viaTipo = code;
+  ConfrontantesDialog d(codes(3), {e}, 1000);
+  d.show();
+  chooseRow(d, 0);
+  QCOMPARE(QStringLiteral("%1 %2 %3 %4 %5")
+               .arg(d.imovelTipo->currentIndex())
+               .arg(d.divisaTipo->currentIndex())
+               .arg(d.cursoTipo->currentIndex())
+               .arg(d.cursoSentido->currentIndex())
+               .arg(d.viaTipo->currentIndex()),
+           rows);
 }
 
 void TstConfrontantesDialog::people_data() {

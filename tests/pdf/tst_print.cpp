@@ -152,6 +152,7 @@ class TestPrint : public QObject {
   void rowsPerOutput();
   void windowPick();
   void cancel();
+  void refusedScale();
   void pdf_data();
   void pdf();
   void names_data();
@@ -388,36 +389,51 @@ void TestPrint::defaults() {
 void TestPrint::scale_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<double>("denominator");
-  QTest::newRow("1:500") << "1:500" << 500.0;
-  QTest::newRow("spaces") << "1 : 750" << 750.0;
-  QTest::newRow("thousands point") << "1:2.500" << 2500.0;
-  QTest::newRow("1:2.5") << "1:2.5" << 25.0;
-  QTest::newRow("slash") << "1/2000" << 2000.0;
-  QTest::newRow("2:500") << "2:500" << 500.0;
-  QTest::newRow("decimal comma") << "1:2,5" << 2.0;
-  QTest::newRow("no colon") << "500" << 0.0;
-  QTest::newRow("1:0") << "1:0" << 0.0;
-  QTest::newRow("1:-5") << "1:-5" << 0.0;
-  QTest::newRow("1:abc") << "1:abc" << 0.0;
-  QTest::newRow("fit") << "Ajustar à Página (automático)" << 0.0;
+  QTest::addColumn<QString>("hint");  // "fit" for the fit-to-page line
+  const QString fit = QStringLiteral("fit");
+  QTest::newRow("1:500") << "1:500" << 500.0 << "Escala lida: 1:500";
+  QTest::newRow("spaces") << "1 : 750" << 750.0 << "Escala lida: 1:750";
+  QTest::newRow("thousands point") << "1:2.500" << 2500.0 << "Escala lida: 1:2.500";
+  QTest::newRow("1:2.5") << "1:2.5" << 2.5 << "Escala lida: 1:2,5";
+  QTest::newRow("slash") << "1/2000" << 2000.0 << "Escala lida: 1:2.000";
+  QTest::newRow("2:500") << "2:500" << 500.0 << "Escala lida: 1:500";
+  QTest::newRow("decimal comma") << "1:2,5" << 2.5 << "Escala lida: 1:2,5";
+  QTest::newRow("grouped with decimals") << "1:2.000,5" << 2000.5 << "Escala lida: 1:2.000,5";
+  QTest::newRow("no colon") << "500" << 0.0 << fit;
+  QTest::newRow("1:0") << "1:0" << 0.0
+                       << "A escala “1:0” não vale: o número depois de “1:” deve ser maior que "
+                          "zero — a prévia fica ajustada à página";
+  QTest::newRow("1:-5") << "1:-5" << 0.0
+                        << "A escala “1:-5” não foi lida: escreva 1: e o número, como 1:2.000 ou "
+                           "1:2,5 — a prévia fica ajustada à página";
+  QTest::newRow("1:abc") << "1:abc" << 0.0
+                         << "A escala “1:abc” não foi lida: escreva 1: e o número, como 1:2.000 "
+                            "ou 1:2,5 — a prévia fica ajustada à página";
+  QTest::newRow("markup typed") << "1:<b>x</b>" << 0.0
+                                << "A escala “1:<b>x</b>” não foi lida: escreva 1: e o número, "
+                                   "como 1:2.000 ou 1:2,5 — a prévia fica ajustada à página";
+  QTest::newRow("fit") << "Ajustar à Página (automático)" << 0.0 << fit;
 }
 
 void TestPrint::scale() {
   QFETCH(QString, text);
   QFETCH(double, denominator);
+  QFETCH(QString, hint);
   QCOMPARE(PrintDialog::scaleDenominator(text), denominator);
-  // In the dialog: the hint line only for fit to page.
+  // In the dialog: the scale read, the sentence refusing it, or the fit-to-page line.
   PrintDialog* d = open();
   QVERIFY(d);
   child<QComboBox>(d, "printScale")->setEditText(text);
-  const QString hint = child<QLabel>(d, "printScaleHint")->text();
-  if (denominator == 0)
+  auto* line = child<QLabel>(d, "printScaleHint");
+  QCOMPARE(line->textFormat(), Qt::PlainText);
+  const QString shown = line->text();
+  if (hint == QStringLiteral("fit"))
     QVERIFY2(QRegularExpression("^Nessa página/enquadramento, isso dá aproximadamente 1:\\d+$")
-                 .match(hint)
+                 .match(shown)
                  .hasMatch(),
-             qPrintable(hint));
+             qPrintable(shown));
   else
-    QCOMPARE(hint, QString());
+    QCOMPARE(shown, hint);
 }
 
 void TestPrint::imageSizeLine_data() {
@@ -544,6 +560,28 @@ void TestPrint::cancel() {
   QVERIFY(!w_->canvas()->printPreviewCacheEnabled);
   QVERIFY(!w_->canvas()->printPreviewCanvas);
   QTRY_COMPARE(w_->focusWidget(), static_cast<QWidget*>(w_->commandLine));
+}
+
+// A scale text that was not read prints nothing: the box says why and the dialog stays.
+void TestPrint::refusedScale() {
+  PrintDialog* d = open();
+  QVERIFY(d);
+  QPointer<PrintDialog> keep(d);
+  child<QComboBox>(d, "printScale")->setEditText("1:2,5,3");
+  MrvdTestResponder r;
+  r.button(QMessageBox::Ok);
+  const int before = int(logLines().size());
+  QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+  QTest::qWait(50);
+  QCOMPARE(r.calls().size(), 1);
+  QCOMPARE(r.calls()[0].title, QStringLiteral("Imprimir"));
+  QCOMPARE(r.calls()[0].text,
+           QStringLiteral("A escala “1:2,5,3” não foi lida: escreva 1: e o número, como 1:2.000 "
+                          "ou 1:2,5. Nada foi impresso."));
+  QVERIFY(keep && keep->isVisible());
+  QCOMPARE(int(logLines().size()), before);
+  QTest::keyClick(d, Qt::Key_Escape);
+  QTRY_VERIFY(!keep);
 }
 
 // ---- the PDF

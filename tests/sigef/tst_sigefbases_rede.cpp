@@ -139,8 +139,7 @@ void TstSigefBasesRede::initTestCase() {
   net = std::make_unique<QNetworkAccessManager>();
   fator(0.01);
   MrvdFile::settings()->remove("Bases");
-  SigefStateBase::interno::lerAutomatico();
-  QVERIFY(!SigefStateBase::autoDownload());  // absent: off
+  QVERIFY(SigefStateBase::autoDownload());  // on at start
   SigefStateBase::setListener([this](const SigefStateBase::Progress& p) { notices.push_back(p); });
 }
 
@@ -447,17 +446,10 @@ void TstSigefBasesRede::jobStarts() {
   SigefStateBase::ensure(net.get(), "XX", true);
   SigefStateBase::ensure(nullptr, "SP", true);
   QVERIFY(notices.empty());
-  // With the switch off, not even a missing file starts a job; the shared setting turns it on.
+  // With the switch off, not even a missing file starts a job.
   SigefStateBase::setAutoDownload(false);
   SigefStateBase::ensure(net.get(), "SP", false);
   QVERIFY(notices.empty());
-  MrvdFile::settings()->setValue("Bases/baixarBaseEstado", true);
-  SigefStateBase::interno::lerAutomatico();
-  QVERIFY(SigefStateBase::autoDownload());
-  MrvdFile::settings()->setValue("Bases/baixarBaseEstado", false);
-  SigefStateBase::interno::lerAutomatico();
-  QVERIFY(!SigefStateBase::autoDownload());
-  MrvdFile::settings()->remove("Bases");
   QVERIFY(novos().isEmpty());
   // A folder that cannot take the file: only the finished notice, no request.
   QVERIFY(BasesTest::writeAll(dir.filePath("arquivo"), "x"));
@@ -717,7 +709,6 @@ QString sha256(const QString& path) {
 
 void TstSigefBasesRede::snci_data() {
   QTest::addColumn<QString>("mirrors");    // "a;b" under the stand-in's /files/, or full addresses
-  QTest::addColumn<QString>("manifest");   // the manifest's address; empty: the first mirror's
   QTest::addColumn<QJsonObject>("entry");  // the SP entry; "sha256" "good", "GOOD" or a text
   QTest::addColumn<QStringList>("files");  // mirror/name: "good" or "bad" bytes
   QTest::addColumn<QStringList>("asked");  // the paths requested
@@ -726,90 +717,73 @@ void TstSigefBasesRede::snci_data() {
   const QJsonObject good{{"arquivo", name}, {"sha256", "good"}};
   const QString corrupt =
       "a base SNCI baixada veio corrompida (confira a internet e tente de novo)";
-  QTest::newRow("first mirror") << "a;b"
-                                << "" << good << QStringList{"a/" + name + ":good"}
+  QTest::newRow("first mirror") << "a;b" << good << QStringList{"a/" + name + ":good"}
                                 << QStringList{"/files/a/manifesto.json", "/files/a/" + name} << "";
   QTest::newRow("upper-case digest")
-      << "a"
-      << "" << QJsonObject{{"arquivo", name}, {"sha256", "GOOD"}}
+      << "a" << QJsonObject{{"arquivo", name}, {"sha256", "GOOD"}}
       << QStringList{"a/" + name + ":good"}
       << QStringList{"/files/a/manifesto.json", "/files/a/" + name} << "";
-  QTest::newRow("missing on the first: the second")
-      << "a;b"
-      << "" << good << QStringList{"b/" + name + ":good"}
-      << QStringList{"/files/a/manifesto.json", "/files/a/" + name, "/files/b/" + name} << "";
-  QTest::newRow("wrong on the first: the second")
-      << "a;b"
-      << "" << good << QStringList{"a/" + name + ":bad", "b/" + name + ":good"}
-      << QStringList{"/files/a/manifesto.json", "/files/a/" + name, "/files/b/" + name} << "";
-  QTest::newRow("wrong on both") << "a;b"
-                                 << "" << good
-                                 << QStringList{"a/" + name + ":bad", "b/" + name + ":bad"}
-                                 << QStringList{"/files/a/manifesto.json", "/files/a/" + name,
-                                                "/files/b/" + name}
-                                 << corrupt;
-  QTest::newRow("missing, then too large")
-      << "a;grande"
-      << "" << good << QStringList{}
-      << QStringList{"/files/a/manifesto.json", "/files/a/" + name, "/grande/" + name}
+  QTest::newRow("first refuses its manifest: the second's manifest and file")
+      << "x;b" << good << QStringList{"b/" + name + ":good"}
+      << QStringList{"/files/x/manifesto.json", "/files/b/manifesto.json", "/files/b/" + name}
+      << "";
+  QTest::newRow("first refuses its manifest: the second's file checked against its digest")
+      << "x;b" << good << QStringList{"b/" + name + ":bad"}
+      << QStringList{"/files/x/manifesto.json", "/files/b/manifesto.json", "/files/b/" + name}
+      << corrupt;
+  QTest::newRow("file missing on the first: the second not tried")
+      << "a;b" << good << QStringList{"b/" + name + ":good"}
+      << QStringList{"/files/a/manifesto.json", "/files/a/" + name}
+      << "não deu para baixar a base SNCI: HTTP 404 — …";
+  QTest::newRow("wrong on the first: the second not tried")
+      << "a;b" << good << QStringList{"a/" + name + ":bad", "b/" + name + ":good"}
+      << QStringList{"/files/a/manifesto.json", "/files/a/" + name} << corrupt;
+  QTest::newRow("file too large")
+      << "a" << good << QStringList{"a/" + name + ":large"}
+      << QStringList{"/files/a/manifesto.json", "/files/a/" + name}
       << "não deu para baixar a base SNCI: resposta do servidor grande demais (limite 256 MB)";
-  QTest::newRow("manifest of its own")
-      << "b"
-      << "m/manifesto.json" << good << QStringList{"b/" + name + ":good"}
-      << QStringList{"/files/m/manifesto.json", "/files/b/" + name} << "";
   QTest::newRow("no digest")
-      << "a"
-      << "" << QJsonObject{{"arquivo", name}} << QStringList{"a/" + name + ":good"}
+      << "a" << QJsonObject{{"arquivo", name}} << QStringList{"a/" + name + ":good"}
       << QStringList{"/files/a/manifesto.json"}
       << "a base SNCI de SP no servidor não traz o resumo SHA-256; nada foi baixado";
   QTest::newRow("short digest")
-      << "a"
-      << "" << QJsonObject{{"arquivo", name}, {"sha256", "abc"}} << QStringList{}
+      << "a" << QJsonObject{{"arquivo", name}, {"sha256", "abc"}} << QStringList{}
       << QStringList{"/files/a/manifesto.json"}
       << "a base SNCI de SP no servidor não traz o resumo SHA-256; nada foi baixado";
   const QString badName =
       "a base SNCI de SP no servidor tem um nome de arquivo inválido; nada foi baixado";
   QTest::newRow("name with a folder")
-      << "a"
-      << "" << QJsonObject{{"arquivo", "../" + name}, {"sha256", "good"}} << QStringList{}
+      << "a" << QJsonObject{{"arquivo", "../" + name}, {"sha256", "good"}} << QStringList{}
       << QStringList{"/files/a/manifesto.json"} << badName;
   QTest::newRow("name of another kind")
-      << "a"
-      << "" << QJsonObject{{"arquivo", "snci_sp.zip"}, {"sha256", "good"}} << QStringList{}
+      << "a" << QJsonObject{{"arquivo", "snci_sp.zip"}, {"sha256", "good"}} << QStringList{}
       << QStringList{"/files/a/manifesto.json"} << badName;
-  QTest::newRow("state missing") << "a;b"
-                                 << "" << QJsonObject{} << QStringList{}
-                                 << QStringList{"/files/a/manifesto.json"}
-                                 << "não há base SNCI de SP no servidor";
-  QTest::newRow("manifest missing")
-      << "x;b"
-      << "" << good << QStringList{} << QStringList{"/files/x/manifesto.json"}
+  QTest::newRow("state missing: the second not tried")
+      << "a;b" << QJsonObject{} << QStringList{} << QStringList{"/files/a/manifesto.json"}
+      << "não há base SNCI de SP no servidor";
+  QTest::newRow("every manifest missing: the last one's error")
+      << "x;y" << good << QStringList{}
+      << QStringList{"/files/x/manifesto.json", "/files/y/manifesto.json"}
       << "não deu para baixar a base SNCI: HTTP 404 — …";
   QTest::newRow("manifest too large")
-      << "a"
-      << "big/manifesto.json" << good << QStringList{} << QStringList{"/files/big/manifesto.json"}
+      << "big" << good << QStringList{} << QStringList{"/files/big/manifesto.json"}
       << "não deu para baixar a base SNCI: resposta do servidor grande demais (limite 1 MB)";
-  QTest::newRow("mirror without https")
-      << "http://snci.exemplo.br/snci/;b"
-      << "b/manifesto.json" << good << QStringList{"b/" + name + ":good"}
+  QTest::newRow("mirror without https: the next one")
+      << "http://snci.exemplo.br/snci/;b" << good << QStringList{"b/" + name + ":good"}
       << QStringList{"/files/b/manifesto.json", "/files/b/" + name} << "";
-  QTest::newRow("manifest without https")
-      << "a"
-      << "http://snci.exemplo.br/manifesto.json" << good << QStringList{} << QStringList{}
+  QTest::newRow("only a mirror without https")
+      << "http://snci.exemplo.br/snci/" << good << QStringList{} << QStringList{}
       << "não deu para baixar a base SNCI: endereço sem https recusado: "
-         "http://snci.exemplo.br/manifesto.json";
-  QTest::newRow("https") << "https:a"
-                         << "" << good << QStringList{"a/" + name + ":good"}
+         "http://snci.exemplo.br/snci/manifesto.json";
+  QTest::newRow("https") << "https:a" << good << QStringList{"a/" + name + ":good"}
                          << QStringList{"/files/a/manifesto.json", "/files/a/" + name} << "";
-  QTest::newRow("separators only")
-      << ";;"
-      << "" << good << QStringList{} << QStringList{} << "nenhum endereço de base SNCI configurado";
+  QTest::newRow("separators only") << ";;" << good << QStringList{} << QStringList{}
+                                   << "nenhum endereço de base SNCI configurado";
 }
 
 // A state's SNCI file from the mirrors, checked against the manifest's digest.
 void TstSigefBasesRede::snci() {
   QFETCH(QString, mirrors);
-  QFETCH(QString, manifest);
   QFETCH(QJsonObject, entry);
   QFETCH(QStringList, files);
   QFETCH(QStringList, asked);
@@ -849,21 +823,17 @@ void TstSigefBasesRede::snci() {
   QVERIFY(BasesTest::writeAll(filesDir + "/big/manifesto.json",
                               QByteArray(1100000, ' ') + manifestBytes));
   for (const QString& f : files)
-    QVERIFY(BasesTest::writeAll(filesDir + "/" + f.section(':', 0, 0),
-                                f.endsWith(":good") ? goodBytes : badBytes));
+    QVERIFY(f.endsWith(":large")
+                ? BasesTest::writeAll(filesDir + "/" + f.section(':', 0, 0) + ".grande", "")
+                : BasesTest::writeAll(filesDir + "/" + f.section(':', 0, 0),
+                                      f.endsWith(":good") ? goodBytes : badBytes));
   QStringList list;
   for (const QString& m : mirrors.split(';'))
     list << (m.startsWith("https:") && !m.startsWith("https://")
                  ? server->https("/files/" + m.mid(6) + "/")
              : m.isEmpty() || m.startsWith("http") ? m
-             : m == "grande"                       ? server->http("/grande")
                                                    : server->http("/files/" + m));
   qputenv("MARVENDO_SNCI_URL", list.join(';').toUtf8());
-  if (manifest.isEmpty())
-    qunsetenv("MARVENDO_SNCI_MANIFEST");
-  else
-    qputenv("MARVENDO_SNCI_MANIFEST",
-            (manifest.startsWith("http") ? manifest : server->http("/files/" + manifest)).toUtf8());
 
   int calls = 0;
   bool ok = false;
@@ -908,9 +878,6 @@ void TstSigefBasesRede::snciMirrors() {
   QCOMPARE(builtIn.size(), 2);
   for (const QString& u : builtIn) QVERIFY(u.startsWith("https://") && u.endsWith("/snci/"));
   QCOMPARE(SnciBase::urlBase(), builtIn.first());
-  QCOMPARE(SnciBase::urlManifesto(), builtIn.first() + "manifesto.json");
-  MrvdFile::settings()->setValue("Bases/snciManifesto", "https://d.exemplo.br/m.json");
-  QCOMPARE(SnciBase::urlManifesto(), QStringLiteral("https://d.exemplo.br/m.json"));
   MrvdFile::settings()->remove("Bases");
   QCOMPARE(SnciBase::arquivo(" SP "), bases() + "/snci_sp.mvsn");
   // Present: answered at once, without a network manager; absent and no manager: "sem rede".

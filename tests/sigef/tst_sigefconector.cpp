@@ -205,7 +205,7 @@ void TstSigefConector::leitor_data() {
   QTest::newRow("Content-Length negativo")
       << pedido(rec, p).replace("Content-Length: " + QByteArray::number(rec.size()),
                                 "Content-Length: -1")
-      << "0 0 0" << recusa.arg(403).arg("{\"ok\":false}");
+      << "0 0 0" << recusa.arg(413).arg("{\"ok\":false}");
   QTest::newRow("Content-Length repetido")
       << pedido(rec, p, kOrigem, kToken, "Content-Length: 3\r\n") << "0 0 0"
       << recusa.arg(403).arg("{\"ok\":false}");

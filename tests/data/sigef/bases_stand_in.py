@@ -21,7 +21,8 @@
 #         redir-http, redir-fora  302 to plain http on this port, or to an outside http host
 #   /car/<mode>/geoserver/sicar/wfs   CAR WFS: ok (ROOT/car.json), exc (exception report),
 #       html (HTML with 200), e403, grande (300 MiB announced)
-#   /files/<path>   files under ROOT/files (the SNCI mirrors and manifests), 404 when missing
+#   /files/<path>   files under ROOT/files (the SNCI mirrors and manifests), 404 when missing;
+#                   300 MiB announced when a file of that name followed by ".grande" is there
 #   /grande/<path>  300 MiB announced
 import datetime
 import http.server
@@ -158,6 +159,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         q = dict(urllib.parse.parse_qsl(u.query, keep_blank_values=True))
         if parts[0] == "files":
             p = os.path.normpath(os.path.join(root, "files", *parts[1:]))
+            if os.path.isfile(p + ".grande"):
+                return self.huge()
             if not p.startswith(os.path.join(os.path.abspath(root), "files")) or not os.path.isfile(p):
                 return self.send(404, b"not found", "text/plain")
             with open(p, "rb") as f:

@@ -228,8 +228,7 @@ class TstBasesWindow : public QObject {
   void listAndSummary();
   void sidePanel();
   void background();
-  void consent_data();
-  void consent();
+  void noCopyQuestion();
   void insertion();
   void labelAnchors();
   void snciFromFile();
@@ -290,11 +289,10 @@ void TstBasesWindow::initTestCase() {
   qputenv("MARVENDO_GEONODE_OWS", server->http("/nm").toUtf8());
   qputenv("MARVENDO_CAR_WFS", server->http("/car/ok").toUtf8());
   qputenv("MARVENDO_SNCI_URL", server->http("/files/snci/").toUtf8());
-  qputenv("MARVENDO_SNCI_MANIFEST", server->http("/files/snci/manifesto.json").toUtf8());
   QDir().mkpath(dir.filePath("bases"));
   SigefBase::setCacheDirectory(dir.filePath("bases"));
-  MrvdFile::settings()->setValue("Bases/baixarBaseEstado", false);
-  SigefStateBase::interno::lerAutomatico();
+  // No state copy is fetched behind the cases' backs.
+  SigefStateBase::setAutoDownload(false);
   MrvdFile::settings()->setValue("Fuso/ultimo", 23);
   w = WindowTest::makeWindow();
   QVERIFY(w);
@@ -1021,38 +1019,16 @@ void TstBasesWindow::background() {
   d->close();
 }
 
-void TstBasesWindow::consent_data() {
-  QTest::addColumn<int>("answer");
-  QTest::newRow("yes") << int(QMessageBox::Yes);
-  QTest::newRow("no") << int(QMessageBox::No);
-}
-
-void TstBasesWindow::consent() {
-  QFETCH(int, answer);
-  MrvdFile::settings()->remove("Bases/baixarBaseEstado");
-  SigefStateBase::setAutoDownload(false);
+// "Carregar" asks nothing about keeping the state's copy: the automatic download decides.
+void TstBasesWindow::noCopyQuestion() {
+  MrvdFile::settings()->remove("Bases");
   QDialog* d = open();
   QVERIFY(d);
   MrvdTestResponder r;
-  r.button(QMessageBox::StandardButton(answer));
   QVERIFY(load(d, {"SIGEF Particular"}));
-  QCOMPARE(r.pending(), 0);
-  QCOMPARE(r.calls().size(), 1);
-  QCOMPARE(
-      r.calls()[0].text,
-      QStringLiteral("Guardar a base do SIGEF de SP no computador? O download é grande e corre "
-                     "em segundo plano; depois as consultas funcionam sem internet e a base se "
-                     "atualiza sozinha."));
-  QCOMPARE(r.calls()[0].defaultButton, QStringLiteral("Não"));
-  QCOMPARE(MrvdFile::settings()->value("Bases/baixarBaseEstado").toBool(),
-           answer == QMessageBox::Yes);
-  QCOMPARE(SigefStateBase::autoDownload(), answer == QMessageBox::Yes);
+  QCOMPARE(r.calls().size(), 0);
   QCOMPARE(int(pane(d)->polygons.size()), 3);
-  // Asked once.
-  QVERIFY(load(d, {"SIGEF Particular"}));
-  QCOMPARE(r.calls().size(), 1);
-  SigefStateBase::setAutoDownload(false);
-  MrvdFile::settings()->setValue("Bases/baixarBaseEstado", false);
+  QVERIFY(!MrvdFile::settings()->contains("Bases/baixarBaseEstado"));
 }
 
 void TstBasesWindow::insertion() {

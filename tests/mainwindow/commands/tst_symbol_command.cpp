@@ -201,14 +201,14 @@ void TestSymbolCommand::placement_data() {
   QTest::newRow("one click, east")
       << 0 << "1e90ff"
       << "L" << insert << QList<QPointF>{p}
-      << QStringList{QStringLiteral("Inserir Símbolo — Seta a 90.0°, 4.00 m: clique no mapa "
+      << QStringList{QStringLiteral("Inserir Símbolo — Seta a 90,0°, 4,00 m: clique no mapa "
                                     "onde ele vai ficar (Esc cancela)"),
                      placed(QStringLiteral("Seta"))}
       << 90.0;
   QTest::newRow("one click, triangle south-west")
       << 2 << "ffffff"
       << "SO" << insert << QList<QPointF>{p}
-      << QStringList{QStringLiteral("Inserir Símbolo — Triângulo a 225.0°, 4.00 m: clique no mapa "
+      << QStringList{QStringLiteral("Inserir Símbolo — Triângulo a 225,0°, 4,00 m: clique no mapa "
                                     "onde ele vai ficar "
                                     "(Esc cancela)"),
                      placed(QStringLiteral("Triângulo"))}
@@ -216,38 +216,38 @@ void TestSymbolCommand::placement_data() {
   QTest::newRow("one click, Esc")
       << 3 << ""
       << "N" << insert << QList<QPointF>{esc}
-      << QStringList{QStringLiteral("Inserir Símbolo — Círculo a 0.0°, 4.00 m: clique no "
+      << QStringList{QStringLiteral("Inserir Símbolo — Círculo a 0,0°, 4,00 m: clique no "
                                     "mapa onde ele vai ficar (Esc cancela)"),
                      kCancelled}
       << -1.0;
   QTest::newRow("two clicks, east")
       << 0 << ""
       << "N" << aim << QList<QPointF>{p, p + QPointF(30, 0)}
-      << QStringList{first, second, pointing(QStringLiteral("Seta"), "90.0")} << 90.0;
+      << QStringList{first, second, pointing(QStringLiteral("Seta"), "90,0")} << 90.0;
   QTest::newRow("two clicks, south")
       << 0 << ""
       << "N" << aim << QList<QPointF>{p, p + QPointF(0, -30)}
-      << QStringList{first, second, pointing(QStringLiteral("Seta"), "180.0")} << 180.0;
+      << QStringList{first, second, pointing(QStringLiteral("Seta"), "180,0")} << 180.0;
   QTest::newRow("two clicks, west")
       << 0 << ""
       << "N" << aim << QList<QPointF>{p, p + QPointF(-30, 0)}
-      << QStringList{first, second, pointing(QStringLiteral("Seta"), "270.0")} << 270.0;
+      << QStringList{first, second, pointing(QStringLiteral("Seta"), "270,0")} << 270.0;
   QTest::newRow("two clicks, north")
       << 0 << ""
       << "S" << aim << QList<QPointF>{p, p + QPointF(0, 30)}
-      << QStringList{first, second, pointing(QStringLiteral("Seta"), "0.0")} << 0.0;
+      << QStringList{first, second, pointing(QStringLiteral("Seta"), "0,0")} << 0.0;
   QTest::newRow("two clicks, north-east of a double arrow")
       << 1 << ""
       << "N" << aim << QList<QPointF>{p, p + QPointF(20, 20)}
       << QStringList{QStringLiteral("Inserir Símbolo — Indicar direção: 1º clique onde o seta "
                                     "dupla vai ficar (Esc "
                                     "cancela)"),
-                     second, pointing(QStringLiteral("Seta dupla"), "45.0")}
+                     second, pointing(QStringLiteral("Seta dupla"), "45,0")}
       << 45.0;
   QTest::newRow("two clicks on one point keep the dialog's azimuth")
       << 0 << ""
       << "SE" << aim << QList<QPointF>{p, p}
-      << QStringList{first, second, pointing(QStringLiteral("Seta"), "135.0")} << 135.0;
+      << QStringList{first, second, pointing(QStringLiteral("Seta"), "135,0")} << 135.0;
   QTest::newRow("Esc at the first click")
       << 0 << ""
       << "N" << aim << QList<QPointF>{esc} << QStringList{first, kCancelled} << -1.0;

@@ -178,7 +178,7 @@ class TstPerimetroComando : public QObject {
   void arquivos();
   void semCodigo_data();
   void semCodigo();
-  void poda();
+  void nadaRemovido();
   void desenhoFechadoNoDialogo();
   void janelaFechadaNoDialogo();
 };
@@ -200,31 +200,29 @@ void TstPerimetroComando::gravar_data() {
   QTest::addColumn<QJsonObject>("extra");
   QTest::addColumn<QJsonObject>("sessao");
   QTest::addColumn<QJsonObject>("depois");
-  QTest::addColumn<int>("removidas");
   QTest::newRow("no member: both levels made, the rest kept")
       << objeto(R"({"outro":{"a":[1,"b"]}})") << objeto(R"({"id":"s1","v":1})")
-      << objeto(R"({"outro":{"a":[1,"b"]},"perimetroInteligente":{"sessoes":[{"id":"s1","v":1}]}})")
-      << 0;
+      << objeto(
+             R"({"outro":{"a":[1,"b"]},"perimetroInteligente":{"sessoes":[{"id":"s1","v":1}]}})");
   QTest::newRow("member of another type")
       << objeto(R"({"perimetroInteligente":5})") << objeto(R"({"id":"s1"})")
-      << objeto(R"({"perimetroInteligente":{"sessoes":[{"id":"s1"}]}})") << 0;
+      << objeto(R"({"perimetroInteligente":{"sessoes":[{"id":"s1"}]}})");
   QTest::newRow("same id: in place, new content")
       << objeto(
              R"({"perimetroInteligente":{"outro":true,"sessoes":[{"id":"a","v":1},{"id":"b"}]}})")
       << objeto(R"({"id":"a","v":2})")
       << objeto(
-             R"({"perimetroInteligente":{"outro":true,"sessoes":[{"id":"a","v":2},{"id":"b"}]}})")
-      << 0;
+             R"({"perimetroInteligente":{"outro":true,"sessoes":[{"id":"a","v":2},{"id":"b"}]}})");
   QTest::newRow("two with the id: only the first replaced")
       << objeto(R"({"perimetroInteligente":{"sessoes":[{"id":"a","v":1},{"id":"a","v":2}]}})")
       << objeto(R"({"id":"a","v":3})")
-      << objeto(R"({"perimetroInteligente":{"sessoes":[{"id":"a","v":3},{"id":"a","v":2}]}})") << 0;
+      << objeto(R"({"perimetroInteligente":{"sessoes":[{"id":"a","v":3},{"id":"a","v":2}]}})");
   QTest::newRow("no id reads as the empty one")
       << objeto(R"({"perimetroInteligente":{"sessoes":[{"x":1},{"id":""}]}})")
       << objeto(R"({"v":9})")
-      << objeto(R"({"perimetroInteligente":{"sessoes":[{"v":9},{"id":""}]}})") << 0;
+      << objeto(R"({"perimetroInteligente":{"sessoes":[{"v":9},{"id":""}]}})");
 
-  // Old finished sessions go; unfinished ones stay whatever their age.
+  // Every session stays, finished or not, whatever its age and however many there are.
   const QJsonObject nova{{QStringLiteral("id"), QStringLiteral("nova")}};
   QJsonObject inseridaCompleta = antiga(QStringLiteral("ic"), 181, false);
   inseridaCompleta.insert(QStringLiteral("feitos"),
@@ -234,47 +232,45 @@ void TstPerimetroComando::gravar_data() {
   inseridaIncompleta.insert(QStringLiteral("feitos"),
                             objeto(R"({"inserido":true,"vertices":true,"confrontante":true,)"
                                    R"("tabela":true,"carimbo":false})"));
-  QTest::newRow("181 days finished dropped, 400 days unfinished kept")
+  QTest::newRow("old finished and unfinished ones all kept")
       << comSessoes({antiga("f181", 181, true), antiga("u400", 400, false),
                      antiga("f180", 180, true), inseridaCompleta, inseridaIncompleta})
       << nova
-      << comSessoes(
-             {antiga("u400", 400, false), antiga("f180", 180, true), inseridaIncompleta, nova})
-      << 2;
+      << comSessoes({antiga("f181", 181, true), antiga("u400", 400, false),
+                     antiga("f180", 180, true), inseridaCompleta, inseridaIncompleta, nova});
   QJsonObject velhaPropria = antiga(QStringLiteral("nova"), 500, true);
-  QTest::newRow("the session stored is never dropped")
-      << comSessoes({velhaPropria}) << velhaPropria << comSessoes({velhaPropria}) << 0;
+  QTest::newRow("the session stored again stays in place")
+      << comSessoes({velhaPropria}) << velhaPropria << comSessoes({velhaPropria});
 
-  QList<QJsonObject> vinte, esperadas;
-  for (int i = 0; i < 20; ++i) {
-    // Finished ones of 1 to 10 days, unfinished ones of 100 to 109 days.
+  QList<QJsonObject> vinteQuatro;
+  for (int i = 0; i < 24; ++i) {
+    // Finished ones of 200 to 211 days, unfinished ones of 1 to 12 days.
     const bool concluida = i % 2 == 0;
-    vinte << antiga(QStringLiteral("s%1").arg(i), concluida ? 10 - i / 2 : 100 + i, concluida);
+    vinteQuatro << antiga(QStringLiteral("s%1").arg(i), concluida ? 200 + i / 2 : 1 + i / 2,
+                          concluida);
   }
-  esperadas = vinte.mid(1);  // s0 is the oldest finished (10 days)
-  esperadas << nova;
-  QTest::newRow("the 21st: the oldest finished goes")
-      << comSessoes(vinte) << nova << comSessoes(esperadas) << 1;
+  QList<QJsonObject> vinteCinco = vinteQuatro;
+  vinteCinco << nova;
+  QTest::newRow("25 stored, 25 kept") << comSessoes(vinteQuatro) << nova << comSessoes(vinteCinco);
   QList<QJsonObject> abertas;
   for (int i = 0; i < 21; ++i) abertas << antiga(QStringLiteral("a%1").arg(i), 900 + i, false);
   QList<QJsonObject> abertasDepois = abertas;
   abertasDepois << nova;
   QTest::newRow("22 unfinished: all kept")
-      << comSessoes(abertas) << nova << comSessoes(abertasDepois) << 0;
+      << comSessoes(abertas) << nova << comSessoes(abertasDepois);
 }
 
 void TstPerimetroComando::gravar() {
   QFETCH(QJsonObject, extra);
   QFETCH(QJsonObject, sessao);
   QFETCH(QJsonObject, depois);
-  QFETCH(int, removidas);
   CadCanvas c;
   c.extraData = extra;
-  QCOMPARE(PS::piGravarSessao(&c, sessao, kAgora), removidas);
+  PS::piGravarSessao(&c, sessao);
   QCOMPARE(compacto(c.extraData), compacto(depois));
   QVERIFY(c.modified);
   QVERIFY(c.undoSnapshots.empty());
-  QCOMPARE(PS::piGravarSessao(nullptr, sessao, kAgora), 0);
+  PS::piGravarSessao(nullptr, sessao);
   QCOMPARE(PS::piSessoes(nullptr), QJsonArray());
 }
 
@@ -623,7 +619,7 @@ void TstPerimetroComando::listaDeRetomada() {
         {"arquivo", QStringLiteral("campo%1.csv").arg(i)},
         {"fuso", 23},
         {"pontos", QJsonArray{QJsonObject{{"nome", "cerca1"}, {"e", 312400 + i}, {"n", 7391800}}}}};
-    PS::piGravarSessao(c, s, kAgora);
+    PS::piGravarSessao(c, s);
   }
   WindowTest::onNextModal([&](QWidget* m) {
     auto* rotulo = m->findChild<QLabel*>();
@@ -835,12 +831,12 @@ void TstPerimetroComando::semCodigo() {
   QVERIFY(PS::piSessoes(w->canvas()).last().toObject().value("importarSemCodigo").toBool());
 }
 
-// ---- pruning through the command ----------------------------------------------------------
+// ---- nothing pruned through the command ---------------------------------------------------
 
-void TstPerimetroComando::poda() {
+void TstPerimetroComando::nadaRemovido() {
   CadCanvas* c = w->canvas();
-  QJsonObject velha = antiga(QStringLiteral("velha"), 181, true);
-  velha.insert(QStringLiteral("data"), QDateTime::currentDateTime().addDays(-181).toString(
+  QJsonObject velha = antiga(QStringLiteral("velha"), 200, true);
+  velha.insert(QStringLiteral("data"), QDateTime::currentDateTime().addDays(-200).toString(
                                            QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
   c->extraData = comSessoes({velha});
   MrvdTestResponder r;
@@ -848,11 +844,12 @@ void TstPerimetroComando::poda() {
   WindowTest::onNextModal([&](QWidget* m) { clicar(m, "perimetroComecarNovo"); });
   const int antes = WindowTest::history(*w).size();
   QVERIFY(rodar(*w, [](QDialog* d) { d->reject(); }));
-  QCOMPARE(WindowTest::newLines(*w, antes),
-           QStringList{QStringLiteral("Perímetro Inteligente — 1 sessão(ões) concluída(s) "
-                                      "antiga(s) removida(s) do desenho")});
-  QCOMPARE(PS::piSessoes(c).size(), 1);
-  QVERIFY(PS::piSessoes(c).at(0).toObject().value("id").toString() != QStringLiteral("velha"));
+  // A finished session of 200 days stays when another one is stored, without a word.
+  QCOMPARE(WindowTest::newLines(*w, antes).filter(QStringLiteral("sess")), QStringList());
+  const QJsonArray sessoes = PS::piSessoes(c);
+  QCOMPARE(sessoes.size(), 2);
+  QCOMPARE(compacto(sessoes.at(0).toObject()), compacto(velha));
+  QVERIFY(sessoes.at(1).toObject().value("id").toString() != QStringLiteral("velha"));
 }
 
 // ---- the drawing or the window gone while the dialog is open ------------------------------

@@ -450,9 +450,9 @@ void TstPerimetroLigacao::automatico_data() {
       << nomes(6) << QList<QPointF>{{0, 0}, {10, 0}, {20, 0}, {51, 0}, {61, 0}, {25, 8}}
       << QList<int>{} << QStringList{"a:0,1,2,5,3,4"} << ok.arg(1)
       << "Feição das 1 linha(s) ligadas (6 pontos):";
-  QTest::newRow("31 m and nothing within 30 m: a new chain")
+  QTest::newRow("31 m and nothing within 30 m: a new chain, each closed within 30 m")
       << nomes(6) << emLinha({0, 10, 20, 51, 61, 71}) << QList<int>{}
-      << QStringList{"a:0,1,2", "b:3,4,5"} << ok.arg(2)
+      << QStringList{"a:0,1,2,0", "b:3,4,5,3"} << ok.arg(2)
       << "Feição das 2 linha(s) ligadas (6 pontos):";
   QTest::newRow("two free points equally near: the later one")
       << nomes(6) << QList<QPointF>{{0, 0}, {10, 0}, {20, 0}, {65, 0}, {20, 10}, {20, -10}}
@@ -461,9 +461,9 @@ void TstPerimetroLigacao::automatico_data() {
   QTest::newRow("20 m apart: T 40 follows 35 m")
       << nomes(5) << emLinha({0, 20, 40, 60, 95}) << QList<int>{} << QStringList{"a:0,1,2,3,4"}
       << ok.arg(1) << "Feição das 1 linha(s) ligadas (5 pontos):";
-  QTest::newRow("5, 5 and 100 m on a straight line: one open line of 3")
-      << nomes(4) << emLinha({0, 5, 10, 110}) << QList<int>{} << QStringList{"a:0,1,2"} << ok.arg(1)
-      << "Feição das 1 linha(s) ligadas (3 pontos):";
+  QTest::newRow("5, 5 and 100 m on a straight line: the first three closed")
+      << nomes(4) << emLinha({0, 5, 10, 110}) << QList<int>{} << QStringList{"a:0,1,2,0"}
+      << ok.arg(1) << "Feição das 1 linha(s) ligadas (3 pontos):";
   QTest::newRow("a ring closes") << nomes(8)
                                  << QList<QPointF>{{0, 0},   {10, 0},  {20, 0}, {20, 10},
                                                    {20, 20}, {10, 20}, {0, 20}, {0, 10}}

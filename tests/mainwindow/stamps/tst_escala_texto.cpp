@@ -10,6 +10,10 @@ class TstEscalaTexto : public QObject {
  private slots:
   void normalizar_data();
   void normalizar();
+  void denominador_data();
+  void denominador();
+  void lida_data();
+  void lida();
   void textoDoDenominador_data();
   void textoDoDenominador();
   void escalaDoDesenho_data();
@@ -60,6 +64,68 @@ void TstEscalaTexto::normalizar() {
   QCOMPARE(normalizarEscalaTexto(typed), stored);
 }
 
+void TstEscalaTexto::denominador_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<double>("expected");
+  QTest::addColumn<QString>("error");  // empty when the text is read
+  const QString ilegivel =
+      QStringLiteral("a escala “%1” não foi lida: escreva 1: e o número, como 1:2.000 ou 1:2,5");
+  const QString zero =
+      QStringLiteral("a escala “%1” não vale: o número depois de “1:” deve ser maior que zero");
+  const QString branco =
+      QStringLiteral("a escala está em branco: escreva 1: e o número, como 1:2.000");
+  QTest::newRow("1:2000") << "1:2000" << 2000.0 << "";
+  QTest::newRow("1:2.000") << "1:2.000" << 2000.0 << "";
+  QTest::newRow("1:2,5") << "1:2,5" << 2.5 << "";
+  QTest::newRow("1:2.5") << "1:2.5" << 2.5 << "";
+  QTest::newRow("1:2.50") << "1:2.50" << 2.5 << "";
+  QTest::newRow("1/2000") << "1/2000" << 2000.0 << "";
+  QTest::newRow("2000") << "2000" << 2000.0 << "";
+  QTest::newRow("1:0") << "1:0" << 0.0 << zero.arg("1:0");
+  QTest::newRow("1:0,0") << "1:0,0" << 0.0 << zero.arg("1:0,0");
+  QTest::newRow("1:-5") << "1:-5" << 0.0 << ilegivel.arg("1:-5");
+  QTest::newRow("1:2.000,5") << "1:2.000,5" << 2000.5 << "";
+  QTest::newRow("1:12.500.000") << "1:12.500.000" << 12500000.0 << "";
+  QTest::newRow("blanks around") << "  1 : 2.000  " << 2000.0 << "";
+  QTest::newRow("blanks after the colon") << "1:   " << 0.0 << ilegivel.arg("1:");
+  QTest::newRow("empty") << "" << 0.0 << branco;
+  QTest::newRow("blanks only") << "   " << 0.0 << branco;
+  QTest::newRow("letters") << "1:abc" << 0.0 << ilegivel.arg("1:abc");
+  QTest::newRow("a word") << "escala" << 0.0 << ilegivel.arg("escala");
+  QTest::newRow("two commas") << "1:2,5,3" << 0.0 << ilegivel.arg("1:2,5,3");
+  QTest::newRow("points not in groups of three") << "1:1.2.3" << 0.0 << ilegivel.arg("1:1.2.3");
+  QTest::newRow("short group before the comma") << "1:2.00,5" << 0.0 << ilegivel.arg("1:2.00,5");
+  QTest::newRow("sheet after the number") << "1:2.500 (A1)" << 2500.0 << "";
+  QTest::newRow("label before the scale") << "Escala: 1:2.500" << 2500.0 << "";
+  QTest::newRow("beyond 32 bits") << "1:99999999999" << 99999999999.0 << "";
+}
+
+void TstEscalaTexto::denominador() {
+  QFETCH(QString, text);
+  QFETCH(double, expected);
+  QFETCH(QString, error);
+  QCOMPARE(denominadorDaEscalaTexto(text), expected);
+  QString said;
+  QCOMPARE(denominadorDaEscalaTexto(text, &said), expected);
+  QCOMPARE(said, error);
+}
+
+void TstEscalaTexto::lida_data() {
+  QTest::addColumn<double>("denominator");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("500") << 500.0 << "1:500";
+  QTest::newRow("2000") << 2000.0 << "1:2.000";
+  QTest::newRow("2,5") << 2.5 << "1:2,5";
+  QTest::newRow("2000,5") << 2000.5 << "1:2.000,5";
+  QTest::newRow("12.500.000") << 12500000.0 << "1:12.500.000";
+}
+
+void TstEscalaTexto::lida() {
+  QFETCH(double, denominator);
+  QFETCH(QString, text);
+  QCOMPARE(escalaLidaTexto(denominator), text);
+}
+
 void TstEscalaTexto::textoDoDenominador_data() {
   QTest::addColumn<double>("denominator");
   QTest::addColumn<QString>("text");
@@ -83,7 +149,7 @@ void TstEscalaTexto::escalaDoDesenho_data() {
   QTest::addColumn<double>("expected");
   QTest::newRow("grouped") << QStringList{"1:2.500"} << 0.0 << 2500.0;
   QTest::newRow("slash") << QStringList{"1/1000"} << 0.0 << 1000.0;
-  QTest::newRow("decimal comma ends the number") << QStringList{"1:2,5"} << 0.0 << 2.0;
+  QTest::newRow("decimal comma") << QStringList{"1:2,5"} << 0.0 << 2.5;
   QTest::newRow("label before the scale") << QStringList{"Escala: 1:2.500"} << 0.0 << 2500.0;
   QTest::newRow("blanks around the colon") << QStringList{"Escala 1 : 3000"} << 0.0 << 3000.0;
   QTest::newRow("sheet after the number") << QStringList{"1:2.500 (A1)"} << 0.0 << 2500.0;
