@@ -137,8 +137,8 @@ QString Report::truncationWarning() const {
       .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(entitiesRead));
 }
 
-Report apply(CadCanvas& canvas, const Opened& opened, const QString& path) {
-  const DxfImport::Result& r = opened.result;
+Report apply(CadCanvas& canvas, Opened& opened, const QString& path) {
+  DxfImport::Result& r = opened.result;
   Report rep;
   rep.declaredScale = opened.declaredScale;
   rep.rereadAtOne = opened.rereadAtOne;
@@ -155,31 +155,42 @@ Report apply(CadCanvas& canvas, const Opened& opened, const QString& path) {
   }
   rep.layers = int(canvas.layerNames().size());
 
-  std::vector<CadCanvas::ImportedObject> objects;
-  objects.reserve(r.polylines.size());
+  // Each line's vertices go into the drawing's own list and the record's are freed at once:
+  // the drawing is never held twice.
   std::vector<CotasCurvas::Linha> contourLines;
   std::vector<double> contourZ;
-  for (const DxfImport::Polyline& p : r.polylines) {
-    objects.push_back(CadCanvas::ImportedObject{p.points, p.color, p.layer, p.penStyle});
-    // A DXF elevation of 0 is also the format's default: only other values are contours.
-    if (std::isfinite(p.elevation) && p.elevation != 0) {
-      contourLines.push_back(p.points);
-      contourZ.push_back(p.elevation);
-    }
-  }
-  canvas.addImportedObjects(objects, false);
-  rep.polylines = int(objects.size());
+  canvas.addImportedLines(
+      r.polylines.size(),
+      [&](std::size_t i, CadCanvas::ImportedLine& o) -> const QString& {
+        DxfImport::Polyline& p = r.polylines[i];
+        // A DXF elevation of 0 is also the format's default: only other values are contours.
+        if (std::isfinite(p.elevation) && p.elevation != 0) {
+          contourLines.push_back(p.points);
+          contourZ.push_back(p.elevation);
+        }
+        o.points = CadCanvas::Vertices(p.points.begin(), p.points.end());
+        std::vector<QPointF>().swap(p.points);
+        o.color = p.color;
+        o.lineType = p.penStyle;
+        return p.layer;
+      },
+      false);
+  rep.polylines = int(r.polylines.size());
+  std::vector<DxfImport::Polyline>().swap(r.polylines);
 
   std::vector<CadCanvas::HatchEntity> hatches;
-  for (const DxfImport::Hatch& h : r.hatches) {
+  hatches.reserve(r.hatches.size());
+  for (DxfImport::Hatch& h : r.hatches) {
     CadCanvas::HatchEntity e;
     e.boundary = CadCanvas::Vertices(h.loops.front().begin(), h.loops.front().end());
     for (std::size_t k = 1; k < h.loops.size(); ++k)
       e.extraLoops << CadCanvas::Vertices(h.loops[k].begin(), h.loops[k].end());
     e.color = h.color;
     e.layer = h.layer;
-    hatches.push_back(e);
+    hatches.push_back(std::move(e));
+    std::vector<std::vector<QPointF>>().swap(h.loops);
   }
+  std::vector<DxfImport::Hatch>().swap(r.hatches);
   canvas.addHatches(hatches, false);
   rep.hatches = int(hatches.size());
 
