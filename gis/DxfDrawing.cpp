@@ -195,6 +195,7 @@ Report apply(CadCanvas& canvas, Opened& opened, const QString& path) {
   rep.hatches = int(hatches.size());
 
   std::vector<CadCanvas::SurveyPoint> points;
+  points.reserve(r.points.size());
   QHash<int, int> byOrder;  // order number -> first point with it
   for (const DxfImport::Point& p : r.points) {
     CadCanvas::SurveyPoint s;
@@ -217,11 +218,14 @@ Report apply(CadCanvas& canvas, Opened& opened, const QString& path) {
       s.namePositions = s.elevationPositions = 0;
       if (!byOrder.contains(p.order)) byOrder.insert(p.order, int(points.size()));
     }
-    points.push_back(s);
+    points.push_back(std::move(s));
   }
+  std::vector<DxfImport::Point>().swap(r.points);
 
+  // The texts' strings move over; each list read is freed once its records are made.
   std::vector<CadCanvas::TextLabel> texts;
-  for (const DxfImport::Text& t : r.texts) {
+  texts.reserve(r.texts.size());
+  for (DxfImport::Text& t : r.texts) {
     const auto it =
         t.surveyPointOrder >= 0 ? byOrder.constFind(t.surveyPointOrder) : byOrder.constEnd();
     if (it != byOrder.constEnd()) {
@@ -234,7 +238,7 @@ Report apply(CadCanvas& canvas, Opened& opened, const QString& path) {
         s.showElevation = true;
         s.elevationPositions |= 1 << spot;
       } else {
-        s.name = t.text;
+        s.name = std::move(t.text);
         s.showName = true;
         s.namePositions |= 1 << spot;
       }
@@ -244,20 +248,21 @@ Report apply(CadCanvas& canvas, Opened& opened, const QString& path) {
     CadCanvas::TextLabel l;
     l.x = t.pos.x();
     l.y = t.pos.y();
-    l.text = t.text;
+    l.text = std::move(t.text);
     l.height = t.height;
     l.rotation = t.rotation;
-    l.layer = t.layer;
+    l.layer = std::move(t.layer);
     l.color = t.color;
     l.horizontalAlign = t.hAlign;
     l.verticalAlign = t.vAlign;
-    l.fontFamily = t.fontFamily;
-    texts.push_back(l);
+    l.fontFamily = std::move(t.fontFamily);
+    texts.push_back(std::move(l));
   }
-  canvas.addSurveyPoints(points);
-  canvas.addTextLabels(texts);
+  std::vector<DxfImport::Text>().swap(r.texts);
   rep.points = int(points.size());
   rep.texts = int(texts.size());
+  canvas.addSurveyPoints(std::move(points));
+  canvas.addTextLabels(std::move(texts));
 
   if (!contourLines.empty()) {
     QJsonObject cotas = canvas.extraData.value(QStringLiteral("cotasCurvas")).toObject();

@@ -47,8 +47,8 @@ struct Report {
 // labels, free texts, contour elevations. The drawing is named after the file, has no file
 // path of its own, remembers the DXF's folder and is unmodified (the contours it stores come
 // with the file).
-// The lines and hatches are taken over (`opened` is left without them), so that the drawing
-// is not held twice.
+// The records are taken over (`opened` is left with its layers and counts, and no lines,
+// hatches, points or texts), so that the drawing is not held twice.
 Report apply(CadCanvas& canvas, Opened& opened, const QString& path);
 
 // Nothing in it that a DXF could carry.
