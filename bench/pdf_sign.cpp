@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     QFile f(QString::fromLocal8Bit(argv[2]));
     if (!f.open(QIODevice::ReadOnly)) return 1;
     PdfSign::DocumentInfo info;
-    if (!PdfSign::inspect(f.readAll(), &info)) return 1;
+    if (!PdfSign::inspectFile(f, &info)) return 1;
     for (const PdfSign::SignatureInfo& s : info.signatures)
       printf("%d %d\n", s.intact, s.coversFile);
     return info.signatures.size() == 2 ? 0 : 1;

@@ -415,8 +415,12 @@ class CadCanvas : public QWidget {
     update();
   }
   void addTextLabels(const std::vector<TextLabel>& labels);
+  // The same, moving the labels in (the list is left empty).
+  void addTextLabels(std::vector<TextLabel>&& labels);
   void addHatches(const std::vector<HatchEntity>& list, bool zoom);
   void addSurveyPoints(const std::vector<SurveyPoint>& points);
+  // The same, moving the points in (the list is left empty).
+  void addSurveyPoints(std::vector<SurveyPoint>&& points);
   std::vector<int> addLayerPolygons(const std::vector<std::vector<QPointF>>& polygons,
                                     const QString& polygonLayer,
                                     const std::vector<std::vector<QPointF>>& lines,

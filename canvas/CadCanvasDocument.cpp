@@ -63,6 +63,19 @@ void CadCanvas::addTextLabels(const std::vector<TextLabel>& labels) {
   update();
 }
 
+void CadCanvas::addTextLabels(std::vector<TextLabel>&& labels) {
+  if (labels.empty()) return;
+  pushUndo();
+  for (TextLabel& t : labels) {
+    t.layer = normalizeLayer(t.layer);
+    textLabels.push_back(std::move(t));
+  }
+  std::vector<TextLabel>().swap(labels);
+  modified = true;
+  zoomExtents();
+  update();
+}
+
 void CadCanvas::addHatches(const std::vector<HatchEntity>& list, bool zoom) {
   if (list.empty()) return;
   pushUndo();
@@ -83,6 +96,19 @@ void CadCanvas::addSurveyPoints(const std::vector<SurveyPoint>& points) {
     ensureLayer(p.layer);  // kept exactly as given
     surveyPoints.push_back(p);
   }
+  modified = true;
+  zoomExtents();
+  update();
+}
+
+void CadCanvas::addSurveyPoints(std::vector<SurveyPoint>&& points) {
+  if (points.empty()) return;
+  pushUndo();
+  for (SurveyPoint& p : points) {
+    ensureLayer(p.layer);  // kept exactly as given
+    surveyPoints.push_back(std::move(p));
+  }
+  std::vector<SurveyPoint>().swap(points);
   modified = true;
   zoomExtents();
   update();

@@ -137,8 +137,8 @@ QString Report::truncationWarning() const {
       .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(entitiesRead));
 }
 
-Report apply(CadCanvas& canvas, const Opened& opened, const QString& path) {
-  const DxfImport::Result& r = opened.result;
+Report apply(CadCanvas& canvas, Opened& opened, const QString& path) {
+  DxfImport::Result& r = opened.result;
   Report rep;
   rep.declaredScale = opened.declaredScale;
   rep.rereadAtOne = opened.rereadAtOne;
@@ -155,35 +155,47 @@ Report apply(CadCanvas& canvas, const Opened& opened, const QString& path) {
   }
   rep.layers = int(canvas.layerNames().size());
 
-  std::vector<CadCanvas::ImportedObject> objects;
-  objects.reserve(r.polylines.size());
+  // Each line's vertices go into the drawing's own list and the record's are freed at once:
+  // the drawing is never held twice.
   std::vector<CotasCurvas::Linha> contourLines;
   std::vector<double> contourZ;
-  for (const DxfImport::Polyline& p : r.polylines) {
-    objects.push_back(CadCanvas::ImportedObject{p.points, p.color, p.layer, p.penStyle});
-    // A DXF elevation of 0 is also the format's default: only other values are contours.
-    if (std::isfinite(p.elevation) && p.elevation != 0) {
-      contourLines.push_back(p.points);
-      contourZ.push_back(p.elevation);
-    }
-  }
-  canvas.addImportedObjects(objects, false);
-  rep.polylines = int(objects.size());
+  canvas.addImportedLines(
+      r.polylines.size(),
+      [&](std::size_t i, CadCanvas::ImportedLine& o) -> const QString& {
+        DxfImport::Polyline& p = r.polylines[i];
+        // A DXF elevation of 0 is also the format's default: only other values are contours.
+        if (std::isfinite(p.elevation) && p.elevation != 0) {
+          contourLines.push_back(p.points);
+          contourZ.push_back(p.elevation);
+        }
+        o.points = CadCanvas::Vertices(p.points.begin(), p.points.end());
+        std::vector<QPointF>().swap(p.points);
+        o.color = p.color;
+        o.lineType = p.penStyle;
+        return p.layer;
+      },
+      false);
+  rep.polylines = int(r.polylines.size());
+  std::vector<DxfImport::Polyline>().swap(r.polylines);
 
   std::vector<CadCanvas::HatchEntity> hatches;
-  for (const DxfImport::Hatch& h : r.hatches) {
+  hatches.reserve(r.hatches.size());
+  for (DxfImport::Hatch& h : r.hatches) {
     CadCanvas::HatchEntity e;
     e.boundary = CadCanvas::Vertices(h.loops.front().begin(), h.loops.front().end());
     for (std::size_t k = 1; k < h.loops.size(); ++k)
       e.extraLoops << CadCanvas::Vertices(h.loops[k].begin(), h.loops[k].end());
     e.color = h.color;
     e.layer = h.layer;
-    hatches.push_back(e);
+    hatches.push_back(std::move(e));
+    std::vector<std::vector<QPointF>>().swap(h.loops);
   }
+  std::vector<DxfImport::Hatch>().swap(r.hatches);
   canvas.addHatches(hatches, false);
   rep.hatches = int(hatches.size());
 
   std::vector<CadCanvas::SurveyPoint> points;
+  points.reserve(r.points.size());
   QHash<int, int> byOrder;  // order number -> first point with it
   for (const DxfImport::Point& p : r.points) {
     CadCanvas::SurveyPoint s;
@@ -206,11 +218,14 @@ Report apply(CadCanvas& canvas, const Opened& opened, const QString& path) {
       s.namePositions = s.elevationPositions = 0;
       if (!byOrder.contains(p.order)) byOrder.insert(p.order, int(points.size()));
     }
-    points.push_back(s);
+    points.push_back(std::move(s));
   }
+  std::vector<DxfImport::Point>().swap(r.points);
 
+  // The texts' strings move over; each list read is freed once its records are made.
   std::vector<CadCanvas::TextLabel> texts;
-  for (const DxfImport::Text& t : r.texts) {
+  texts.reserve(r.texts.size());
+  for (DxfImport::Text& t : r.texts) {
     const auto it =
         t.surveyPointOrder >= 0 ? byOrder.constFind(t.surveyPointOrder) : byOrder.constEnd();
     if (it != byOrder.constEnd()) {
@@ -223,7 +238,7 @@ Report apply(CadCanvas& canvas, const Opened& opened, const QString& path) {
         s.showElevation = true;
         s.elevationPositions |= 1 << spot;
       } else {
-        s.name = t.text;
+        s.name = std::move(t.text);
         s.showName = true;
         s.namePositions |= 1 << spot;
       }
@@ -233,20 +248,21 @@ Report apply(CadCanvas& canvas, const Opened& opened, const QString& path) {
     CadCanvas::TextLabel l;
     l.x = t.pos.x();
     l.y = t.pos.y();
-    l.text = t.text;
+    l.text = std::move(t.text);
     l.height = t.height;
     l.rotation = t.rotation;
-    l.layer = t.layer;
+    l.layer = std::move(t.layer);
     l.color = t.color;
     l.horizontalAlign = t.hAlign;
     l.verticalAlign = t.vAlign;
-    l.fontFamily = t.fontFamily;
-    texts.push_back(l);
+    l.fontFamily = std::move(t.fontFamily);
+    texts.push_back(std::move(l));
   }
-  canvas.addSurveyPoints(points);
-  canvas.addTextLabels(texts);
+  std::vector<DxfImport::Text>().swap(r.texts);
   rep.points = int(points.size());
   rep.texts = int(texts.size());
+  canvas.addSurveyPoints(std::move(points));
+  canvas.addTextLabels(std::move(texts));
 
   if (!contourLines.empty()) {
     QJsonObject cotas = canvas.extraData.value(QStringLiteral("cotasCurvas")).toObject();

@@ -47,7 +47,9 @@ struct Report {
 // labels, free texts, contour elevations. The drawing is named after the file, has no file
 // path of its own, remembers the DXF's folder and is unmodified (the contours it stores come
 // with the file).
-Report apply(CadCanvas& canvas, const Opened& opened, const QString& path);
+// The records are taken over (`opened` is left with its layers and counts, and no lines,
+// hatches, points or texts), so that the drawing is not held twice.
+Report apply(CadCanvas& canvas, Opened& opened, const QString& path);
 
 // Nothing in it that a DXF could carry.
 bool isEmpty(const CadCanvas& canvas);

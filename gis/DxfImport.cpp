@@ -2,7 +2,6 @@
 // style tables, then the blocks and the entities.
 #include "gis/DxfImport.h"
 
-#include <QFile>
 #include <QMutexLocker>
 
 #include "gis/DxfPairIndex.h"
@@ -13,16 +12,6 @@ namespace DxfImport {
 
 namespace {
 const QColor kDefaultGrey(0xd7, 0xdd, 0xe5);
-
-bool readFile(const QString& path, QByteArray* bytes, QString* error) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("Não foi possível abrir o arquivo: ") + path;
-    return false;
-  }
-  *bytes = f.readAll();
-  return true;
-}
 
 double unitScaleOf(int u) {
   switch (u) {
@@ -54,10 +43,8 @@ double unitScaleOf(int u) {
 
 QList<Pair> readPairs(const QString& path, QString* error) {
   QList<Pair> out;
-  QByteArray bytes;
-  if (!readFile(path, &bytes, error)) return out;
   PairIndex px;
-  if (!px.build(bytes)) return out;
+  if (!px.buildFromFile(path, error)) return out;
   out.reserve(qsizetype(px.size()));
   for (std::size_t i = 0; i < px.size(); ++i) out.append(Pair{px.codeText(i), px.text(i)});
   return out;
@@ -207,12 +194,11 @@ bool endsAtEof(const PairIndex& px) {
 }
 }  // namespace
 
-bool importDxfData(const QByteArray& bytes, Result& result, QString* error, double forcedScale,
+namespace {
+// The import over an index built by the caller; the style table lock is held.
+bool importIndexed(PairIndex& px, bool built, Result& result, QString* error, double forcedScale,
                    qint64 maxBlockCopyRecords) {
-  QMutexLocker lock(&StyleFonts::importLock());
-  StyleFonts::clear();
-  PairIndex px;
-  if (!px.build(bytes) || px.size() == 0) {
+  if (!built || px.size() == 0) {
     if (error && error->isEmpty()) *error = QStringLiteral("Arquivo DXF vazio ou ilegível.");
     return false;
   }
@@ -235,16 +221,29 @@ bool importDxfData(const QByteArray& bytes, Result& result, QString* error, doub
   r.walkEntities(entities);
   return true;
 }
+}  // namespace
+
+bool importDxfData(const QByteArray& bytes, Result& result, QString* error, double forcedScale,
+                   qint64 maxBlockCopyRecords) {
+  QMutexLocker lock(&StyleFonts::importLock());
+  StyleFonts::clear();
+  PairIndex px;
+  const bool built = px.build(bytes);
+  return importIndexed(px, built, result, error, forcedScale, maxBlockCopyRecords);
+}
 
 bool importDxf(const QString& path, Result& result, QString* error, double forcedScale) {
-  QByteArray bytes;
-  if (!readFile(path, &bytes, error)) {
-    // The style table still reflects this call: it read nothing.
-    QMutexLocker lock(&StyleFonts::importLock());
-    StyleFonts::clear();
+  // The file is mapped, not read into memory: the index holds only the part being read.
+  QMutexLocker lock(&StyleFonts::importLock());
+  StyleFonts::clear();
+  PairIndex px;
+  QString openError;
+  const bool built = px.buildFromFile(path, &openError);
+  if (!openError.isEmpty()) {
+    if (error) *error = openError;
     return false;
   }
-  return importDxfData(bytes, result, error, forcedScale);
+  return importIndexed(px, built, result, error, forcedScale, kMaxBlockCopyRecords);
 }
 
 }  // namespace DxfImport

@@ -5,6 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "gis/DxfImport.h"
 
 namespace DxfImport {
@@ -93,62 +98,151 @@ bool PairIndex::isUtf8(const QByteArray& bytes) {
 }
 
 bool PairIndex::build(const QByteArray& bytes) {
+  file_.close();
+  mapped_ = false;
+  bytes_ = bytes;
+  d_ = bytes_.constData();
+  n_ = std::size_t(bytes_.size());
+  return index();
+}
+
+bool PairIndex::buildFromFile(const QString& path, QString* error) {
+  bytes_.clear();
+  file_.close();
+  file_.setFileName(path);
+  if (!file_.open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("Não foi possível abrir o arquivo: ") + path;
+    return false;
+  }
+  const qint64 n = file_.size();
+  uchar* m = n > 0 ? file_.map(0, n) : nullptr;
+  if (m) {
+    mapped_ = true;
+    d_ = reinterpret_cast<const char*>(m);
+    n_ = std::size_t(n);
+    return index();
+  }
+  mapped_ = false;
+  bytes_ = file_.readAll();
+  file_.close();
+  d_ = bytes_.constData();
+  n_ = std::size_t(bytes_.size());
+  return index();
+}
+
+bool PairIndex::index() {
   chunks_.clear();
+  live_.clear();
+  starts_.clear();
   size_ = 0;
   names_.clear();
-  if (quint64(bytes.size()) >= 0xFFFFFFFFull) return false;
-  bytes_ = bytes;
-  const auto* u = reinterpret_cast<const unsigned char*>(bytes_.constData());
-  const std::size_t n = std::size_t(bytes_.size());
-  latin1_ = !validUtf8(u, n);
+  if (quint64(n_) >= 0xFFFFFFFFull) return false;
+  const auto* u = reinterpret_cast<const unsigned char*>(d_);
+  const std::size_t n = n_;
+
+  // One pass in pieces that end at a line feed (never inside a UTF-8 sequence): each piece
+  // is checked for UTF-8 and its lines counted, every two lines a pair (an odd last line, or
+  // the empty piece after a final LF, is dropped); the pieces of a mapped file are given back
+  // behind the pass.
+  constexpr std::size_t kPiece = std::size_t(8) << 20;
+  bool utf8 = true;
+  std::size_t lines = 0;
+  std::vector<std::uint32_t> lineStarts;  // of every line that starts a chunk
+  std::size_t at = 0;
+  while (at < n) {
+    std::size_t end = std::min(n, at + kPiece);
+    if (end < n) {
+      const void* lf = std::memchr(d_ + end, '\n', n - end);
+      end = lf ? std::size_t(static_cast<const char*>(lf) - d_) + 1 : n;
+    }
+    if (utf8) utf8 = validUtf8(u + at, end - at);
+    std::size_t p = at;
+    while (p < end) {
+      if ((lines & (2 * kChunk - 1)) == 0) lineStarts.push_back(std::uint32_t(p));
+      const void* lf = std::memchr(d_ + p, '\n', end - p);
+      if (!lf) {
+        ++lines;  // the last line, without a line end
+        p = end;
+        break;
+      }
+      ++lines;
+      p = std::size_t(static_cast<const char*>(lf) - d_) + 1;
+    }
+    releaseBytes(at, end);
+    at = end;
+  }
+  latin1_ = !utf8;
   std::size_t start = 0;
   if (!latin1_ && n >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) start = 3;
   start_ = std::uint32_t(start);
-
-  // One pass: every two lines make a pair; an odd last line (or the empty piece after a
-  // final LF) is dropped.
-  const char* d = bytes_.constData();
-  std::size_t lineStart = start;
-  bool haveCode = false;
-  std::size_t codeB = 0, codeE = 0;
-  auto endLine = [&](std::size_t b, std::size_t e) {
-    if (e > b && d[e - 1] == '\r') --e;
-    if (!haveCode) {
-      codeB = b;
-      codeE = e;
-      haveCode = true;
-    } else {
-      const std::size_t len = e - b;
-      push(Entry{parseCode(d + codeB, d + codeE),
-                 len < kLongValue ? std::uint16_t(len) : kLongValue, std::uint32_t(b)});
-      haveCode = false;
-    }
-  };
-  const char* p = d + start;
-  const char* end = d + n;
-  while (p < end) {
-    const void* lf = std::memchr(p, '\n', std::size_t(end - p));
-    if (!lf) break;
-    const std::size_t at = std::size_t(static_cast<const char*>(lf) - d);
-    endLine(lineStart, at);
-    lineStart = at + 1;
-    p = d + lineStart;
+  if (start > 0) {
+    // The first line starts after the mark; a file of the mark alone has no line.
+    if (n == start)
+      lines = 0;
+    else
+      lineStarts[0] = std::uint32_t(start);
   }
-  if (lineStart < n) endLine(lineStart, n);  // last line without a line end
+  size_ = lines / 2;
+  const std::size_t chunks = (size_ + kChunk - 1) / kChunk;
+  lineStarts.resize(chunks);
+  starts_ = std::move(lineStarts);
+  chunks_.resize(chunks);
   return true;
 }
 
-void PairIndex::push(const Entry& e) {
-  if ((size_ & (kChunk - 1)) == 0) chunks_.emplace_back(new Entry[kChunk]);
-  chunks_.back()[size_ & (kChunk - 1)] = e;
-  ++size_;
+void PairIndex::make(std::size_t c) const {
+  if (live_.size() >= kLiveChunks) {
+    drop(live_.front());
+    live_.erase(live_.begin());
+  }
+  std::unique_ptr<Entry[]> entries(new Entry[kChunk]);
+  const std::size_t count = std::min(kChunk, size_ - c * kChunk);
+  std::size_t p = starts_[c];
+  for (std::size_t k = 0; k < count; ++k) {
+    // Both lines are there: the pair count leaves out an odd last line.
+    const void* lf = std::memchr(d_ + p, '\n', n_ - p);
+    std::size_t codeE = lf ? std::size_t(static_cast<const char*>(lf) - d_) : n_;
+    const std::size_t codeB = p;
+    p = codeE + 1;
+    if (codeE > codeB && d_[codeE - 1] == '\r') --codeE;
+    const std::size_t b = p;
+    lf = b < n_ ? std::memchr(d_ + b, '\n', n_ - b) : nullptr;
+    std::size_t e = lf ? std::size_t(static_cast<const char*>(lf) - d_) : n_;
+    p = e + 1;
+    if (e > b && d_[e - 1] == '\r') --e;
+    const std::size_t len = e - b;
+    entries[k] = Entry{parseCode(d_ + codeB, d_ + codeE),
+                       len < kLongValue ? std::uint16_t(len) : kLongValue, std::uint32_t(b)};
+  }
+  chunks_[c] = std::move(entries);
+  live_.push_back(c);
+}
+
+void PairIndex::drop(std::size_t c) const {
+  chunks_[c].reset();
+  releaseBytes(starts_[c], c + 1 < starts_.size() ? starts_[c + 1] : n_);
+}
+
+void PairIndex::releaseBytes(std::size_t b, std::size_t e) const {
+#ifdef Q_OS_UNIX
+  if (!mapped_ || e <= b) return;
+  // Whole pages only of what lies inside [b, e): a page shared with the next part stays.
+  const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+  const auto base = reinterpret_cast<std::uintptr_t>(d_);
+  const std::uintptr_t from = (base + b + page - 1) / page * page;
+  const std::uintptr_t to = (base + e) / page * page;
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#else
+  Q_UNUSED(b);
+  Q_UNUSED(e);
+#endif
 }
 
 std::uint32_t PairIndex::length(std::size_t i) const {
   const Entry& e = at(i);
   if (e.len != kLongValue) return e.len;
-  const char* p = bytes_.constData() + e.off;
-  const char* end = bytes_.constData() + bytes_.size();
+  const char* p = d_ + e.off;
+  const char* end = d_ + n_;
   const void* lf = std::memchr(p, '\n', std::size_t(end - p));
   const char* stop = lf ? static_cast<const char*>(lf) : end;
   if (stop > p && stop[-1] == '\r') --stop;
@@ -157,7 +251,14 @@ std::uint32_t PairIndex::length(std::size_t i) const {
 
 void PairIndex::releaseBefore(std::size_t i) {
   const std::size_t whole = std::min(i, size_) >> kChunkBits;
-  for (std::size_t c = 0; c < whole && c < chunks_.size(); ++c) chunks_[c].reset();
+  for (auto it = live_.begin(); it != live_.end();) {
+    if (*it < whole) {
+      drop(*it);
+      it = live_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 bool PairIndex::valueIs(std::size_t i, const char* text) const {
@@ -233,7 +334,7 @@ int PairIndex::integer(std::size_t i) const {
 
 QString PairIndex::codeText(std::size_t i) const {
   // The code line ends at the line feed just before the value line.
-  const char* d = bytes_.constData();
+  const char* d = d_;
   std::size_t e = at(i).off;  // one past the LF
   std::size_t b = e > 0 ? e - 1 : 0;
   std::size_t lineEnd = b;  // at the LF

@@ -1,8 +1,11 @@
 #pragma once
 // The group pairs of a DXF file as a compact index over its bytes: one code number and one
 // value slice per pair, so a large file does not become millions of small strings. Strings
-// are made only for the values a reader keeps.
+// are made only for the values a reader keeps. The index is made in chunks as the readers
+// reach them, and only a few chunks are kept: a reader walking on through a large file holds
+// the part it is at, not the whole index (nor, for a mapped file, all of its pages).
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
 #include <QString>
 
@@ -21,6 +24,9 @@ class PairIndex {
   // does not decode, Latin-1; lines at LF, one CR removed, an odd last line ignored.
   // False for more than 4 GiB (the slices are 32-bit).
   bool build(const QByteArray& bytes);
+  // The same over the file mapped into memory (read whole where it cannot be mapped); false
+  // with `error` filled when it cannot be opened.
+  bool buildFromFile(const QString& path, QString* error);
   // Whether the bytes decode as strict UTF-8, as the reader decides its encoding.
   static bool isUtf8(const QByteArray& bytes);
 
@@ -31,8 +37,9 @@ class PairIndex {
   bool is(std::size_t i, int code, const char* text) const {
     return at(i).code == code && valueIs(i, text);
   }
-  // Frees the index of the pairs before i: a reader that walks on only forward keeps the
-  // index of what is still ahead, while its records grow.
+  // Frees the index of the pairs before i (made again should they be read after all): a
+  // reader that walks on only forward keeps the index of what is still ahead, while its
+  // records grow.
   void releaseBefore(std::size_t i);
   // The value untrimmed, escapes decoded.
   QString text(std::size_t i) const;
@@ -57,16 +64,33 @@ class PairIndex {
   std::uint32_t length(std::size_t i) const;
   static constexpr int kChunkBits = 16;
   static constexpr std::size_t kChunk = std::size_t(1) << kChunkBits;
-  const Entry& at(std::size_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
-  void push(const Entry& e);
-  const char* data(std::size_t i) const { return bytes_.constData() + at(i).off; }
+  // Chunks of the index kept at once (8 bytes a pair, kChunk pairs each).
+  static constexpr std::size_t kLiveChunks = 32;
+  const Entry& at(std::size_t i) const {
+    const std::size_t c = i >> kChunkBits;
+    if (!chunks_[c]) make(c);
+    return chunks_[c][i & (kChunk - 1)];
+  }
+  bool index();
+  void make(std::size_t c) const;
+  void drop(std::size_t c) const;
+  // Gives the pages of bytes [b, e) of a mapped file back; they are read again if needed.
+  void releaseBytes(std::size_t b, std::size_t e) const;
+  const char* data(std::size_t i) const { return d_ + at(i).off; }
   QString decode(const char* p, std::uint32_t n) const;
   void numberText(std::size_t i, QByteArray* keep, const char** b, const char** e) const;
 
   QByteArray bytes_;
+  QFile file_;
+  const char* d_ = nullptr;  // the bytes (bytes_ or the mapping of file_)
+  std::size_t n_ = 0;
+  bool mapped_ = false;
   bool latin1_ = false;
   std::uint32_t start_ = 0;  // after a byte-order mark
-  std::vector<std::unique_ptr<Entry[]>> chunks_;
+  // Where the code line of each chunk's first pair starts.
+  std::vector<std::uint32_t> starts_;
+  mutable std::vector<std::unique_ptr<Entry[]>> chunks_;
+  mutable std::vector<std::size_t> live_;  // the chunks made, oldest first
   std::size_t size_ = 0;
   mutable QHash<QByteArray, QString> names_;
 };

@@ -378,7 +378,7 @@ class MainWindow : public QMainWindow {
   void scheduleCodedPointRecognition(CadCanvas* canvas, const QString& path);
   void openDxfPath(const QString& path);
   // A DXF read off the GUI thread shown as a drawing named after `path`.
-  void showOpenedDxf(const DxfDrawing::Opened& opened, const QString& path);
+  void showOpenedDxf(DxfDrawing::Opened& opened, const QString& path);
   void importKml();
   void exportKml();
   void importDroppedFiles(const QStringList& paths);

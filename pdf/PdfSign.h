@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -101,6 +102,10 @@ bool signBytes(const QByteArray& input, const StampInfo& stamp, const Signer& si
                QByteArray* out, QString* error = nullptr);
 
 bool inspect(const QByteArray& pdf, DocumentInfo* info, QString* error = nullptr);
+// The same over an open file, mapped into memory (read whole where it cannot be mapped): the
+// structure and the signed ranges are read in place and the file is never copied. A read
+// error gives false with the file's error text.
+bool inspectFile(QFile& file, DocumentInfo* info, QString* error = nullptr);
 
 // "NOME:digits": 11 digits give "CPF ", 14 "CNPJ "; otherwise the whole text is the name.
 void splitIcpCommonName(const QString& commonName, QString* name, QString* document);

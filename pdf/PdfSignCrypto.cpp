@@ -1,5 +1,8 @@
 #include "pdf/PdfSignCrypto.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/crypto.h>
@@ -338,7 +341,7 @@ QByteArray buildCms(X509* cert, STACK_OF(X509) * chain, EVP_PKEY* key, const QBy
 }
 
 CmsCheck checkCms(const QByteArray& derIn, const char* first, qint64 firstLen, const char* second,
-                  qint64 secondLen) {
+                  qint64 secondLen, const std::function<void(const char*, qint64)>& readPast) {
   CmsCheck r;
   // The reserve after the CMS is zero padding: only the first DER element counts.
   const unsigned char* p = reinterpret_cast<const unsigned char*>(derIn.constData());
@@ -397,8 +400,14 @@ CmsCheck checkCms(const QByteArray& derIn, const char* first, qint64 firstLen, c
   unsigned int hl = 0;
   EVP_MD_CTX* mctx = EVP_MD_CTX_new();
   EVP_DigestInit_ex(mctx, md, nullptr);
-  EVP_DigestUpdate(mctx, first, size_t(firstLen));
-  EVP_DigestUpdate(mctx, second, size_t(secondLen));
+  constexpr qint64 kPiece = qint64(1) << 20;
+  for (const auto& [from, length] : {std::pair{first, firstLen}, std::pair{second, secondLen}}) {
+    for (qint64 at = 0; at < length; at += kPiece) {
+      const qint64 n = std::min(kPiece, length - at);
+      EVP_DigestUpdate(mctx, from + at, size_t(n));
+      if (readPast) readPast(from + at, n);
+    }
+  }
   EVP_DigestFinal_ex(mctx, h, &hl);
   EVP_MD_CTX_free(mctx);
   ASN1_OCTET_STRING* mdAttr = static_cast<ASN1_OCTET_STRING*>(CMS_signed_get0_data_by_OBJ(

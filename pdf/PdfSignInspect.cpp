@@ -1,9 +1,19 @@
 // Checking the signatures of a PDF.
+#include <QFile>
 #include <QSet>
 #include <QTimeZone>
 
 #include "pdf/PdfSign.h"
 #include "pdf/PdfSignInterno.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace PdfSign {
 
@@ -68,6 +78,7 @@ bool sameExcept(const Obj& a, const Obj& b, const char* key) {
 bool changedAfterRange(const interno::Document& doc, qint64 rangeEnd) {
   if (rangeEnd >= doc.bytes().size()) return false;
   interno::Document old;
+  old.readPast = doc.readPast;  // the same bytes, at the same offsets
   // The signed revision, read in place (the bytes outlive this call).
   const bool haveOld =
       old.load(QByteArray::fromRawData(doc.bytes().constData(), int(rangeEnd)), nullptr);
@@ -193,8 +204,16 @@ QRectF rectOf(const Obj* r) {
 }
 }  // namespace
 
-bool inspect(const QByteArray& pdf, DocumentInfo* info, QString* error) {
+namespace {
+// With `readPast`, the parts of the file read are told of (to give back the pages of a mapped
+// file); the check is the same.
+bool inspectIn(const QByteArray& pdf, DocumentInfo* info, QString* error,
+               const std::function<void(const char*, qint64)>& readPast) {
   interno::Document doc;
+  if (readPast)
+    doc.readPast = [&](qint64 from, qint64 to) {
+      if (to > from) readPast(pdf.constData() + from, to - from);
+    };
   if (!doc.load(pdf, error)) return false;
   DocumentInfo result;
   result.pageCount = int(doc.pages().size());
@@ -256,8 +275,8 @@ bool inspect(const QByteArray& pdf, DocumentInfo* info, QString* error) {
     const bool known = s.subFilter == QLatin1String("ETSI.CAdES.detached") ||
                        s.subFilter == QLatin1String("adbe.pkcs7.detached");
     if (rangeOk && contents && contents->type == Obj::String) {
-      const interno::CmsCheck c =
-          interno::checkCms(contents->bytes, pdf.constData(), v[1], pdf.constData() + v[2], v[3]);
+      const interno::CmsCheck c = interno::checkCms(contents->bytes, pdf.constData(), v[1],
+                                                    pdf.constData() + v[2], v[3], readPast);
       s.digestName = c.digestName;
       s.signerName = c.signerCommonName;
       if (known && c.parsed) {
@@ -280,6 +299,52 @@ bool inspect(const QByteArray& pdf, DocumentInfo* info, QString* error) {
       [](const SignatureInfo& a, const SignatureInfo& b) { return a.rangeEnd < b.rangeEnd; });
   if (info) *info = result;
   return true;
+}
+
+// The pages of the mapping [base, base + size) around [p, p + n) are given back: the kernel
+// maps the neighbours of each page read with it, which would bring in the whole file as its
+// objects are read here and there. They are read again should the check need them. Nothing
+// outside the mapping is touched.
+void releasePages(const uchar* base, qint64 size, const char* p, qint64 n) {
+#ifdef Q_OS_UNIX
+  constexpr std::uintptr_t kWindow = 1 << 16;
+  static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+  const auto lo = reinterpret_cast<std::uintptr_t>(base);
+  const std::uintptr_t hi = (lo + std::uintptr_t(size)) / page * page;
+  const auto b = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t from = std::max(lo, b / kWindow * kWindow);
+  const std::uintptr_t to = std::min(hi, (b + std::uintptr_t(n) + kWindow - 1) / kWindow * kWindow);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#else
+  Q_UNUSED(base);
+  Q_UNUSED(size);
+  Q_UNUSED(p);
+  Q_UNUSED(n);
+#endif
+}
+}  // namespace
+
+bool inspect(const QByteArray& pdf, DocumentInfo* info, QString* error) {
+  return inspectIn(pdf, info, error, {});
+}
+
+bool inspectFile(QFile& file, DocumentInfo* info, QString* error) {
+  const qint64 n = file.size();
+  uchar* m = n > 0 ? file.map(0, n) : nullptr;
+  if (!m) {
+    file.unsetError();  // the refused mapping is not a read error
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+      if (error) *error = file.errorString();
+      return false;
+    }
+    return inspect(bytes, info, error);
+  }
+  const QByteArray pdf = QByteArray::fromRawData(reinterpret_cast<const char*>(m), qsizetype(n));
+  const bool ok = inspectIn(pdf, info, error,
+                            [m, n](const char* p, qint64 len) { releasePages(m, n, p, len); });
+  file.unmap(m);
+  return ok;
 }
 
 }  // namespace PdfSign

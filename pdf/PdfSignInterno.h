@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -121,6 +122,9 @@ class Document {
   // The decoded data of a stream (filters FlateDecode with PNG/TIFF predictors; others raw).
   bool streamData(const Obj& stream, QByteArray* out, QString* error = nullptr) const;
   const QHash<qint64, XrefEntry>& xref() const { return xref_; }
+  // Told of the bytes [from, to) of each object once it is read (a mapped file gives their
+  // pages back: they are read again should they be needed).
+  std::function<void(qint64 from, qint64 to)> readPast;
 
  private:
   bool readSection(qint64 offset, bool first, QString* error);
@@ -198,8 +202,9 @@ struct CmsCheck {
   QString digestName;
   QString signerCommonName;
 };
-// The signed bytes are the two ranges around the gap, read in place.
+// The signed bytes are the two ranges around the gap, read in place, in pieces; `readPast` is
+// told of each piece once the digest has taken it.
 CmsCheck checkCms(const QByteArray& der, const char* first, qint64 firstLen, const char* second,
-                  qint64 secondLen);
+                  qint64 secondLen, const std::function<void(const char*, qint64)>& readPast = {});
 }  // namespace interno
 }  // namespace PdfSign

@@ -347,7 +347,9 @@ Obj Document::object(qint64 num) const {
     qint64 n = 0;
     int g = 0;
     Obj o;
-    if (!p.readIndirect(&n, &g, &o)) return Obj();
+    const bool read = p.readIndirect(&n, &g, &o);
+    if (readPast) readPast(at, p.pos());
+    if (!read) return Obj();
     return o;
   }
   if (it->type == 2) return objectFromStream(it->offset, it->index, num);

@@ -129,7 +129,8 @@ void MainWindow::openDxfPath(const QString& path) {
       busy->setRange(0, 100);
       busy->hide();
     }
-    const auto r = watcher->result();
+    // Taken out of the future, not copied: the drawing's records are held once.
+    auto r = watcher->future().takeResult();
     watcher->deleteLater();
     if (!r.first) {
       MrvdMsg::critical(
@@ -147,7 +148,7 @@ void MainWindow::openDxfPath(const QString& path) {
   }));
 }
 
-void MainWindow::showOpenedDxf(const DxfDrawing::Opened& opened, const QString& path) {
+void MainWindow::showOpenedDxf(DxfDrawing::Opened& opened, const QString& path) {
   // A drawing in UTM metres of another zone is refused with the zone named.
   const QString outside = DxfDrawing::outsideZone(opened, currentUtmZone());
   if (!outside.isEmpty()) {

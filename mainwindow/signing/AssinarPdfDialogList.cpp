@@ -30,7 +30,7 @@ struct ReadResult {
   PdfSign::DocumentInfo info;
 };
 
-// Worker thread: the file read whole and inspected, unless it is larger than can be signed.
+// Worker thread: the file inspected in place, unless it is larger than can be signed.
 ReadResult readPdf(const QString& path) {
   ReadResult r;
   QFile f(path);
@@ -40,12 +40,11 @@ ReadResult readPdf(const QString& path) {
     r.tooLarge = true;
     return r;
   }
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
+  r.readable = PdfSign::inspectFile(f, &r.info, &r.error);
+  if (!r.readable && f.error() != QFileDevice::NoError) {
     r.opened = false;
-    return r;
+    r.error.clear();
   }
-  r.readable = PdfSign::inspect(bytes, &r.info, &r.error);
   return r;
 }
 

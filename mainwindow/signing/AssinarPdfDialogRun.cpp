@@ -221,15 +221,7 @@ void AssinarPdfDialog::signAll() {
                                 // The file just written, mapped rather than copied onto the heap.
                                 QFile f(out);
                                 if (!f.open(QIODevice::ReadOnly)) return;
-                                if (uchar* m = f.map(0, f.size())) {
-                                  r.reread = PdfSign::inspect(
-                                      QByteArray::fromRawData(reinterpret_cast<const char*>(m),
-                                                              qsizetype(f.size())),
-                                      &r.info);
-                                  f.unmap(m);
-                                } else {
-                                  r.reread = PdfSign::inspect(f.readAll(), &r.info);
-                                }
+                                r.reread = PdfSign::inspectFile(f, &r.info);
                               }),
             QStringLiteral("Assinando %1 de %2: %3").arg(k + 1).arg(n).arg(inName), k, n);
     if (r.ok) {

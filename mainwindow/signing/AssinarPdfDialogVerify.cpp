@@ -41,8 +41,7 @@ void AssinarPdfDialog::fillVerify(const QString& path) {
     if (f.size() > PdfSign::kMaxSignableSize) {
       error = QStringLiteral("o PDF é grande demais para ser conferido");
     } else {
-      const QByteArray bytes = f.readAll();
-      ok = f.error() == QFileDevice::NoError && PdfSign::inspect(bytes, &info, &error);
+      ok = PdfSign::inspectFile(f, &info, &error);
       if (!ok && error.isEmpty()) error = f.errorString();
     }
   } else {

@@ -17,7 +17,7 @@ int signatureCount(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly) || f.size() > PdfSign::kMaxSignableSize) return 0;
   PdfSign::DocumentInfo info;
-  return PdfSign::inspect(f.readAll(), &info) ? int(info.signatures.size()) : 0;
+  return PdfSign::inspectFile(f, &info) ? int(info.signatures.size()) : 0;
 }
 }  // namespace
 

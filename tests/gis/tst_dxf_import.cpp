@@ -37,6 +37,7 @@ class TstDxfImport : public QObject {
   void hostile();
   void fuzzSeedsOpen();
   void concurrentImportsWait();
+  void largeFile();
 };
 
 void TstDxfImport::pairs_data() {
@@ -560,6 +561,82 @@ void TstDxfImport::concurrentImportsWait() {
   delete t1;
   delete t2;
   QCOMPARE(wrong.load(), 0);
+}
+
+// A file of millions of groups, larger than the part of the index the reader keeps at once:
+// one polyline whose vertices span many parts (read twice over, as its reader walks its groups
+// again), many lines after it, and a stray Latin-1 byte far into the file that makes the whole
+// file Latin-1, the text near its start included. Read from the file and from memory alike.
+void TstDxfImport::largeFile() {
+  const int vertices = 1100000, lines = 100000;
+  QByteArray bytes("\xEF\xBB\xBF");
+  auto pair = [&](const char* code, const QByteArray& value) {
+    bytes += code;
+    bytes += "\r\n";
+    bytes += value;
+    bytes += "\r\n";
+  };
+  pair("0", "SECTION");
+  pair("2", "ENTITIES");
+  pair("0", "TEXT");
+  pair("1", "S\xC3\xADtio");
+  pair("10", "1");
+  pair("20", "2");
+  pair("0", "LWPOLYLINE");
+  pair("8", "A");
+  pair("90", QByteArray::number(vertices));
+  for (int i = 0; i < vertices; ++i) {
+    pair("10", QByteArray::number(i));
+    pair("20", QByteArray::number(2 * i) + ".5");
+  }
+  for (int k = 0; k < lines; ++k) {
+    pair("0", "LINE");
+    pair("8", "B");
+    pair("10", QByteArray::number(k));
+    pair("20", QByteArray::number(k));
+    pair("11", QByteArray::number(k + 1));
+    pair("21", QByteArray::number(k));
+  }
+  pair("0", "TEXT");
+  pair("1", "\xE7");
+  pair("10", "3");
+  pair("20", "4");
+  pair("0", "ENDSEC");
+  pair("0", "EOF");
+  QVERIFY(bytes.size() > 3 * (8 << 20));
+  QTemporaryDir dir;
+  const QString path = dir.filePath("large.dxf");
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  QCOMPARE(f.write(bytes), bytes.size());
+  f.close();
+
+  for (const bool fromFile : {true, false}) {
+    DxfImport::Result r;
+    QString error;
+    QVERIFY2(fromFile ? DxfImport::importDxf(path, r, &error)
+                      : DxfImport::importDxfData(bytes, r, &error),
+             qPrintable(error));
+    QVERIFY(!r.truncated);
+    QCOMPARE(r.entitiesRead, 2 + 1 + lines);
+    QCOMPARE(r.texts.size(), std::size_t(2));
+    QCOMPARE(r.texts[0].text, QString::fromUtf8("S\u00C3\u00ADtio"));
+    QCOMPARE(r.texts[0].pos, QPointF(1, 2));
+    QCOMPARE(r.texts[1].text, QString::fromUtf8("\u00E7"));
+    QCOMPARE(r.texts[1].pos, QPointF(3, 4));
+    QCOMPARE(r.polylines.size(), std::size_t(1 + lines));
+    const DxfImport::Polyline& p = r.polylines[0];
+    QCOMPARE(p.layer, QString("A"));
+    QCOMPARE(p.points.size(), std::size_t(vertices));
+    for (int i = 0; i < vertices; ++i)
+      if (p.points[std::size_t(i)] != QPointF(i, 2 * i + 0.5))
+        QFAIL(qPrintable(QString("vértice %1").arg(i)));
+    for (int k = 0; k < lines; ++k) {
+      const DxfImport::Polyline& l = r.polylines[std::size_t(1 + k)];
+      if (l.layer != "B" || l.points != std::vector<QPointF>{QPointF(k, k), QPointF(k + 1, k)})
+        QFAIL(qPrintable(QString("linha %1").arg(k)));
+    }
+  }
 }
 
 QTEST_MAIN(TstDxfImport)

@@ -175,21 +175,27 @@ void TestPdfSign::signProducers() {
            qPrintable(cms));
   const RunTool::Result check = RunTool::run(QStringLiteral("qpdf"), {"--check", out});
   QVERIFY2(check.exitCode == 0, qPrintable(QString::fromUtf8(check.out + check.err)));
-  // Our own reading agrees.
-  PdfSign::DocumentInfo info;
-  QVERIFY2(PdfSign::inspect(after, &info, &error), qPrintable(error));
-  QCOMPARE(info.signatures.size(), 1);
-  const PdfSign::SignatureInfo& s = info.signatures.first();
-  QVERIFY(s.verifiable);
-  QVERIFY(s.intact);
-  QVERIFY(s.coversFile);
-  QVERIFY(!s.changedAfter);
-  QCOMPARE(s.signerName, QStringLiteral("FULANO DE TAL:12345678901"));
-  QCOMPARE(s.digestName, QStringLiteral("SHA-256"));
-  QCOMPARE(s.subFilter, QStringLiteral("ETSI.CAdES.detached"));
-  QCOMPARE(s.reason, stamp.reason);
-  QCOMPARE(s.widgets.size(), 1);
-  QCOMPARE(s.widgets.first().page, info.pageCount - 1);
+  // Our own reading agrees, from the bytes and from the file mapped in place.
+  for (const bool fromFile : {false, true}) {
+    PdfSign::DocumentInfo info;
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY2(
+        fromFile ? PdfSign::inspectFile(f, &info, &error) : PdfSign::inspect(after, &info, &error),
+        qPrintable(error));
+    QCOMPARE(info.signatures.size(), 1);
+    const PdfSign::SignatureInfo& s = info.signatures.first();
+    QVERIFY(s.verifiable);
+    QVERIFY(s.intact);
+    QVERIFY(s.coversFile);
+    QVERIFY(!s.changedAfter);
+    QCOMPARE(s.signerName, QStringLiteral("FULANO DE TAL:12345678901"));
+    QCOMPARE(s.digestName, QStringLiteral("SHA-256"));
+    QCOMPARE(s.subFilter, QStringLiteral("ETSI.CAdES.detached"));
+    QCOMPARE(s.reason, stamp.reason);
+    QCOMPARE(s.widgets.size(), 1);
+    QCOMPARE(s.widgets.first().page, info.pageCount - 1);
+  }
 }
 
 void TestPdfSign::writeFailures() {
