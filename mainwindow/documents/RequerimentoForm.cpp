@@ -274,7 +274,7 @@ void RequerimentoDialog::preencherLinha(int row) {
     return it;
   };
   cell(0)->setText(textoNome(row));
-  cell(1)->setText(d.titular.cpf);
+  cell(1)->setText(cpfCnpjMascarado(d.titular.cpf));
   cell(2)->setText(d.tipo == 1 ? d.representante.nome : d.conjuge.nome);
   QTableWidgetItem* pct = cell(3);
   pct->setText(textoDetencao(d));
@@ -471,19 +471,21 @@ QList<Requerimento::Notificado> RequerimentoDialog::lerTabela(QTableWidget* t) c
   return out;
 }
 
-void RequerimentoDialog::mascaraCpf(QLineEdit* edit) {
+QString RequerimentoDialog::cpfCnpjMascarado(const QString& text) {
   QString digits;
-  for (const QChar ch : edit->text())
+  for (const QChar ch : text)
     if (ch.isDigit()) digits += ch;
-  QString masked;
   if (digits.size() == 11)
-    masked =
-        digits.mid(0, 3) + '.' + digits.mid(3, 3) + '.' + digits.mid(6, 3) + '-' + digits.mid(9, 2);
-  else if (digits.size() == 14)
-    masked = digits.mid(0, 2) + '.' + digits.mid(2, 3) + '.' + digits.mid(5, 3) + '/' +
-             digits.mid(8, 4) + '-' + digits.mid(12, 2);
-  else
-    return;
+    return digits.mid(0, 3) + '.' + digits.mid(3, 3) + '.' + digits.mid(6, 3) + '-' +
+           digits.mid(9, 2);
+  if (digits.size() == 14)
+    return digits.mid(0, 2) + '.' + digits.mid(2, 3) + '.' + digits.mid(5, 3) + '/' +
+           digits.mid(8, 4) + '-' + digits.mid(12, 2);
+  return text;
+}
+
+void RequerimentoDialog::mascaraCpf(QLineEdit* edit) {
+  const QString masked = cpfCnpjMascarado(edit->text());
   if (masked == edit->text()) return;
   edit->setText(masked);
   if (!ocupado) {
