@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "base/MrvdMsg.h"
+#include "base/TextContrast.h"
 #include "forest/Coleta.h"
 #include "forest/Conferencia.h"
 #include "forest/Cubagem.h"
@@ -117,7 +118,7 @@ QWidget* JanelaDuduridez::passoMedicoes() {
   conferencia = new QLabel;
   conferencia->setObjectName(QStringLiteral("conferencia"));
   conferencia->setWordWrap(true);
-  conferencia->setStyleSheet(QStringLiteral("color:#e0a030;"));
+  conferencia->setStyleSheet(TextContrast::hintStyle("#e0a030"));
   esquerda->addWidget(conferencia);
   meio->addLayout(esquerda, 1);
   auto* grupo = new QGroupBox(QStringLiteral("Equação de volume"));

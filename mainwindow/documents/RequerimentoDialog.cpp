@@ -1,6 +1,7 @@
 // The registry-request window's frame: its two columns, button box and owners bar, the
 // request text, the modes and the owners file.
 #include "mainwindow/documents/RequerimentoDialog.h"
+#include "base/TextContrast.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,7 +33,7 @@ namespace {
 QLabel* nota(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setWordWrap(true);
-  l->setStyleSheet(QStringLiteral("color:#8b95a1;"));
+  l->setStyleSheet(TextContrast::hintStyle("#8b95a1"));
   return l;
 }
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "base/TextContrast.h"
 #include "mainwindow/documents/RequerimentoDialog.h"
 
 namespace {
@@ -402,11 +403,11 @@ void RequerimentoDialog::atualizar() {
   if (!reqGerar) return;
   const Requerimento::Data d = data();
   const bool fecha = Requerimento::percentualFecha(d);
-  reqSoma->setText(
-      QStringLiteral("<b>Soma: %1</b> %2")
-          .arg(Requerimento::formatarPercentual(Requerimento::somaPercentual(d)),
-               fecha ? QStringLiteral("<span style='color:#3f8f22'>✓</span>")
-                     : QStringLiteral("<span style='color:#e5484d'>— precisa dar 100,00%</span>")));
+  reqSoma->setText(QStringLiteral("<b>Soma: %1</b> %2")
+                       .arg(Requerimento::formatarPercentual(Requerimento::somaPercentual(d)),
+                            fecha ? QStringLiteral("<span style='color:#3f8f22'>✓</span>")
+                                  : QStringLiteral("<span style='%1'>— precisa dar 100,00%</span>")
+                                        .arg(TextContrast::hintStyle("#e5484d"))));
   QStringList falta = Requerimento::faltando(d);
   if (soQualificacao) {
     static const QStringList soPedido = {
@@ -422,11 +423,11 @@ void RequerimentoDialog::atualizar() {
   if (falta.isEmpty())
     reqFaltando->setText(QStringLiteral("<span style='color:#3f8f22'>✓ Tudo preenchido.</span>"));
   else
-    reqFaltando->setText(
-        QStringLiteral("<span style='color:#f2994a'><b>Falta(m) %1:</b> %2%3</span>")
-            .arg(falta.size())
-            .arg(falta.mid(0, 6).join(QStringLiteral("; ")).toHtmlEscaped())
-            .arg(falta.size() > 6 ? QStringLiteral("; …") : QString()));
+    reqFaltando->setText((QStringLiteral("<span style='") + TextContrast::hintStyle("#f2994a") +
+                          QStringLiteral("'><b>Falta(m) %1:</b> %2%3</span>"))
+                             .arg(falta.size())
+                             .arg(falta.mid(0, 6).join(QStringLiteral("; ")).toHtmlEscaped())
+                             .arg(falta.size() > 6 ? QStringLiteral("; …") : QString()));
   if (fecha) {
     reqGerar->setEnabled(true);
     reqGerar->setToolTip(QString());
