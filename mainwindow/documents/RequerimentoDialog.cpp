@@ -20,6 +20,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -462,7 +463,18 @@ void RequerimentoDialog::modoProprietarios() {
   montarDetentores();
   carregarDetentor();
   atualizar();
-  resize(780, 840);
+  // Wide enough for the owners table and its buttons without a sideways scroll bar: the
+  // content's width and what the dialog puts around the scroll area's view (margins, the
+  // vertical scroll bar).
+  int largura = 780;
+  if (auto* scroll = findChild<QScrollArea*>(); scroll && scroll->widget()) {
+    resize(largura, 840);
+    if (layout()) layout()->activate();
+    const int around =
+        width() - scroll->viewport()->width() + scroll->verticalScrollBar()->sizeHint().width();
+    largura = std::max(largura, scroll->widget()->minimumSizeHint().width() + around);
+  }
+  resize(largura, 840);
 }
 
 void RequerimentoDialog::adicionarBotaoModulo(QPushButton* button) {

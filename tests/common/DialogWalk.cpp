@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QRubberBand>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSizeGrip>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -118,7 +120,7 @@ struct Walk {
     return QRect(w->mapTo(window, shown.topLeft()), shown.size());
   }
   void add(const char* check, const QString& detail) {
-    findings << QStringLiteral("%1 | %2 | %3").arg(name, QLatin1String(check), detail);
+    findings << QStringLiteral("%1 | %2 | %3").arg(name, QString::fromUtf8(check), detail);
   }
   void english(const QWidget* w, const QString& text) {
     QString t = shown(text).trimmed();
@@ -411,6 +413,30 @@ QStringList check(QWidget* window, const QString& name) {
       walk.header(h);
     else if (auto* g = qobject_cast<QGroupBox*>(w))
       walk.group(g);
+    // A form in a scroll area that needs a sideways scroll bar does not fit its column.
+    if (auto* a = qobject_cast<QScrollArea*>(w);
+        a && a->widget() && a->horizontalScrollBar()->isVisible()) {
+      // The innermost widget that asks for more than the view: where the width comes from.
+      QString widest;
+      int depth = -1;
+      for (QWidget* in : a->widget()->findChildren<QWidget*>()) {
+        if (!in->isVisibleTo(a) || in->minimumSizeHint().width() <= a->viewport()->width())
+          continue;
+        int d = 0;
+        for (QWidget* p = in; p && p != a; p = p->parentWidget()) ++d;
+        if (d > depth) {
+          depth = d;
+          widest = QStringLiteral(" (%1 pede %2 px)")
+                       .arg(who(in, Walk::textOf(in)))
+                       .arg(in->minimumSizeHint().width());
+        }
+      }
+      walk.add("cortado", QStringLiteral("%1: conteúdo de %2 px numa área de %3 px%4")
+                              .arg(who(a, QString()))
+                              .arg(a->widget()->width())
+                              .arg(a->viewport()->width())
+                              .arg(widest));
+    }
     if (auto* e = qobject_cast<QLineEdit*>(w)) walk.english(e, e->placeholderText());
     if (auto* c = qobject_cast<QComboBox*>(w))
       for (int i = 0; i < std::min(c->count(), 60); ++i) walk.english(c, c->itemText(i));
