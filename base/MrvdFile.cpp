@@ -1,9 +1,13 @@
 #include "base/MrvdFile.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTreeView>
 
 #include "base/FileListTexts.h"
 #include "base/MrvdTestResponder.h"
@@ -103,6 +107,15 @@ std::unique_ptr<QFileDialog> dialog(Choice choice, QWidget* parent, const QStrin
   }
   if (!selectedFilter.isEmpty()) d->selectNameFilter(selectedFilter);
   d->setProxyModel(new FileListTexts(d.get()));
+  // The detail list's columns as wide as their Portuguese headings ("Data de modificação").
+  if (auto* list = d->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* h = list->header();
+    const QFontMetrics fm(h->font());
+    for (int c = 1; c < h->count(); ++c) {
+      const QString heading = list->model()->headerData(c, Qt::Horizontal).toString();
+      h->resizeSection(c, std::max(h->sectionSize(c), fm.horizontalAdvance(heading) + 24));
+    }
+  }
   return d;
 }
 

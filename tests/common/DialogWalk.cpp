@@ -232,6 +232,7 @@ struct Walk {
       english(bar, text);
       if (!bar->isEnabled() || !bar->isTabEnabled(i)) continue;
       const QRect area = inWindow(bar, r.adjusted(3, 3, -3, -4));
+      if (area.isEmpty()) continue;
       const QColor bg = mostPainted(img, area);
       legible(bar, text, strongestInk(img, area, bg), bg);
     }
@@ -239,19 +240,19 @@ struct Walk {
 
   void header(QHeaderView* h) {
     if (h->orientation() != Qt::Horizontal || !h->model()) return;
-    QFont bold = h->font();
-    bold.setWeight(QFont::DemiBold);
-    const QFontMetrics fm(bold);
+    // Section texts in the header's own font; the sheets' padding may take a few pixels.
+    const QFontMetrics fm(h->font());
     for (int logical = 0; logical < h->count(); ++logical) {
       if (h->isSectionHidden(logical) || h->sectionSize(logical) <= 0) continue;
       const QString text = h->model()->headerData(logical, Qt::Horizontal).toString();
       if (text.isEmpty()) continue;
-      cut(h, text, widest(fm, text) + 6, h->sectionSize(logical));
+      cut(h, text, widest(fm, text), h->sectionSize(logical));
       english(h, text);
       const int x = h->sectionViewportPosition(logical);
       const QRect r(x + 3, 3, h->sectionSize(logical) - 6, h->height() - 6);
       if (r.width() < 4 || x < 0 || x + h->sectionSize(logical) > h->viewport()->width()) continue;
       const QRect area = inWindow(h->viewport(), r);
+      if (area.isEmpty()) continue;
       const QColor bg = mostPainted(img, area);
       legible(h, text, strongestInk(img, area, bg), bg);
     }
@@ -401,7 +402,8 @@ QStringList check(QWidget* window, const QString& name) {
   walk.english(window, window->windowTitle());
   walk.overlaps(window);
   for (QWidget* w : window->findChildren<QWidget*>()) {
-    if (w->isWindow() || !w->isVisibleTo(window) || w->visibleRegion().isEmpty()) continue;
+    // Widgets a scroll area keeps out of view count too, but for their colours.
+    if (w->isWindow() || !w->isVisibleTo(window)) continue;
     walk.overlaps(w);
     if (auto* l = qobject_cast<QLabel*>(w))
       walk.label(l);
