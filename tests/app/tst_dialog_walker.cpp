@@ -54,9 +54,13 @@ const QStringList kNotMendedYet{
     "Gerar Requerimento CRI → Gerar Requerimento CRI — imóvel | cortado | QScrollArea",
 };
 
-bool elsewhere(const QString& finding) {
+bool notMendedYet(const QString& finding) {
   for (const QString& k : kNotMendedYet)
     if (finding.contains(k)) return true;
+  return false;
+}
+
+bool elsewhere(const QString& finding) {
   for (const QString& k : kMendedElsewhere)
     if (finding.contains(k)) return true;
   return false;
@@ -159,14 +163,20 @@ class TstDialogWalker : public QObject {
           },
           keep, &result);
     }
-    QStringList failing, expected;
-    for (const QString& f : result.findings)
-      if (!ownColour(f)) (elsewhere(f) ? expected : failing) << f;
+    QStringList failing, expected, open;
+    for (const QString& f : result.findings) {
+      if (ownColour(f)) continue;
+      if (notMendedYet(f))
+        open << f;
+      else
+        (elsewhere(f) ? expected : failing) << f;
+    }
     qInfo("%lld janelas percorridas (tema %s); %lld achados, %lld deles corrigidos em outro ramo",
           qlonglong(result.walked.size()), dark ? "escuro" : "clássico",
           qlonglong(result.findings.size()), qlonglong(expected.size()));
     for (const QString& t : result.walked) qInfo("  %s", qPrintable(t));
     for (const QString& f : expected) qInfo("  (outro ramo) %s", qPrintable(f));
+    for (const QString& f : open) qInfo("  (ainda não corrigido) %s", qPrintable(f));
     for (const QString& f : failing) qWarning("%s", qPrintable(f));
     QVERIFY(result.walked.size() > 20);
     QCOMPARE(failing, QStringList());
