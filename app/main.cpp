@@ -15,7 +15,6 @@
 #include <QStyleFactory>
 #include <QThread>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 #include <memory>
@@ -26,6 +25,7 @@
 #include "base/CrashLog.h"
 #include "base/DisplayCheck.h"
 #include "base/MdiTitleBarStyle.h"
+#include "base/QtPortugues.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 
@@ -86,9 +86,7 @@ int main(int argc, char** argv) {
   QElapsedTimer shown;
   shown.start();
 
-  QTranslator translator;
-  if (translator.load(QStringLiteral(":/translations/qtbase_pt_BR.qm")))
-    QApplication::installTranslator(&translator);
+  QtPortugues::instalar();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/marvendo.png")));
 
   CrashLog::init();

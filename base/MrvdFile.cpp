@@ -1,10 +1,15 @@
 #include "base/MrvdFile.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTreeView>
 
+#include "base/FileListTexts.h"
 #include "base/MrvdTestResponder.h"
 
 namespace {
@@ -47,7 +52,9 @@ QSettings* settings() {
 QString lastFolder() {
   const QString stored = g_settings()->value(kKey).toString();
   if (!stored.isEmpty() && QFileInfo(stored).isDir()) return stored;
-  return desktop();
+  const QString d = desktop();
+  if (!d.isEmpty() && QFileInfo(d).isDir()) return d;
+  return QDir::homePath();
 }
 
 void rememberFolder(const QString& path) {
@@ -78,14 +85,62 @@ QString startPath(const QString& proposed) {
   return QDir(last).filePath(info.fileName());
 }
 
+std::unique_ptr<QFileDialog> dialog(Choice choice, QWidget* parent, const QString& caption,
+                                    const QString& proposed, const QString& filter,
+                                    const QString& selectedFilter, QFileDialog::Options options) {
+  auto d = std::make_unique<QFileDialog>(parent, caption, startPath(proposed), filter);
+  d->setOptions(options);
+  switch (choice) {
+    case Choice::OpenFile:
+      d->setFileMode(QFileDialog::ExistingFile);
+      break;
+    case Choice::OpenFiles:
+      d->setFileMode(QFileDialog::ExistingFiles);
+      break;
+    case Choice::SaveFile:
+      d->setAcceptMode(QFileDialog::AcceptSave);
+      d->setFileMode(QFileDialog::AnyFile);
+      break;
+    case Choice::Folder:
+      d->setFileMode(QFileDialog::Directory);
+      break;
+  }
+  if (!selectedFilter.isEmpty()) d->selectNameFilter(selectedFilter);
+  d->setProxyModel(new FileListTexts(d.get()));
+  // The detail list's columns as wide as their Portuguese headings ("Data de modificação").
+  if (auto* list = d->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* h = list->header();
+    const QFontMetrics fm(h->font());
+    for (int c = 1; c < h->count(); ++c) {
+      const QString heading = list->model()->headerData(c, Qt::Horizontal).toString();
+      h->resizeSection(c, std::max(h->sectionSize(c), fm.horizontalAdvance(heading) + 24));
+    }
+  }
+  return d;
+}
+
 namespace {
+// The choices of a shown dialog (empty when cancelled); the chosen filter handed back.
+QStringList shown(QFileDialog& d, QString* selectedFilter) {
+  if (d.exec() != QDialog::Accepted) return {};
+  if (selectedFilter) *selectedFilter = d.selectedNameFilter();
+  return d.selectedFiles();
+}
+
+QStringList show(Choice choice, QWidget* parent, const QString& caption, const QString& proposed,
+                 const QString& filter, QString* selectedFilter, QFileDialog::Options options) {
+  const auto d = dialog(choice, parent, caption, proposed, filter,
+                        selectedFilter ? *selectedFilter : QString(), options);
+  return shown(*d, selectedFilter);
+}
+
 // One path from the test script or from the real dialog, then the folder remembered.
 template <typename Dialog>
 QString chooseOne(MrvdTestResponder::Kind kind, const QString& caption, const QString& start,
-                  const QString& filter, QString* selectedFilter, Dialog dialog) {
+                  const QString& filter, QString* selectedFilter, Dialog ask) {
   QStringList chosen;
   const QString result =
-      scripted(kind, caption, start, filter, &chosen, selectedFilter) ? chosen.value(0) : dialog();
+      scripted(kind, caption, start, filter, &chosen, selectedFilter) ? chosen.value(0) : ask();
   rememberFolder(result);
   return result;
 }
@@ -96,7 +151,8 @@ QString getOpenFileName(QWidget* parent, const QString& caption, const QString& 
                         QFileDialog::Options options) {
   const QString start = startPath(proposed);
   return chooseOne(MrvdTestResponder::Kind::OpenFile, caption, start, filter, selectedFilter, [&] {
-    return QFileDialog::getOpenFileName(parent, caption, start, filter, selectedFilter, options);
+    return show(Choice::OpenFile, parent, caption, proposed, filter, selectedFilter, options)
+        .value(0);
   });
 }
 
@@ -107,7 +163,7 @@ QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QStr
   QStringList result;
   if (!scripted(MrvdTestResponder::Kind::OpenFiles, caption, start, filter, &result,
                 selectedFilter))
-    result = QFileDialog::getOpenFileNames(parent, caption, start, filter, selectedFilter, options);
+    result = show(Choice::OpenFiles, parent, caption, proposed, filter, selectedFilter, options);
   if (!result.isEmpty()) rememberFolder(result.first());
   return result;
 }
@@ -117,7 +173,8 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
                         QFileDialog::Options options) {
   const QString start = startPath(proposed);
   return chooseOne(MrvdTestResponder::Kind::SaveFile, caption, start, filter, selectedFilter, [&] {
-    return QFileDialog::getSaveFileName(parent, caption, start, filter, selectedFilter, options);
+    return show(Choice::SaveFile, parent, caption, proposed, filter, selectedFilter, options)
+        .value(0);
   });
 }
 
@@ -125,7 +182,7 @@ QString getExistingDirectory(QWidget* parent, const QString& caption, const QStr
                              QFileDialog::Options options) {
   const QString start = startPath(proposed);
   return chooseOne(MrvdTestResponder::Kind::Folder, caption, start, QString(), nullptr, [&] {
-    return QFileDialog::getExistingDirectory(parent, caption, start, options);
+    return show(Choice::Folder, parent, caption, proposed, QString(), nullptr, options).value(0);
   });
 }
 

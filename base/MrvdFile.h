@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QSettings;
 class QWidget;
 
@@ -32,10 +34,19 @@ QString getExistingDirectory(QWidget* parent = nullptr, const QString& caption =
                              const QString& proposed = QString(),
                              QFileDialog::Options options = QFileDialog::ShowDirsOnly);
 
+// What a dialog asks for.
+enum class Choice { OpenFile, OpenFiles, SaveFile, Folder };
+// The dialog the calls above show: Qt's own, started at startPath(proposed), its file list
+// written in Brazilian Portuguese (sizes, dates, type names) whatever the system's locale.
+std::unique_ptr<QFileDialog> dialog(Choice choice, QWidget* parent, const QString& caption,
+                                    const QString& proposed, const QString& filter,
+                                    const QString& selectedFilter, QFileDialog::Options options);
+
 // The path a dialog starts at for a proposed path: the proposal when its folder exists, else
 // its file name inside the remembered folder (also for bare names and files on the Desktop).
 QString startPath(const QString& proposed);
-// The remembered folder when it still exists, else the Desktop folder.
+// The remembered folder when it still exists, else the Desktop folder, else (no Desktop) the
+// home folder: a missing folder would be proposed as a file name.
 QString lastFolder();
 // Stores the folder of a chosen path (the path itself when it is a folder), when it exists.
 void rememberFolder(const QString& path);

@@ -1,4 +1,5 @@
 #include "forest/JanelaComum.h"
+#include "base/TextContrast.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -52,7 +53,7 @@ QLabel* titulo(const QString& texto) {
 QLabel* nota(const QString& texto) {
   auto* l = new QLabel(texto);
   l->setWordWrap(true);
-  l->setStyleSheet(QStringLiteral("color:#9a9a9a;"));
+  l->setStyleSheet(TextContrast::hintStyle("#9a9a9a"));
   return l;
 }
 

@@ -14,9 +14,11 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/MrvdMsg.h"
+#include "base/TextContrast.h"
 #include "forest/Coleta.h"
 #include "forest/Conferencia.h"
 #include "forest/Cubagem.h"
@@ -95,6 +97,14 @@ QWidget* JanelaDuduridez::passoMedicoes() {
   tabArvores->setSelectionBehavior(QAbstractItemView::SelectItems);
   tabArvores->horizontalHeader()->setStretchLastSection(false);
   tabArvores->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
+  // The stretched column keeps at least its heading's width when the page is narrow.
+  {
+    QHeaderView* h = tabArvores->horizontalHeader();
+    const int observacao = h->fontMetrics().horizontalAdvance(QStringLiteral("Observação")) + 18;
+    tabArvores->setMinimumWidth(std::max(tabArvores->minimumWidth(),
+                                         h->length() - h->sectionSize(5) + observacao +
+                                             tabArvores->verticalHeader()->sizeHint().width() + 4));
+  }
   esquerda->addWidget(tabArvores, 1);
   auto* botoes = new QHBoxLayout;
   auto* adicionar = new QPushButton(QStringLiteral("Adicionar árvore"));
@@ -117,7 +127,7 @@ QWidget* JanelaDuduridez::passoMedicoes() {
   conferencia = new QLabel;
   conferencia->setObjectName(QStringLiteral("conferencia"));
   conferencia->setWordWrap(true);
-  conferencia->setStyleSheet(QStringLiteral("color:#e0a030;"));
+  conferencia->setStyleSheet(TextContrast::hintStyle("#e0a030"));
   esquerda->addWidget(conferencia);
   meio->addLayout(esquerda, 1);
   auto* grupo = new QGroupBox(QStringLiteral("Equação de volume"));

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "base/TextContrast.h"
 #include "forest/FilaProcessamento.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
@@ -92,7 +93,7 @@ QWidget* JanelaDuduridez::passoResultados() {
   observacoesResultados->setWordWrap(true);
   observacoesResultados->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   observacoesResultados->setFixedWidth(420);
-  observacoesResultados->setStyleSheet(QStringLiteral("color:#e0a030;"));
+  observacoesResultados->setStyleSheet(TextContrast::hintStyle("#e0a030"));
   baixoVol->addWidget(observacoesResultados);
   vv->addLayout(baixoVol);
   abasResultados->addTab(volumes, QStringLiteral("Volumes"));

@@ -1,18 +1,14 @@
-// Lumbrasi's start-up: the application with its locale, names, icon and theme, the wizard
-// window, and the project named on the command line.
+// Lumbrasi's start-up: the application prepared (forest/Inicio.h), the wizard window, and the
+// project named on the command line.
 #include <QApplication>
 #include <QFileInfo>
-#include <QIcon>
-#include <QLocale>
-#include <QSettings>
 
 #include <csignal>
 #include <cstdio>
 #include <memory>
 
-#include "base/AppTheme.h"
 #include "base/DisplayCheck.h"
-#include "forest/JanelaComum.h"
+#include "forest/Inicio.h"
 #include "forest/JanelaDuduridez.h"
 
 int main(int argc, char** argv) {
@@ -27,17 +23,7 @@ int main(int argc, char** argv) {
   // signal ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
   QApplication app(argc, argv);
-  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-  Q_INIT_RESOURCE(lumbrasi);
-  QApplication::setApplicationName(QStringLiteral("LUMBRASI"));
-  QApplication::setOrganizationName(QStringLiteral("Cordavin Tecnologias"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumbrasi.png")));
-  const bool escuro = JanelaComum::ajustes()
-                          .value(QStringLiteral("Aparencia/tema"), QStringLiteral("dark"))
-                          .toString() != QLatin1String("classic");
-  // The theme call sets the palette only; the style sheet of the look goes with it.
-  app.setStyleSheet(buildApplicationStyleSheet(escuro));
-  applyApplicationTheme(escuro);
+  Inicio::prepararAplicacao();
 
   auto janela = std::make_unique<JanelaDuduridez>();
   const QStringList args = QApplication::arguments();

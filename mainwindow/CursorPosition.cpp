@@ -7,6 +7,7 @@
 
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/NumberTexts.h"
 
 namespace {
 // The text this feature put in the area last: any other text there is another feature's.
@@ -22,8 +23,7 @@ void showCursorPosition(MainWindow& window, const CadCanvas& canvas, const QPoin
   if (local) {
     const QPointF p = canvas.toWorld(*local);
     if (std::isfinite(p.x()) && std::isfinite(p.y()))
-      text = QStringLiteral("%1, %2, 0.0000 m")
-                 .arg(QString::number(p.x(), 'f', 9), QString::number(p.y(), 'f', 9));
+      text = QStringLiteral("E %1  N %2  Z 0,000 m").arg(brGrouped(p.x(), 3), brGrouped(p.y(), 3));
   }
   bar->setProperty(kShown, text);
   if (text.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 // The message area of the status bar shows where the cursor is while it is over a drawing
-// (E, N and a zero elevation, as "500123.250000000, 7600456.500000000, 0.0000 m") and
+// (E, N and a zero elevation with the millimetres of the coordinate texts, as
+// "E 500.123,250  N 7.600.456,500  Z 0,000 m") and
 // nothing once it leaves; a message another feature shows keeps the area until it ends.
 #include <QPointF>
 

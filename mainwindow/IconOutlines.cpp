@@ -720,6 +720,14 @@ const QHash<QString, Drawing>& drawings() {
          k.line(7, 20, 33, 20);
        }},
       {"minus", [](Ink& k) { k.line(7, 20, 33, 20); }},
+      {"lixeira",
+       [](Ink& k) {
+         k.line(8, 11, 32, 11);
+         k.polyline({{16, 11}, {16, 7}, {24, 7}, {24, 11}});
+         k.polyline({{11, 11}, {13, 33}, {27, 33}, {29, 11}});
+         k.line(17, 16, 17, 28);
+         k.line(23, 16, 23, 28);
+       }},
       {"lock",
        [](Ink& k) {
          padlockBody(k);

@@ -1,4 +1,5 @@
 #include "mainwindow/commands/EntityDialogParts.h"
+#include "base/TextContrast.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -57,7 +58,7 @@ void addButtonRow(QBoxLayout* layout, QDialog* dialog, bool allowDelete, bool* d
   auto* row = new QHBoxLayout;
   if (allowDelete) {
     auto* remove = new QPushButton(QStringLiteral("Excluir"), dialog);
-    remove->setStyleSheet(QStringLiteral("color:#e5484d;"));
+    remove->setStyleSheet(TextContrast::hintStyle("#e5484d"));
     QObject::connect(remove, &QPushButton::clicked, dialog, [dialog, deleteRequested] {
       *deleteRequested = true;
       dialog->accept();

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "base/AppTheme.h"
+#include "base/TextContrast.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/ColorPicker.h"
 #include "mainwindow/DialogsOverCanvas.h"
@@ -145,7 +146,7 @@ void MainWindow::activateFeatureProperties() {
           ? QStringLiteral("Na seleção atual (%1 itens)").arg(n)
           : QStringLiteral("No desenho inteiro (%1 itens) — nada estava selecionado").arg(n),
       &dialog);
-  where->setStyleSheet(QStringLiteral("color:#9aa4ad;"));
+  where->setStyleSheet(TextContrast::hintStyle("#9aa4ad"));
   layout->addWidget(where);
 
   auto* form = new QFormLayout;

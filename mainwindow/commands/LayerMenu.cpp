@@ -9,6 +9,7 @@
 #include "base/MrvdInput.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/ColorPicker.h"
+#include "mainwindow/IconSet.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/commands/LayerActions.h"
 
@@ -54,8 +55,12 @@ void MainWindow::showLayerMenu(const QString& layerName, const QPoint& globalPos
   menu.setAttribute(Qt::WA_TranslucentBackground);
   menu.setStyleSheet(QString::fromUtf8(darkTheme ? kDarkMenu : kClassicMenu));
   QPointer<MainWindow> self(this);
-  auto entry = [&](const QString& text, std::function<void(MainWindow&, CadCanvas&)> effect) {
-    QAction* a = menu.addAction(text);
+  // Entries whose sign no font of every system has carry the program's own icon instead.
+  const QColor ink(darkTheme ? "#d9dee4" : "#202225");
+  auto entry = [&](const QString& text, std::function<void(MainWindow&, CadCanvas&)> effect,
+                   const char* iconName = nullptr) {
+    QAction* a = iconName ? menu.addAction(icon(QString::fromLatin1(iconName), ink), text)
+                          : menu.addAction(text);
     connect(a, &QAction::triggered, this, [self, effect] {
       CadCanvas* active = self ? self->canvas() : nullptr;
       if (active) effect(*self, *active);
@@ -89,8 +94,9 @@ void MainWindow::showLayerMenu(const QString& layerName, const QPoint& globalPos
       picker->setAttribute(Qt::WA_DeleteOnClose);
       picker->popup(globalPos);
     });
-    entry(QStringLiteral("🎨 Estilo de Camada…"),
-          [name](MainWindow& w, CadCanvas&) { w.abrirEstiloCamada(name); });
+    entry(
+        QStringLiteral("Estilo de Camada…"),
+        [name](MainWindow& w, CadCanvas&) { w.abrirEstiloCamada(name); }, "colorwheel");
   }
   menu.addSeparator();
   entry(QStringLiteral("⤒ Trazer para frente"),
@@ -98,15 +104,18 @@ void MainWindow::showLayerMenu(const QString& layerName, const QPoint& globalPos
   entry(QStringLiteral("⤓ Enviar para trás"),
         [name](MainWindow& w, CadCanvas&) { moveInOrder(w, name, false); });
   menu.addSeparator();
-  entry(QStringLiteral("⌖ Zoom na camada"), [name](MainWindow& w, CadCanvas& cv) {
-    QRectF r = cv.layerBounds(name);
-    if (r.width() > 0 && r.height() > 0) {
-      const double dx = r.width() * 0.05, dy = r.height() * 0.05;
-      cv.zoomToWorldRect(r.adjusted(-dx, -dy, dx, dy));
-    } else {
-      w.appendCommand(QStringLiteral("Camada %1 está vazia").arg(name));
-    }
-  });
+  entry(
+      QStringLiteral("Zoom na camada"),
+      [name](MainWindow& w, CadCanvas& cv) {
+        QRectF r = cv.layerBounds(name);
+        if (r.width() > 0 && r.height() > 0) {
+          const double dx = r.width() * 0.05, dy = r.height() * 0.05;
+          cv.zoomToWorldRect(r.adjusted(-dx, -dy, dx, dy));
+        } else {
+          w.appendCommand(QStringLiteral("Camada %1 está vazia").arg(name));
+        }
+      },
+      "zoom");
   if (!image) {
     QAction* nodes = entry(QStringLiteral("◇ Mostrar nós"), [name](MainWindow& w, CadCanvas& cv) {
       // A view aid, neither saved nor undone: the drawing is not marked modified.
@@ -153,12 +162,14 @@ void MainWindow::showLayerMenu(const QString& layerName, const QPoint& globalPos
   }
   menu.addSeparator();
   if (!image)
-    entry(QStringLiteral("🗑 Deletar camada"), [name](MainWindow& w, CadCanvas&) {
-      askDeleteDrawingLayer(w, name);
-    })->setObjectName(QStringLiteral("layerDeleteLayer"));
+    entry(
+        QStringLiteral("Deletar camada"),
+        [name](MainWindow& w, CadCanvas&) { askDeleteDrawingLayer(w, name); }, "lixeira")
+        ->setObjectName(QStringLiteral("layerDeleteLayer"));
   else
-    entry(QStringLiteral("🗑 Deletar imagem"), [name](MainWindow& w, CadCanvas&) {
-      askDeleteImageLayer(w, name);
-    })->setObjectName(QStringLiteral("layerDeleteImage"));
+    entry(
+        QStringLiteral("Deletar imagem"),
+        [name](MainWindow& w, CadCanvas&) { askDeleteImageLayer(w, name); }, "lixeira")
+        ->setObjectName(QStringLiteral("layerDeleteImage"));
   menu.exec(globalPos);
 }

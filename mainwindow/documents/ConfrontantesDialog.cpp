@@ -1,6 +1,7 @@
 #include "mainwindow/documents/ConfrontantesDialog.h"
 
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -213,6 +215,17 @@ ConfrontantesDialog::ConfrontantesDialog(
   form->setStyleSheet(QStringLiteral("QWidget#confrontanteForm{background:") + formBackground +
                       QStringLiteral(";}"));
   scroll->setWidget(form);
+  // The column holds the form at its widest, a road's stretch (the responsible party's long
+  // title), beside the vertical scroll bar: no sideways scroll bar, no title cut.
+  {
+    const QString title = confrontanteGroup->title();
+    confrontanteGroup->setTitle(kResponsavelPelaVia);
+    form->ensurePolished();
+    const int widest = form->minimumSizeHint().width();
+    confrontanteGroup->setTitle(title);
+    scroll->setMinimumWidth(std::max(
+        470, widest + scroll->verticalScrollBar()->sizeHint().width() + 2 * scroll->frameWidth()));
+  }
   scroll->viewport()->setObjectName(QStringLiteral("confrontanteViewport"));
   scroll->viewport()->setStyleSheet(QStringLiteral("QWidget#confrontanteViewport{background:") +
                                     formBackground + QStringLiteral(";}"));

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QList>
 #include <QPointF>
+#include <QString>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -38,6 +39,10 @@ QString formatRgText(const QString& text);
 void normalizeDocs(std::vector<DrawingRecords::ConfrontanteEntry>& entries);
 // Runs `formatter` on each typed change, keeping the caret after the same letters and digits.
 void attachMask(QLineEdit* edit, std::function<QString(const QString&)> formatter);
+
+// The title of the neighbour group on a road's stretch, the form's widest text.
+inline const QString kResponsavelPelaVia =
+    QStringLiteral("Responsável pela via (opcional — prefeitura, DER... usado na anuência)");
 
 class ConfrontantesDialog : public QDialog {
   Q_OBJECT

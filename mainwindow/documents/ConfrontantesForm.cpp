@@ -557,11 +557,9 @@ void ConfrontantesDialog::updateDivisaUi() {
   cursoPanel->setVisible(k == ConfrontanteKinds::CursoDagua);
   viaPanel->setVisible(k == ConfrontanteKinds::EstradaRodovia);
   imovelGroup->setVisible(k != ConfrontanteKinds::EstradaRodovia);
-  confrontanteGroup->setTitle(
-      k == ConfrontanteKinds::EstradaRodovia
-          ? QStringLiteral("Responsável pela via (opcional — prefeitura, DER... usado na "
-                           "anuência)")
-          : QStringLiteral("Confrontante"));
+  confrontanteGroup->setTitle(k == ConfrontanteKinds::EstradaRodovia
+                                  ? kResponsavelPelaVia
+                                  : QStringLiteral("Confrontante"));
   if (currentTrecho >= 0 && currentTrecho < int(trechoEntries.size())) {
     const QString phrase = Memorial::withConfrontandoCom(
         trechoEntries[std::size_t(currentTrecho)].memorialDescricao());

@@ -1,4 +1,5 @@
 #include "mainwindow/documents/MemorialDialog.h"
+#include "base/TextContrast.h"
 
 #include <QDate>
 #include <QDialogButtonBox>
@@ -236,7 +237,7 @@ MemorialDialog::MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const 
   dica = new QLabel(group);
   dica->setWordWrap(true);
   dica->setTextFormat(Qt::PlainText);
-  dica->setStyleSheet(QStringLiteral("color:#4e555c;"));
+  dica->setStyleSheet(TextContrast::hintStyle("#4e555c"));
   gl->addWidget(dica);
   form->addRow(group);
   for (QCheckBox* b : {saidaDocx, saidaPdf, assinar})

@@ -1,6 +1,7 @@
 // The registry-request window's frame: its two columns, button box and owners bar, the
 // request text, the modes and the owners file.
 #include "mainwindow/documents/RequerimentoDialog.h"
+#include "base/TextContrast.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -32,7 +34,7 @@ namespace {
 QLabel* nota(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setWordWrap(true);
-  l->setStyleSheet(QStringLiteral("color:#8b95a1;"));
+  l->setStyleSheet(TextContrast::hintStyle("#8b95a1"));
   return l;
 }
 }  // namespace
@@ -461,7 +463,18 @@ void RequerimentoDialog::modoProprietarios() {
   montarDetentores();
   carregarDetentor();
   atualizar();
-  resize(780, 840);
+  // Wide enough for the owners table and its buttons without a sideways scroll bar: the
+  // content's width and what the dialog puts around the scroll area's view (margins, the
+  // vertical scroll bar).
+  int largura = 780;
+  if (auto* scroll = findChild<QScrollArea*>(); scroll && scroll->widget()) {
+    resize(largura, 840);
+    if (layout()) layout()->activate();
+    const int around =
+        width() - scroll->viewport()->width() + scroll->verticalScrollBar()->sizeHint().width();
+    largura = std::max(largura, scroll->widget()->minimumSizeHint().width() + around);
+  }
+  resize(largura, 840);
 }
 
 void RequerimentoDialog::adicionarBotaoModulo(QPushButton* button) {

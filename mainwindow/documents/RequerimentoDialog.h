@@ -80,6 +80,13 @@ class RequerimentoDialog : public QDialog {
   void preencherTabela(QTableWidget* table, const QList<Requerimento::Notificado>& list);
   QList<Requerimento::Notificado> lerTabela(QTableWidget* table) const;
   void mascaraCpf(QLineEdit* edit);
+
+ public:
+  // Eleven digits in the CPF form ("123.456.789-09"), fourteen in the CNPJ form; any other
+  // text as it is.
+  static QString cpfCnpjMascarado(const QString& text);
+
+ private:
   void adicionarDetentor();
 
   Requerimento::Data dados;

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "base/TextContrast.h"
 #include "mainwindow/documents/RequerimentoDialog.h"
 
 namespace {
@@ -274,7 +275,7 @@ void RequerimentoDialog::preencherLinha(int row) {
     return it;
   };
   cell(0)->setText(textoNome(row));
-  cell(1)->setText(d.titular.cpf);
+  cell(1)->setText(cpfCnpjMascarado(d.titular.cpf));
   cell(2)->setText(d.tipo == 1 ? d.representante.nome : d.conjuge.nome);
   QTableWidgetItem* pct = cell(3);
   pct->setText(textoDetencao(d));
@@ -402,11 +403,11 @@ void RequerimentoDialog::atualizar() {
   if (!reqGerar) return;
   const Requerimento::Data d = data();
   const bool fecha = Requerimento::percentualFecha(d);
-  reqSoma->setText(
-      QStringLiteral("<b>Soma: %1</b> %2")
-          .arg(Requerimento::formatarPercentual(Requerimento::somaPercentual(d)),
-               fecha ? QStringLiteral("<span style='color:#3f8f22'>✓</span>")
-                     : QStringLiteral("<span style='color:#e5484d'>— precisa dar 100,00%</span>")));
+  reqSoma->setText(QStringLiteral("<b>Soma: %1</b> %2")
+                       .arg(Requerimento::formatarPercentual(Requerimento::somaPercentual(d)),
+                            fecha ? QStringLiteral("<span style='color:#3f8f22'>✓</span>")
+                                  : QStringLiteral("<span style='%1'>— precisa dar 100,00%</span>")
+                                        .arg(TextContrast::hintStyle("#e5484d"))));
   QStringList falta = Requerimento::faltando(d);
   if (soQualificacao) {
     static const QStringList soPedido = {
@@ -422,11 +423,11 @@ void RequerimentoDialog::atualizar() {
   if (falta.isEmpty())
     reqFaltando->setText(QStringLiteral("<span style='color:#3f8f22'>✓ Tudo preenchido.</span>"));
   else
-    reqFaltando->setText(
-        QStringLiteral("<span style='color:#f2994a'><b>Falta(m) %1:</b> %2%3</span>")
-            .arg(falta.size())
-            .arg(falta.mid(0, 6).join(QStringLiteral("; ")).toHtmlEscaped())
-            .arg(falta.size() > 6 ? QStringLiteral("; …") : QString()));
+    reqFaltando->setText((QStringLiteral("<span style='") + TextContrast::hintStyle("#f2994a") +
+                          QStringLiteral("'><b>Falta(m) %1:</b> %2%3</span>"))
+                             .arg(falta.size())
+                             .arg(falta.mid(0, 6).join(QStringLiteral("; ")).toHtmlEscaped())
+                             .arg(falta.size() > 6 ? QStringLiteral("; …") : QString()));
   if (fecha) {
     reqGerar->setEnabled(true);
     reqGerar->setToolTip(QString());
@@ -471,19 +472,21 @@ QList<Requerimento::Notificado> RequerimentoDialog::lerTabela(QTableWidget* t) c
   return out;
 }
 
-void RequerimentoDialog::mascaraCpf(QLineEdit* edit) {
+QString RequerimentoDialog::cpfCnpjMascarado(const QString& text) {
   QString digits;
-  for (const QChar ch : edit->text())
+  for (const QChar ch : text)
     if (ch.isDigit()) digits += ch;
-  QString masked;
   if (digits.size() == 11)
-    masked =
-        digits.mid(0, 3) + '.' + digits.mid(3, 3) + '.' + digits.mid(6, 3) + '-' + digits.mid(9, 2);
-  else if (digits.size() == 14)
-    masked = digits.mid(0, 2) + '.' + digits.mid(2, 3) + '.' + digits.mid(5, 3) + '/' +
-             digits.mid(8, 4) + '-' + digits.mid(12, 2);
-  else
-    return;
+    return digits.mid(0, 3) + '.' + digits.mid(3, 3) + '.' + digits.mid(6, 3) + '-' +
+           digits.mid(9, 2);
+  if (digits.size() == 14)
+    return digits.mid(0, 2) + '.' + digits.mid(2, 3) + '.' + digits.mid(5, 3) + '/' +
+           digits.mid(8, 4) + '-' + digits.mid(12, 2);
+  return text;
+}
+
+void RequerimentoDialog::mascaraCpf(QLineEdit* edit) {
+  const QString masked = cpfCnpjMascarado(edit->text());
   if (masked == edit->text()) return;
   edit->setText(masked);
   if (!ocupado) {

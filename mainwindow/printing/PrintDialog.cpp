@@ -1,6 +1,7 @@
 // The print dialog's window: its rows built in order, the connections between them, the
 // cancel handler and the close step.
 #include "mainwindow/printing/PrintDialog.h"
+#include "base/TextContrast.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -111,7 +112,7 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   form->addRow(QStringLiteral("Escala:"), scaleBox);
   scaleHint = new QLabel;
   scaleHint->setObjectName(QStringLiteral("printScaleHint"));
-  scaleHint->setStyleSheet(QStringLiteral("color:#9aa4ad;"));
+  scaleHint->setStyleSheet(TextContrast::hintStyle("#9aa4ad"));
   scaleHint->setTextFormat(Qt::PlainText);  // it may repeat what was typed
   form->addRow(QString(), scaleHint);
   outputBox = new QComboBox;

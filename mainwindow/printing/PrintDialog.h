@@ -53,6 +53,9 @@ class PrintDialog : public QDialog {
 
   // True when the canvas has something to print; else the line to show in `reason`.
   static bool canPrint(CadCanvas* canvas, QString* reason);
+  // The plot-area button's text once a window is picked: its sides in metres with one
+  // decimal, the Brazilian way ("Selecionar << (133,9 x 61,6 m)").
+  static QString pickedWindowText(const QRectF& window);
   // The sheet fitted into 2600 × 1900 pixels, proportions kept, each side at least 4; a
   // size that is zero, negative or not finite counts as A4 portrait.
   static QSize placementPreviewSize(const QSizeF& page);

@@ -10,6 +10,7 @@
 #include "base/CrashLog.h"
 #include "base/EscalaTexto.h"
 #include "canvas/CadCanvas.h"
+#include "mainwindow/NumberTexts.h"
 #include "mainwindow/printing/FitPreview.h"
 #include "mainwindow/printing/PrintDialog.h"
 
@@ -18,6 +19,11 @@ QString shortest(double v) {
   return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 }  // namespace
+
+QString PrintDialog::pickedWindowText(const QRectF& window) {
+  return QStringLiteral("Selecionar << (%1 x %2 m)")
+      .arg(brGrouped(window.width(), 1), brGrouped(window.height(), 1));
+}
 
 void PrintDialog::refreshPreview() {
   CadCanvas* c = canvas();
@@ -81,9 +87,7 @@ void PrintDialog::pickWindow() {
     if (!self) return;
     if (ok && rect.width() > 1e-6 && rect.height() > 1e-6) {
       self->windowRect = rect;
-      self->pickButton->setText(
-          QStringLiteral("Selecionar << (%1 x %2 m)")
-              .arg(QString::number(rect.width(), 'f', 1), QString::number(rect.height(), 'f', 1)));
+      self->pickButton->setText(pickedWindowText(rect));
     }
     self->show();
     self->raise();

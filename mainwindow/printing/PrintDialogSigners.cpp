@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "base/MrvdFile.h"
+#include "base/TextContrast.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/printing/PrintDialog.h"
 #include "mainwindow/signing/CertificateChoice.h"
@@ -96,7 +97,7 @@ void PrintDialog::buildSignatureGroup(QVBoxLayout* main) {
   summary->setObjectName(QStringLiteral("printSignSummary"));
   summary->setTextFormat(Qt::PlainText);
   summary->setWordWrap(true);
-  summary->setStyleSheet(QStringLiteral("color:#9aa4ad;"));
+  summary->setStyleSheet(TextContrast::hintStyle("#9aa4ad"));
   summary->setContentsMargins(24, 0, 0, 0);
   col->addWidget(summary);
   form->addRow(signArea);

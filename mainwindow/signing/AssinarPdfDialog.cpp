@@ -1,6 +1,7 @@
 // The batch signing window: its widgets, the certificate and appearance controls and the
 // stamp they describe.
 #include "mainwindow/signing/AssinarPdfDialog.h"
+#include "base/TextContrast.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -109,7 +110,7 @@ AssinarPdfDialog::AssinarPdfDialog(QWidget* parent) : QDialog(parent) {
   form->addRow(QString(), always);
   certificateNote = new QLabel;
   certificateNote->setWordWrap(true);
-  certificateNote->setStyleSheet(QStringLiteral("color:#4e555c;"));
+  certificateNote->setStyleSheet(TextContrast::hintStyle("#4e555c"));
   certificateNote->hide();
   form->addRow(QString(), certificateNote);
   reasonEdit = new QLineEdit(
@@ -185,7 +186,7 @@ AssinarPdfDialog::AssinarPdfDialog(QWidget* parent) : QDialog(parent) {
                      "posicionar o selo, <b>um de cada vez</b>."));
   how->setObjectName(QStringLiteral("assinarComoFunciona"));
   how->setWordWrap(true);
-  how->setStyleSheet(QStringLiteral("color:#4e555c;"));
+  how->setStyleSheet(TextContrast::hintStyle("#4e555c"));
   col->addWidget(how);
   tabs->addTab(signTab, QStringLiteral("Assinar"));
 
@@ -215,7 +216,7 @@ AssinarPdfDialog::AssinarPdfDialog(QWidget* parent) : QDialog(parent) {
       QStringLiteral("O Marvendo confere se o conteúdo assinado continua igual. A validade do "
                      "certificado (cadeia ICP-Brasil) é conferida no validador oficial do ITI."));
   verifyNote->setWordWrap(true);
-  verifyNote->setStyleSheet(QStringLiteral("color:#4e555c;"));
+  verifyNote->setStyleSheet(TextContrast::hintStyle("#4e555c"));
   noteRow->addWidget(verifyNote, 1);
   auto* validator = new QPushButton(QStringLiteral("Abrir validador do ITI"));
   noteRow->addWidget(validator);

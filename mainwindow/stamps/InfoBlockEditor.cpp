@@ -1,4 +1,5 @@
 #include "mainwindow/stamps/InfoBlockEditor.h"
+#include "base/TextContrast.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -196,7 +197,7 @@ InfoBlockEditor::InfoBlockEditor(CadCanvas* c, int i, QWidget* parent)
 
   auto* buttons = new QHBoxLayout;
   excluir = new QPushButton(QStringLiteral("Excluir"));
-  excluir->setStyleSheet(QStringLiteral("color:#e5484d;"));
+  excluir->setStyleSheet(TextContrast::hintStyle("#e5484d"));
   cancelar = new QPushButton(QStringLiteral("Cancelar"));
   ok = new QPushButton(QStringLiteral("OK"));
   ok->setObjectName(QStringLiteral("primaryButton"));

@@ -9,6 +9,7 @@
 
 #include "base/EscalaTexto.h"
 #include "base/MrvdMsg.h"
+#include "base/TextContrast.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
@@ -136,7 +137,7 @@ void MainWindow::activateInsertCarimbo() {
   capacidade->setObjectName(QStringLiteral("carimboCapacidade"));
   capacidade->setWordWrap(true);
   capacidade->setTextFormat(Qt::PlainText);
-  capacidade->setStyleSheet(QStringLiteral("color:palette(mid);"));
+  capacidade->setStyleSheet(TextContrast::hintStyle("#7a7a7a"));
   form->addRow(capacidade);
   auto refresh = [folha, donos, capacidade] {
     capacidade->setText(capacidadeTexto(folha->currentData().toInt(), donos->value()));

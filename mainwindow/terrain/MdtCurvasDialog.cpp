@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRectF>
 #include <QSet>
@@ -71,6 +72,8 @@ int labelDecimals(double interval, int every) {
 
 MdtCurvasDialog::MdtCurvasDialog(CadCanvas* canvas, QWidget* parent)
     : QDialog(parent), canvas_(canvas) {
+  // The spin boxes write and read their numbers the Brazilian way (1,00 m).
+  setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
   CadCanvas* c = canvas;
   QStringList pointLayers;
   QHash<QString, int> allPoints;

@@ -43,6 +43,8 @@ void TstLastFolder::baseNames() {
 
 void TstLastFolder::folders() {
   const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  // A home with a Desktop folder (tst_mrvdfile covers one without).
+  QVERIFY(QDir().mkpath(desktop));
   QCOMPARE(MrvdFile::settings(), MrvdFile::settings());  // one object per process
   QCOMPARE(MrvdFile::settings()->format(), QSettings::IniFormat);
   QCOMPARE(lastUsedFolder(), desktop);

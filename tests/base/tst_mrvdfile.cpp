@@ -1,5 +1,7 @@
-// File dialogs that remember the folder: start-path rules and what is remembered.
+// File dialogs that remember the folder: start-path rules, what is remembered, the start
+// without a Desktop folder and the file list's texts in Portuguese under the C locale.
 #include <QDir>
+#include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -7,6 +9,7 @@
 
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
+#include "tests/common/FileDialogTexts.h"
 
 namespace {
 const QString kKey = QStringLiteral("Paths/lastDrawingFolder");
@@ -25,6 +28,9 @@ class TestMrvdFile : public QObject {
   void startPath();
   void remember_data();
   void remember();
+  void withoutDesktop_data();
+  void withoutDesktop();
+  void listTexts();
 
  private:
   // $T: a temporary tree; $D: the Desktop; $L: the remembered folder.
@@ -167,6 +173,63 @@ void TestMrvdFile::remember() {
            dialog == QLatin1String("save") ? remembered_ + "/novo.dxf" : remembered_);
   MARVENDO_SETTINGS(s);
   QCOMPARE(s.value(kKey).toString(), expand(expected));
+}
+
+void TestMrvdFile::withoutDesktop_data() {
+  QTest::addColumn<int>("choice");
+  QTest::newRow("abrir") << int(MrvdFile::Choice::OpenFile);
+  QTest::newRow("abrir vários") << int(MrvdFile::Choice::OpenFiles);
+  QTest::newRow("pasta") << int(MrvdFile::Choice::Folder);
+}
+
+// A home without a Desktop folder (a fresh account, a server): the dialogs start in the home
+// folder with an empty file name, never "Desktop" as the name of a file to open.
+void TestMrvdFile::withoutDesktop() {
+  QFETCH(int, choice);
+  QVERIFY(QDir(desktop_).removeRecursively());
+  QCOMPARE(MrvdFile::lastFolder(), QDir::homePath());
+  QCOMPARE(MrvdFile::startPath(QString()), QDir::homePath());
+  QCOMPARE(MrvdFile::startPath(QStringLiteral("lote.dxf")), QDir::homePath() + "/lote.dxf");
+  const auto d = MrvdFile::dialog(MrvdFile::Choice(choice), nullptr, "Abrir", QString(),
+                                  "Todos (*)", QString(), QFileDialog::Options());
+  d->show();
+  QCOMPARE(d->directory().absolutePath(), QDir::homePath());
+  auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  QVERIFY(name);
+  QCOMPARE(name->text(), QString());
+  QVERIFY(QDir().mkpath(desktop_ + QStringLiteral("/sub")));
+}
+
+// Sizes, type names and dates of the list in Brazilian form while the process's locale is C.
+void TestMrvdFile::listTexts() {
+  QLocale::setDefault(QLocale::c());
+  const QString folder = tmp_.filePath(QStringLiteral("lista"));
+  QVERIFY(QDir().mkpath(folder + QStringLiteral("/Fotos")));
+  QFile f(folder + QStringLiteral("/memorial.pdf"));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  QCOMPARE(f.write(QByteArray(1536, 'x')), 1536);
+  QVERIFY(f.flush());
+  QVERIFY(
+      f.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7)), QFileDevice::FileModificationTime));
+  f.close();
+  QFile plain(folder + QStringLiteral("/LEIAME"));
+  QVERIFY(plain.open(QIODevice::WriteOnly));
+  QCOMPARE(plain.write(QByteArray(850, 'y')), 850);
+  QVERIFY(plain.flush());
+  QVERIFY(plain.setFileTime(QDateTime(QDate(2025, 12, 31), QTime(23, 59)),
+                            QFileDevice::FileModificationTime));
+  plain.close();
+  const auto d =
+      MrvdFile::dialog(MrvdFile::Choice::OpenFile, nullptr, "Abrir", folder + QStringLiteral("/"),
+                       "Todos (*)", QString(), QFileDialog::Options());
+  d->setViewMode(QFileDialog::Detail);
+  d->show();
+  QCOMPARE(FileDialogTexts::row(*d, QStringLiteral("memorial.pdf")),
+           (QStringList{"memorial.pdf", "1,5 kB", "Arquivo PDF", "05/03/2024 14:07"}));
+  QCOMPARE(FileDialogTexts::row(*d, QStringLiteral("LEIAME")),
+           (QStringList{"LEIAME", "850 bytes", "Arquivo", "31/12/2025 23:59"}));
+  const QStringList fotos = FileDialogTexts::row(*d, QStringLiteral("Fotos"));
+  QCOMPARE(fotos.mid(0, 3), (QStringList{"Fotos", "", "Pasta"}));
 }
 
 QTEST_MAIN(TestMrvdFile)

@@ -88,7 +88,7 @@ void TstRequerimentoDialog::divide() {
   QCOMPARE(soma->text(),
            condicoes.isEmpty()
                ? QStringLiteral(
-                     "<b>Soma: 0,00%</b> <span style='color:#e5484d'>— precisa dar 100,00%</span>")
+                     "<b>Soma: 0,00%</b> <span style='color:#ed8386;'>— precisa dar 100,00%</span>")
                : QStringLiteral("<b>Soma: 100,00%</b> <span style='color:#3f8f22'>✓</span>"));
   QCOMPARE(dlg.podeGerar(), !condicoes.isEmpty());
   QCOMPARE(dlg.findChild<QWidget*>("reqTipo")->parentWidget()->isEnabled(), !condicoes.isEmpty());

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "forest/JanelaComum.h"
+#include "tests/common/DialogWalk.h"
 
 using namespace JanelaComum;
 
@@ -79,7 +80,11 @@ class TstJanelaComum : public QObject {
     QCOMPARE(f->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
     std::unique_ptr<QLabel> n(nota("x"));
     QVERIFY(n->wordWrap());
-    QCOMPARE(n->styleSheet(), QString("color:#9a9a9a;"));
+    // The grey of the notes made light enough for the dark look's lightest card (#34393e):
+    // 4.5:1 there, and one step darker would not be.
+    QCOMPARE(n->styleSheet(), QString("color:#a1a1a1;"));
+    QVERIFY(DialogWalk::contrast(QColor("#a1a1a1"), QColor("#34393e")) >= 4.5);
+    QVERIFY(DialogWalk::contrast(QColor("#a0a0a0"), QColor("#34393e")) < 4.5);
     std::unique_ptr<QLabel> ti(titulo("T"));
     QCOMPARE(ti->font().weight(), QFont::Bold);
     QCOMPARE(ti->font().pointSizeF(), QApplication::font().pointSizeF() + 2.5);

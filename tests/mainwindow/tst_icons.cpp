@@ -81,6 +81,7 @@ const char* const kDrawn[] = {"new",
                               "tabdrawing",
                               "plus",
                               "minus",
+                              "lixeira",
                               "lock",
                               "unlock",
                               "retornomapa",
@@ -248,7 +249,7 @@ void TstIcons::allNamesDistinct() {
   QStringList names;
   for (const char* n : kDrawn) names << QString::fromLatin1(n);
   for (const auto& p : kPictures) names << QString::fromLatin1(p.name);
-  QCOMPARE(names.size(), 113);
+  QCOMPARE(names.size(), 114);
   for (const QString& n : names) {
     const QImage img = imageAt(icon(n, kDark), 32);
     const QByteArray bytes(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes());

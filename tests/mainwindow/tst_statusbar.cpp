@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "mainwindow/ColorPicker.h"
+#include "mainwindow/CursorPosition.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 class TstStatusBar : public QObject {
@@ -90,12 +91,21 @@ void TstStatusBar::cursorPosition() {
     bar->clearMessage();  // as its time runs out
     QTest::mouseMove(c, at);
   }
-  const QRegularExpression format(QStringLiteral("^(\\d+\\.\\d{9}), (\\d+\\.\\d{9}), 0\\.0000 m$"));
+  const QRegularExpression format(
+      QStringLiteral("^E (\\d{3}\\.\\d{3},\\d{3})  N (\\d\\.\\d{3}\\.\\d{3},\\d{3})  Z 0,000 m$"));
   const QRegularExpressionMatch m = format.match(bar->currentMessage());
   QVERIFY2(m.hasMatch(), qPrintable(bar->currentMessage()));
+  auto read = [](QString t) { return t.remove(QLatin1Char('.')).replace(',', '.').toDouble(); };
   const double pixel = 1.0 / c->viewScale;
-  QVERIFY2(std::fabs(m.captured(1).toDouble() - target.x()) <= pixel, qPrintable(m.captured(0)));
-  QVERIFY2(std::fabs(m.captured(2).toDouble() - target.y()) <= pixel, qPrintable(m.captured(0)));
+  QVERIFY2(std::fabs(read(m.captured(1)) - target.x()) <= pixel, qPrintable(m.captured(0)));
+  QVERIFY2(std::fabs(read(m.captured(2)) - target.y()) <= pixel, qPrintable(m.captured(0)));
+  // A point of a real survey, where the cursor's world position carries every digit of a
+  // double: millimetres, thousands points and decimal commas.
+  const QPointF survey(345079.855172414, 7520106.013793104);
+  const QPointF local = c->toScreen(survey);
+  bar->clearMessage();
+  showCursorPosition(*w, *c, &local);
+  QCOMPARE(bar->currentMessage(), QStringLiteral("E 345.079,855  N 7.520.106,014  Z 0,000 m"));
   if (step == "leave") {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(c, &leave);

@@ -525,11 +525,16 @@ void TestPrint::windowPick() {
   drag(QPointF(kX0 + 20, kY0 + 20), QPointF(kX0 + 60, kY0 + 50));
   QTRY_VERIFY(d->isVisible());
   const QRegularExpressionMatch m =
-      QRegularExpression(R"(^Selecionar << \(([\d.]+) x ([\d.]+) m\)$)").match(pick->text());
+      QRegularExpression(R"(^Selecionar << \((\d+),(\d) x (\d+),(\d) m\)$)").match(pick->text());
   QVERIFY2(m.hasMatch(), qPrintable(pick->text()));
   // One screen pixel is under a metre at this zoom.
-  QVERIFY2(qAbs(m.captured(1).toDouble() - 40) < 1 && qAbs(m.captured(2).toDouble() - 30) < 1,
-           qPrintable(pick->text()));
+  const double across = (m.captured(1) + "." + m.captured(2)).toDouble();
+  const double up = (m.captured(3) + "." + m.captured(4)).toDouble();
+  QVERIFY2(qAbs(across - 40) < 1 && qAbs(up - 30) < 1, qPrintable(pick->text()));
+  QCOMPARE(PrintDialog::pickedWindowText(QRectF(712000.5, 7345000.25, 133.94, 61.56)),
+           QStringLiteral("Selecionar << (133,9 x 61,6 m)"));
+  QCOMPARE(PrintDialog::pickedWindowText(QRectF(0, 0, 1234.56, 0.04)),
+           QStringLiteral("Selecionar << (1.234,6 x 0,0 m)"));
   QVERIFY(logLines().join('\n').contains("Imprimir — Janela: seleção terminou (ok=1, "));
   const QString picked = pick->text();
   // Esc during a second pick keeps the window and the text.

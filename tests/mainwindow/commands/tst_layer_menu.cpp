@@ -16,19 +16,19 @@ namespace {
 const QStringList kOrdinaryMenu{"★ Tornar atual",
                                 "✎ Renomear",
                                 "◐ Cor…",
-                                "🎨 Estilo de Camada…",
+                                "Estilo de Camada…",
                                 "—",
                                 "⤒ Trazer para frente",
                                 "⤓ Enviar para trás",
                                 "—",
-                                "⌖ Zoom na camada",
+                                "Zoom na camada",
                                 "◇ Mostrar nós",
                                 "☐ Selecionar tudo dela",
                                 "—",
-                                "🗑 Deletar camada"};
+                                "Deletar camada"};
 const QStringList kImageMenu{"✎ Renomear",         "—", "⤒ Trazer para frente",
-                             "⤓ Enviar para trás", "—", "⌖ Zoom na camada",
-                             "Opacidade…",         "—", "🗑 Deletar imagem"};
+                             "⤓ Enviar para trás", "—", "Zoom na camada",
+                             "Opacidade…",         "—", "Deletar imagem"};
 
 QStringList linesOf(const MainWindow& w, int before) {
   QStringList l = WindowTest::newLines(w, before);
@@ -119,9 +119,9 @@ class TestLayerMenu : public QObject {
     QTest::newRow("front of the front")
         << "0"
         << "⤒ Trazer para frente" << QStringList{} << QStringList{} << start << 1.0;
-    QTest::newRow("zoom on an empty layer") << "B"
-                                            << "⌖ Zoom na camada" << QStringList{}
-                                            << QStringList{"Camada B está vazia"} << start << 1.0;
+    QTest::newRow("zoom on an empty layer")
+        << "B"
+        << "Zoom na camada" << QStringList{} << QStringList{"Camada B está vazia"} << start << 1.0;
     QTest::newRow("select all") << "A"
                                 << "☐ Selecionar tudo dela" << QStringList{}
                                 << QStringList{"Camada A: 2 item(ns) selecionado(s)"} << start
@@ -138,18 +138,18 @@ class TestLayerMenu : public QObject {
         << "Orto"
         << "Opacidade…" << QStringList{"cancel"} << QStringList{} << start << 1.0;
     QTest::newRow("delete 0") << "0"
-                              << "🗑 Deletar camada" << QStringList{"OK"} << QStringList{}
-                              << start << 1.0;
+                              << "Deletar camada" << QStringList{"OK"} << QStringList{} << start
+                              << 1.0;
     QTest::newRow("delete A with objects")
         << "A"
-        << "🗑 Deletar camada" << QStringList{"Sim", "OK"} << QStringList{} << start << 1.0;
+        << "Deletar camada" << QStringList{"Sim", "OK"} << QStringList{} << start << 1.0;
     QTest::newRow("delete B") << "B"
-                              << "🗑 Deletar camada" << QStringList{"Sim"}
+                              << "Deletar camada" << QStringList{"Sim"}
                               << QStringList{"Camada excluída: B"} << QStringList{"0", "A", "Orto"}
                               << 1.0;
     QTest::newRow("delete the image")
         << "Orto"
-        << "🗑 Deletar imagem" << QStringList{"Sim"} << QStringList{"Imagem removida: Orto"}
+        << "Deletar imagem" << QStringList{"Sim"} << QStringList{"Imagem removida: Orto"}
         << QStringList{"0", "A", "B"} << 1.0;
   }
   void effects() {
@@ -260,7 +260,7 @@ class TestLayerMenu : public QObject {
     p.y = 7400000;
     p.layer = QStringLiteral("P");
     c->addSurveyPoints({p});
-    LayerTest::pickInNextMenu(QStringLiteral("⌖ Zoom na camada"));
+    LayerTest::pickInNextMenu(QStringLiteral("Zoom na camada"));
     w->showLayerMenu(QStringLiteral("P"), w->mapToGlobal(QPoint(100, 100)));
     const QRectF got = c->visibleWorldRect();
     c->zoomExtents();

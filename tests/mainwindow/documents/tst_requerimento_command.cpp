@@ -120,7 +120,8 @@ void TstRequerimentoCommand::saveThenCancelThenGenerate() {
   b.municipioComarca = "Campinas";
   b.estado = "SP";
   b.matricula = "12.345";
-  b.proprietarios = {{"Ana Prado", "123.456.789-09"}, {"Rui Prado", "987.654.321-00"}};
+  // The second owner's CPF as a module or an older drawing may hold it: digits only.
+  b.proprietarios = {{"Ana Prado", "123.456.789-09"}, {"Rui Prado", "98765432100"}};
   c->infoBlocks.push_back(b);
   Entry x = entry("Xavier Souza", 0, 0, "77", 0, "Rua A, 10 - CEP: 13.100-000 - Campinas/SP");
   x.perimeterObjectIndex = 0;
@@ -142,6 +143,8 @@ void TstRequerimentoCommand::saveThenCancelThenGenerate() {
       seen << d->findChild<QLineEdit*>(name)->text();
     seen << tableRows(d->findChild<QTableWidget*>("reqConfrontantes"));
     seen << QString::number(d->findChild<QTableWidget*>("reqDetentores")->rowCount());
+    for (int r = 0; r < d->findChild<QTableWidget*>("reqDetentores")->rowCount(); ++r)
+      seen << d->findChild<QTableWidget*>("reqDetentores")->item(r, 1)->text();
     auto* dlg = static_cast<RequerimentoDialog*>(d);
     dlg->definirPercentual(0, 70);
     dlg->definirPercentual(1, 30);
@@ -155,7 +158,8 @@ void TstRequerimentoCommand::saveThenCancelThenGenerate() {
       !seen.isEmpty() && WindowTest::history(*w).join('\n').contains("cancelado."),
       TimeScale::timeout(10000));
   QCOMPARE(seen, (QStringList{"CAMPINAS/SP", "Campinas/SP", "A/B: C", "12.345", "Beto Lima", "XK9",
-                              "Mat. 77|Xavier Souza|Rua A, 10||13.100-000 - Campinas/SP", "2"}));
+                              "Mat. 77|Xavier Souza|Rua A, 10||13.100-000 - Campinas/SP", "2",
+                              "123.456.789-09", "987.654.321-00"}));
   QStringList lines = WindowTest::newLines(*w, before);
   lines.removeAll(QString());
   QCOMPARE(lines, (QStringList{"Gerar Requerimento CRI — clique no perímetro fechado do imóvel",

@@ -567,7 +567,9 @@ void TstSigefImport::dialogRules() {
     QVERIFY(dlg->confrontantes->isChecked());
     QVERIFY(!dlg->trecho->isChecked());
     QVERIFY(!dlg->de->parentWidget()->isEnabled());
-    // The memorial chosen first fills the three CSVs from its folder.
+    // The memorial chosen first fills the three CSVs from its folder; with nothing
+    // remembered the dialog starts on the Desktop (which this home has).
+    QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)));
     MrvdTestResponder r;
     r.path(tmp.filePath("Memorial.pdf"));
     QTest::mouseClick(d->findChild<QPushButton*>("sigefMemorialProcurar"), Qt::LeftButton);

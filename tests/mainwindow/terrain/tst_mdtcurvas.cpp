@@ -264,6 +264,8 @@ void TstMdtCurvas::presetRecomputesOnce() {
   QSignalSpy fired(timer, &QTimer::timeout);
   d->findChild<QPushButton*>(QStringLiteral("mdtPreset1e5"))->click();
   QCOMPARE(d->findChild<QDoubleSpinBox*>(QStringLiteral("mdtEquidistancia"))->value(), 1.0);
+  QCOMPARE(d->findChild<QDoubleSpinBox*>(QStringLiteral("mdtEquidistancia"))->text(),
+           QStringLiteral("1,00 m"));
   QCOMPARE(d->findChild<QSpinBox*>(QStringLiteral("mdtMestraACada"))->value(), 5);
   QCOMPARE(summary(d), kCalculating);
   QVERIFY(settled(d));

@@ -1,0 +1,88 @@
+// The window checks of the walks can fail: a label and a button narrower than their texts,
+// two buttons over each other, a grey hint on the light grey of the classic look and Qt's
+// own "Cancel" are each found, and a window without them gives nothing.
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "tests/common/DialogWalk.h"
+
+class TstDialogWalk : public QObject {
+  Q_OBJECT
+ private slots:
+  void findings_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("none") << ""
+                          << "";
+    QTest::newRow("label cut") << "label"
+                               << "janela | cortado | QLabel \"Equidistância entre as curvas\"";
+    QTest::newRow("button cut") << "button"
+                                << "janela | cortado | QPushButton \"+ Adicionar assinatura\"";
+    QTest::newRow("radio cut") << "radio"
+                               << "janela | cortado | QRadioButton \"Pelo cabeçalho\"";
+    QTest::newRow("overlap") << "overlap"
+                             << "janela | sobreposto | QPushButton \"A\" sobre QPushButton \"B\"";
+    QTest::newRow("hint")
+        << "hint"
+        << "janela | contraste | QLabel \"Nenhum certificado\": #9aa4ad sobre #f0f0f0 = 2.22:1";
+    QTest::newRow("english") << "english"
+                             << "janela | inglês | QPushButton \"Cancel\"";
+    QTest::newRow("tab cut")
+        << "tab"
+        << "janela | cortado | QTabBar#qt_tabwidget_tabbar \"Verificar assinaturas\"";
+  }
+  void findings() {
+    QFETCH(QString, fault);
+    QFETCH(QString, expected);
+    QDialog d;
+    d.setStyleSheet(QStringLiteral(
+        "QDialog{background:#f0f0f0;} QLabel,QPushButton,QRadioButton{color:#222222;}"));
+    d.resize(400, 300);
+    auto* ok = new QLabel(QStringLiteral("Tudo certo"), &d);
+    ok->setGeometry(10, 10, 200, 24);
+    if (fault == "label") {
+      auto* l = new QLabel(QStringLiteral("Equidistância entre as curvas"), &d);
+      l->setGeometry(10, 40, 60, 24);
+    } else if (fault == "button") {
+      auto* b = new QPushButton(QStringLiteral("+ Adicionar assinatura"), &d);
+      b->setGeometry(10, 40, 70, 28);
+    } else if (fault == "radio") {
+      auto* r = new QRadioButton(QStringLiteral("Pelo cabeçalho"), &d);
+      r->setGeometry(10, 40, 60, 24);
+    } else if (fault == "overlap") {
+      auto* a = new QPushButton(QStringLiteral("A"), &d);
+      a->setGeometry(10, 40, 80, 28);
+      auto* b = new QPushButton(QStringLiteral("B"), &d);
+      b->setGeometry(60, 50, 80, 28);
+    } else if (fault == "hint") {
+      auto* l = new QLabel(QStringLiteral("Nenhum certificado"), &d);
+      l->setStyleSheet(QStringLiteral("color:#9aa4ad;"));
+      l->setGeometry(10, 40, 300, 24);
+    } else if (fault == "english") {
+      auto* b = new QPushButton(QStringLiteral("Cancel"), &d);
+      b->setGeometry(10, 40, 120, 28);
+    } else if (fault == "tab") {
+      auto* t = new QTabWidget(&d);
+      t->addTab(new QWidget, QStringLiteral("Assinar"));
+      t->addTab(new QWidget, QStringLiteral("Verificar assinaturas"));
+      t->setGeometry(10, 40, 150, 120);
+    }
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const QStringList found = DialogWalk::check(&d, QStringLiteral("janela"));
+    if (expected.isEmpty()) {
+      QCOMPARE(found, QStringList());
+      return;
+    }
+    QCOMPARE(found.size(), 1);
+    QVERIFY2(found.first().startsWith(expected), qPrintable(found.first()));
+  }
+};
+
+QTEST_MAIN(TstDialogWalk)
+#include "tst_dialog_walk.moc"
