@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "base/CoordConvert.h"
 #include "base/OdsWriter.h"
 #include "base/ZoneCheck.h"
+#include "forest/AreaDoTalhao.h"
 #include "forest/Interno.h"
 #include "forest/Operacoes.h"
 #include "gis/ShpImport.h"
@@ -25,6 +27,7 @@ struct Poligono {
   QVector<QVector<QPointF>> partes;  // the outer rings of its further parts, the same way
   QVector<QVector<QPointF>> furos;   // its inner rings, the same way
   int chave = -1;                    // the KML Placemark or the shape record it came from
+  int fuso = 0;                      // the UTM zone it lies in, where its area is measured
 };
 
 // The attribute fields a stand's name is taken from, in this order.
@@ -53,7 +56,7 @@ void guardarParte(QVector<Poligono>& poligonos, int chave, const QVector<QPointF
     poligonos.last().partes.append(anel);
     return;
   }
-  poligonos.append({nome(), anel, {}, {}, chave});
+  poligonos.append({nome(), anel, {}, {}, chave, 0});
 }
 
 bool dentroDoAnel(const QPointF& p, const QVector<QPointF>& anel) {
@@ -296,9 +299,10 @@ QString foraDoBrasil(const ZoneCheck::Place& lugar) {
 bool converter(Leitura& r, int fuso, int* zona, QString* erro) {
   if (r.metros) {
     *zona = fuso;
+    for (Poligono& pg : r.poligonos) pg.fuso = fuso;
     return true;
   }
-  for (const Poligono& pg : r.poligonos) {
+  for (Poligono& pg : r.poligonos) {
     QVector<QPointF> todos = pg.anel;
     for (const QVector<QPointF>& parte : pg.partes) todos += parte;
     const ZoneCheck::Place lugar = ZoneCheck::placeOf(todos);
@@ -306,6 +310,8 @@ bool converter(Leitura& r, int fuso, int* zona, QString* erro) {
       *erro = foraDoBrasil(lugar);
       return false;
     }
+    // A file in a named zone measures its stands there; otherwise each stand's own longitude.
+    pg.fuso = r.zonaNomeada > 0 ? r.zonaNomeada : lugar.zone;
   }
   *zona = fuso;
   if (*zona <= 0) {
@@ -370,8 +376,24 @@ int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos,
   }
   if (p.fuso <= 0) p.fuso = zona;
   const int antes = int(p.dados.estratos.size());
-  for (const Poligono& pg : r.poligonos)
+  QMap<int, QStringList> foraDoFuso;  // zone -> stands lying there, outside the project's
+  for (const Poligono& pg : r.poligonos) {
     adicionarTalhao(p, pg.nome, pg.anel, info.fileName(), pg.furos, pg.partes);
+    Inventario::Estrato& s = p.dados.estratos.last();
+    if (pg.fuso > 0 && pg.fuso != p.fuso) {
+      s.fuso = pg.fuso;
+      s.area = areaNoProprioFuso(s, p.fuso);
+      foraDoFuso[pg.fuso] << s.nome;
+    }
+  }
+  for (auto it = foraDoFuso.constBegin(); it != foraDoFuso.constEnd(); ++it)
+    notas << QStringLiteral(
+                 "%1 talhão(ões) no fuso %2S, não no fuso do projeto (%3S): a área de cada um foi "
+                 "calculada no seu próprio fuso (%4).")
+                 .arg(it->size())
+                 .arg(it.key())
+                 .arg(p.fuso)
+                 .arg(it->join(QStringLiteral(", ")));
   if (erro) *erro = notas.join(QLatin1Char('\n'));
   if (furos) *furos = r.furos;
   return int(p.dados.estratos.size()) - antes;

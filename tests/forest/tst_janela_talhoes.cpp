@@ -158,16 +158,20 @@ class TstJanelaTalhoes : public QObject {
 
   QString em(const QString& n) const { return dir.filePath(n); }
 
+  // The rings in the project's zone `zona`, the areas in the stands' own zone `zonaDaArea`.
   void compararComOraculo(const Lumbrasi::Projeto& p, const QString& arquivo, int zona,
-                          const QStringList& nomes) {
+                          const QStringList& nomes, int zonaDaArea = 0) {
     const QJsonArray feicoes = oraculo[em(arquivo) + "|" + QString::number(zona)].toArray();
+    const QJsonArray medidas =
+        oraculo[em(arquivo) + "|" + QString::number(zonaDaArea > 0 ? zonaDaArea : zona)].toArray();
+    QCOMPARE(medidas.size(), feicoes.size());
     QVERIFY2(!feicoes.isEmpty(), qPrintable(arquivo));
     QCOMPARE(p.dados.estratos.size(), feicoes.size());
     for (int i = 0; i < feicoes.size(); ++i) {
       const Inventario::Estrato& e = p.dados.estratos[i];
       QCOMPARE(e.nome, nomes[i]);
       const QJsonObject f = feicoes[i].toObject();
-      const double a = f["area"].toDouble() / 10000;
+      const double a = medidas[i].toObject()["area"].toDouble() / 10000;
       QVERIFY2(std::abs(e.area - a) <= 1e-6 * a, qPrintable(QString("%1: %2 ha, shapely %3 ha")
                                                                 .arg(e.nome)
                                                                 .arg(e.area, 0, 'g', 12)
@@ -292,10 +296,10 @@ class TstJanelaTalhoes : public QObject {
                      em("z33n.shp"), em("z33n.geojson")}));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4326", "-t_srs", "EPSG:32733",
                      em("z33s.shp"), em("z33s.geojson")}));
-    const QStringList pedidos{em("z22.kml|22"),       em("z23.shp|23"),    em("z22.kmz|23"),
-                              em("furos.kml|22"),     em("furos.kmz|22"),  em("furos.shp|22"),
-                              em("furos_geo.shp|22"), em("partes.kml|22"), em("partes.kmz|22"),
-                              em("partes.shp|22")};
+    const QStringList pedidos{em("z22.kml|22"),    em("z23.shp|23"),       em("z22.kmz|23"),
+                              em("z22.kmz|22"),    em("furos.kml|22"),     em("furos.kmz|22"),
+                              em("furos.shp|22"),  em("furos_geo.shp|22"), em("partes.kml|22"),
+                              em("partes.kmz|22"), em("partes.shp|22")};
     const RunTool::Result r = RunTool::python(QString::fromUtf8(kOraculo), pedidos);
     QVERIFY2(r.exitCode == 0, r.err.constData());
     oraculo = QJsonDocument::fromJson(r.out).object();
@@ -309,22 +313,27 @@ class TstJanelaTalhoes : public QObject {
     QTest::addColumn<int>("zona");  // after; 0: refused
     QTest::addColumn<QStringList>("nomes");
     QTest::addColumn<QString>("recusa");
+    QTest::addColumn<int>("propria");  // the zone the stands' areas are measured in
     const QString fora = QStringLiteral(
         "Os talhões estão no fuso UTM %1, fora dos fusos do Brasil (18 a 26): nada foi "
         "importado.");
     QTest::newRow("KML in zone 22S")
-        << "z22.kml" << 0 << 22 << QStringList{"Pinhal", "Capão"} << QString();
+        << "z22.kml" << 0 << 22 << QStringList{"Pinhal", "Capão"} << QString() << 22;
     QTest::newRow("shapefile in SIRGAS 2000 / UTM 23S")
-        << "z23.shp" << 0 << 23 << QStringList{"z23 1", "z23 2"} << QString();
+        << "z23.shp" << 0 << 23 << QStringList{"z23 1", "z23 2"} << QString() << 23;
     QTest::newRow("KMZ of zone 22S into a zone 23 project")
-        << "z22.kmz" << 23 << 23 << QStringList{"Pinhal", "Capão"} << QString();
+        << "z22.kmz" << 23 << 23 << QStringList{"Pinhal", "Capão"}
+        << "z22.kmz: 2 talhão(ões) no fuso 22S, não no fuso do projeto (23S): a área de cada um "
+           "foi calculada no seu próprio fuso (Pinhal, Capão)."
+        << 22;
     QTest::newRow("shapefile in ETRS89 / UTM 33N")
-        << "z33n.shp" << 0 << 0 << QStringList() << fora.arg("33N");
-    QTest::newRow("KML in zone 33N") << "z33n.kml" << 0 << 0 << QStringList() << fora.arg("33N");
+        << "z33n.shp" << 0 << 0 << QStringList() << fora.arg("33N") << 0;
+    QTest::newRow("KML in zone 33N")
+        << "z33n.kml" << 0 << 0 << QStringList() << fora.arg("33N") << 0;
     QTest::newRow("shapefile in WGS 84 / UTM 33S")
-        << "z33s.shp" << 0 << 0 << QStringList() << fora.arg("33S");
+        << "z33s.shp" << 0 << 0 << QStringList() << fora.arg("33S") << 0;
     QTest::newRow("KMZ of zone 33S into a zone 22 project")
-        << "z33s.kmz" << 22 << 0 << QStringList() << fora.arg("33S");
+        << "z33s.kmz" << 22 << 0 << QStringList() << fora.arg("33S") << 0;
   }
 
   void zonas() {
@@ -333,12 +342,13 @@ class TstJanelaTalhoes : public QObject {
     QFETCH(int, zona);
     QFETCH(QStringList, nomes);
     QFETCH(QString, recusa);
+    QFETCH(int, propria);
     MrvdTestResponder r;
     JanelaDuduridez j;
     j.projeto.fuso = fuso;
     const QByteArray antes = json(j.projeto);
     r.paths({em(arquivo)});
-    if (zona == 0) r.button(QMessageBox::Ok);
+    if (zona == 0 || !recusa.isEmpty()) r.button(QMessageBox::Ok);
     clicarImportar(j);
     QCOMPARE(r.pending(), 0);
     if (zona == 0) {
@@ -348,9 +358,16 @@ class TstJanelaTalhoes : public QObject {
       QCOMPARE(json(j.projeto), antes);
       return;
     }
-    QCOMPARE(r.calls().size(), 1);  // the file dialog alone
+    if (recusa.isEmpty()) {
+      QCOMPARE(r.calls().size(), 1);  // the file dialog alone
+    } else {
+      // Stands of another zone come in, and the warning names them.
+      QCOMPARE(r.calls().size(), 2);
+      QCOMPARE(r.calls()[1].icon, QMessageBox::Warning);
+      QCOMPARE(r.calls()[1].text, recusa);
+    }
     QCOMPARE(j.projeto.fuso, zona);
-    compararComOraculo(j.projeto, arquivo, zona, nomes);
+    compararComOraculo(j.projeto, arquivo, zona, nomes, propria);
   }
 
   // Holes stay with their stand: left out of its area (shapely's, with holes), drawn as holes,

@@ -256,6 +256,46 @@ class TstRelatorioConteudo : public QObject {
     QVERIFY(!m.contains(QStringLiteral("X (")));
   }
 
+  // The report says how the stands' areas were measured, and which were measured in a zone
+  // of their own.
+  void metodologiaAreas_data() {
+    QTest::addColumn<int>("fuso");
+    QTest::addColumn<QVector<int>>("fusos");  // each stand's own zone, 0: the project's
+    QTest::addColumn<QString>("frase");
+    const QString base = QStringLiteral(
+        "As áreas dos talhões foram calculadas sobre os polígonos em projeção UTM, SIRGAS 2000, "
+        "fuso 23S");
+    QTest::newRow("no zone yet") << 0 << QVector<int>{0, 0, 0, 0} << QString();
+    QTest::newRow("all in the project's zone") << 23 << QVector<int>{0, 23, 0, 0} << base + ". ";
+    QTest::newRow("two other zones, one stand out of use")
+        << 23 << QVector<int>{22, 0, 24, 22}
+        << base +
+               "; os talhões de outro fuso, cada um no seu próprio (T1, T4 no fuso 22S; T3 no "
+               "fuso 24S). ";
+  }
+  void metodologiaAreas() {
+    QFETCH(int, fuso);
+    QFETCH(QVector<int>, fusos);
+    QFETCH(QString, frase);
+    Relatorio::Pacote p;
+    p.fuso = fuso;
+    for (int i = 0; i < fusos.size(); ++i) {
+      Inventario::Estrato s;
+      s.nome = QStringLiteral("T%1").arg(i + 1);
+      s.fuso = fusos[i];
+      p.entrada.estratos << s;
+    }
+    Inventario::Estrato fora;
+    fora.nome = QStringLiteral("Fora");
+    fora.fuso = 21;
+    fora.usar = false;
+    p.entrada.estratos << fora;
+    const QString m = Relatorio::metodologia(p);
+    const QString piloto = QStringLiteral("Foi feito um inventário piloto");
+    QVERIFY2(m.contains(QStringLiteral("divisa dos talhões. ") + frase + piloto), qPrintable(m));
+    QCOMPARE(m.count(QStringLiteral("As áreas dos talhões")), frase.isEmpty() ? 0 : 1);
+  }
+
   void graficosDistribuicao() {
     Relatorio::Pacote p;
     p.resultado.daps = {10.0, 11.9, 12.0, NAN};
