@@ -94,8 +94,9 @@ bool guardarFuro(QVector<Poligono>& poligonos, int chave, const QVector<QPointF>
 struct Leitura {
   QVector<Poligono> poligonos;
   int furos = 0;
-  int zonaNomeada = 0;  // the zone a .prj names, 0 when none of ours
-  bool metros = false;  // already UTM metres of the project's zone (a shapefile without .prj)
+  int zonaNomeada = 0;    // the zone a .prj names, 0 when none of ours
+  bool metros = false;    // already UTM metres of the project's zone (a shapefile without .prj)
+  int fusoEscolhido = 0;  // the zone the user gave such metres, for a project without one
   QString erro;
   QStringList recusas;  // polygons left out, each in a sentence naming it
 };
@@ -232,7 +233,7 @@ int zonaDoPrj(const QString& prj) {
 // Polygon rings of the usable layers, in longitude and latitude where the file says what its
 // coordinates are; metres without a .prj are taken as UTM of the project's zone, when it has
 // one.
-Leitura lerShp(const QString& caminho, int fuso) {
+Leitura lerShp(const QString& caminho, int fuso, const std::function<int()>& pedirFuso) {
   Leitura r;
   r.zonaNomeada = zonaDoPrj(prjAoLado(caminho));
   QString erro;
@@ -255,11 +256,21 @@ Leitura lerShp(const QString& caminho, int fuso) {
   for (const ShpImport::Layer& c : camadas) {
     if (!c.error.isEmpty()) continue;
     if (c.assumedUtm && fuso <= 0) {
-      r = Leitura();
-      r.erro = QStringLiteral(
-          "O shapefile está em metros e não tem o arquivo .prj: não há como saber o fuso. "
-          "Defina o fuso do projeto ou inclua o .prj do shapefile.");
-      return r;
+      // Metres of no named zone: the user says which, or nothing comes in.
+      const int z = pedirFuso ? pedirFuso() : 0;
+      if (z < 18 || z > 26) {
+        r = Leitura();
+        r.erro = pedirFuso ? QStringLiteral(
+                                 "O shapefile está em metros e não tem o arquivo .prj, e o fuso "
+                                 "não foi escolhido: nada foi importado.")
+                           : QStringLiteral(
+                                 "O shapefile está em metros e não tem o arquivo .prj: não há "
+                                 "como saber o fuso. Defina o fuso do projeto ou inclua o .prj "
+                                 "do shapefile.");
+        return r;
+      }
+      fuso = z;
+      r.fusoEscolhido = z;
     }
     for (qsizetype k = 0; k < c.lines.size(); ++k) {
       const QVector<QPointF>& l = c.lines[k];
@@ -298,6 +309,7 @@ QString foraDoBrasil(const ZoneCheck::Place& lugar) {
 // outside the program's zones.
 bool converter(Leitura& r, int fuso, int* zona, QString* erro) {
   if (r.metros) {
+    if (fuso <= 0) fuso = r.fusoEscolhido;
     *zona = fuso;
     for (Poligono& pg : r.poligonos) pg.fuso = fuso;
     return true;
@@ -338,7 +350,8 @@ bool converter(Leitura& r, int fuso, int* zona, QString* erro) {
 }  // namespace
 
 int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos,
-                 const std::function<bool(int, const QString&)>& importarCortado) {
+                 const std::function<bool(int, const QString&)>& importarCortado,
+                 const std::function<int()>& pedirFuso) {
   if (furos) *furos = 0;
   const QFileInfo info(caminho);
   const QString sufixo = info.suffix().toLower();
@@ -346,7 +359,7 @@ int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos,
   if (sufixo == QLatin1String("kml") || sufixo == QLatin1String("kmz"))
     r = lerKml(caminho, sufixo == QLatin1String("kmz"));
   else if (sufixo == QLatin1String("shp"))
-    r = lerShp(caminho, p.fuso);
+    r = lerShp(caminho, p.fuso, pedirFuso);
   else
     r.erro = QStringLiteral("Formato não aceito: use KML, KMZ ou SHP.");
   if (r.poligonos.isEmpty()) {

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "base/MrvdFile.h"
+#include "base/MrvdInput.h"
 #include "base/MrvdMsg.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
@@ -255,7 +256,23 @@ int JanelaDuduridez::importarAreas(const QStringList& caminhos) {
                                QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;
     };
-    const int n = Lumbrasi::importarArea(projeto, c, &erro, &furosArquivo, importarCortado);
+    // Metres without .prj in a project without zone: the zone is asked, never guessed.
+    const auto pedirFuso = [&]() {
+      QStringList fusos;
+      for (int z = 18; z <= 26; ++z) fusos << QStringLiteral("SIRGAS 2000 / UTM %1S").arg(z);
+      bool ok = false;
+      const QString escolha = MrvdInput::getItem(
+          this, QStringLiteral("Importar áreas"),
+          QStringLiteral("%1 está em metros e não tem o arquivo .prj. Em qual fuso estão as "
+                         "coordenadas?")
+              .arg(arquivo),
+          fusos, 5, false, &ok);
+      // Cancelled: the user knows nothing came in.
+      perguntou = !ok;
+      return ok ? 18 + int(fusos.indexOf(escolha)) : 0;
+    };
+    const int n =
+        Lumbrasi::importarArea(projeto, c, &erro, &furosArquivo, importarCortado, pedirFuso);
     if (n > 0) furos += furosArquivo;
     // What was refused or left out is said, also beside stands that did come in; a cut file
     // the user chose not to import was already told.

@@ -22,8 +22,11 @@ namespace Lumbrasi {
 // zone it lies in named. A stand with a coordinate that is not a number is left out and named
 // in `erro` (the others come in). A KML cut short by an XML fault imports the stands read
 // before it only when `importarCortado` (given the count and the fault's text) says yes.
+// A shapefile in metres without .prj, into a project without a zone, comes in only in the
+// zone `pedirFuso` returns (18 to 26; anything else refuses the file), which the project takes.
 int importarArea(Projeto& p, const QString& caminho, QString* erro = nullptr, int* furos = nullptr,
-                 const std::function<bool(int lidos, const QString& erro)>& importarCortado = {});
+                 const std::function<bool(int lidos, const QString& erro)>& importarCortado = {},
+                 const std::function<int()>& pedirFuso = {});
 void removerArea(Projeto& p, const QString& nome);
 bool renomearArea(Projeto& p, const QString& atual, const QString& novo);
 // faltantes false: pilot plots; true: the plots still missing by the statistics.

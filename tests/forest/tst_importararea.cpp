@@ -320,6 +320,32 @@ class TstImportarArea : public QObject {
     QCOMPARE(erro, QString());
   }
 
+  // Metres without .prj into a project without zone: the zone the caller asks for, once; no
+  // answer refuses the file, the project unchanged.
+  void semPrjPergunta() {
+    Projeto em24;
+    em24.fuso = 24;
+    QCOMPARE(importarArea(em24, em("metros.shp")), 2);
+    Projeto p;
+    int perguntas = 0;
+    QString erro;
+    QCOMPARE(importarArea(p, em("metros.shp"), &erro, nullptr, {},
+                          [&] {
+                            ++perguntas;
+                            return 24;
+                          }),
+             2);
+    QCOMPARE(perguntas, 1);
+    QCOMPARE(erro, QString());
+    QCOMPARE(json(p), json(em24));
+    Projeto q;
+    const QByteArray antes = json(q);
+    QCOMPARE(importarArea(q, em("metros.shp"), &erro, nullptr, {}, [] { return 0; }), 0);
+    QCOMPARE(erro, QStringLiteral("O shapefile está em metros e não tem o arquivo .prj, e o fuso "
+                                  "não foi escolhido: nada foi importado."));
+    QCOMPARE(json(q), antes);
+  }
+
   void recusa_data() {
     QTest::addColumn<QString>("arquivo");
     QTest::addColumn<int>("fuso");

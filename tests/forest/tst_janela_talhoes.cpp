@@ -292,6 +292,9 @@ class TstJanelaTalhoes : public QObject {
                      em("partes.shp"), em("partes.geojson")}));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31983",
                      em("z23.shp"), em("z23.geojson")}));
+    // The same zone 23 metres, without the .prj that names the zone.
+    for (const char* ext : {".shp", ".shx", ".dbf"})
+      QVERIFY(QFile::copy(em(QStringLiteral("z23") + ext), em(QStringLiteral("z23m") + ext)));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4258", "-t_srs", "EPSG:25833",
                      em("z33n.shp"), em("z33n.geojson")}));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4326", "-t_srs", "EPSG:32733",
@@ -368,6 +371,38 @@ class TstJanelaTalhoes : public QObject {
     }
     QCOMPARE(j.projeto.fuso, zona);
     compararComOraculo(j.projeto, arquivo, zona, nomes, propria);
+  }
+
+  // Metres without .prj into a project without zone: the import asks the zone itself; the
+  // stands come in, in the zone chosen, or, cancelled, nothing changes and nothing more is said.
+  void semPrj_data() {
+    QTest::addColumn<bool>("escolhe");
+    QTest::newRow("zone chosen") << true;
+    QTest::newRow("cancelled") << false;
+  }
+  void semPrj() {
+    QFETCH(bool, escolhe);
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    const QByteArray antes = json(j.projeto);
+    r.paths({em("z23m.shp")});
+    if (escolhe)
+      r.text(QStringLiteral("SIRGAS 2000 / UTM 23S"));
+    else
+      r.cancel();
+    clicarImportar(j);
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(r.calls().size(), 2);
+    QCOMPARE(r.calls()[1].title, QStringLiteral("Importar áreas"));
+    QCOMPARE(r.calls()[1].text, QStringLiteral("z23m.shp está em metros e não tem o arquivo .prj. "
+                                               "Em qual fuso estão as coordenadas?"));
+    if (!escolhe) {
+      QCOMPARE(json(j.projeto), antes);
+      return;
+    }
+    QCOMPARE(j.projeto.fuso, 23);
+    compararComOraculo(j.projeto, "z23.shp", 23, {"z23m 1", "z23m 2"});
+    QCOMPARE(j.findChild<QTableWidget*>("tabAreas")->rowCount(), 2);
   }
 
   // Holes stay with their stand: left out of its area (shapely's, with holes), drawn as holes,
