@@ -98,7 +98,8 @@ struct Leitura {
   bool metros = false;    // already UTM metres of the project's zone (a shapefile without .prj)
   int fusoEscolhido = 0;  // the zone the user gave such metres, for a project without one
   QString erro;
-  QStringList recusas;  // polygons left out, each in a sentence naming it
+  QStringList recusas;         // polygons left out, each in a sentence naming it
+  QStringList camposDosNomes;  // the attribute fields that named stands, in order of use
 };
 
 constexpr qint64 kMembroMax = 268435456;  // as the KMZ reader allows
@@ -230,6 +231,33 @@ int zonaDoPrj(const QString& prj) {
   return z >= 18 && z <= 26 ? z : 0;
 }
 
+// The stands' names of a .dbf, per record, with the field each came from: the fields of
+// camposDoNome() as written, then any field called Name or Nome in another case (NAME, nome),
+// the first with text in the record winning.
+void nomesDoDbf(const QString& dbf, QStringList* nomes, QStringList* campoDe) {
+  const QStringList tem = ShpImport::camposDoDbfArquivo(dbf);
+  QStringList campos;
+  for (const QString& c : camposDoNome())
+    if (tem.contains(c)) campos << c;
+  for (const QString& c : tem)
+    if (!campos.contains(c) && (c.compare(QLatin1String("name"), Qt::CaseInsensitive) == 0 ||
+                                c.compare(QLatin1String("nome"), Qt::CaseInsensitive) == 0))
+      campos << c;
+  QVector<QStringList> textos;
+  for (const QString& c : campos) textos << ShpImport::textosDoDbfArquivo(dbf, {c});
+  qsizetype registros = 0;
+  for (const QStringList& t : textos) registros = std::max(registros, t.size());
+  for (qsizetype k = 0; k < registros; ++k) {
+    QString nome, campo;
+    for (qsizetype i = 0; i < textos.size() && nome.isEmpty(); ++i) {
+      nome = textos[i].value(k);
+      if (!nome.isEmpty()) campo = campos[i];
+    }
+    *nomes << nome;
+    *campoDe << campo;
+  }
+}
+
 // Polygon rings of the usable layers, in longitude and latitude where the file says what its
 // coordinates are; metres without a .prj are taken as UTM of the project's zone, when it has
 // one.
@@ -246,10 +274,11 @@ Leitura lerShp(const QString& caminho, int fuso, const std::function<int()>& ped
   const QFileInfo info(caminho);
   const QString base = info.completeBaseName();
   QStringList nomes;
+  QStringList campoDe;  // per record, the field its name came from
   for (const char* ext : {".dbf", ".DBF"}) {
     const QString dbf = info.absolutePath() + QLatin1Char('/') + base + QLatin1String(ext);
     if (QFileInfo::exists(dbf)) {
-      nomes = ShpImport::textosDoDbfArquivo(dbf, camposDoNome());
+      nomesDoDbf(dbf, &nomes, &campoDe);
       break;
     }
   }
@@ -286,6 +315,8 @@ Leitura lerShp(const QString& caminho, int fuso, const std::function<int()>& ped
       if (c.assumedUtm) r.metros = true;
       guardarParte(r.poligonos, chave, l, [&] {
         const QString nome = nomes.value(c.lineRecords.value(k, -1));
+        const QString campo = campoDe.value(c.lineRecords.value(k, -1));
+        if (!campo.isEmpty() && !r.camposDosNomes.contains(campo)) r.camposDosNomes << campo;
         return nome.isEmpty() ? QStringLiteral("%1 %2")
                                     .arg(c.name.isEmpty() ? base : c.name)
                                     .arg(r.poligonos.size() + 1)
@@ -351,8 +382,9 @@ bool converter(Leitura& r, int fuso, int* zona, QString* erro) {
 
 int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos,
                  const std::function<bool(int, const QString&)>& importarCortado,
-                 const std::function<int()>& pedirFuso) {
+                 const std::function<int()>& pedirFuso, QStringList* camposDosNomes) {
   if (furos) *furos = 0;
+  if (camposDosNomes) camposDosNomes->clear();
   const QFileInfo info(caminho);
   const QString sufixo = info.suffix().toLower();
   Leitura r;
@@ -409,6 +441,7 @@ int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos,
                  .arg(it->join(QStringLiteral(", ")));
   if (erro) *erro = notas.join(QLatin1Char('\n'));
   if (furos) *furos = r.furos;
+  if (camposDosNomes) *camposDosNomes = r.camposDosNomes;
   return int(p.dados.estratos.size()) - antes;
 }
 

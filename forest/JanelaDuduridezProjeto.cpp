@@ -241,6 +241,7 @@ void JanelaDuduridez::importarAreasDialogo() {
 int JanelaDuduridez::importarAreas(const QStringList& caminhos) {
   int soma = 0, furos = 0;
   QStringList erros;
+  QStringList nomesDe;  // per file, the attribute fields its stands were named from
   for (const QString& c : caminhos) {
     QString erro;
     int furosArquivo = 0;
@@ -271,8 +272,15 @@ int JanelaDuduridez::importarAreas(const QStringList& caminhos) {
       perguntou = !ok;
       return ok ? 18 + int(fusos.indexOf(escolha)) : 0;
     };
-    const int n =
-        Lumbrasi::importarArea(projeto, c, &erro, &furosArquivo, importarCortado, pedirFuso);
+    QStringList campos;
+    const int n = Lumbrasi::importarArea(projeto, c, &erro, &furosArquivo, importarCortado,
+                                         pedirFuso, &campos);
+    if (n > 0 && !campos.isEmpty()) {
+      QStringList aspas;
+      for (const QString& k : campos) aspas << QStringLiteral("\"%1\"").arg(k);
+      nomesDe
+          << QStringLiteral("%1: nomes do campo %2").arg(arquivo, aspas.join(QStringLiteral(", ")));
+    }
     if (n > 0) furos += furosArquivo;
     // What was refused or left out is said, also beside stands that did come in; a cut file
     // the user chose not to import was already told.
@@ -294,6 +302,7 @@ int JanelaDuduridez::importarAreas(const QStringList& caminhos) {
                       .arg(caminhos.size());
   if (furos > 0)
     linha += QStringLiteral(" · %1 furo(s) descontado(s) da área dos talhões").arg(furos);
+  for (const QString& n : nomesDe) linha += QStringLiteral(" · ") + n;
   statusBar()->showMessage(linha, 8000);
   if (!erros.isEmpty()) mensagem(erros.join(QLatin1Char('\n')), true);
   return soma;

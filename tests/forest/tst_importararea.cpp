@@ -112,19 +112,19 @@ class TstImportarArea : public QObject {
         << fora.arg(1).arg(23).arg(22).arg("Talhão A") + "\n" +
                fora.arg(1).arg(24).arg(22).arg("fazenda 2");
     QTest::newRow("geographic shapefile: zone of its first polygon")
-        << "geo.shp" << 0 << "4674" << 23 << QStringList{"geo 1", "geo 2"} << "31983,31984"
+        << "geo.shp" << 0 << "4674" << 23 << QStringList{"Talhão A", "geo 2"} << "31983,31984"
         << fora.arg(1).arg(24).arg(23).arg("geo 2");
     QTest::newRow("degrees without .prj: zone of its first polygon")
-        << "graus.shp" << 0 << "4674" << 23 << QStringList{"graus 1", "graus 2"} << "31983,31984"
+        << "graus.shp" << 0 << "4674" << 23 << QStringList{"Talhão A", "graus 2"} << "31983,31984"
         << fora.arg(1).arg(24).arg(23).arg("graus 2");
     QTest::newRow("shapefile whose .prj names zone 24")
-        << "z24.shp" << 0 << "31984" << 24 << QStringList{"z24 1", "z24 2"} << "31984,31984"
+        << "z24.shp" << 0 << "31984" << 24 << QStringList{"Talhão A", "z24 2"} << "31984,31984"
         << QString();
     QTest::newRow("zone 24 shapefile into a zone 23 project")
-        << "z24.shp" << 23 << "31984" << 23 << QStringList{"z24 1", "z24 2"} << "31984,31984"
-        << fora.arg(2).arg(24).arg(23).arg("z24 1, z24 2");
+        << "z24.shp" << 23 << "31984" << 23 << QStringList{"Talhão A", "z24 2"} << "31984,31984"
+        << fora.arg(2).arg(24).arg(23).arg("Talhão A, z24 2");
     QTest::newRow("metres without .prj into a zone 24 project")
-        << "metros.shp" << 24 << "31984" << 24 << QStringList{"metros 1", "metros 2"}
+        << "metros.shp" << 24 << "31984" << 24 << QStringList{"Talhão A", "metros 2"}
         << "31984,31984" << QString();
   }
 
@@ -318,6 +318,57 @@ class TstImportarArea : public QObject {
     QCOMPARE(p.dados.estratos[0].furos.size(), 1);
     QCOMPARE(furos, 1);
     QCOMPARE(erro, QString());
+  }
+
+  // Shapefile stands named from the attribute fields (StandID, TALHAO, Talhao, NOME, Nome as
+  // written, then Name or Nome in any case), the first with text in a record winning; the
+  // fields that named stands are given back.
+  void nomesDoDbf_data() {
+    QTest::addColumn<QString>("props1");
+    QTest::addColumn<QString>("props2");
+    QTest::addColumn<QStringList>("nomes");
+    QTest::addColumn<QStringList>("campos");
+    QTest::newRow("Name") << R"({"Name":"Talhão 01"})"
+                          << R"({"Name":"Talhão 02"})" << QStringList{"Talhão 01", "Talhão 02"}
+                          << QStringList{"Name"};
+    QTest::newRow("NAME") << R"({"NAME":"A"})"
+                          << R"({"NAME":"B"})" << QStringList{"A", "B"} << QStringList{"NAME"};
+    QTest::newRow("NOME") << R"({"NOME":"A"})"
+                          << R"({"NOME":"B"})" << QStringList{"A", "B"} << QStringList{"NOME"};
+    QTest::newRow("nome") << R"({"nome":"A"})"
+                          << R"({"nome":"B"})" << QStringList{"A", "B"} << QStringList{"nome"};
+    QTest::newRow("TALHAO before Name, Name where TALHAO is blank")
+        << R"({"TALHAO":"T1","Name":"x"})"
+        << R"({"TALHAO":"","Name":"Y"})" << QStringList{"T1", "Y"} << QStringList{"TALHAO", "Name"};
+    QTest::newRow("no naming field")
+        << R"({"Descricao":"a"})"
+        << R"({"Descricao":"b"})" << QStringList{"campos 1", "campos 2"} << QStringList{};
+  }
+  void nomesDoDbf() {
+    QFETCH(QString, props1);
+    QFETCH(QString, props2);
+    QFETCH(QStringList, nomes);
+    QFETCH(QStringList, campos);
+    const QString fonte = QStringLiteral(R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":%1,"geometry":{"type":"Polygon","coordinates":[[[-45.51,-23.51],[-45.50,-23.51],[-45.50,-23.50],[-45.51,-23.51]]]}},
+{"type":"Feature","properties":%2,"geometry":{"type":"Polygon","coordinates":[[[-45.49,-23.51],[-45.48,-23.51],[-45.48,-23.50],[-45.49,-23.51]]]}}]})")
+                              .arg(props1, props2);
+    QFile f(em("campos.geojson"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(fonte.toUtf8());
+    f.close();
+    for (const char* ext : {".shp", ".shx", ".dbf", ".prj", ".cpg"})
+      QFile::remove(em(QStringLiteral("campos") + ext));
+    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", "-lco", "ENCODING=UTF-8",
+                     em("campos.shp"), em("campos.geojson")}));
+    Projeto p;
+    QString erro;
+    QStringList usados{"velho"};
+    QCOMPARE(importarArea(p, em("campos.shp"), &erro, nullptr, {}, {}, &usados), 2);
+    QCOMPARE(erro, QString());
+    QCOMPARE(p.dados.estratos[0].nome, nomes[0]);
+    QCOMPARE(p.dados.estratos[1].nome, nomes[1]);
+    QCOMPARE(usados, campos);
   }
 
   // Metres without .prj into a project without zone: the zone the caller asks for, once; no

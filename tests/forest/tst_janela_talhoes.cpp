@@ -323,7 +323,7 @@ class TstJanelaTalhoes : public QObject {
     QTest::newRow("KML in zone 22S")
         << "z22.kml" << 0 << 22 << QStringList{"Pinhal", "Capão"} << QString() << 22;
     QTest::newRow("shapefile in SIRGAS 2000 / UTM 23S")
-        << "z23.shp" << 0 << 23 << QStringList{"z23 1", "z23 2"} << QString() << 23;
+        << "z23.shp" << 0 << 23 << QStringList{"Eucalipto 1", "Eucalipto 2"} << QString() << 23;
     QTest::newRow("KMZ of zone 22S into a zone 23 project")
         << "z22.kmz" << 23 << 23 << QStringList{"Pinhal", "Capão"}
         << "z22.kmz: 2 talhão(ões) no fuso 22S, não no fuso do projeto (23S): a área de cada um "
@@ -401,7 +401,7 @@ class TstJanelaTalhoes : public QObject {
       return;
     }
     QCOMPARE(j.projeto.fuso, 23);
-    compararComOraculo(j.projeto, "z23.shp", 23, {"z23m 1", "z23m 2"});
+    compararComOraculo(j.projeto, "z23.shp", 23, {"Eucalipto 1", "Eucalipto 2"});
     QCOMPARE(j.findChild<QTableWidget*>("tabAreas")->rowCount(), 2);
   }
 
@@ -410,16 +410,20 @@ class TstJanelaTalhoes : public QObject {
   void furos_data() {
     QTest::addColumn<QString>("arquivo");
     QTest::addColumn<QStringList>("nomes");
-    QTest::newRow("KML") << "furos.kml" << QStringList{"Com furos", "Sem furo"};
-    QTest::newRow("KMZ (LIBKML)") << "furos.kmz" << QStringList{"Com furos", "Sem furo"};
-    QTest::newRow("shapefile in UTM 22S") << "furos.shp" << QStringList{"furos 1", "furos 2"};
-    QTest::newRow("shapefile in degrees")
-        << "furos_geo.shp" << QStringList{"furos_geo 1", "furos_geo 2"};
+    QTest::addColumn<QString>("campos");  // the status line's note of the naming fields
+    QTest::newRow("KML") << "furos.kml" << QStringList{"Com furos", "Sem furo"} << QString();
+    QTest::newRow("KMZ (LIBKML)") << "furos.kmz" << QStringList{"Com furos", "Sem furo"}
+                                  << QString();
+    QTest::newRow("shapefile in UTM 22S") << "furos.shp" << QStringList{"Com furos", "Sem furo"}
+                                          << " · furos.shp: nomes do campo \"Name\"";
+    QTest::newRow("shapefile in degrees") << "furos_geo.shp" << QStringList{"Com furos", "Sem furo"}
+                                          << " · furos_geo.shp: nomes do campo \"Name\"";
   }
 
   void furos() {
     QFETCH(QString, arquivo);
     QFETCH(QStringList, nomes);
+    QFETCH(QString, campos);
     MrvdTestResponder r;
     JanelaDuduridez j;
     r.paths({em(arquivo)});
@@ -427,7 +431,8 @@ class TstJanelaTalhoes : public QObject {
     QCOMPARE(r.pending(), 0);
     QCOMPARE(j.statusBar()->currentMessage(),
              QString("2 talhão(ões) importado(s) de 1 arquivo(s). · 2 furo(s) descontado(s) da "
-                     "área dos talhões"));
+                     "área dos talhões") +
+                 campos);
     QCOMPARE(j.projeto.fuso, 22);
     compararComOraculo(j.projeto, arquivo, 22, nomes);
 
@@ -458,16 +463,21 @@ class TstJanelaTalhoes : public QObject {
   void partes_data() {
     QTest::addColumn<QString>("arquivo");
     QTest::addColumn<QStringList>("nomes");
-    QTest::newRow("KML") << "partes.kml" << QStringList{"T-01", "Talhão 7", "Sede", "partes 4"};
+    QTest::addColumn<QString>("campos");  // the status line's note of the naming fields
+    QTest::newRow("KML") << "partes.kml" << QStringList{"T-01", "Talhão 7", "Sede", "partes 4"}
+                         << QString();
     QTest::newRow("KMZ (LIBKML)") << "partes.kmz"
-                                  << QStringList{"T-01", "Talhão 7", "Sede", "partes 4"};
+                                  << QStringList{"T-01", "Talhão 7", "Sede", "partes 4"}
+                                  << QString();
     QTest::newRow("shapefile") << "partes.shp"
-                               << QStringList{"T-01", "Talhão 7", "Sede", "partes 4"};
+                               << QStringList{"T-01", "Talhão 7", "Sede", "partes 4"}
+                               << " · partes.shp: nomes do campo \"StandID\", \"TALHAO\", \"Nome\"";
   }
 
   void partes() {
     QFETCH(QString, arquivo);
     QFETCH(QStringList, nomes);
+    QFETCH(QString, campos);
     MrvdTestResponder r;
     JanelaDuduridez j;
     r.paths({em(arquivo)});
@@ -475,7 +485,8 @@ class TstJanelaTalhoes : public QObject {
     QCOMPARE(r.pending(), 0);
     QCOMPARE(j.statusBar()->currentMessage(),
              QString("4 talhão(ões) importado(s) de 1 arquivo(s). · 1 furo(s) descontado(s) da "
-                     "área dos talhões"));
+                     "área dos talhões") +
+                 campos);
     compararComOraculo(j.projeto, arquivo, 22, nomes);
     // A copy: launching a plot below changes the project the window holds.
     const Inventario::Estrato t = j.projeto.dados.estratos[0];
