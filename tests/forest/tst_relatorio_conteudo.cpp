@@ -128,15 +128,18 @@ class TstRelatorioConteudo : public QObject {
   }
 
   void html() {
-    QCOMPARE(Relatorio::tabelaHtml({"<b>", "x"}, {{"a&b", "1", "2"}, {}}),
+    // Texts may wrap between words, figures never; headers in lines of up to ten characters.
+    QCOMPARE(Relatorio::tabelaHtml({"<b>", "Sítio (m)", "IMA (m³/ha/ano)"},
+                                   {{"a&b c", "1.234,5", "27,4 (II)"}, {}}),
              QStringLiteral(
                  "<table border='1' cellspacing='0' cellpadding='3' width='100%' "
                  "style='border-collapse:collapse;font-size:8pt'><thead><tr>"
                  "<th style='background:#e8f0e3;white-space:nowrap'>&lt;b&gt;</th><th "
-                 "style='background:#e8f0e3;white-space:nowrap'>x</th></tr></thead>"
-                 "<tr><td align='left' style='white-space:nowrap'>a&amp;b</td><td align='right' "
-                 "style='white-space:nowrap'>1</td><td align='right' "
-                 "style='white-space:nowrap'>2</td></tr>"
+                 "style='background:#e8f0e3;white-space:nowrap'>Sítio (m)</th><th "
+                 "style='background:#e8f0e3;white-space:nowrap'>IMA<br>(m³/ha/ano)</th>"
+                 "</tr></thead>"
+                 "<tr><td align='left'>a&amp;b c</td><td align='right' "
+                 "style='white-space:nowrap'>1.234,5</td><td align='right'>27,4 (II)</td></tr>"
                  "<tr></tr></table>"));
     QVERIFY(
         Relatorio::tabelaHtml({}, {}).endsWith(QStringLiteral("<thead><tr></tr></thead></table>")));
