@@ -349,6 +349,9 @@ void JanelaDuduridez::gravarRelatorio(const QString& ext,
                 QStringLiteral("Relatório gerado: %1").arg(QFileInfo(destino).fileName()), 10000);
             janela->resumoRelatorio->setText(QStringLiteral("Relatório gerado: %1").arg(destino));
           } else {
+            // The last report's line would read as if this one had been written.
+            janela->resumoRelatorio->setText(
+                QStringLiteral("Relatório não gerado: %1").arg(destino));
             janela->mensagem(
                 erro.isEmpty() ? QStringLiteral("Não foi possível gerar o relatório.") : erro,
                 true);

@@ -263,6 +263,36 @@ class TstJanelaResultados : public QObject {
              sitio);
   }
 
+  // A report that cannot be written is said, and the page no longer reads as if it had been
+  // (the last report's line goes away); the file already there stays as it was.
+  void relatorioFalho() {
+    ProjetoFloresta::Tamanho t;
+    t.talhoes = 2;
+    t.parcelas = 10;
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto = ProjetoFloresta::gerar(t);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.irPara(5);
+    ESPERAR_JANELA(j);
+    const QString bom = dir.filePath("bom.pdf");
+    const QString sem = dir.filePath("nao/existe/mau.pdf");
+    r.path(bom).path(sem).button(QMessageBox::Ok);
+    QTest::mouseClick(j.findChild<QPushButton*>("gerar:pdf"), Qt::LeftButton);
+    ESPERAR_JANELA(j);
+    QCOMPARE(j.resumoRelatorio->text(), QString("Relatório gerado: %1").arg(bom));
+    QTest::mouseClick(j.findChild<QPushButton*>("gerar:pdf"), Qt::LeftButton);
+    ESPERAR_JANELA(j);
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(r.calls().size(), 3);
+    QCOMPARE(r.calls().at(2).icon, QMessageBox::Warning);
+    QCOMPARE(r.calls().at(2).text, QString("Não foi possível criar o PDF:\n%1").arg(sem));
+    QCOMPARE(j.resumoRelatorio->text(), QString("Relatório não gerado: %1").arg(sem));
+    QVERIFY(!j.statusBar()->currentMessage().contains("Relatório gerado"));
+    QVERIFY(QFileInfo(bom).size() > 0);
+  }
+
   void relatorio() {
     ProjetoFloresta::Tamanho t;
     t.talhoes = 2;
