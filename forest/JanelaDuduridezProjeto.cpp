@@ -192,8 +192,31 @@ void JanelaDuduridez::celulaAreaMudou(int linha, int coluna) {
       alterou();
       reconstruirAreasDepois(linha, coluna, true);
     } else {
-      const QSignalBlocker bloqueio(tabAreas);
-      it->setText(guardado);
+      const QString novo = it->text().simplified();
+      {
+        const QSignalBlocker bloqueio(tabAreas);
+        it->setText(guardado);
+      }
+      // A refused name is said, not just put back.
+      QString porque;
+      if (novo.isEmpty()) {
+        porque = QStringLiteral("O nome do talhão não pode ficar vazio.");
+      } else if (novo != guardado) {
+        for (const Inventario::Estrato& e : projeto.dados.estratos)
+          if (e.nome.compare(novo, Qt::CaseInsensitive) == 0) {
+            porque = e.nome == guardado
+                         ? QStringLiteral(
+                               "Os nomes dos talhões não distinguem maiúsculas de minúsculas: "
+                               "\"%1\" é o nome que o talhão já tem.")
+                               .arg(novo)
+                         : QStringLiteral(
+                               "Já existe um talhão chamado \"%1\" (os nomes não distinguem "
+                               "maiúsculas de minúsculas): escolha outro nome.")
+                               .arg(e.nome);
+            break;
+          }
+      }
+      if (!porque.isEmpty()) mensagem(porque, true);
     }
     return;
   }

@@ -347,7 +347,8 @@ class TstJanela : public QObject {
     QCOMPARE(j.sistema->text(), QString("— (sai do 1º arquivo importado)"));
     QCOMPARE(j.importarAreas({em("talhoes.shp")}), 2);
     QCOMPARE(j.statusBar()->currentMessage(),
-             QString("2 talhão(ões) importado(s) de 1 arquivo(s)."));
+             QString("2 talhão(ões) importado(s) de 1 arquivo(s). · talhoes.shp: nomes do campo "
+                     "\"Name\""));
     QCOMPARE(j.sistema->text(), QString("SIRGAS 2000 / UTM 23S (pelo SHP)"));
   }
 
@@ -358,9 +359,26 @@ class TstJanela : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&j));
     QCOMPARE(j.importarAreas({em("talhoes.kml")}), 2);
     QTableWidget* t = j.tabAreas;
-    // Rename: refused when it differs only in letter case from another stand.
+    // Rename: refused, and said why, when it differs only in letter case from another
+    // stand, or from this one, or is blank.
+    r.button(QMessageBox::Ok).button(QMessageBox::Ok).button(QMessageBox::Ok);
     digitar(t, 0, 1, "talhão 2");
     QCOMPARE(t->item(0, 1)->text(), QString("Talhão 1"));
+    QCOMPARE(j.projeto.dados.estratos[0].nome, QString("Talhão 1"));
+    digitar(t, 0, 1, "TALHÃO 1");
+    QCOMPARE(t->item(0, 1)->text(), QString("Talhão 1"));
+    digitar(t, 0, 1, "   ");
+    QCOMPARE(t->item(0, 1)->text(), QString("Talhão 1"));
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(r.calls().size(), 3);
+    for (const auto& c : r.calls()) QCOMPARE(c.icon, QMessageBox::Warning);
+    QCOMPARE(r.calls().at(0).text,
+             QString("Já existe um talhão chamado \"Talhão 2\" (os nomes não distinguem "
+                     "maiúsculas de minúsculas): escolha outro nome."));
+    QCOMPARE(r.calls().at(1).text,
+             QString("Os nomes dos talhões não distinguem maiúsculas de minúsculas: \"TALHÃO "
+                     "1\" é o nome que o talhão já tem."));
+    QCOMPARE(r.calls().at(2).text, QString("O nome do talhão não pode ficar vazio."));
     QCOMPARE(j.projeto.dados.estratos[0].nome, QString("Talhão 1"));
     digitar(t, 0, 1, "Norte");
     QTRY_COMPARE(t->item(0, 1)->data(Qt::UserRole).toString(), QString("Norte"));
