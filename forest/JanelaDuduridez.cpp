@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -153,6 +154,10 @@ void JanelaDuduridez::irPara(int passo) {
       alvo->addWidget(mapa);
     mapa->show();
     paginas->setCurrentIndex(n);
+    // The map changes size with its page: it shows the whole project again there, fitted to
+    // the size it takes now, instead of the old view cut or shifted.
+    if (QLayout* l = paginas->currentWidget()->layout()) l->activate();
+    mapa->enquadrar();
     if (passo == 1) {
       atualizarParcelas();
       atualizarOrcamento();

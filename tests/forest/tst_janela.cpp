@@ -352,6 +352,48 @@ class TstJanela : public QObject {
     QCOMPARE(j.sistema->text(), QString("SIRGAS 2000 / UTM 23S (pelo SHP)"));
   }
 
+  // Going to step 1 or 2 shows the whole project on the map again, fitted to the size the map
+  // has on that page: after zooming in on step 1, and on step 2's narrower map.
+  void mapaInteiroNoPasso() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.resize(1366, 768);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    QCOMPARE(j.importarAreas({em("talhoes.kml")}), 2);
+    const auto inteiro = [&](const char* onde) {
+      const MapaDuduridez* m = j.mapa;
+      for (const auto& a : m->listaAreas())
+        for (const QPointF& v : a.anel) {
+          const QPointF t = m->paraTela(v);
+          QVERIFY2(t.x() >= 19.5 && t.y() >= 19.5 && t.x() <= m->width() - 19.5 &&
+                       t.y() <= m->height() - 19.5,
+                   qPrintable(QStringLiteral("%1: %2 at %3,%4 in %5 x %6")
+                                  .arg(onde, a.nome)
+                                  .arg(t.x())
+                                  .arg(t.y())
+                                  .arg(m->width())
+                                  .arg(m->height())));
+        }
+    };
+    for (int k = 0; k < 6; ++k) {
+      QWheelEvent roda(QPointF(100, 100), j.mapa->mapToGlobal(QPointF(100, 100)), {}, {0, 120},
+                       Qt::NoButton, {}, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(j.mapa, &roda);
+    }
+    j.passos->setCurrentRow(1);
+    QCOMPARE(j.mapa->parentWidget(), j.paginas->widget(1));
+    inteiro("step 2");
+    for (int k = 0; k < 6; ++k) {
+      QWheelEvent roda(QPointF(100, 100), j.mapa->mapToGlobal(QPointF(100, 100)), {}, {0, 120},
+                       Qt::NoButton, {}, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(j.mapa, &roda);
+    }
+    j.passos->setCurrentRow(0);
+    QCOMPARE(j.mapa->parentWidget(), j.paginas->widget(0));
+    inteiro("step 1");
+  }
+
   void editarTalhoes() {
     MrvdTestResponder r;
     JanelaDuduridez j;

@@ -177,6 +177,60 @@ class TstMapa : public QObject {
     QCOMPARE(n.escalaVista(), 44.0);  // 440 px over 10 m
   }
 
+  // The fitted view keeps every stand and every label inside the widget with a margin of
+  // 20 px (the stands' pens reach 2 px into it): nothing but the background in the outer
+  // 18 px (the scale bar aside), each stand wide enough on screen to carry its label.
+  void enquadraRotulos_data() {
+    QTest::addColumn<QString>("sufixo");  // lengthens the names, so labels outgrow stands
+    QTest::addColumn<double>("largura");  // of each of the five stands, m
+    QTest::addColumn<QSize>("tamanho");
+    QTest::addColumn<double>("escala");  // expected when the rings alone decide; 0: smaller
+    QTest::newRow("long names on narrow stands")
+        << " — Eucalipto clonal" << 60.0 << QSize(640, 480) << 0.0;
+    QTest::newRow("short names") << "" << 80.0 << QSize(640, 480) << 0.0;
+    QTest::newRow("labels already inside: the rings' fit")
+        << " — Eucalipto clonal" << 60.0 << QSize(900, 400) << 360 / 400.001;
+  }
+  void enquadraRotulos() {
+    QFETCH(QString, sufixo);
+    QFETCH(double, largura);
+    QFETCH(QSize, tamanho);
+    QFETCH(double, escala);
+    MapaDuduridez m;
+    m.resize(tamanho);
+    std::vector<Area> areas;
+    for (int i = 0; i < 5; ++i) {
+      const double x = 1000 + i * 100;
+      areas.push_back({QStringLiteral("Talhão %1").arg(i + 1, 2, 10, QLatin1Char('0')) + sufixo,
+                       {{x, 2000}, {x + largura, 2000}, {x + largura, 2400}, {x, 2400}},
+                       true,
+                       2.4});
+    }
+    m.setAreas(areas);
+    m.pintor = MapaDuduridez::Pintor::Referencia;
+    const QImage img = pintar(m);
+    const QColor fundo("#1e2a1c");
+    const int W = tamanho.width(), H = tamanho.height();
+    int manchados = 0;
+    QString primeiro;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const bool borda = x < 18 || y < 18 || x >= W - 18 || y >= H - 18;
+        const bool barra = x >= W - 160 && y >= H - 40;  // the scale bar's corner
+        if (!borda || barra || img.pixelColor(x, y) == fundo) continue;
+        if (manchados++ == 0) primeiro = QStringLiteral("%1,%2").arg(x).arg(y);
+      }
+    QVERIFY2(
+        manchados == 0,
+        qPrintable(
+            QStringLiteral("%1 pixels in the margin, first at %2").arg(manchados).arg(primeiro)));
+    for (const Area& a : areas) {
+      const double w = m.paraTela(a.anel[1]).x() - m.paraTela(a.anel[0]).x();
+      QVERIFY2(w >= 40, qPrintable(QStringLiteral("%1: %2 px").arg(a.nome).arg(w)));
+    }
+    if (escala > 0) QCOMPARE(m.escalaVista(), escala);
+  }
+
   void pixels_data() {
     QTest::addColumn<bool>("comFundo");
     QTest::addColumn<int>("alfa");
