@@ -1,4 +1,5 @@
 #include "forest/JanelaComum.h"
+#include "forest/FonteRelativa.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -44,7 +45,7 @@ QLabel* titulo(const QString& texto) {
   auto* l = new QLabel(texto);
   QFont f = l->font();
   f.setWeight(QFont::Bold);
-  f.setPointSizeF(f.pointSizeF() + 2.5);
+  f = Lumbrasi::fonteRelativa(f, 2.5);
   l->setFont(f);
   return l;
 }

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "forest/FilaProcessamento.h"
+#include "forest/FonteRelativa.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
 #include "forest/Motor.h"
@@ -37,7 +38,7 @@ QLabel* cartao(QHBoxLayout* linha, const QString& tituloCartao, const QString& n
   auto* valor = new QLabel(QStringLiteral("—"));
   valor->setObjectName(nome);
   QFont f = valor->font();
-  f.setPointSizeF(f.pointSizeF() + 7);
+  f = Lumbrasi::fonteRelativa(f, 7);
   f.setWeight(QFont::Bold);
   valor->setFont(f);
   v->addWidget(valor);

@@ -16,6 +16,7 @@
 #include "canvas/SceneBands.h"
 #include "canvas/StrokeRaster.h"
 #include "canvas/ViewFrameCache.h"
+#include "forest/FonteRelativa.h"
 #include "forest/MapaDuduridez.h"
 #include "forest/MapaDuduridezEstilo.h"
 
@@ -24,7 +25,7 @@ using namespace MapaEstilo;
 QFont MapaDuduridez::fonteRotulos() const {
   QFont negrito = font();
   negrito.setWeight(QFont::Bold);
-  negrito.setPointSizeF(negrito.pointSizeF() + 0.5);
+  negrito = Lumbrasi::fonteRelativa(negrito, 0.5);
   return negrito;
 }
 
@@ -160,8 +161,7 @@ void MapaDuduridez::pintarSobreposicoes(QPainter& p) {
                QStringLiteral("Importe um ou mais KML/KMZ/SHP — ou arraste os arquivos para cá."));
   }
 
-  QFont pequeno = font();
-  pequeno.setPointSizeF(pequeno.pointSizeF() - 0.5);
+  const QFont pequeno = Lumbrasi::fonteRelativa(font(), -0.5);
   p.setFont(pequeno);
   p.setPen(QColor(QStringLiteral("#e6e6e6")));
   p.drawText(QRectF(8, H - 22, W - 16, 18), int(Qt::AlignLeft | Qt::AlignVCenter), rodape);

@@ -1,5 +1,6 @@
 // The budget page's groups, laid out in two scrolling columns.
 #include "forest/PaginaOrcamento.h"
+#include "forest/FonteRelativa.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -309,7 +310,7 @@ PaginaOrcamento::PaginaOrcamento(ControlesOrcamento& controles) : controles_(con
   ctl.orcPreco->setObjectName(QStringLiteral("orcPreco"));
   QFont fp = ctl.orcPreco->font();
   fp.setBold(true);
-  fp.setPointSizeF(fp.pointSizeF() + 11);
+  fp = Lumbrasi::fonteRelativa(fp, 11);
   ctl.orcPreco->setFont(fp);
   gpv->addWidget(ctl.orcPreco);
   ctl.orcPorHa = new QLabel;
