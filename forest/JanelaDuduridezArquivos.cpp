@@ -26,6 +26,7 @@ void JanelaDuduridez::novo() {
   caminho.clear();
   alterado = false;
   parcelaAtual.clear();
+  resultadosVistos = false;
   recarregarTudo();
   irPara(0);
 }
@@ -49,6 +50,7 @@ bool JanelaDuduridez::abrirArquivo(const QString& caminhoArquivo) {
   caminho = caminhoArquivo;
   alterado = false;
   parcelaAtual.clear();
+  resultadosVistos = false;
   recarregarTudo();
   mapa->enquadrar();
   irPara(0);

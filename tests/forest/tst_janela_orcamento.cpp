@@ -206,6 +206,11 @@ class TstJanelaOrcamento : public QObject {
         {destino});
     QVERIFY2(py.exitCode == 0, py.err.constData());
     QCOMPARE(QString::fromUtf8(py.out).trimmed(), QString("True"));
+    // The budget the file was made from stays with the project: the budget step is done.
+    QCOMPARE(j.projeto.orcamento, j.orcamento.json());
+    QVERIFY(j.alterado);
+    j.irPara(3);
+    QCOMPARE(j.passos->item(2)->text(), QString("✓ 3. Orçamento"));
   }
 };
 
