@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -69,6 +70,11 @@ QWidget* JanelaDuduridez::passoProjeto() {
       QStringLiteral("tabAreas"),
       {QString(), QStringLiteral("Talhão"), QStringLiteral("Arquivo"), QStringLiteral("Espécie"),
        QStringLiteral("Material"), QStringLiteral("Plantio"), QStringLiteral("Área (ha)")});
+  // A long species or file name never pushes the area out of the panel: the species takes
+  // what the other columns leave, and no column grows past 180 px (its text then elided).
+  tabAreas->horizontalHeader()->setMaximumSectionSize(180);
+  tabAreas->horizontalHeader()->setStretchLastSection(false);
+  tabAreas->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
   pv->addWidget(tabAreas, 1);
   resumoAreas = new QLabel;
   pv->addWidget(resumoAreas);
