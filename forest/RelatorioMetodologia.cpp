@@ -31,8 +31,13 @@ QString equacoes(const Pacote& p) {
               .arg(it->nome, num(it->b0, 5), num(it->b1, 5), num(it->b2, 5), num(it->r2, 4),
                    num(it->syx, 2), QString::number(it->n));
     }
-    const QString item = QStringLiteral("%1 (%2): %3")
-                             .arg(s.material.isEmpty() ? s.especie : s.material, s.especie, e);
+    // Named by material and species; a stand with neither by its own name, never "()".
+    const QString nome = !s.material.isEmpty()  ? s.material
+                         : !s.especie.isEmpty() ? s.especie
+                                                : s.nome;
+    const QString item = s.especie.isEmpty()
+                             ? QStringLiteral("%1: %2").arg(nome, e)
+                             : QStringLiteral("%1 (%2): %3").arg(nome, s.especie, e);
     if (!itens.contains(item)) itens << item;
   }
   return itens.join(QStringLiteral("; "));

@@ -74,11 +74,13 @@ QString tabelaHtml(const QStringList& cabecalho, const Linhas& linhas) {
 Linhas linhasTalhoes(const Pacote& p) {
   Linhas r;
   for (const Inventario::ResumoTalhao& t : p.resultado.talhoes) {
+    // A stand without planting date has no age: no increment either, not a 0,0.
+    const bool semIdade = !(t.idade > 0);
     r << QStringList{t.talhao,
                      t.especie,
                      t.material,
                      num(t.area, 4),
-                     num(t.idade, 1),
+                     semIdade ? kTraco : num(t.idade, 1),
                      inteiro(t.parcelas),
                      num(t.nha, 0),
                      num(t.sobrevivencia, 1),
@@ -87,7 +89,7 @@ Linhas linhasTalhoes(const Pacote& p) {
                      num(t.hdom, 1),
                      num(t.vha, 1),
                      num(t.vTotal, 1),
-                     num(t.ima, 1),
+                     semIdade ? kTraco : num(t.ima, 1),
                      t.classeSitio.isEmpty()
                          ? kTraco
                          : QStringLiteral("%1 (%2)").arg(num(t.sitio, 1), t.classeSitio)};

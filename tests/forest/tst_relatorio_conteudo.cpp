@@ -59,12 +59,17 @@ class TstRelatorioConteudo : public QObject {
                         << talhao(QStringLiteral("D"), 5, 3, false);
     p.resultado.talhoes[1].classeSitio = QStringLiteral("I");
     p.resultado.talhoes[2].idade = NAN;
+    p.resultado.talhoes[3].idade = 0;  // no planting date
+    p.resultado.talhoes[3].ima = 0;
     const Linhas t = Relatorio::linhasTalhoes(p);
     QCOMPARE(t.size(), 4);
     QCOMPARE(t[0], (QStringList{"A", "Eucalipto", "Clone A", "12,3457", "6,0", "1", "1.234", "97,3",
                                 "21,46", "14,3", "24,1", "250,6", "3.093,3", "41,4", "—"}));
     QCOMPARE(t[1][14], QStringLiteral("24,3 (I)"));
     QCOMPARE(t[2][4], QStringLiteral("—"));
+    QCOMPARE(t[2][13], QStringLiteral("—"));
+    QCOMPARE(t[3][4], QStringLiteral("—"));
+    QCOMPARE(t[3][13], QStringLiteral("—"));
     for (const QStringList& l : t) QCOMPARE(l.size(), Relatorio::kCabTalhoes.size());
     const Linhas e = Relatorio::linhasEstat(p);
     QCOMPARE(
@@ -257,6 +262,19 @@ class TstRelatorioConteudo : public QObject {
                         QStringLiteral(" E1  (Corymbia): Schumacher-Hall <b>: ln v")),
              qPrintable(m));
     QVERIFY(!m.contains(QStringLiteral("X (")));
+    // Without species, and without material too: no empty parentheses.
+    Inventario::Estrato semNada;
+    semNada.nome = QStringLiteral("T9");
+    Inventario::Estrato soMaterial = semNada;
+    soMaterial.material = QStringLiteral("Clone 7");
+    p.entrada.estratos = {semNada, soMaterial};
+    p.entrada.cfg.fatorForma = 0.45;
+    m = Relatorio::metodologia(p);
+    QVERIFY2(m.contains(QStringLiteral(
+                 "Volume individual com casca: T9: fator de forma 0,45; Clone 7: fator de forma "
+                 "0,45. ")),
+             qPrintable(m));
+    QVERIFY(!m.contains(QStringLiteral("()")));
   }
 
   // The report says how the stands' areas were measured, and which were measured in a zone
