@@ -188,6 +188,22 @@ void JanelaDuduridez::preencherResultados() {
       it->setFont(f);
       tabResultados->setItem(r, c, it);
     }
+  } else if (pr.talhoes.size() >= 2) {
+    // No stratified estimate where a stratum has a single plot (no variance in it): the row
+    // says so and names the strata, instead of missing without a word.
+    QStringList uma;
+    for (const Inventario::ResumoTalhao& t : pr.talhoes)
+      if (t.estatistica.n == 1) uma << t.talhao;
+    if (!uma.isEmpty()) {
+      const int r = tabResultados->rowCount();
+      tabResultados->insertRow(r);
+      tabResultados->setItem(r, 0, fixo(QStringLiteral("Estratificada (todos)")));
+      QTableWidgetItem* porque = fixo(
+          QStringLiteral("não calculada: %1 com 1 parcela medida (são precisas 2 em cada talhão)")
+              .arg(uma.join(QStringLiteral(", "))));
+      porque->setForeground(QColor(QStringLiteral("#e0a030")));
+      tabResultados->setItem(r, 13, porque);
+    }
   }
 
   if (algum) {

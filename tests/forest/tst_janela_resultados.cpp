@@ -127,6 +127,27 @@ class TstJanelaResultados : public QObject {
     QCOMPARE(j.kTotal->text(), QString("%1 m³").arg(Relatorio::num(pr.volumeTotal, 0)));
   }
 
+  // A stand with a single measured plot leaves no stratified estimate: its row says why and
+  // names the stand.
+  void estratificadaSemEstimativa() {
+    ProjetoFloresta::Tamanho t;
+    t.talhoes = 2;
+    t.parcelas = 3;  // in turn: two in the first stand, one in the second
+    JanelaDuduridez j;
+    j.projeto = ProjetoFloresta::gerar(t);
+    j.projeto.estratificado = true;
+    j.irPara(4);
+    ESPERAR_JANELA(j);
+    const auto& pr = j.processamento;
+    QVERIFY(!pr.estratificada.ok);
+    QCOMPARE(pr.talhoes[1].estatistica.n, 1);
+    QCOMPARE(j.tabResultados->rowCount(), 3);
+    QCOMPARE(j.tabResultados->item(2, 0)->text(), QString("Estratificada (todos)"));
+    QCOMPARE(j.tabResultados->item(2, 13)->text(),
+             QString("não calculada: %1 com 1 parcela medida (são precisas 2 em cada talhão)")
+                 .arg(pr.talhoes[1].talhao));
+  }
+
   void imaIca() {
     ProjetoFloresta::Tamanho t;
     t.talhoes = 10;
