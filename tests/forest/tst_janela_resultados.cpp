@@ -148,6 +148,49 @@ class TstJanelaResultados : public QObject {
                  .arg(pr.talhoes[1].talhao));
   }
 
+  // Without a curve the tab says the real cause: too few ages, a volume that does not grow
+  // with age, or a rotation age far from the ages measured.
+  void imaIcaSemCurva_data() {
+    QTest::addColumn<QVector<double>>("idades");
+    QTest::addColumn<bool>("ajustou");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("two ages") << QVector<double>{5, 5, 7} << false
+                              << Relatorio::curvaInsuficiente() + ".";
+    QTest::newRow("four ages, volume not growing")
+        << QVector<double>{5, 6.2, 7.5, 9.9} << false
+        << "Curva de incremento não ajustada: nestes talhões o volume por hectare não cresce com "
+           "a idade (confira os volumes: um talhão fora do padrão desfaz a curva).";
+    QTest::newRow("four ages, rotation far away")
+        << QVector<double>{5, 6.2, 7.5, 9.9} << true
+        << "Curva de incremento não confiável: a idade técnica de corte estimada (30,0 anos) fica "
+           "longe das idades medidas (5,0 a 9,9 anos).";
+  }
+  void imaIcaSemCurva() {
+    QFETCH(QVector<double>, idades);
+    QFETCH(bool, ajustou);
+    QFETCH(QString, texto);
+    JanelaDuduridez j;
+    for (int i = 0; i < idades.size(); ++i) {
+      Inventario::ResumoTalhao t;
+      t.talhao = QStringLiteral("T%1").arg(i + 1);
+      t.material = QStringLiteral("Clone 1");
+      t.especie = QStringLiteral("Eucalipto");
+      t.parcelas = 3;
+      t.idade = idades[i];
+      t.vha = 150 + 10 * i;
+      t.ima = t.vha / t.idade;
+      j.processamento.talhoes << t;
+    }
+    Inventario::Crescimento c;
+    c.n = int(idades.size());
+    c.ok = ajustou;
+    c.b0 = 6;
+    c.b1 = -30;  // technical rotation age 30 years
+    j.processamento.crescimento.insert(QStringLiteral("Clone 1|Eucalipto"), c);
+    j.preencherImaIca();
+    QCOMPARE(j.graficoIma->text(), texto);
+  }
+
   void imaIca() {
     ProjetoFloresta::Tamanho t;
     t.talhoes = 10;
