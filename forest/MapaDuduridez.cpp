@@ -200,6 +200,57 @@ void MapaDuduridez::enquadrar() {
   update();
 }
 
+std::vector<char> MapaDuduridez::rotulosDasParcelas() const {
+  std::vector<char> mostrar(parcelas.size(), 0);
+  const QFontMetricsF medida(fonteRotulos());
+  // Kept labels filed by the 64 px cells they cover, so each test looks at its neighbours only.
+  constexpr double kCelula = 64;
+  QHash<qint64, std::vector<QRectF>> celulas;
+  const auto percorrer = [&](const QRectF& r, const auto& fazer) {
+    for (int gx = int(std::floor(r.left() / kCelula)); gx <= int(std::floor(r.right() / kCelula));
+         ++gx)
+      for (int gy = int(std::floor(r.top() / kCelula)); gy <= int(std::floor(r.bottom() / kCelula));
+           ++gy)
+        if (!fazer((qint64(gx) << 32) ^ qint64(quint32(gy)))) return false;
+    return true;
+  };
+  std::vector<std::size_t> ordem;
+  ordem.reserve(parcelas.size());
+  for (std::size_t i = 0; i < parcelas.size(); ++i)
+    if (parcelas[i].nome == selecionada) ordem.push_back(i);
+  for (std::size_t i = 0; i < parcelas.size(); ++i)
+    if (parcelas[i].nome != selecionada) ordem.push_back(i);
+  for (std::size_t i : ordem) {
+    const Ponto& pt = parcelas[i];
+    QPolygonF tela;
+    tela.reserve(int(pt.contorno.size()));
+    for (const QPointF& v : pt.contorno) tela << paraTela(v);
+    const QPointF c = paraTela(pt.centro);
+    double altura = tela.boundingRect().height();
+    if (tela.boundingRect().width() < 7) altura = 8;
+    const QRectF tr = medida.boundingRect(pt.nome);
+    const QPointF base(c.x() - tr.width() / 2, c.y() - 10 - altura / 2 + tr.height() / 4);
+    const QRectF caixa = tr.translated(base).adjusted(-1.5, -1.5, 1.5, 1.5);
+    if (!std::isfinite(caixa.left()) || !std::isfinite(caixa.top()) || caixa.width() > 1e5 ||
+        caixa.height() > 1e5)
+      continue;
+    const bool livre = percorrer(caixa, [&](qint64 k) {
+      const auto it = celulas.constFind(k);
+      if (it == celulas.cend()) return true;
+      for (const QRectF& outra : *it)
+        if (outra.intersects(caixa)) return false;
+      return true;
+    });
+    if (!livre) continue;
+    mostrar[i] = 1;
+    percorrer(caixa, [&](qint64 k) {
+      celulas[k].push_back(caixa);
+      return true;
+    });
+  }
+  return mostrar;
+}
+
 QRectF MapaDuduridez::vista() const {
   const QPointF so = paraMundo(QPointF(0, height()));
   return QRectF(so.x(), so.y(), width() / escala, height() / escala);

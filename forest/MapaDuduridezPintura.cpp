@@ -124,7 +124,9 @@ void MapaDuduridez::pintarMundoReferencia(QPainter& p) {
       p.drawPath(tela);
     }
 
-  for (const Ponto& pt : parcelas) {
+  const std::vector<char> comRotulo = rotulosDasParcelas();
+  for (std::size_t i = 0; i < parcelas.size(); ++i) {
+    const Ponto& pt = parcelas[i];
     const bool sel = pt.nome == selecionada;
     QPolygonF tela = telaDe(pt.contorno);
     const QPointF c = paraTela(pt.centro);
@@ -132,6 +134,7 @@ void MapaDuduridez::pintarMundoReferencia(QPainter& p) {
     p.setPen(sel ? caneta(kSelecao, 2.6) : caneta(Qt::white, 1.5));
     p.setBrush(pt.medida ? QColor(124, 197, 118, 170) : QColor(255, 112, 67, 90));
     p.drawPolygon(tela, Qt::OddEvenFill);
+    if (!comRotulo[i]) continue;
     const HaloLabels::Picture r = rotulo(pt.nome, sel ? kSelecao : QColor(Qt::white));
     const QRectF tr = r.metrics;
     const QPointF base(c.x() - tr.width() / 2,

@@ -296,6 +296,31 @@ class TstMapa : public QObject {
     QVERIFY(perto(img.pixelColor(c + QPoint(0, 7)), sobre(QColor(46, 125, 50), 90), 3));
   }
 
+  // A plot label that would overlap one already drawn is left out, in both painters; apart,
+  // both are drawn. Compared with the same plots whose second is named " " (nothing to draw).
+  void rotulosQueNaoCabem_data() {
+    QTest::addColumn<double>("distancia");  // between the two plots' centres, m
+    QTest::addColumn<bool>("ambos");
+    QTest::newRow("12 px apart: one label") << 110.0 << false;
+    QTest::newRow("far apart: both labels") << 1500.0 << true;
+  }
+  void rotulosQueNaoCabem() {
+    QFETCH(double, distancia);
+    QFETCH(bool, ambos);
+    for (auto pintor : {MapaDuduridez::Pintor::Referencia, MapaDuduridez::Pintor::Rapido}) {
+      const auto imagem = [&](const QString& segundo) {
+        MapaDuduridez m;
+        m.resize(640, 480);
+        m.setAreas({quadrado("A", true, 0, 0, 4000)});  // 0.11 px per metre
+        m.setParcelas({parcela("P1", {1000, 1000}, 10, false),
+                       parcela(segundo, {1000 + distancia, 1000}, 10, false)});
+        return pintarCom(m, pintor);
+      };
+      const QImage com = imagem(QStringLiteral("P2")), sem = imagem(QStringLiteral(" "));
+      QCOMPARE(com != sem, ambos);
+    }
+  }
+
   void barraDeEscala() {
     MapaDuduridez m;
     m.resize(640, 480);
