@@ -169,7 +169,6 @@ void JanelaDuduridez::irPara(int passo) {
     } else if (n == 3) {
       atualizarMedicoes();
     } else if (n == 4) {
-      resultadosVistos = true;
       atualizarResultados();
     } else {
       carregando = true;
@@ -225,9 +224,13 @@ void JanelaDuduridez::marcarPassos(int atual) {
   const Inventario::Dados& d = projeto.dados;
   bool medida = false;
   for (const Inventario::Parcela& pc : d.parcelas) medida = medida || !pc.arvores.isEmpty();
-  const bool feito[6] = {!d.estratos.isEmpty(),        !d.parcelas.isEmpty(),
-                         !projeto.orcamento.isEmpty(), medida,
-                         medida && resultadosVistos,   false};
+  // Step 5 follows step 4: with measured plots the results are there to see.
+  const bool feito[6] = {!d.estratos.isEmpty(),
+                         !d.parcelas.isEmpty(),
+                         !projeto.orcamento.isEmpty(),
+                         medida,
+                         medida,
+                         false};
   for (int i = 0; i < 6 && i < passos->count(); ++i)
     passos->item(i)->setText(feito[i] && i != atual ? QStringLiteral("✓ ") + nomesPassos().at(i)
                                                     : nomesPassos().at(i));

@@ -55,9 +55,6 @@ class JanelaDuduridez : public QMainWindow, public ControlesOrcamento {
   QVBoxLayout* layoutMapaProjeto = nullptr;
   QVBoxLayout* layoutMapaParcelas = nullptr;
   QString parcelaAtual;
-  // The results step was opened with measured plots since this project was opened or begun:
-  // its mark in the step list.
-  bool resultadosVistos = false;
   Lumbrasi::Orcamento orcamento;
 
   // The worker that processes, prices and writes files off the GUI thread; each page shows

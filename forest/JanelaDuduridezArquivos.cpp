@@ -26,7 +26,6 @@ void JanelaDuduridez::novo() {
   caminho.clear();
   alterado = false;
   parcelaAtual.clear();
-  resultadosVistos = false;
   recarregarTudo();
   irPara(0);
 }
@@ -50,7 +49,6 @@ bool JanelaDuduridez::abrirArquivo(const QString& caminhoArquivo) {
   caminho = caminhoArquivo;
   alterado = false;
   parcelaAtual.clear();
-  resultadosVistos = false;
   recarregarTudo();
   mapa->enquadrar();
   irPara(0);
