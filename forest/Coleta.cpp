@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -208,6 +209,9 @@ Coleta lerColetaCsv(const QString& conteudo, bool cap) {
     return c;
   }
   QHash<QString, qint32> contador;
+  QHash<QString, QVector<qint32>> linhasDe;  // per plot, the file line of each tree
+  const QString rotulo = cap ? QStringLiteral("CAP") : QStringLiteral("DAP");
+  const QString colunaMedida = cabecalho.value(col[Med]).trimmed();
   for (int l = 1; l < linhas.size(); ++l) {
     const qint32 linhaArquivo = linhas[l].first;
     const QStringList& cel = linhas[l].second;
@@ -266,9 +270,45 @@ Coleta lerColetaCsv(const QString& conteudo, bool cap) {
     else  // a measure that was there but refused is a tree, not a missing one
       a.sit = a.medida > 0 || recusada ? Normal : Falha;
     a.obs = tem(Obs) ? cel[col[Obs]].trimmed() : QString();
+    if (viva(a.sit) && a.medida <= 0 && !recusada)
+      c.suspeitas.append({linhaArquivo, nome,
+                          QStringLiteral("Linha %1, coluna %2: vazia — árvore viva sem %3")
+                              .arg(linhaArquivo)
+                              .arg(colunaMedida, rotulo)});
+    if (a.altura > 0 && (a.altura < 1.3 || a.altura > 70))
+      c.suspeitas.append({linhaArquivo, nome,
+                          QStringLiteral("Linha %1, coluna %2: altura %3 m fora do esperado (1,3 "
+                                         "a 70 m)")
+                              .arg(linhaArquivo)
+                              .arg(cabecalho.value(col[Alt]).trimmed(), br(a.altura, 1))});
     c.parcelas[nome].append(a);
+    linhasDe[nome].append(linhaArquivo);
     ++c.linhas;
   }
+  // Measures far from their plot's median, as the plot page flags them.
+  for (auto it = c.parcelas.cbegin(); it != c.parcelas.cend(); ++it) {
+    QVector<double> medidas;
+    for (const Arvore& a : *it)
+      if (viva(a.sit) && a.medida > 0) medidas.append(a.medida);
+    if (medidas.size() <= 4) continue;
+    std::sort(medidas.begin(), medidas.end());
+    const qsizetype m = medidas.size() / 2;
+    const double ref = medidas.size() % 2 ? medidas[m] : (medidas[m - 1] + medidas[m]) / 2;
+    const QVector<qint32>& linhasDaParcela = linhasDe.value(it.key());
+    for (qsizetype k = 0; k < it->size(); ++k) {
+      const double v = it->at(k).medida;
+      if (v > 0 && (v > 2.5 * ref || v < 0.35 * ref))
+        c.suspeitas.append(
+            {linhasDaParcela.value(k), it.key(),
+             QStringLiteral("Linha %1, coluna %2: %3 %4 cm fora da faixa da parcela %5 "
+                            "(%6–%7 cm) — conferir a digitação")
+                 .arg(linhasDaParcela.value(k))
+                 .arg(colunaMedida, rotulo, br(v, 1), it.key(), br(0.35 * ref, 0),
+                      br(2.5 * ref, 0))});
+    }
+  }
+  std::stable_sort(c.suspeitas.begin(), c.suspeitas.end(),
+                   [](const Suspeita& a, const Suspeita& b) { return a.linha < b.linha; });
   if (c.parcelas.isEmpty()) c.erroLeitura = QStringLiteral("Nenhuma árvore lida.");
   return c;
 }

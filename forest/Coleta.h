@@ -22,12 +22,24 @@ struct Recusa {
   QString texto;     // the cell as written
 };
 
+// A cell kept as written that deserves a look before processing: an empty measure of a live
+// tree, a measure far from the rest of its plot, a height no tree has. The user decides.
+struct Suspeita {
+  qint32 linha = 0;  // in the file, the header being line 1
+  QString parcela;   // the plot key (trimmed, upper case)
+  QString texto;     // "Linha %1, coluna %2: ..."
+};
+
 struct Coleta {
   QMap<QString, QVector<Arvore>> parcelas;  // plot name (trimmed, upper case) → trees
   qint32 linhas = 0;
   QString erroLeitura;
   QStringList avisos;       // measures refused as implausible (read as 0)
   QVector<Recusa> recusas;  // every cell refused, in file order
+  // Cells kept but doubtful, in file order. A measure is out of range beyond 0,35 and 2,5
+  // times its plot's median of live trees (with 5 such measures or more), a height outside
+  // 1,3 to 70 m: the plausibility checks of the plot page, here with the file's lines.
+  QVector<Suspeita> suspeitas;
 };
 
 Situacao situacaoDoTexto(const QString& texto);

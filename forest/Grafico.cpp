@@ -234,10 +234,24 @@ Layout layout(const Figura& grafico, const Faixa& f, const QSize& tamanho) {
   for (const Serie& s : grafico.series) nomes += s.nome.isEmpty() ? 0 : 1;
   l.legenda = nomes >= 2;
   l.top = grafico.titulo.isEmpty() ? 10 : 1.7 * l.h + 10;
-  if (l.legenda) l.top += 1.5 * l.h;
   double largura = 0;
   for (double v : f.ticksY) largura = std::max(largura, fm.horizontalAdvance(num(v, f.passoY)));
   l.left = largura + 2.4 * l.h;
+  if (l.legenda) {
+    // The painter's rule: an entry that would pass the right edge starts a new row.
+    l.linhasLegenda = 1;
+    double x = l.left;
+    for (const Serie& s : grafico.series) {
+      if (s.nome.isEmpty()) continue;
+      const double w = fm.horizontalAdvance(s.nome);
+      if (x > l.left && x + 24 + w + 4 > tamanho.width() - 22) {
+        ++l.linhasLegenda;
+        x = l.left;
+      }
+      x += w + 46;
+    }
+    l.top += 1.5 * l.h * l.linhasLegenda;
+  }
   const double plotTop = l.top + 0.8 * l.h;
   l.plot = QRectF(l.left, plotTop, tamanho.width() - l.left - 22,
                   tamanho.height() - plotTop - 3.2 * l.h);
@@ -287,10 +301,15 @@ QImage desenhar(const Figura& grafico, const QSize& tamanho) {
   p.setFont(l.normal);
   if (l.legenda) {
     double x = l.left;
-    const double y0 = grafico.titulo.isEmpty() ? 8 : 1.7 * h + 8;
-    const double c = y0 + 0.7 * h;
+    double y0 = grafico.titulo.isEmpty() ? 8 : 1.7 * h + 8;
     for (const Serie& s : series) {
       if (s.nome.isEmpty()) continue;
+      const double w = fm.horizontalAdvance(s.nome);
+      if (x > l.left && x + 24 + w + 4 > W - 22) {  // as the layout counted the rows
+        x = l.left;
+        y0 += 1.5 * h;
+      }
+      const double c = y0 + 0.7 * h;
       if (s.tipo == 1 || s.tipo == 3) {
         p.setPen(caneta(s.cor, 2.4, s.tracejada));
         p.drawLine(QPointF(x, c), QPointF(x + 18, c));
@@ -300,7 +319,6 @@ QImage desenhar(const Figura& grafico, const QSize& tamanho) {
         p.drawRoundedRect(QRectF(x + 3, c - 6, 12, 12), 2, 2);
         p.setBrush(Qt::NoBrush);
       }
-      const double w = fm.horizontalAdvance(s.nome);
       p.setPen(textoSecundario());
       p.drawText(QRectF(x + 24, y0, w + 4, 1.4 * h), Qt::AlignLeft | Qt::AlignVCenter, s.nome);
       x += w + 46;
@@ -328,8 +346,13 @@ QImage desenhar(const Figura& grafico, const QSize& tamanho) {
   const double yLab = plot.bottom() + 5;
   if (!grafico.categorias.isEmpty()) {
     const int n = grafico.categorias.size();
-    const double w = std::max(plot.width() / n, 60.0);
-    for (int i = 0; i < n; ++i)
+    // Every k-th name, k such that the names never overlap (500 stands would smear them).
+    double maisLargo = 0;
+    for (const QString& c : grafico.categorias)
+      maisLargo = std::max(maisLargo, fm.horizontalAdvance(c));
+    const double w = maisLargo + 8;
+    const int passo = std::max(1, int(std::ceil(w / (plot.width() / n))));
+    for (int i = 0; i < n; i += passo)
       p.drawText(QRectF(px(i) - w / 2, yLab, w, 1.2 * h), Qt::AlignTop | Qt::AlignHCenter,
                  grafico.categorias[i]);
   } else {
@@ -346,7 +369,9 @@ QImage desenhar(const Figura& grafico, const QSize& tamanho) {
     if (s.tipo == 2) {
       const double espaco = f.espacamento / (f.xmax - f.xmin) * plot.width();
       const double slot = 0.72 * espaco / nb;
-      const double largura = slot - 2;
+      // A gap of 2 px between bars, less where the bars are thinner than 8 px (hundreds of
+      // stands), so that every bar is still drawn.
+      const double largura = slot - std::min(2.0, slot / 4);
       for (const QPointF& pt : s.pontos) {
         if (!finito(pt)) continue;
         const double esq = px(pt.x()) - nb * slot / 2 + k * slot + 1;

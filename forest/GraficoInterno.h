@@ -37,6 +37,7 @@ struct Layout {
   QFont normal, titulo, destaque;
   double h = 0;  // line height of the normal font
   bool legenda = false;
+  int linhasLegenda = 0;  // the legend wraps onto further rows rather than drop an entry
   double left = 0, top = 0;
   QRectF plot;
 };

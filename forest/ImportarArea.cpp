@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "base/CoordConvert.h"
 #include "base/OdsWriter.h"
 #include "base/ZoneCheck.h"
+#include "forest/AreaDoTalhao.h"
 #include "forest/Interno.h"
 #include "forest/Operacoes.h"
 #include "gis/ShpImport.h"
@@ -25,6 +27,7 @@ struct Poligono {
   QVector<QVector<QPointF>> partes;  // the outer rings of its further parts, the same way
   QVector<QVector<QPointF>> furos;   // its inner rings, the same way
   int chave = -1;                    // the KML Placemark or the shape record it came from
+  int fuso = 0;                      // the UTM zone it lies in, where its area is measured
 };
 
 // The attribute fields a stand's name is taken from, in this order.
@@ -53,7 +56,7 @@ void guardarParte(QVector<Poligono>& poligonos, int chave, const QVector<QPointF
     poligonos.last().partes.append(anel);
     return;
   }
-  poligonos.append({nome(), anel, {}, {}, chave});
+  poligonos.append({nome(), anel, {}, {}, chave, 0});
 }
 
 bool dentroDoAnel(const QPointF& p, const QVector<QPointF>& anel) {
@@ -91,10 +94,12 @@ bool guardarFuro(QVector<Poligono>& poligonos, int chave, const QVector<QPointF>
 struct Leitura {
   QVector<Poligono> poligonos;
   int furos = 0;
-  int zonaNomeada = 0;  // the zone a .prj names, 0 when none of ours
-  bool metros = false;  // already UTM metres of the project's zone (a shapefile without .prj)
+  int zonaNomeada = 0;    // the zone a .prj names, 0 when none of ours
+  bool metros = false;    // already UTM metres of the project's zone (a shapefile without .prj)
+  int fusoEscolhido = 0;  // the zone the user gave such metres, for a project without one
   QString erro;
-  QStringList recusas;  // polygons left out, each in a sentence naming it
+  QStringList recusas;         // polygons left out, each in a sentence naming it
+  QStringList camposDosNomes;  // the attribute fields that named stands, in order of use
 };
 
 constexpr qint64 kMembroMax = 268435456;  // as the KMZ reader allows
@@ -226,10 +231,37 @@ int zonaDoPrj(const QString& prj) {
   return z >= 18 && z <= 26 ? z : 0;
 }
 
+// The stands' names of a .dbf, per record, with the field each came from: the fields of
+// camposDoNome() as written, then any field called Name or Nome in another case (NAME, nome),
+// the first with text in the record winning.
+void nomesDoDbf(const QString& dbf, QStringList* nomes, QStringList* campoDe) {
+  const QStringList tem = ShpImport::camposDoDbfArquivo(dbf);
+  QStringList campos;
+  for (const QString& c : camposDoNome())
+    if (tem.contains(c)) campos << c;
+  for (const QString& c : tem)
+    if (!campos.contains(c) && (c.compare(QLatin1String("name"), Qt::CaseInsensitive) == 0 ||
+                                c.compare(QLatin1String("nome"), Qt::CaseInsensitive) == 0))
+      campos << c;
+  QVector<QStringList> textos;
+  for (const QString& c : campos) textos << ShpImport::textosDoDbfArquivo(dbf, {c});
+  qsizetype registros = 0;
+  for (const QStringList& t : textos) registros = std::max(registros, t.size());
+  for (qsizetype k = 0; k < registros; ++k) {
+    QString nome, campo;
+    for (qsizetype i = 0; i < textos.size() && nome.isEmpty(); ++i) {
+      nome = textos[i].value(k);
+      if (!nome.isEmpty()) campo = campos[i];
+    }
+    *nomes << nome;
+    *campoDe << campo;
+  }
+}
+
 // Polygon rings of the usable layers, in longitude and latitude where the file says what its
 // coordinates are; metres without a .prj are taken as UTM of the project's zone, when it has
 // one.
-Leitura lerShp(const QString& caminho, int fuso) {
+Leitura lerShp(const QString& caminho, int fuso, const std::function<int()>& pedirFuso) {
   Leitura r;
   r.zonaNomeada = zonaDoPrj(prjAoLado(caminho));
   QString erro;
@@ -242,21 +274,32 @@ Leitura lerShp(const QString& caminho, int fuso) {
   const QFileInfo info(caminho);
   const QString base = info.completeBaseName();
   QStringList nomes;
+  QStringList campoDe;  // per record, the field its name came from
   for (const char* ext : {".dbf", ".DBF"}) {
     const QString dbf = info.absolutePath() + QLatin1Char('/') + base + QLatin1String(ext);
     if (QFileInfo::exists(dbf)) {
-      nomes = ShpImport::textosDoDbfArquivo(dbf, camposDoNome());
+      nomesDoDbf(dbf, &nomes, &campoDe);
       break;
     }
   }
   for (const ShpImport::Layer& c : camadas) {
     if (!c.error.isEmpty()) continue;
     if (c.assumedUtm && fuso <= 0) {
-      r = Leitura();
-      r.erro = QStringLiteral(
-          "O shapefile está em metros e não tem o arquivo .prj: não há como saber o fuso. "
-          "Defina o fuso do projeto ou inclua o .prj do shapefile.");
-      return r;
+      // Metres of no named zone: the user says which, or nothing comes in.
+      const int z = pedirFuso ? pedirFuso() : 0;
+      if (z < 18 || z > 26) {
+        r = Leitura();
+        r.erro = pedirFuso ? QStringLiteral(
+                                 "O shapefile está em metros e não tem o arquivo .prj, e o fuso "
+                                 "não foi escolhido: nada foi importado.")
+                           : QStringLiteral(
+                                 "O shapefile está em metros e não tem o arquivo .prj: não há "
+                                 "como saber o fuso. Defina o fuso do projeto ou inclua o .prj "
+                                 "do shapefile.");
+        return r;
+      }
+      fuso = z;
+      r.fusoEscolhido = z;
     }
     for (qsizetype k = 0; k < c.lines.size(); ++k) {
       const QVector<QPointF>& l = c.lines[k];
@@ -272,6 +315,8 @@ Leitura lerShp(const QString& caminho, int fuso) {
       if (c.assumedUtm) r.metros = true;
       guardarParte(r.poligonos, chave, l, [&] {
         const QString nome = nomes.value(c.lineRecords.value(k, -1));
+        const QString campo = campoDe.value(c.lineRecords.value(k, -1));
+        if (!campo.isEmpty() && !r.camposDosNomes.contains(campo)) r.camposDosNomes << campo;
         return nome.isEmpty() ? QStringLiteral("%1 %2")
                                     .arg(c.name.isEmpty() ? base : c.name)
                                     .arg(r.poligonos.size() + 1)
@@ -295,10 +340,12 @@ QString foraDoBrasil(const ZoneCheck::Place& lugar) {
 // outside the program's zones.
 bool converter(Leitura& r, int fuso, int* zona, QString* erro) {
   if (r.metros) {
+    if (fuso <= 0) fuso = r.fusoEscolhido;
     *zona = fuso;
+    for (Poligono& pg : r.poligonos) pg.fuso = fuso;
     return true;
   }
-  for (const Poligono& pg : r.poligonos) {
+  for (Poligono& pg : r.poligonos) {
     QVector<QPointF> todos = pg.anel;
     for (const QVector<QPointF>& parte : pg.partes) todos += parte;
     const ZoneCheck::Place lugar = ZoneCheck::placeOf(todos);
@@ -306,6 +353,8 @@ bool converter(Leitura& r, int fuso, int* zona, QString* erro) {
       *erro = foraDoBrasil(lugar);
       return false;
     }
+    // A file in a named zone measures its stands there; otherwise each stand's own longitude.
+    pg.fuso = r.zonaNomeada > 0 ? r.zonaNomeada : lugar.zone;
   }
   *zona = fuso;
   if (*zona <= 0) {
@@ -332,15 +381,17 @@ bool converter(Leitura& r, int fuso, int* zona, QString* erro) {
 }  // namespace
 
 int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos,
-                 const std::function<bool(int, const QString&)>& importarCortado) {
+                 const std::function<bool(int, const QString&)>& importarCortado,
+                 const std::function<int()>& pedirFuso, QStringList* camposDosNomes) {
   if (furos) *furos = 0;
+  if (camposDosNomes) camposDosNomes->clear();
   const QFileInfo info(caminho);
   const QString sufixo = info.suffix().toLower();
   Leitura r;
   if (sufixo == QLatin1String("kml") || sufixo == QLatin1String("kmz"))
     r = lerKml(caminho, sufixo == QLatin1String("kmz"));
   else if (sufixo == QLatin1String("shp"))
-    r = lerShp(caminho, p.fuso);
+    r = lerShp(caminho, p.fuso, pedirFuso);
   else
     r.erro = QStringLiteral("Formato não aceito: use KML, KMZ ou SHP.");
   if (r.poligonos.isEmpty()) {
@@ -370,10 +421,27 @@ int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos,
   }
   if (p.fuso <= 0) p.fuso = zona;
   const int antes = int(p.dados.estratos.size());
-  for (const Poligono& pg : r.poligonos)
+  QMap<int, QStringList> foraDoFuso;  // zone -> stands lying there, outside the project's
+  for (const Poligono& pg : r.poligonos) {
     adicionarTalhao(p, pg.nome, pg.anel, info.fileName(), pg.furos, pg.partes);
+    Inventario::Estrato& s = p.dados.estratos.last();
+    if (pg.fuso > 0 && pg.fuso != p.fuso) {
+      s.fuso = pg.fuso;
+      s.area = areaNoProprioFuso(s, p.fuso);
+      foraDoFuso[pg.fuso] << s.nome;
+    }
+  }
+  for (auto it = foraDoFuso.constBegin(); it != foraDoFuso.constEnd(); ++it)
+    notas << QStringLiteral(
+                 "%1 talhão(ões) no fuso %2S, não no fuso do projeto (%3S): a área de cada um foi "
+                 "calculada no seu próprio fuso (%4).")
+                 .arg(it->size())
+                 .arg(it.key())
+                 .arg(p.fuso)
+                 .arg(it->join(QStringLiteral(", ")));
   if (erro) *erro = notas.join(QLatin1Char('\n'));
   if (furos) *furos = r.furos;
+  if (camposDosNomes) *camposDosNomes = r.camposDosNomes;
   return int(p.dados.estratos.size()) - antes;
 }
 

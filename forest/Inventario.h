@@ -76,6 +76,9 @@ struct Estrato {
   // and no plot is placed in them.
   QVector<QVector<QPointF>> furos;
   double area = 0;  // ha, from the rings
+  // The UTM zone the stand lies in when it is not the project's (0: the project's): its
+  // rings stay in the project's zone, its area is measured in this one.
+  int fuso = 0;
   QString especie;
   QString material;
   QString plantio;

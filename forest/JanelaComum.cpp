@@ -1,5 +1,6 @@
 #include "forest/JanelaComum.h"
 #include "base/TextContrast.h"
+#include "forest/FonteRelativa.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -45,7 +46,7 @@ QLabel* titulo(const QString& texto) {
   auto* l = new QLabel(texto);
   QFont f = l->font();
   f.setWeight(QFont::Bold);
-  f.setPointSizeF(f.pointSizeF() + 2.5);
+  f = Lumbrasi::fonteRelativa(f, 2.5);
   l->setFont(f);
   return l;
 }

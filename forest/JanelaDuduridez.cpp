@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -153,6 +154,10 @@ void JanelaDuduridez::irPara(int passo) {
       alvo->addWidget(mapa);
     mapa->show();
     paginas->setCurrentIndex(n);
+    // The map changes size with its page: it shows the whole project again there, fitted to
+    // the size it takes now, instead of the old view cut or shifted.
+    if (QLayout* l = paginas->currentWidget()->layout()) l->activate();
+    mapa->enquadrar();
     if (passo == 1) {
       atualizarParcelas();
       atualizarOrcamento();
@@ -219,11 +224,12 @@ void JanelaDuduridez::marcarPassos(int atual) {
   const Inventario::Dados& d = projeto.dados;
   bool medida = false;
   for (const Inventario::Parcela& pc : d.parcelas) medida = medida || !pc.arvores.isEmpty();
+  // Step 5 follows step 4: with measured plots the results are there to see.
   const bool feito[6] = {!d.estratos.isEmpty(),
                          !d.parcelas.isEmpty(),
                          !projeto.orcamento.isEmpty(),
                          medida,
-                         false,
+                         medida,
                          false};
   for (int i = 0; i < 6 && i < passos->count(); ++i)
     passos->item(i)->setText(feito[i] && i != atual ? QStringLiteral("✓ ") + nomesPassos().at(i)

@@ -94,7 +94,29 @@ void JanelaDuduridez::desenharImaIca() {
     return;
   }
   graficoIma->setPixmap(QPixmap());
-  graficoIma->setText(Relatorio::curvaInsuficiente() + QLatin1Char('.'));
+  // The real cause: too few ages, a volume that does not grow with age (a stand out of line
+  // undoes the curve), or a rotation age far from the ages measured.
+  QVector<double> idades;
+  for (const QPointF& q : pontos) idades << q.x();
+  std::sort(idades.begin(), idades.end());
+  idades.erase(
+      std::unique(idades.begin(), idades.end(), [](double a, double b) { return b - a <= 1e-6; }),
+      idades.end());
+  QString motivo = Relatorio::curvaInsuficiente();
+  if (modelo != processamento.crescimento.cend() && idades.size() >= 3 &&
+      idades.last() - idades.first() >= 2.0) {
+    motivo = !modelo->ok
+                 ? QStringLiteral(
+                       "Curva de incremento não ajustada: nestes talhões o volume por hectare não "
+                       "cresce com a idade (confira os volumes: um talhão fora do padrão desfaz a "
+                       "curva)")
+                 : QStringLiteral(
+                       "Curva de incremento não confiável: a idade técnica de corte estimada (%1 "
+                       "anos) fica longe das idades medidas (%2 a %3 anos)")
+                       .arg(num(modelo->idadeTecnica(), 1), num(idades.first(), 1),
+                            num(idades.last(), 1));
+  }
+  graficoIma->setText(motivo + QLatin1Char('.'));
   QStringList todos;
   for (const Inventario::ResumoTalhao& t : processamento.talhoes)
     if (t.parcelas >= 1 && t.idade > 0)

@@ -505,15 +505,29 @@ void JanelaDuduridez::importarColeta() {
   atualizarMedicoes();
   atualizarParcelas();
   atualizarMapa();
+  // Rows of plots the project lacks were not taken in: they are counted apart.
+  int ignoradas = 0;
+  for (const QString& k : faltam) ignoradas += int(coleta.parcelas.value(k).size());
   QString texto = QStringLiteral("%1 parcela(s) importada(s) (%2 linha(s)).")
                       .arg(importadas)
-                      .arg(coleta.linhas);
+                      .arg(coleta.linhas - ignoradas);
   if (!faltam.isEmpty())
-    texto += QStringLiteral("\nParcelas que não existem no projeto (ignoradas): %1")
+    texto += QStringLiteral("\nParcelas que não existem no projeto (ignoradas, %1 linha(s)): %2")
+                 .arg(ignoradas)
                  .arg(faltam.join(QStringLiteral(", ")));
   if (!mantidas.isEmpty())
     texto += QStringLiteral("\nParcelas mantidas como estavam: %1")
                  .arg(mantidas.join(QStringLiteral(", ")));
   texto += textoDasRecusas(coleta.recusas);
-  mensagem(texto, !faltam.isEmpty() || !coleta.recusas.isEmpty());
+  QStringList suspeitas;
+  for (const Inventario::Suspeita& s : coleta.suspeitas)
+    if (!faltam.contains(s.parcela)) suspeitas << s.texto;
+  if (!suspeitas.isEmpty()) {
+    texto += QStringLiteral("\nConfira (valores mantidos como estão): %1 aviso(s).")
+                 .arg(suspeitas.size());
+    for (qsizetype k = 0; k < suspeitas.size() && k < 10; ++k)
+      texto += QLatin1Char('\n') + suspeitas[k];
+    if (suspeitas.size() > 10) texto += QStringLiteral("\n… e mais %1.").arg(suspeitas.size() - 10);
+  }
+  mensagem(texto, !faltam.isEmpty() || !coleta.recusas.isEmpty() || !suspeitas.isEmpty());
 }

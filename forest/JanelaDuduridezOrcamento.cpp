@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -233,12 +234,20 @@ void JanelaDuduridez::exportarOrcamento(bool pdf) {
                 QString erro;
                 const bool ok = pdf ? Lumbrasi::propostaPdf(destino, copia, o, &erro)
                                     : Lumbrasi::planilha(destino, copia, o, &erro);
-                return [janela, ok, erro, destino] {
+                return [janela, ok, erro, destino, o] {
                   if (!janela) return;
-                  if (ok)
+                  if (ok) {
+                    // The budget a file was made from is the project's: kept with it, and the
+                    // budget step is done.
+                    if (janela->projeto.orcamento.isEmpty()) {
+                      janela->projeto.orcamento = o.json();
+                      janela->alterado = true;
+                      janela->atualizarTitulo();
+                      janela->marcarPassos(janela->paginas->currentIndex());
+                    }
                     janela->statusBar()->showMessage(
                         QStringLiteral("Gravado: %1").arg(QFileInfo(destino).fileName()), 8000);
-                  else
+                  } else
                     janela->mensagem(
                         erro.isEmpty() ? QStringLiteral("Não foi possível gravar.") : erro, true);
                 };

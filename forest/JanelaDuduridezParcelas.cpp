@@ -270,7 +270,8 @@ void JanelaDuduridez::removerParcelaAtual() {
   if (medida && MrvdMsg::question(
                     this, QStringLiteral("Remover parcela"),
                     QStringLiteral("A parcela %1 já tem medições. Remover mesmo assim?").arg(nome),
-                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                    QMessageBox::Yes | QMessageBox::No,
+                    QMessageBox::No) != QMessageBox::Yes)  // Enter keeps the trees
     return;
   auto& lista = projeto.dados.parcelas;
   lista.erase(std::remove_if(lista.begin(), lista.end(),

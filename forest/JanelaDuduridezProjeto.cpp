@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include "base/MrvdFile.h"
+#include "base/MrvdInput.h"
 #include "base/MrvdMsg.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
@@ -68,6 +70,11 @@ QWidget* JanelaDuduridez::passoProjeto() {
       QStringLiteral("tabAreas"),
       {QString(), QStringLiteral("Talhão"), QStringLiteral("Arquivo"), QStringLiteral("Espécie"),
        QStringLiteral("Material"), QStringLiteral("Plantio"), QStringLiteral("Área (ha)")});
+  // A long species or file name never pushes the area out of the panel: the species takes
+  // what the other columns leave, and no column grows past 180 px (its text then elided).
+  tabAreas->horizontalHeader()->setMaximumSectionSize(180);
+  tabAreas->horizontalHeader()->setStretchLastSection(false);
+  tabAreas->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
   pv->addWidget(tabAreas, 1);
   resumoAreas = new QLabel;
   pv->addWidget(resumoAreas);
@@ -191,8 +198,31 @@ void JanelaDuduridez::celulaAreaMudou(int linha, int coluna) {
       alterou();
       reconstruirAreasDepois(linha, coluna, true);
     } else {
-      const QSignalBlocker bloqueio(tabAreas);
-      it->setText(guardado);
+      const QString novo = it->text().simplified();
+      {
+        const QSignalBlocker bloqueio(tabAreas);
+        it->setText(guardado);
+      }
+      // A refused name is said, not just put back.
+      QString porque;
+      if (novo.isEmpty()) {
+        porque = QStringLiteral("O nome do talhão não pode ficar vazio.");
+      } else if (novo != guardado) {
+        for (const Inventario::Estrato& e : projeto.dados.estratos)
+          if (e.nome.compare(novo, Qt::CaseInsensitive) == 0) {
+            porque = e.nome == guardado
+                         ? QStringLiteral(
+                               "Os nomes dos talhões não distinguem maiúsculas de minúsculas: "
+                               "\"%1\" é o nome que o talhão já tem.")
+                               .arg(novo)
+                         : QStringLiteral(
+                               "Já existe um talhão chamado \"%1\" (os nomes não distinguem "
+                               "maiúsculas de minúsculas): escolha outro nome.")
+                               .arg(e.nome);
+            break;
+          }
+      }
+      if (!porque.isEmpty()) mensagem(porque, true);
     }
     return;
   }
@@ -240,6 +270,7 @@ void JanelaDuduridez::importarAreasDialogo() {
 int JanelaDuduridez::importarAreas(const QStringList& caminhos) {
   int soma = 0, furos = 0;
   QStringList erros;
+  QStringList nomesDe;  // per file, the attribute fields its stands were named from
   for (const QString& c : caminhos) {
     QString erro;
     int furosArquivo = 0;
@@ -255,7 +286,30 @@ int JanelaDuduridez::importarAreas(const QStringList& caminhos) {
                                QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;
     };
-    const int n = Lumbrasi::importarArea(projeto, c, &erro, &furosArquivo, importarCortado);
+    // Metres without .prj in a project without zone: the zone is asked, never guessed.
+    const auto pedirFuso = [&]() {
+      QStringList fusos;
+      for (int z = 18; z <= 26; ++z) fusos << QStringLiteral("SIRGAS 2000 / UTM %1S").arg(z);
+      bool ok = false;
+      const QString escolha = MrvdInput::getItem(
+          this, QStringLiteral("Importar áreas"),
+          QStringLiteral("%1 está em metros e não tem o arquivo .prj. Em qual fuso estão as "
+                         "coordenadas?")
+              .arg(arquivo),
+          fusos, 5, false, &ok);
+      // Cancelled: the user knows nothing came in.
+      perguntou = !ok;
+      return ok ? 18 + int(fusos.indexOf(escolha)) : 0;
+    };
+    QStringList campos;
+    const int n = Lumbrasi::importarArea(projeto, c, &erro, &furosArquivo, importarCortado,
+                                         pedirFuso, &campos);
+    if (n > 0 && !campos.isEmpty()) {
+      QStringList aspas;
+      for (const QString& k : campos) aspas << QStringLiteral("\"%1\"").arg(k);
+      nomesDe
+          << QStringLiteral("%1: nomes do campo %2").arg(arquivo, aspas.join(QStringLiteral(", ")));
+    }
     if (n > 0) furos += furosArquivo;
     // What was refused or left out is said, also beside stands that did come in; a cut file
     // the user chose not to import was already told.
@@ -277,6 +331,7 @@ int JanelaDuduridez::importarAreas(const QStringList& caminhos) {
                       .arg(caminhos.size());
   if (furos > 0)
     linha += QStringLiteral(" · %1 furo(s) descontado(s) da área dos talhões").arg(furos);
+  for (const QString& n : nomesDe) linha += QStringLiteral(" · ") + n;
   statusBar()->showMessage(linha, 8000);
   if (!erros.isEmpty()) mensagem(erros.join(QLatin1Char('\n')), true);
   return soma;

@@ -18,6 +18,7 @@
 
 #include "base/TextContrast.h"
 #include "forest/FilaProcessamento.h"
+#include "forest/FonteRelativa.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
 #include "forest/Motor.h"
@@ -38,7 +39,7 @@ QLabel* cartao(QHBoxLayout* linha, const QString& tituloCartao, const QString& n
   auto* valor = new QLabel(QStringLiteral("—"));
   valor->setObjectName(nome);
   QFont f = valor->font();
-  f.setPointSizeF(f.pointSizeF() + 7);
+  f = Lumbrasi::fonteRelativa(f, 7);
   f.setWeight(QFont::Bold);
   valor->setFont(f);
   v->addWidget(valor);
@@ -187,6 +188,22 @@ void JanelaDuduridez::preencherResultados() {
       f.setWeight(QFont::Bold);
       it->setFont(f);
       tabResultados->setItem(r, c, it);
+    }
+  } else if (pr.talhoes.size() >= 2) {
+    // No stratified estimate where a stratum has a single plot (no variance in it): the row
+    // says so and names the strata, instead of missing without a word.
+    QStringList uma;
+    for (const Inventario::ResumoTalhao& t : pr.talhoes)
+      if (t.estatistica.n == 1) uma << t.talhao;
+    if (!uma.isEmpty()) {
+      const int r = tabResultados->rowCount();
+      tabResultados->insertRow(r);
+      tabResultados->setItem(r, 0, fixo(QStringLiteral("Estratificada (todos)")));
+      QTableWidgetItem* porque = fixo(
+          QStringLiteral("não calculada: %1 com 1 parcela medida (são precisas 2 em cada talhão)")
+              .arg(uma.join(QStringLiteral(", "))));
+      porque->setForeground(QColor(QStringLiteral("#e0a030")));
+      tabResultados->setItem(r, 13, porque);
     }
   }
 
@@ -350,6 +367,9 @@ void JanelaDuduridez::gravarRelatorio(const QString& ext,
                 QStringLiteral("Relatório gerado: %1").arg(QFileInfo(destino).fileName()), 10000);
             janela->resumoRelatorio->setText(QStringLiteral("Relatório gerado: %1").arg(destino));
           } else {
+            // The last report's line would read as if this one had been written.
+            janela->resumoRelatorio->setText(
+                QStringLiteral("Relatório não gerado: %1").arg(destino));
             janela->mensagem(
                 erro.isEmpty() ? QStringLiteral("Não foi possível gerar o relatório.") : erro,
                 true);

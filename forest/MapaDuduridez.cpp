@@ -3,6 +3,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -18,6 +19,7 @@
 #include <limits>
 
 #include "canvas/ViewFrameCache.h"
+#include "forest/MapaDuduridezEstilo.h"
 
 namespace {
 
@@ -84,6 +86,8 @@ void juntarCaixa(It begin, It end, double& x0, double& y0, double& x1, double& y
   }
 }
 constexpr double kVazio = std::numeric_limits<double>::infinity();
+// Pixels left free on each side of the fitted view, around the stands and their labels.
+constexpr double kMargemDoEnquadramento = 20;
 }  // namespace
 
 void MapaDuduridez::setAreas(const std::vector<Area>& novas) {
@@ -144,27 +148,107 @@ void MapaDuduridez::setOpacidade(double valor) {
 void MapaDuduridez::enquadrar() {
   QRectF caixa;
   bool primeiro = true;
-  const auto juntar = [&](const std::vector<QPointF>& anel) {
+  std::vector<QRectF> caixasDosAneis(areas.size());  // each stand's outer ring, world metres
+  const auto juntar = [&](const std::vector<QPointF>& anel, QRectF* deste) {
     for (const QPointF& v : anel) {
       const QRectF r(v, QSizeF(0.001, 0.001));
       caixa = primeiro ? r : caixa.united(r);
       primeiro = false;
+      if (deste) *deste = deste->isNull() ? r : deste->united(r);
     }
   };
-  for (const Area& a : areas) {
-    juntar(a.anel);
-    for (const std::vector<QPointF>& r : a.outros) juntar(r);
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    juntar(areas[i].anel, &caixasDosAneis[i]);
+    for (const std::vector<QPointF>& r : areas[i].outros) juntar(r, nullptr);
   }
   if (primeiro) {
     update();
     return;
   }
   centro = caixa.center();
-  const double w = std::max(1.0, double(width() - 40));
-  const double h = std::max(1.0, double(height() - 40));
+  const double w = std::max(1.0, double(width() - 2 * kMargemDoEnquadramento));
+  const double h = std::max(1.0, double(height() - 2 * kMargemDoEnquadramento));
   escala = std::min(w / std::max(caixa.width(), 10.0), h / std::max(caixa.height(), 10.0));
+  // The stands' labels have a size of their own in pixels and may reach past their stand:
+  // the view shrinks and moves until they too lie inside the margin (a few rounds at most,
+  // since a label stays the same size while the stands shrink under it).
+  const QFontMetricsF medida(fonteRotulos());
+  std::vector<QRectF> rotulos(areas.size());
+  for (std::size_t i = 0; i < areas.size(); ++i)
+    if (areas[i].anel.size() >= 3)
+      rotulos[i] = medida.boundingRect(MapaEstilo::textoArea(areas[i])).adjusted(-2, -2, 2, 2);
+  const QRectF livre(kMargemDoEnquadramento, kMargemDoEnquadramento, w, h);
+  for (int volta = 0; volta < 12; ++volta) {
+    QRectF tudo(paraTela(caixa.bottomLeft()), paraTela(caixa.topRight()));
+    tudo = tudo.normalized();
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      if (rotulos[i].isNull()) continue;
+      const QRectF k =
+          QRectF(paraTela(caixasDosAneis[i].bottomLeft()), paraTela(caixasDosAneis[i].topRight()))
+              .normalized();
+      if (k.width() < 40) continue;  // drawn without a label
+      const QPointF base(k.x() + k.width() / 2 - rotulos[i].width() / 2 + 2,
+                         k.y() + std::min(k.height() / 2, 26.0) + (rotulos[i].height() - 4) / 4);
+      tudo = tudo.united(rotulos[i].translated(base));
+    }
+    if (livre.adjusted(-0.5, -0.5, 0.5, 0.5).contains(tudo)) break;
+    const QPointF desvio = tudo.center() - livre.center();
+    centro += QPointF(desvio.x() / escala, -desvio.y() / escala);
+    escala *= std::min(1.0, 0.995 * std::min(w / tudo.width(), h / tudo.height()));
+  }
   timerFundo->start();
   update();
+}
+
+std::vector<char> MapaDuduridez::rotulosDasParcelas() const {
+  std::vector<char> mostrar(parcelas.size(), 0);
+  const QFontMetricsF medida(fonteRotulos());
+  // Kept labels filed by the 64 px cells they cover, so each test looks at its neighbours only.
+  constexpr double kCelula = 64;
+  QHash<qint64, std::vector<QRectF>> celulas;
+  const auto percorrer = [&](const QRectF& r, const auto& fazer) {
+    for (int gx = int(std::floor(r.left() / kCelula)); gx <= int(std::floor(r.right() / kCelula));
+         ++gx)
+      for (int gy = int(std::floor(r.top() / kCelula)); gy <= int(std::floor(r.bottom() / kCelula));
+           ++gy)
+        if (!fazer((qint64(gx) << 32) ^ qint64(quint32(gy)))) return false;
+    return true;
+  };
+  std::vector<std::size_t> ordem;
+  ordem.reserve(parcelas.size());
+  for (std::size_t i = 0; i < parcelas.size(); ++i)
+    if (parcelas[i].nome == selecionada) ordem.push_back(i);
+  for (std::size_t i = 0; i < parcelas.size(); ++i)
+    if (parcelas[i].nome != selecionada) ordem.push_back(i);
+  for (std::size_t i : ordem) {
+    const Ponto& pt = parcelas[i];
+    QPolygonF tela;
+    tela.reserve(int(pt.contorno.size()));
+    for (const QPointF& v : pt.contorno) tela << paraTela(v);
+    const QPointF c = paraTela(pt.centro);
+    double altura = tela.boundingRect().height();
+    if (tela.boundingRect().width() < 7) altura = 8;
+    const QRectF tr = medida.boundingRect(pt.nome);
+    const QPointF base(c.x() - tr.width() / 2, c.y() - 10 - altura / 2 + tr.height() / 4);
+    const QRectF caixa = tr.translated(base).adjusted(-1.5, -1.5, 1.5, 1.5);
+    if (!std::isfinite(caixa.left()) || !std::isfinite(caixa.top()) || caixa.width() > 1e5 ||
+        caixa.height() > 1e5)
+      continue;
+    const bool livre = percorrer(caixa, [&](qint64 k) {
+      const auto it = celulas.constFind(k);
+      if (it == celulas.cend()) return true;
+      for (const QRectF& outra : *it)
+        if (outra.intersects(caixa)) return false;
+      return true;
+    });
+    if (!livre) continue;
+    mostrar[i] = 1;
+    percorrer(caixa, [&](qint64 k) {
+      celulas[k].push_back(caixa);
+      return true;
+    });
+  }
+  return mostrar;
 }
 
 QRectF MapaDuduridez::vista() const {

@@ -110,6 +110,10 @@ class MapaDuduridez : public QWidget {
   // The hint, footer and scale bar, over the world.
   void pintarSobreposicoes(QPainter& p);
   QFont fonteRotulos() const;
+  // Per plot, whether its label is drawn: one that would overlap a label already kept (the
+  // selected plot's first, then in list order) is left out, as a stand too narrow for its label
+  // goes without; 1,000 plots at full extent would otherwise print a solid mass.
+  std::vector<char> rotulosDasParcelas() const;
 
   std::vector<Area> areas;
   // World boxes of each stand's first ring and of all its rings, and of each plot's outline.

@@ -16,6 +16,7 @@
 #include "canvas/SceneBands.h"
 #include "canvas/StrokeRaster.h"
 #include "canvas/ViewFrameCache.h"
+#include "forest/FonteRelativa.h"
 #include "forest/MapaDuduridez.h"
 #include "forest/MapaDuduridezEstilo.h"
 
@@ -24,7 +25,7 @@ using namespace MapaEstilo;
 QFont MapaDuduridez::fonteRotulos() const {
   QFont negrito = font();
   negrito.setWeight(QFont::Bold);
-  negrito.setPointSizeF(negrito.pointSizeF() + 0.5);
+  negrito = Lumbrasi::fonteRelativa(negrito, 0.5);
   return negrito;
 }
 
@@ -123,7 +124,9 @@ void MapaDuduridez::pintarMundoReferencia(QPainter& p) {
       p.drawPath(tela);
     }
 
-  for (const Ponto& pt : parcelas) {
+  const std::vector<char> comRotulo = rotulosDasParcelas();
+  for (std::size_t i = 0; i < parcelas.size(); ++i) {
+    const Ponto& pt = parcelas[i];
     const bool sel = pt.nome == selecionada;
     QPolygonF tela = telaDe(pt.contorno);
     const QPointF c = paraTela(pt.centro);
@@ -131,6 +134,7 @@ void MapaDuduridez::pintarMundoReferencia(QPainter& p) {
     p.setPen(sel ? caneta(kSelecao, 2.6) : caneta(Qt::white, 1.5));
     p.setBrush(pt.medida ? QColor(124, 197, 118, 170) : QColor(255, 112, 67, 90));
     p.drawPolygon(tela, Qt::OddEvenFill);
+    if (!comRotulo[i]) continue;
     const HaloLabels::Picture r = rotulo(pt.nome, sel ? kSelecao : QColor(Qt::white));
     const QRectF tr = r.metrics;
     const QPointF base(c.x() - tr.width() / 2,
@@ -160,8 +164,7 @@ void MapaDuduridez::pintarSobreposicoes(QPainter& p) {
                QStringLiteral("Importe um ou mais KML/KMZ/SHP — ou arraste os arquivos para cá."));
   }
 
-  QFont pequeno = font();
-  pequeno.setPointSizeF(pequeno.pointSizeF() - 0.5);
+  const QFont pequeno = Lumbrasi::fonteRelativa(font(), -0.5);
   p.setFont(pequeno);
   p.setPen(QColor(QStringLiteral("#e6e6e6")));
   p.drawText(QRectF(8, H - 22, W - 16, 18), int(Qt::AlignLeft | Qt::AlignVCenter), rodape);

@@ -246,6 +246,7 @@ void MapaDuduridez::pintarMundoRapido(QPainter&, QImage& img, const QRect& recor
 
   const int branca = novaCaneta(q, caneta(Qt::white, 1.5)),
             selParcela = novaCaneta(q, caneta(kSelecao, 2.6));
+  const std::vector<char> comRotulo = rotulosDasParcelas();
   for (std::size_t i = 0; i < parcelas.size(); ++i) {
     const Ponto& pt = parcelas[i];
     const bool sel = pt.nome == selecionada;
@@ -278,6 +279,7 @@ void MapaDuduridez::pintarMundoRapido(QPainter&, QImage& img, const QRect& recor
       q.itens.push_back({Tipo::Parcela, int(q.formas.size()), by0 - 3, by1 + 3});
       q.formas.push_back(std::move(f));
     }
+    if (!comRotulo[i]) continue;
     // Placed once the picture, and so the text's size, is known.
     Rotulo r;
     r.base = QPointF(c.x(), c.y() - 10 - (by1 - by0) / 2);

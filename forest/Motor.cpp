@@ -81,6 +81,7 @@ Relatorio::Pacote pacote(const Projeto& p) {
   k.parcelas = p.dados.parcelas;
   k.criador = QStringLiteral("LUMBRASI");
   k.estratificado = p.estratificado;
+  k.fuso = p.fuso;
   return k;
 }
 

@@ -13,7 +13,9 @@ namespace Lumbrasi {
 
 // The polygons of a .kml, .kmz or .shp as new stands, one per feature (the parts of a
 // multipolygon make one stand), named from the first of the fields StandID, TALHAO, Talhao,
-// NOME, Nome, name (the Placemark's name) the feature has, else the file's name and count;
+// NOME, Nome, name (the Placemark's name) the feature has (in a shapefile then a field Name or
+// Nome in any case; `camposDosNomes` gets the fields that named stands), else the file's name
+// and count;
 // the number added (0: `erro` says why, the project unchanged). Inner rings (holes) are not
 // stands: they stay with the stand they lie in, whose area leaves them out and which gets no
 // plot in them; `furos` gets how many. A project without a zone takes the zone the file
@@ -22,8 +24,11 @@ namespace Lumbrasi {
 // zone it lies in named. A stand with a coordinate that is not a number is left out and named
 // in `erro` (the others come in). A KML cut short by an XML fault imports the stands read
 // before it only when `importarCortado` (given the count and the fault's text) says yes.
+// A shapefile in metres without .prj, into a project without a zone, comes in only in the
+// zone `pedirFuso` returns (18 to 26; anything else refuses the file), which the project takes.
 int importarArea(Projeto& p, const QString& caminho, QString* erro = nullptr, int* furos = nullptr,
-                 const std::function<bool(int lidos, const QString& erro)>& importarCortado = {});
+                 const std::function<bool(int lidos, const QString& erro)>& importarCortado = {},
+                 const std::function<int()>& pedirFuso = {}, QStringList* camposDosNomes = nullptr);
 void removerArea(Projeto& p, const QString& nome);
 bool renomearArea(Projeto& p, const QString& atual, const QString& novo);
 // faltantes false: pilot plots; true: the plots still missing by the statistics.

@@ -1,5 +1,6 @@
 // The budget page's groups, laid out in two scrolling columns.
 #include "forest/PaginaOrcamento.h"
+#include "forest/FonteRelativa.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -28,14 +29,19 @@ struct Par {
   QWidget* controle;
 };
 
-// Pair i goes to row i / 3, label in column 2 (i mod 3), control beside it; column 6 stretches.
+// Pairs side by side on a row: two, so that every label shows whole beside the fixed-width
+// panel on a 1366 px screen.
+constexpr int kParesPorLinha = 2;
+constexpr int kColunas = 2 * kParesPorLinha + 1;  // the last one stretches
+
+// Pair i goes to row i / 2, label in column 2 (i mod 2), control beside it.
 QGridLayout* grade(const QList<Par>& pares) {
   auto* g = new QGridLayout;
   for (int i = 0; i < pares.size(); ++i) {
-    g->addWidget(new QLabel(pares.at(i).rotulo), i / 3, 2 * (i % 3));
-    g->addWidget(pares.at(i).controle, i / 3, 2 * (i % 3) + 1);
+    g->addWidget(new QLabel(pares.at(i).rotulo), i / kParesPorLinha, 2 * (i % kParesPorLinha));
+    g->addWidget(pares.at(i).controle, i / kParesPorLinha, 2 * (i % kParesPorLinha) + 1);
   }
-  g->setColumnStretch(6, 1);
+  g->setColumnStretch(kColunas - 1, 1);
   return g;
 }
 
@@ -111,6 +117,9 @@ PaginaOrcamento::PaginaOrcamento(ControlesOrcamento& controles) : controles_(con
       {QStringLiteral("Talhão"), QStringLiteral("Área (ha)"), QStringLiteral("Piloto"),
        QStringLiteral("Suficiência"), QStringLiteral("Já lançadas"), QStringLiteral("Parcelas")});
   ctl.orcEstimativa->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The names take what the figures leave: every column inside the table's width.
+  ctl.orcEstimativa->horizontalHeader()->setStretchLastSection(false);
+  ctl.orcEstimativa->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   ctl.orcEstimativa->setMinimumHeight(120);
   ctl.orcEstimativa->setMaximumHeight(170);
   g1v->addWidget(ctl.orcEstimativa);
@@ -152,7 +161,7 @@ PaginaOrcamento::PaginaOrcamento(ControlesOrcamento& controles) : controles_(con
   ctl.orcPrazo = new QLabel;
   ctl.orcPrazo->setObjectName(QStringLiteral("orcPrazo"));
   ctl.orcPrazo->setWordWrap(true);
-  grade2->addWidget(ctl.orcPrazo, 3, 0, 1, 7);
+  grade2->addWidget(ctl.orcPrazo, grade2->rowCount(), 0, 1, kColunas);
   g2v->addLayout(grade2);
   ev->addWidget(g2);
 
@@ -199,7 +208,7 @@ PaginaOrcamento::PaginaOrcamento(ControlesOrcamento& controles) : controles_(con
         decimal(QStringLiteral("orcMatArvore"), 10000, 2, QString(),
                 &Orcamento::materiaisArvore)}});
   ctl.subtotalDespesas = new QLabel;
-  grade4->addWidget(ctl.subtotalDespesas, 2, 0, 1, 6, Qt::AlignRight);
+  grade4->addWidget(ctl.subtotalDespesas, grade4->rowCount(), 0, 1, kColunas - 1, Qt::AlignRight);
   g4->setLayout(grade4);
   ev->addWidget(g4);
 
@@ -228,7 +237,7 @@ PaginaOrcamento::PaginaOrcamento(ControlesOrcamento& controles) : controles_(con
         decimal(QStringLiteral("orcPedagio"), 10000, 2, QString(), &Orcamento::pedagio)}});
   ctl.orcSubVeiculo = new QLabel;
   ctl.orcSubVeiculo->setObjectName(QStringLiteral("orcSubVeiculo"));
-  grade5->addWidget(ctl.orcSubVeiculo, 4, 0, 1, 6, Qt::AlignRight);
+  grade5->addWidget(ctl.orcSubVeiculo, grade5->rowCount(), 0, 1, kColunas - 1, Qt::AlignRight);
   g5->setLayout(grade5);
   ev->addWidget(g5);
 
@@ -252,12 +261,16 @@ PaginaOrcamento::PaginaOrcamento(ControlesOrcamento& controles) : controles_(con
   remEquip->setObjectName(QStringLiteral("orcRemEquip"));
   l6->addWidget(addEquip);
   l6->addWidget(remEquip);
-  l6->addWidget(new QLabel(QStringLiteral("Dias de uso no ano:")));
-  l6->addWidget(decimal(QStringLiteral("orcDiasUso"), 366, 0, QString(), &Orcamento::diasUsoAno));
   l6->addStretch();
-  ctl.subtotalEquipamentos = new QLabel;
-  l6->addWidget(ctl.subtotalEquipamentos);
   g6v->addLayout(l6);
+  // The days and the subtotal on a row of their own: beside the buttons they would not fit.
+  auto* l6b = new QHBoxLayout;
+  l6b->addWidget(new QLabel(QStringLiteral("Dias de uso no ano:")));
+  l6b->addWidget(decimal(QStringLiteral("orcDiasUso"), 366, 0, QString(), &Orcamento::diasUsoAno));
+  l6b->addStretch();
+  ctl.subtotalEquipamentos = new QLabel;
+  l6b->addWidget(ctl.subtotalEquipamentos);
+  g6v->addLayout(l6b);
   ev->addWidget(g6);
 
   // 7. Office.
@@ -271,12 +284,12 @@ PaginaOrcamento::PaginaOrcamento(ControlesOrcamento& controles) : controles_(con
              {QStringLiteral("Taxa da ART (R$):"),
               decimal(QStringLiteral("orcArt"), 10000, 2, QString(), &Orcamento::art)}});
   ctl.subtotalEscritorio = new QLabel;
-  grade7->addWidget(ctl.subtotalEscritorio, 1, 0, 1, 6, Qt::AlignRight);
+  grade7->addWidget(ctl.subtotalEscritorio, grade7->rowCount(), 0, 1, kColunas - 1, Qt::AlignRight);
   grade7->addWidget(
       nota(QStringLiteral(
           "Automático: 8 h + 0,5 h por parcela + 0,1 h por árvore cubada. Conferir a taxa "
           "da ART na tabela do CREA do estado.")),
-      2, 0, 1, 6);
+      grade7->rowCount(), 0, 1, kColunas - 1);
   g7->setLayout(grade7);
   ev->addWidget(g7);
   ev->addStretch();
@@ -309,7 +322,7 @@ PaginaOrcamento::PaginaOrcamento(ControlesOrcamento& controles) : controles_(con
   ctl.orcPreco->setObjectName(QStringLiteral("orcPreco"));
   QFont fp = ctl.orcPreco->font();
   fp.setBold(true);
-  fp.setPointSizeF(fp.pointSizeF() + 11);
+  fp = Lumbrasi::fonteRelativa(fp, 11);
   ctl.orcPreco->setFont(fp);
   gpv->addWidget(ctl.orcPreco);
   ctl.orcPorHa = new QLabel;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "forest/AreaDoTalhao.h"
 #include "forest/InventarioJson.h"
 #include "forest/Layout.h"
 #include "forest/RelatorioNum.h"
@@ -132,11 +133,12 @@ QJsonObject paraJson(const Projeto& p) {
   o.insert(QStringLiteral("formato"), QStringLiteral("LUMBRASI"));
   o.insert(QStringLiteral("versao"), 1);
   o.insert(QStringLiteral("inventario"), Inventario::paraJson(p.dados));
-  QJsonObject aneis, arquivos, furos, partes;
+  QJsonObject aneis, arquivos, furos, partes, fusos;
   for (const Inventario::Estrato& s : p.dados.estratos) {
     aneis.insert(s.nome, anelJson(s.anel));
     if (!s.furos.isEmpty()) furos.insert(s.nome, aneisJson(s.furos));
     if (!s.partes.isEmpty()) partes.insert(s.nome, aneisJson(s.partes));
+    if (s.fuso > 0 && s.fuso != p.fuso) fusos.insert(s.nome, s.fuso);
     auto it = p.arquivos.constFind(s.nome);
     if (it != p.arquivos.constEnd()) arquivos.insert(s.nome, *it);
   }
@@ -146,6 +148,7 @@ QJsonObject paraJson(const Projeto& p) {
   // read as before.
   if (!furos.isEmpty()) o.insert(QStringLiteral("furos"), furos);
   if (!partes.isEmpty()) o.insert(QStringLiteral("partes"), partes);
+  if (!fusos.isEmpty()) o.insert(QStringLiteral("fusos"), fusos);
   QJsonObject eq;
   for (auto it = p.equacoes.constBegin(); it != p.equacoes.constEnd(); ++it)
     eq.insert(it.key(), it.value().json());
@@ -169,7 +172,6 @@ Projeto deJson(const QJsonObject& o) {
     s.anel = anelDe(aneis.value(s.nome));
     s.furos = aneisDe(furos.value(s.nome));
     s.partes = aneisDe(partes.value(s.nome));
-    s.area = Inventario::areaDoTalhao(s) / 10000;
     if (arquivos.contains(s.nome)) {
       const QJsonValue f = arquivos.value(s.nome);
       p.arquivos[s.nome] = f.isString() ? f.toString() : QString();
@@ -184,6 +186,13 @@ Projeto deJson(const QJsonObject& o) {
     if (f == std::floor(f) && f >= std::numeric_limits<qint32>::min() &&
         f <= std::numeric_limits<qint32>::max())
       p.fuso = static_cast<qint32>(f);
+  }
+  // Areas once the project's zone is known: a stand of another zone is measured in its own.
+  const QJsonObject fusos = o.value(QStringLiteral("fusos")).toObject();
+  for (Inventario::Estrato& s : p.dados.estratos) {
+    const int f = fusos.value(s.nome).toInt(0);
+    s.fuso = f >= 18 && f <= 26 ? f : 0;
+    s.area = areaNoProprioFuso(s, p.fuso);
   }
   const QJsonValue est = o.value(QStringLiteral("estratificado"));
   if (est.isBool()) p.estratificado = est.toBool();

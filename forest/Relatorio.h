@@ -37,6 +37,7 @@ struct Pacote {
   QString criador = QStringLiteral("LUMBRASI");
   // The sampling design chosen: the stands as strata of one sample, else one sample per stand.
   bool estratificado = false;
+  int fuso = 0;  // the project's UTM zone, 0 when it has none
 };
 
 Info infoDeJson(const QJsonObject& o);

@@ -1,4 +1,6 @@
 // The methodology paragraph of the report, from the engine input and the processing result.
+#include <QMap>
+
 #include "forest/Projeto.h"
 #include "forest/RelatorioInterno.h"
 
@@ -29,11 +31,35 @@ QString equacoes(const Pacote& p) {
               .arg(it->nome, num(it->b0, 5), num(it->b1, 5), num(it->b2, 5), num(it->r2, 4),
                    num(it->syx, 2), QString::number(it->n));
     }
-    const QString item = QStringLiteral("%1 (%2): %3")
-                             .arg(s.material.isEmpty() ? s.especie : s.material, s.especie, e);
+    // Named by material and species; a stand with neither by its own name, never "()".
+    const QString nome = !s.material.isEmpty()  ? s.material
+                         : !s.especie.isEmpty() ? s.especie
+                                                : s.nome;
+    const QString item = s.especie.isEmpty()
+                             ? QStringLiteral("%1: %2").arg(nome, e)
+                             : QStringLiteral("%1 (%2): %3").arg(nome, s.especie, e);
     if (!itens.contains(item)) itens << item;
   }
   return itens.join(QStringLiteral("; "));
+}
+
+// How the stands' areas were measured: in the project's zone, and a stand of another zone in
+// its own.
+QString areas(const Pacote& p) {
+  if (p.fuso <= 0) return QString();
+  QMap<int, QStringList> outros;
+  for (const Inventario::Estrato& s : p.entrada.estratos)
+    if (s.usar && s.fuso > 0 && s.fuso != p.fuso) outros[s.fuso] << s.nome;
+  QString t = QStringLiteral(
+                  "As áreas dos talhões foram calculadas sobre os polígonos em projeção UTM, "
+                  "SIRGAS 2000, fuso %1S")
+                  .arg(p.fuso);
+  if (outros.isEmpty()) return t + QStringLiteral(". ");
+  QStringList partes;
+  for (auto it = outros.constBegin(); it != outros.constEnd(); ++it)
+    partes << QStringLiteral("%1 no fuso %2S").arg(it->join(QStringLiteral(", "))).arg(it.key());
+  return t + QStringLiteral("; os talhões de outro fuso, cada um no seu próprio (%1). ")
+                 .arg(partes.join(QStringLiteral("; ")));
 }
 
 }  // namespace
@@ -54,6 +80,7 @@ QString metodologia(const Pacote& p) {
              "%2 m da divisa "
              "dos talhões. ")
              .arg(parcelas(c), num(c.borda, 0));
+  t += areas(p);
   t += QStringLiteral(
            "Foi feito um inventário piloto (1 parcela a cada %1 ha, mínimo de %2 por talhão) e, "
            "com o coeficiente "

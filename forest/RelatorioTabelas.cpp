@@ -3,6 +3,8 @@
 #include <QHash>
 #include <cmath>
 
+#include <algorithm>
+
 #include "forest/RelatorioInterno.h"
 
 namespace Relatorio {
@@ -18,6 +20,25 @@ QString hoje() {
   return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+namespace {
+
+// A header in lines of up to ten characters, broken between words only: short headers
+// ("Sítio (m)") stay on one line, long ones ("IMA (m³/ha/ano)") take two, and no word is cut
+// (a line break inside "(m³/ha/ano)" would be allowed after a slash).
+QString linhasDoCabecalho(const QString& cabecalho) {
+  QStringList linhas;
+  for (const QString& palavra : cabecalho.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    if (!linhas.isEmpty() && linhas.last().size() + 1 + palavra.size() <= 10)
+      linhas.last() += QLatin1Char(' ') + palavra;
+    else
+      linhas << palavra;
+  }
+  for (QString& l : linhas) l = l.toHtmlEscaped();
+  return linhas.join(QStringLiteral("<br>"));
+}
+
+}  // namespace
+
 QString tabelaHtml(const QStringList& cabecalho, const Linhas& linhas) {
   // The widest tables (the stands' fifteen columns) in a smaller type, so that unbroken cells
   // still fit between the margins of a portrait page.
@@ -27,21 +48,24 @@ QString tabelaHtml(const QStringList& cabecalho, const Linhas& linhas) {
                   "style='border-collapse:collapse;font-size:%2pt'><thead><tr>")
                   .arg(larga ? 2 : 3)
                   .arg(larga ? 7 : 8);
-  // Lines break between the header's words only, and never inside a cell: a column as narrow
-  // as its longest word, no "Eucalip-to" or "1.339,3" cut in two.
+  // Lines break between words only, never inside one: the table keeps every column between
+  // the margins, and a number ("1.339,3") is never cut.
   for (const QString& c : cabecalho)
-    h +=
-        QStringLiteral("<th style='background:#e8f0e3;white-space:nowrap'>") +
-        c.toHtmlEscaped().split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QStringLiteral("<br>")) +
-        QStringLiteral("</th>");
+    h += QStringLiteral("<th style='background:#e8f0e3;white-space:nowrap'>") +
+         linhasDoCabecalho(c) + QStringLiteral("</th>");
   // The header row in a thead: printed again at the top of every page the table runs onto.
   h += QStringLiteral("</tr></thead>");
   for (const QStringList& l : linhas) {
     h += QStringLiteral("<tr>");
-    for (int i = 0; i < l.size(); ++i)
-      h += QStringLiteral("<td align='%1' style='white-space:nowrap'>")
-               .arg(i == 0 ? QStringLiteral("left") : QStringLiteral("right")) +
+    for (int i = 0; i < l.size(); ++i) {
+      // Names ("Eucalyptus urophylla × grandis") may take two lines; figures stay whole.
+      const bool texto =
+          std::any_of(l[i].cbegin(), l[i].cend(), [](QChar c) { return c.isLetter(); });
+      h += QStringLiteral("<td align='%1'%2>")
+               .arg(i == 0 ? QStringLiteral("left") : QStringLiteral("right"),
+                    texto ? QString() : QStringLiteral(" style='white-space:nowrap'")) +
            l[i].toHtmlEscaped() + QStringLiteral("</td>");
+    }
     h += QStringLiteral("</tr>");
   }
   return h + QStringLiteral("</table>");
@@ -50,11 +74,13 @@ QString tabelaHtml(const QStringList& cabecalho, const Linhas& linhas) {
 Linhas linhasTalhoes(const Pacote& p) {
   Linhas r;
   for (const Inventario::ResumoTalhao& t : p.resultado.talhoes) {
+    // A stand without planting date has no age: no increment either, not a 0,0.
+    const bool semIdade = !(t.idade > 0);
     r << QStringList{t.talhao,
                      t.especie,
                      t.material,
                      num(t.area, 4),
-                     num(t.idade, 1),
+                     semIdade ? kTraco : num(t.idade, 1),
                      inteiro(t.parcelas),
                      num(t.nha, 0),
                      num(t.sobrevivencia, 1),
@@ -63,7 +89,7 @@ Linhas linhasTalhoes(const Pacote& p) {
                      num(t.hdom, 1),
                      num(t.vha, 1),
                      num(t.vTotal, 1),
-                     num(t.ima, 1),
+                     semIdade ? kTraco : num(t.ima, 1),
                      t.classeSitio.isEmpty()
                          ? kTraco
                          : QStringLiteral("%1 (%2)").arg(num(t.sitio, 1), t.classeSitio)};

@@ -199,6 +199,17 @@ QVector<double> cotasDoDbfArquivo(const QString& path, QString* fieldName) {
   return out;
 }
 
+QStringList camposDoDbfArquivo(const QString& path) {
+  QFile file(path);
+  Header h;
+  QByteArray header;
+  if (!openTable(file, &h, &header)) return {};
+  QStringList out;
+  for (const Field& f : fieldsOf(header, h))
+    if (f.offset + f.length <= h.recordLength) out << f.name;
+  return out;
+}
+
 QStringList textosDoDbfArquivo(const QString& path, const QStringList& wanted) {
   QFile file(path);
   Header h;

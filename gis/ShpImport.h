@@ -56,6 +56,9 @@ QVector<double> cotasDoDbfArquivo(const QString& dbfPath, QString* fieldName = n
 // exactly) that the table has and that is not blank in that record; empty when none is. UTF-8
 // when the bytes are valid UTF-8, else Latin-1. Empty list for a missing or broken table.
 QStringList textosDoDbfArquivo(const QString& dbfPath, const QStringList& fields);
+// The names of the fields of a .dbf on disk, as written (trimmed), in table order, those
+// that fit in a record; empty for a missing or broken table.
+QStringList camposDoDbfArquivo(const QString& dbfPath);
 
 // Every field, for logs and tests (NaN elevations as null).
 QJsonObject layerToJson(const Layer& layer);

@@ -206,6 +206,68 @@ class TstGrafico : public QObject {
     QVERIFY(abaixo > 5);
   }
 
+  // 500 stands: every bar drawn, and the stand names spaced so they never overlap.
+  void muitasBarras() {
+    Grafico::Figura s;
+    Grafico::Serie b = serie(2, {});
+    for (int i = 0; i < 500; ++i) {
+      s.categorias << QStringLiteral("Talhão %1").arg(i + 1, 3, 10, QLatin1Char('0'));
+      b.pontos << QPointF(i, 100);
+    }
+    s.series << b;
+    const QSize t(1400, 760);
+    const QImage img = Grafico::desenhar(s, t);
+    const Mapa m = mapa(s, t);
+    const QRgb papel = img.pixel(2, t.height() - 2);
+    // Across the plot at half the bars' height: bar colour under most columns.
+    const int y = qRound(m.py(50));
+    int barras = 0, colunas = 0;
+    for (int x = qRound(m.px(0)); x <= qRound(m.px(499)); ++x, ++colunas)
+      barras += img.pixel(x, y) != papel ? 1 : 0;
+    QVERIFY2(barras > colunas / 2, qPrintable(QStringLiteral("%1 of %2").arg(barras).arg(colunas)));
+    // The names' row: names with gaps of 5 px or more between them, not a smear across it.
+    const int y0 = qRound(m.l.plot.bottom() + 6), y1 = qRound(m.l.plot.bottom() + m.l.h);
+    int vazias = 0, vaos = 0;
+    bool escrita = false;
+    for (int x = qRound(m.l.plot.left()); x < qRound(m.l.plot.right()); ++x) {
+      bool tinta = false;
+      for (int yy = y0; yy <= y1 && !tinta; ++yy) tinta = img.pixel(x, yy) != papel;
+      if (tinta) {
+        if (escrita && vazias >= 5) ++vaos;
+        escrita = true;
+        vazias = 0;
+      } else {
+        ++vazias;
+      }
+    }
+    QVERIFY2(vaos >= 10, qPrintable(QString::number(vaos)));
+  }
+
+  // A legend too long for one row wraps onto the next instead of dropping its last entries:
+  // the plot starts lower by a row, and the last name is drawn on the second row.
+  void legendaEmDuasLinhas() {
+    Grafico::Figura s;
+    s.series << serie(0, {{10, 10}, {20, 20}}, QStringLiteral("medidas"));
+    for (int i = 1; i <= 5; ++i)
+      s.series << serie(
+          1, {{10, 10 + i}, {20, 20 + i}},
+          QStringLiteral("Talhão %1 (Curtis, Henricksen)").arg(i, 2, 10, QLatin1Char('0')));
+    const QSize t(900, 500);
+    const Mapa m = mapa(s, t);
+    QCOMPARE(m.l.linhasLegenda, 2);
+    Grafico::Figura curta = s;
+    curta.series.resize(2);
+    QCOMPARE(mapa(curta, t).l.linhasLegenda, 1);
+    QCOMPARE(m.l.top, mapa(curta, t).l.top + 1.5 * m.l.h);
+    const QImage img = Grafico::desenhar(s, t);
+    const QRgb papel = img.pixel(2, t.height() - 2);
+    const double y0 = 8 + 1.5 * m.l.h;  // the second row, below the first
+    int tinta = 0;
+    for (int y = qRound(y0); y < qRound(y0 + 1.4 * m.l.h); ++y)
+      for (int x = 0; x < t.width(); ++x) tinta += img.pixel(x, y) != papel ? 1 : 0;
+    QVERIFY(tinta > 20);
+  }
+
   void destaques_data() {
     QTest::addColumn<int>("indice");
     QTest::addColumn<bool>("esquerda");

@@ -98,20 +98,34 @@ class TstImportarArea : public QObject {
     QTest::addColumn<QString>("origem");  // EPSG of the file's coordinates
     QTest::addColumn<int>("zona");        // the project's zone afterwards
     QTest::addColumn<QStringList>("nomes");
+    QTest::addColumn<QString>("proprios");  // EPSG of the zone each stand's area is measured in
+    QTest::addColumn<QString>("aviso");
+    const QString fora = QStringLiteral(
+        "%1 talhão(ões) no fuso %2S, não no fuso do projeto (%3S): a área de cada um foi "
+        "calculada no seu próprio fuso (%4).");
     QTest::newRow("KML: zone of the first polygon's mean longitude")
-        << "fazenda.kml" << 0 << "4674" << 23 << QStringList{"Talhão A", "fazenda 2"};
+        << "fazenda.kml" << 0 << "4674" << 23 << QStringList{"Talhão A", "fazenda 2"}
+        << "31983,31984" << fora.arg(1).arg(24).arg(23).arg("fazenda 2");
     QTest::newRow("KMZ of GDAL into a zone 22 project")
-        << "fazenda.kmz" << 22 << "4674" << 22 << QStringList{"Talhão A", "fazenda 2"};
+        << "fazenda.kmz" << 22 << "4674" << 22 << QStringList{"Talhão A", "fazenda 2"}
+        << "31983,31984"
+        << fora.arg(1).arg(23).arg(22).arg("Talhão A") + "\n" +
+               fora.arg(1).arg(24).arg(22).arg("fazenda 2");
     QTest::newRow("geographic shapefile: zone of its first polygon")
-        << "geo.shp" << 0 << "4674" << 23 << QStringList{"geo 1", "geo 2"};
+        << "geo.shp" << 0 << "4674" << 23 << QStringList{"Talhão A", "geo 2"} << "31983,31984"
+        << fora.arg(1).arg(24).arg(23).arg("geo 2");
     QTest::newRow("degrees without .prj: zone of its first polygon")
-        << "graus.shp" << 0 << "4674" << 23 << QStringList{"graus 1", "graus 2"};
+        << "graus.shp" << 0 << "4674" << 23 << QStringList{"Talhão A", "graus 2"} << "31983,31984"
+        << fora.arg(1).arg(24).arg(23).arg("graus 2");
     QTest::newRow("shapefile whose .prj names zone 24")
-        << "z24.shp" << 0 << "31984" << 24 << QStringList{"z24 1", "z24 2"};
+        << "z24.shp" << 0 << "31984" << 24 << QStringList{"Talhão A", "z24 2"} << "31984,31984"
+        << QString();
     QTest::newRow("zone 24 shapefile into a zone 23 project")
-        << "z24.shp" << 23 << "31984" << 23 << QStringList{"z24 1", "z24 2"};
+        << "z24.shp" << 23 << "31984" << 23 << QStringList{"Talhão A", "z24 2"} << "31984,31984"
+        << fora.arg(2).arg(24).arg(23).arg("Talhão A, z24 2");
     QTest::newRow("metres without .prj into a zone 24 project")
-        << "metros.shp" << 24 << "31984" << 24 << QStringList{"metros 1", "metros 2"};
+        << "metros.shp" << 24 << "31984" << 24 << QStringList{"Talhão A", "metros 2"}
+        << "31984,31984" << QString();
   }
 
   void importa() {
@@ -120,12 +134,14 @@ class TstImportarArea : public QObject {
     QFETCH(QString, origem);
     QFETCH(int, zona);
     QFETCH(QStringList, nomes);
+    QFETCH(QString, proprios);
+    QFETCH(QString, aviso);
     Projeto p;
     p.fuso = fuso;
     QString erro;
     int furos = -1;
     QCOMPARE(importarArea(p, em(arquivo), &erro, &furos), 2);
-    QVERIFY2(erro.isEmpty(), qPrintable(erro));
+    QCOMPARE(erro, aviso);
     QCOMPARE(furos, 1);
     QCOMPARE(p.fuso, zona);
 
@@ -142,7 +158,7 @@ class TstImportarArea : public QObject {
     const QString epsg = QString::number(zona == 26 ? 5396 : 31960 + zona);
     const RunTool::Result r =
         RunTool::python(QString::fromUtf8(lerTudo(TestPaths::data("forest/talhoes_oraculo.py"))),
-                        {em(arquivo), origem, epsg}, QJsonDocument(nossos).toJson());
+                        {em(arquivo), origem, epsg, proprios}, QJsonDocument(nossos).toJson());
     QVERIFY2(r.exitCode == 0, r.err.constData());
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     QCOMPARE(o["furos"].toInt(), 1);
@@ -172,6 +188,14 @@ class TstImportarArea : public QObject {
                qPrintable(QString("%1 vs %2").arg(s.area, 0, 'g', 17).arg(a, 0, 'g', 17)));
     }
 
+    // Saved and opened again, each stand keeps the area of its own zone.
+    const Projeto q = deJson(paraJson(p));
+    for (int i = 0; i < areas.size(); ++i) {
+      const double a = areas[i].toDouble() / 10000;
+      QVERIFY2(std::abs(q.dados.estratos[i].area - a) <= 1e-9 * a,
+               qPrintable(QString("%1 vs %2").arg(q.dados.estratos[i].area, 0, 'g', 17).arg(a)));
+    }
+
     // The same file again: new stands under free names, pointing to the file.
     QCOMPARE(importarArea(p, em(arquivo), &erro), 2);
     QCOMPARE(p.dados.estratos[2].nome, nomes[0] + " (2)");
@@ -179,6 +203,86 @@ class TstImportarArea : public QObject {
     QCOMPARE(p.arquivos.value(nomes[1] + " (2)"), arquivo);
     QCOMPARE(p.dados.estratos[3].anel, p.dados.estratos[1].anel);
     QCOMPARE(p.fuso, zona);
+  }
+
+  // Stands of a zone 22 shapefile (with its .prj) and of a KML in two zones, imported into a
+  // zone 23 project: each measured in its own zone, the stands of the other zone named.
+  void outroFuso() {
+    const auto retangulo = [](double x0, double y0, double x1, double y1) {
+      return QStringLiteral("[[%1,%2],[%3,%2],[%3,%4],[%1,%4],[%1,%2]]")
+          .arg(x0, 0, 'f', 1)
+          .arg(y0, 0, 'f', 1)
+          .arg(x1, 0, 'f', 1)
+          .arg(y1, 0, 'f', 1);
+    };
+    const auto escrever = [&](const QString& nome, const QString& texto) {
+      QFile f(em(nome));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(texto.toUtf8());
+    };
+    // 40 ha; 43,5 ha less a 0,5 ha hole; 7,5 ha + 3,75 ha in two parts.
+    escrever("z22.geojson", QStringLiteral(
+                                R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"TALHAO":"T1"},"geometry":{"type":"Polygon","coordinates":[%1]}},
+{"type":"Feature","properties":{"TALHAO":"T2"},"geometry":{"type":"Polygon","coordinates":[%2,%3]}},
+{"type":"Feature","properties":{"TALHAO":"T3"},"geometry":{"type":"MultiPolygon","coordinates":[[%4],[%5]]}}]})")
+                                .arg(retangulo(760000, 7787000, 760800, 7787500),
+                                     retangulo(761000, 7787000, 761870, 7787500),
+                                     retangulo(761100, 7787100, 761200, 7787150),
+                                     retangulo(762000, 7787000, 762300, 7787250),
+                                     retangulo(762400, 7787000, 762550, 7787250)));
+    QVERIFY(ogr2ogr(
+        {"-f", "ESRI Shapefile", "-a_srs", "EPSG:31982", em("z22.shp"), em("z22.geojson")}));
+    Projeto p;
+    p.fuso = 23;
+    QString erro;
+    QCOMPARE(importarArea(p, em("z22.shp"), &erro), 3);
+    QCOMPARE(erro, QStringLiteral("3 talhão(ões) no fuso 22S, não no fuso do projeto (23S): a "
+                                  "área de cada um foi calculada no seu próprio fuso (T1, T2, "
+                                  "T3)."));
+    const QVector<double> esperadas{40.0, 43.0, 11.25};
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(p.dados.estratos[i].nome, QStringLiteral("T%1").arg(i + 1));
+      QVERIFY2(std::abs(p.dados.estratos[i].area - esperadas[i]) <= 1e-7 * esperadas[i],
+               qPrintable(QString::number(p.dados.estratos[i].area, 'f', 9)));
+    }
+
+    // Three stands in zone 23 and two in zone 22, in degrees as KML is.
+    escrever("m23.geojson", QStringLiteral(R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"Name":"A"},"geometry":{"type":"Polygon","coordinates":[%1]}},
+{"type":"Feature","properties":{"Name":"B"},"geometry":{"type":"Polygon","coordinates":[%2]}},
+{"type":"Feature","properties":{"Name":"C"},"geometry":{"type":"Polygon","coordinates":[%3]}}]})")
+                                .arg(retangulo(250000, 7787000, 250500, 7787200),
+                                     retangulo(251000, 7787000, 251500, 7787400),
+                                     retangulo(252000, 7787000, 252600, 7787500)));
+    escrever("m22.geojson", QStringLiteral(R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"Name":"D"},"geometry":{"type":"Polygon","coordinates":[%1]}},
+{"type":"Feature","properties":{"Name":"E"},"geometry":{"type":"Polygon","coordinates":[%2]}}]})")
+                                .arg(retangulo(760000, 7788000, 760400, 7788200),
+                                     retangulo(761000, 7788000, 761400, 7788300)));
+    QVERIFY(ogr2ogr({"-f", "GeoJSON", "-s_srs", "EPSG:31983", "-t_srs", "EPSG:4674", "-lco",
+                     "COORDINATE_PRECISION=12", em("g23.geojson"), em("m23.geojson")}));
+    QVERIFY(ogr2ogr({"-f", "GeoJSON", "-s_srs", "EPSG:31982", "-t_srs", "EPSG:4674", "-lco",
+                     "COORDINATE_PRECISION=12", em("g22.geojson"), em("m22.geojson")}));
+    QJsonObject todos = QJsonDocument::fromJson(lerTudo(em("g23.geojson"))).object();
+    QJsonArray feicoes = todos["features"].toArray();
+    for (const QJsonValue& v :
+         QJsonDocument::fromJson(lerTudo(em("g22.geojson"))).object()["features"].toArray())
+      feicoes.append(v);
+    todos["features"] = feicoes;
+    escrever("mistos.geojson", QString::fromUtf8(QJsonDocument(todos).toJson()));
+    QVERIFY(ogr2ogr({"-f", "KML", em("mistos.kml"), em("mistos.geojson")}));
+    Projeto k;
+    QCOMPARE(importarArea(k, em("mistos.kml"), &erro), 5);
+    QCOMPARE(k.fuso, 23);
+    QCOMPARE(erro, QStringLiteral("2 talhão(ões) no fuso 22S, não no fuso do projeto (23S): a "
+                                  "área de cada um foi calculada no seu próprio fuso (D, E)."));
+    const QVector<double> areas{10.0, 20.0, 30.0, 8.0, 12.0};
+    const Projeto aberto = deJson(paraJson(k));
+    for (int i = 0; i < 5; ++i)
+      for (const Projeto* x : {static_cast<const Projeto*>(&k), &aberto})
+        QVERIFY2(std::abs(x->dados.estratos[i].area - areas[i]) <= 1e-7 * areas[i],
+                 qPrintable(QString("%1: %2").arg(i).arg(x->dados.estratos[i].area, 0, 'f', 9)));
   }
 
   void kmlCortado() {
@@ -214,6 +318,83 @@ class TstImportarArea : public QObject {
     QCOMPARE(p.dados.estratos[0].furos.size(), 1);
     QCOMPARE(furos, 1);
     QCOMPARE(erro, QString());
+  }
+
+  // Shapefile stands named from the attribute fields (StandID, TALHAO, Talhao, NOME, Nome as
+  // written, then Name or Nome in any case), the first with text in a record winning; the
+  // fields that named stands are given back.
+  void nomesDoDbf_data() {
+    QTest::addColumn<QString>("props1");
+    QTest::addColumn<QString>("props2");
+    QTest::addColumn<QStringList>("nomes");
+    QTest::addColumn<QStringList>("campos");
+    QTest::newRow("Name") << R"({"Name":"Talhão 01"})"
+                          << R"({"Name":"Talhão 02"})" << QStringList{"Talhão 01", "Talhão 02"}
+                          << QStringList{"Name"};
+    QTest::newRow("NAME") << R"({"NAME":"A"})"
+                          << R"({"NAME":"B"})" << QStringList{"A", "B"} << QStringList{"NAME"};
+    QTest::newRow("NOME") << R"({"NOME":"A"})"
+                          << R"({"NOME":"B"})" << QStringList{"A", "B"} << QStringList{"NOME"};
+    QTest::newRow("nome") << R"({"nome":"A"})"
+                          << R"({"nome":"B"})" << QStringList{"A", "B"} << QStringList{"nome"};
+    QTest::newRow("TALHAO before Name, Name where TALHAO is blank")
+        << R"({"TALHAO":"T1","Name":"x"})"
+        << R"({"TALHAO":"","Name":"Y"})" << QStringList{"T1", "Y"} << QStringList{"TALHAO", "Name"};
+    QTest::newRow("no naming field")
+        << R"({"Descricao":"a"})"
+        << R"({"Descricao":"b"})" << QStringList{"campos 1", "campos 2"} << QStringList{};
+  }
+  void nomesDoDbf() {
+    QFETCH(QString, props1);
+    QFETCH(QString, props2);
+    QFETCH(QStringList, nomes);
+    QFETCH(QStringList, campos);
+    const QString fonte = QStringLiteral(R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":%1,"geometry":{"type":"Polygon","coordinates":[[[-45.51,-23.51],[-45.50,-23.51],[-45.50,-23.50],[-45.51,-23.51]]]}},
+{"type":"Feature","properties":%2,"geometry":{"type":"Polygon","coordinates":[[[-45.49,-23.51],[-45.48,-23.51],[-45.48,-23.50],[-45.49,-23.51]]]}}]})")
+                              .arg(props1, props2);
+    QFile f(em("campos.geojson"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(fonte.toUtf8());
+    f.close();
+    for (const char* ext : {".shp", ".shx", ".dbf", ".prj", ".cpg"})
+      QFile::remove(em(QStringLiteral("campos") + ext));
+    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", "-lco", "ENCODING=UTF-8",
+                     em("campos.shp"), em("campos.geojson")}));
+    Projeto p;
+    QString erro;
+    QStringList usados{"velho"};
+    QCOMPARE(importarArea(p, em("campos.shp"), &erro, nullptr, {}, {}, &usados), 2);
+    QCOMPARE(erro, QString());
+    QCOMPARE(p.dados.estratos[0].nome, nomes[0]);
+    QCOMPARE(p.dados.estratos[1].nome, nomes[1]);
+    QCOMPARE(usados, campos);
+  }
+
+  // Metres without .prj into a project without zone: the zone the caller asks for, once; no
+  // answer refuses the file, the project unchanged.
+  void semPrjPergunta() {
+    Projeto em24;
+    em24.fuso = 24;
+    QCOMPARE(importarArea(em24, em("metros.shp")), 2);
+    Projeto p;
+    int perguntas = 0;
+    QString erro;
+    QCOMPARE(importarArea(p, em("metros.shp"), &erro, nullptr, {},
+                          [&] {
+                            ++perguntas;
+                            return 24;
+                          }),
+             2);
+    QCOMPARE(perguntas, 1);
+    QCOMPARE(erro, QString());
+    QCOMPARE(json(p), json(em24));
+    Projeto q;
+    const QByteArray antes = json(q);
+    QCOMPARE(importarArea(q, em("metros.shp"), &erro, nullptr, {}, [] { return 0; }), 0);
+    QCOMPARE(erro, QStringLiteral("O shapefile está em metros e não tem o arquivo .prj, e o fuso "
+                                  "não foi escolhido: nada foi importado."));
+    QCOMPARE(json(q), antes);
   }
 
   void recusa_data() {

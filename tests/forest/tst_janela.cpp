@@ -173,6 +173,16 @@ class TstJanela : public QObject {
     QCOMPARE(j.resumoRelatorio->text(), QString("Ainda não há parcelas medidas."));
     j.irPara(0);
     QCOMPARE(textosPassos(j).mid(0, 2), QStringList({"1. Projeto", "✓ 2. Parcelas"}));
+    // Measured, the results are there: the results step is done too (a mark the project
+    // gives, so a reopened project shows it as well).
+    j.projeto.dados.parcelas[0].arvores << Inventario::Arvore{1, 1, 40, 20, Inventario::Normal, {}};
+    j.irPara(4);
+    ESPERAR_JANELA(j);
+    QCOMPARE(textosPassos(j).at(4), QString("5. Resultados"));  // the current step
+    j.irPara(5);
+    ESPERAR_JANELA(j);
+    QCOMPARE(textosPassos(j), QStringList({"✓ 1. Projeto", "✓ 2. Parcelas", "3. Orçamento",
+                                           "✓ 4. Medições", "✓ 5. Resultados", "6. Relatório"}));
   }
 
   void fecharSemAlteracoes() {
@@ -347,8 +357,51 @@ class TstJanela : public QObject {
     QCOMPARE(j.sistema->text(), QString("— (sai do 1º arquivo importado)"));
     QCOMPARE(j.importarAreas({em("talhoes.shp")}), 2);
     QCOMPARE(j.statusBar()->currentMessage(),
-             QString("2 talhão(ões) importado(s) de 1 arquivo(s)."));
+             QString("2 talhão(ões) importado(s) de 1 arquivo(s). · talhoes.shp: nomes do campo "
+                     "\"Name\""));
     QCOMPARE(j.sistema->text(), QString("SIRGAS 2000 / UTM 23S (pelo SHP)"));
+  }
+
+  // Going to step 1 or 2 shows the whole project on the map again, fitted to the size the map
+  // has on that page: after zooming in on step 1, and on step 2's narrower map.
+  void mapaInteiroNoPasso() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.resize(1366, 768);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    QCOMPARE(j.importarAreas({em("talhoes.kml")}), 2);
+    const auto inteiro = [&](const char* onde) {
+      const MapaDuduridez* m = j.mapa;
+      for (const auto& a : m->listaAreas())
+        for (const QPointF& v : a.anel) {
+          const QPointF t = m->paraTela(v);
+          QVERIFY2(t.x() >= 19.5 && t.y() >= 19.5 && t.x() <= m->width() - 19.5 &&
+                       t.y() <= m->height() - 19.5,
+                   qPrintable(QStringLiteral("%1: %2 at %3,%4 in %5 x %6")
+                                  .arg(onde, a.nome)
+                                  .arg(t.x())
+                                  .arg(t.y())
+                                  .arg(m->width())
+                                  .arg(m->height())));
+        }
+    };
+    for (int k = 0; k < 6; ++k) {
+      QWheelEvent roda(QPointF(100, 100), j.mapa->mapToGlobal(QPointF(100, 100)), {}, {0, 120},
+                       Qt::NoButton, {}, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(j.mapa, &roda);
+    }
+    j.passos->setCurrentRow(1);
+    QCOMPARE(j.mapa->parentWidget(), j.paginas->widget(1));
+    inteiro("step 2");
+    for (int k = 0; k < 6; ++k) {
+      QWheelEvent roda(QPointF(100, 100), j.mapa->mapToGlobal(QPointF(100, 100)), {}, {0, 120},
+                       Qt::NoButton, {}, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(j.mapa, &roda);
+    }
+    j.passos->setCurrentRow(0);
+    QCOMPARE(j.mapa->parentWidget(), j.paginas->widget(0));
+    inteiro("step 1");
   }
 
   void editarTalhoes() {
@@ -358,9 +411,26 @@ class TstJanela : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&j));
     QCOMPARE(j.importarAreas({em("talhoes.kml")}), 2);
     QTableWidget* t = j.tabAreas;
-    // Rename: refused when it differs only in letter case from another stand.
+    // Rename: refused, and said why, when it differs only in letter case from another
+    // stand, or from this one, or is blank.
+    r.button(QMessageBox::Ok).button(QMessageBox::Ok).button(QMessageBox::Ok);
     digitar(t, 0, 1, "talhão 2");
     QCOMPARE(t->item(0, 1)->text(), QString("Talhão 1"));
+    QCOMPARE(j.projeto.dados.estratos[0].nome, QString("Talhão 1"));
+    digitar(t, 0, 1, "TALHÃO 1");
+    QCOMPARE(t->item(0, 1)->text(), QString("Talhão 1"));
+    digitar(t, 0, 1, "   ");
+    QCOMPARE(t->item(0, 1)->text(), QString("Talhão 1"));
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(r.calls().size(), 3);
+    for (const auto& c : r.calls()) QCOMPARE(c.icon, QMessageBox::Warning);
+    QCOMPARE(r.calls().at(0).text,
+             QString("Já existe um talhão chamado \"Talhão 2\" (os nomes não distinguem "
+                     "maiúsculas de minúsculas): escolha outro nome."));
+    QCOMPARE(r.calls().at(1).text,
+             QString("Os nomes dos talhões não distinguem maiúsculas de minúsculas: \"TALHÃO "
+                     "1\" é o nome que o talhão já tem."));
+    QCOMPARE(r.calls().at(2).text, QString("O nome do talhão não pode ficar vazio."));
     QCOMPARE(j.projeto.dados.estratos[0].nome, QString("Talhão 1"));
     digitar(t, 0, 1, "Norte");
     QTRY_COMPARE(t->item(0, 1)->data(Qt::UserRole).toString(), QString("Norte"));

@@ -120,6 +120,16 @@ class TstJanelaMedicoes : public QObject {
                      {}, int(TimeScale::ms(120000)));
     QVERIFY2(QFile::exists(dir.filePath("ruim.csv")) && QFile::exists(dir.filePath("boa.csv")),
              lo.err.constData());
+    // A Windows-1252 tally with an empty CAP, a CAP far from the plot's, heights no tree has,
+    // and a plot the project lacks.
+    QFile duvidosa(dir.filePath("duvidosa.csv"));
+    QVERIFY(duvidosa.open(QIODevice::WriteOnly));
+    duvidosa.write(QString("Parcela;Árvore;CAP;Altura;Situação\n"
+                           "P1;1;50,2;21,5;Normal\nP1;2;;;Normal\nP1;3;48;;Normal\n"
+                           "P1;4;850;;Normal\nP1;5;52;85;Normal\nP1;6;47;1,2;Normal\n"
+                           "P1;7;;;Falha\nP1;8;49;;Normal\nP9;1;;;Normal\nP9;2;900;;Normal\n")
+                       .toLatin1());
+    duvidosa.close();
   }
 
   // What the tally import changed is said: every refused cell counted by kind with its line,
@@ -146,6 +156,18 @@ class TstJanelaMedicoes : public QObject {
                "5|0|%2|18|Normal|")
                .arg(45.3 * pi, 0, 'g', 12)
                .arg(12.5 * pi, 0, 'g', 12);
+    QTest::newRow("empty and implausible cells named with their lines, kept")
+        << "duvidosa.csv" << 0 << 0 << int(QMessageBox::Warning)
+        << "1 parcela(s) importada(s) (8 linha(s)).\n"
+           "Parcelas que não existem no projeto (ignoradas, 2 linha(s)): P9\n"
+           "Confira (valores mantidos como estão): 4 aviso(s).\n"
+           "Linha 3, coluna CAP: vazia — árvore viva sem CAP\n"
+           "Linha 5, coluna CAP: CAP 850,0 cm fora da faixa da parcela P1 (17–124 cm) — conferir "
+           "a digitação\n"
+           "Linha 6, coluna Altura: altura 85,0 m fora do esperado (1,3 a 70 m)\n"
+           "Linha 7, coluna Altura: altura 1,2 m fora do esperado (1,3 a 70 m)"
+        << "1|0|50.2|21.5|Normal|; 2|0|0|0|Normal|; 3|0|48|0|Normal|; 4|0|850|0|Normal|; "
+           "5|0|52|85|Normal|; 6|0|47|1.2|Normal|; 7|0|0|0|Falha|; 8|0|49|0|Normal|";
     QTest::newRow("quoted decimal and note, nothing refused")
         << "boa.csv" << 0 << 0 << int(QMessageBox::Information)
         << "1 parcela(s) importada(s) (2 linha(s))."
@@ -335,8 +357,8 @@ class TstJanelaMedicoes : public QObject {
     QTest::mouseClick(j.findChild<QPushButton*>("importarColeta"), Qt::LeftButton);
     QCOMPARE(r.calls().at(1).text, QString("A parcela P1 já tem 3 árvores. Substituir?"));
     QCOMPARE(r.calls().at(2).icon, QMessageBox::Warning);
-    QCOMPARE(r.calls().at(2).text, QString("2 parcela(s) importada(s) (3 linha(s)).\nParcelas que "
-                                           "não existem no projeto (ignoradas): P9"));
+    QCOMPARE(r.calls().at(2).text, QString("2 parcela(s) importada(s) (2 linha(s)).\nParcelas que "
+                                           "não existem no projeto (ignoradas, 1 linha(s)): P9"));
     for (int i = 0; i < 2; ++i) {
       const auto& a = j.projeto.dados.parcelas[i].arvores;
       QCOMPARE(a.size(), 2);

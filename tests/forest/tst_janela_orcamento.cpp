@@ -5,12 +5,15 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/AppTheme.h"
 #include "base/MrvdTestResponder.h"
 #include "forest/BarrasOrcamento.h"
 #include "forest/Interno.h"
@@ -18,6 +21,7 @@
 #include "tests/common/RunTool.h"
 #include "tests/common/TabelaDigitada.h"
 #include "tests/forest/EsperaJanela.h"
+#include "tests/forest/TextosInteiros.h"
 
 using TabelaDigitada::coluna;
 using TabelaDigitada::digitar;
@@ -187,6 +191,39 @@ class TstJanelaOrcamento : public QObject {
     QTRY_VERIFY(!j.orcamento.funcoes[1].porEquipe);
   }
 
+  // At 1366 x 768, in the program's look of either theme, the budget page and the stands panel
+  // show every text whole.
+  void inteiroEm1366_data() {
+    QTest::addColumn<bool>("escuro");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+  }
+  void inteiroEm1366() {
+    QFETCH(bool, escuro);
+    qApp->setStyleSheet(buildApplicationStyleSheet(escuro));
+    applyApplicationTheme(escuro);
+    const auto volta = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto = cemHectares(60);
+    j.projeto.dados.estratos[0].especie =
+        QStringLiteral("Eucalyptus urophylla × grandis (clone AEC 144)");
+    j.projeto.arquivos[j.projeto.dados.estratos[0].nome] =
+        QStringLiteral("fazenda_boa_vista_talhoes_sirgas2000_23s.shp");
+    j.recarregarTudo();
+    j.orcamento = Lumbrasi::Orcamento::padrao();
+    j.resize(1366, 768);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    for (int passo : {2, 0}) {
+      j.irPara(passo);
+      ESPERAR_JANELA(j);
+      QCoreApplication::processEvents();
+      const QStringList fora = TextosInteiros::cortados(j.paginas->widget(passo));
+      QVERIFY2(fora.isEmpty(), qPrintable(QString::number(passo) + ": " + fora.join("\n")));
+    }
+  }
+
   void planilha() {
     MrvdTestResponder r;
     JanelaDuduridez j;
@@ -206,6 +243,11 @@ class TstJanelaOrcamento : public QObject {
         {destino});
     QVERIFY2(py.exitCode == 0, py.err.constData());
     QCOMPARE(QString::fromUtf8(py.out).trimmed(), QString("True"));
+    // The budget the file was made from stays with the project: the budget step is done.
+    QCOMPARE(j.projeto.orcamento, j.orcamento.json());
+    QVERIFY(j.alterado);
+    j.irPara(3);
+    QCOMPARE(j.passos->item(2)->text(), QString("✓ 3. Orçamento"));
   }
 };
 

@@ -199,6 +199,8 @@ class TstJanelaParcelas : public QObject {
     clicar(j, "removerParcela");
     QCOMPARE(r.calls().at(0).title, QString("Remover parcela"));
     QCOMPARE(r.calls().at(0).text, QString("A parcela P1 já tem medições. Remover mesmo assim?"));
+    QCOMPARE(r.calls().at(0).buttons, QStringList({"Sim", "Não"}));
+    QCOMPARE(r.calls().at(0).defaultButton, QString("Não"));  // Enter keeps the trees
     QCOMPARE(j.projeto.dados.parcelas.size(), 2);
     j.tabParcelas->setCurrentCell(1, 0);
     clicar(j, "removerParcela");  // unmeasured: no question

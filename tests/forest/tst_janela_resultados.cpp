@@ -127,6 +127,70 @@ class TstJanelaResultados : public QObject {
     QCOMPARE(j.kTotal->text(), QString("%1 m³").arg(Relatorio::num(pr.volumeTotal, 0)));
   }
 
+  // A stand with a single measured plot leaves no stratified estimate: its row says why and
+  // names the stand.
+  void estratificadaSemEstimativa() {
+    ProjetoFloresta::Tamanho t;
+    t.talhoes = 2;
+    t.parcelas = 3;  // in turn: two in the first stand, one in the second
+    JanelaDuduridez j;
+    j.projeto = ProjetoFloresta::gerar(t);
+    j.projeto.estratificado = true;
+    j.irPara(4);
+    ESPERAR_JANELA(j);
+    const auto& pr = j.processamento;
+    QVERIFY(!pr.estratificada.ok);
+    QCOMPARE(pr.talhoes[1].estatistica.n, 1);
+    QCOMPARE(j.tabResultados->rowCount(), 3);
+    QCOMPARE(j.tabResultados->item(2, 0)->text(), QString("Estratificada (todos)"));
+    QCOMPARE(j.tabResultados->item(2, 13)->text(),
+             QString("não calculada: %1 com 1 parcela medida (são precisas 2 em cada talhão)")
+                 .arg(pr.talhoes[1].talhao));
+  }
+
+  // Without a curve the tab says the real cause: too few ages, a volume that does not grow
+  // with age, or a rotation age far from the ages measured.
+  void imaIcaSemCurva_data() {
+    QTest::addColumn<QVector<double>>("idades");
+    QTest::addColumn<bool>("ajustou");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("two ages") << QVector<double>{5, 5, 7} << false
+                              << Relatorio::curvaInsuficiente() + ".";
+    QTest::newRow("four ages, volume not growing")
+        << QVector<double>{5, 6.2, 7.5, 9.9} << false
+        << "Curva de incremento não ajustada: nestes talhões o volume por hectare não cresce com "
+           "a idade (confira os volumes: um talhão fora do padrão desfaz a curva).";
+    QTest::newRow("four ages, rotation far away")
+        << QVector<double>{5, 6.2, 7.5, 9.9} << true
+        << "Curva de incremento não confiável: a idade técnica de corte estimada (30,0 anos) fica "
+           "longe das idades medidas (5,0 a 9,9 anos).";
+  }
+  void imaIcaSemCurva() {
+    QFETCH(QVector<double>, idades);
+    QFETCH(bool, ajustou);
+    QFETCH(QString, texto);
+    JanelaDuduridez j;
+    for (int i = 0; i < idades.size(); ++i) {
+      Inventario::ResumoTalhao t;
+      t.talhao = QStringLiteral("T%1").arg(i + 1);
+      t.material = QStringLiteral("Clone 1");
+      t.especie = QStringLiteral("Eucalipto");
+      t.parcelas = 3;
+      t.idade = idades[i];
+      t.vha = 150 + 10 * i;
+      t.ima = t.vha / t.idade;
+      j.processamento.talhoes << t;
+    }
+    Inventario::Crescimento c;
+    c.n = int(idades.size());
+    c.ok = ajustou;
+    c.b0 = 6;
+    c.b1 = -30;  // technical rotation age 30 years
+    j.processamento.crescimento.insert(QStringLiteral("Clone 1|Eucalipto"), c);
+    j.preencherImaIca();
+    QCOMPARE(j.graficoIma->text(), texto);
+  }
+
   void imaIca() {
     ProjetoFloresta::Tamanho t;
     t.talhoes = 10;
@@ -261,6 +325,36 @@ class TstJanelaResultados : public QObject {
     QCOMPARE(imagens.size() - 2, curva ? 4 : 3);
     QCOMPARE(texto.contains(QString("%1 (I)").arg(Relatorio::num(30 * std::exp(-3.0 / 7), 1))),
              sitio);
+  }
+
+  // A report that cannot be written is said, and the page no longer reads as if it had been
+  // (the last report's line goes away); the file already there stays as it was.
+  void relatorioFalho() {
+    ProjetoFloresta::Tamanho t;
+    t.talhoes = 2;
+    t.parcelas = 10;
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto = ProjetoFloresta::gerar(t);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.irPara(5);
+    ESPERAR_JANELA(j);
+    const QString bom = dir.filePath("bom.pdf");
+    const QString sem = dir.filePath("nao/existe/mau.pdf");
+    r.path(bom).path(sem).button(QMessageBox::Ok);
+    QTest::mouseClick(j.findChild<QPushButton*>("gerar:pdf"), Qt::LeftButton);
+    ESPERAR_JANELA(j);
+    QCOMPARE(j.resumoRelatorio->text(), QString("Relatório gerado: %1").arg(bom));
+    QTest::mouseClick(j.findChild<QPushButton*>("gerar:pdf"), Qt::LeftButton);
+    ESPERAR_JANELA(j);
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(r.calls().size(), 3);
+    QCOMPARE(r.calls().at(2).icon, QMessageBox::Warning);
+    QCOMPARE(r.calls().at(2).text, QString("Não foi possível criar o PDF:\n%1").arg(sem));
+    QCOMPARE(j.resumoRelatorio->text(), QString("Relatório não gerado: %1").arg(sem));
+    QVERIFY(!j.statusBar()->currentMessage().contains("Relatório gerado"));
+    QVERIFY(QFileInfo(bom).size() > 0);
   }
 
   void relatorio() {

@@ -158,16 +158,20 @@ class TstJanelaTalhoes : public QObject {
 
   QString em(const QString& n) const { return dir.filePath(n); }
 
+  // The rings in the project's zone `zona`, the areas in the stands' own zone `zonaDaArea`.
   void compararComOraculo(const Lumbrasi::Projeto& p, const QString& arquivo, int zona,
-                          const QStringList& nomes) {
+                          const QStringList& nomes, int zonaDaArea = 0) {
     const QJsonArray feicoes = oraculo[em(arquivo) + "|" + QString::number(zona)].toArray();
+    const QJsonArray medidas =
+        oraculo[em(arquivo) + "|" + QString::number(zonaDaArea > 0 ? zonaDaArea : zona)].toArray();
+    QCOMPARE(medidas.size(), feicoes.size());
     QVERIFY2(!feicoes.isEmpty(), qPrintable(arquivo));
     QCOMPARE(p.dados.estratos.size(), feicoes.size());
     for (int i = 0; i < feicoes.size(); ++i) {
       const Inventario::Estrato& e = p.dados.estratos[i];
       QCOMPARE(e.nome, nomes[i]);
       const QJsonObject f = feicoes[i].toObject();
-      const double a = f["area"].toDouble() / 10000;
+      const double a = medidas[i].toObject()["area"].toDouble() / 10000;
       QVERIFY2(std::abs(e.area - a) <= 1e-6 * a, qPrintable(QString("%1: %2 ha, shapely %3 ha")
                                                                 .arg(e.nome)
                                                                 .arg(e.area, 0, 'g', 12)
@@ -288,14 +292,17 @@ class TstJanelaTalhoes : public QObject {
                      em("partes.shp"), em("partes.geojson")}));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31983",
                      em("z23.shp"), em("z23.geojson")}));
+    // The same zone 23 metres, without the .prj that names the zone.
+    for (const char* ext : {".shp", ".shx", ".dbf"})
+      QVERIFY(QFile::copy(em(QStringLiteral("z23") + ext), em(QStringLiteral("z23m") + ext)));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4258", "-t_srs", "EPSG:25833",
                      em("z33n.shp"), em("z33n.geojson")}));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4326", "-t_srs", "EPSG:32733",
                      em("z33s.shp"), em("z33s.geojson")}));
-    const QStringList pedidos{em("z22.kml|22"),       em("z23.shp|23"),    em("z22.kmz|23"),
-                              em("furos.kml|22"),     em("furos.kmz|22"),  em("furos.shp|22"),
-                              em("furos_geo.shp|22"), em("partes.kml|22"), em("partes.kmz|22"),
-                              em("partes.shp|22")};
+    const QStringList pedidos{em("z22.kml|22"),    em("z23.shp|23"),       em("z22.kmz|23"),
+                              em("z22.kmz|22"),    em("furos.kml|22"),     em("furos.kmz|22"),
+                              em("furos.shp|22"),  em("furos_geo.shp|22"), em("partes.kml|22"),
+                              em("partes.kmz|22"), em("partes.shp|22")};
     const RunTool::Result r = RunTool::python(QString::fromUtf8(kOraculo), pedidos);
     QVERIFY2(r.exitCode == 0, r.err.constData());
     oraculo = QJsonDocument::fromJson(r.out).object();
@@ -309,22 +316,27 @@ class TstJanelaTalhoes : public QObject {
     QTest::addColumn<int>("zona");  // after; 0: refused
     QTest::addColumn<QStringList>("nomes");
     QTest::addColumn<QString>("recusa");
+    QTest::addColumn<int>("propria");  // the zone the stands' areas are measured in
     const QString fora = QStringLiteral(
         "Os talhões estão no fuso UTM %1, fora dos fusos do Brasil (18 a 26): nada foi "
         "importado.");
     QTest::newRow("KML in zone 22S")
-        << "z22.kml" << 0 << 22 << QStringList{"Pinhal", "Capão"} << QString();
+        << "z22.kml" << 0 << 22 << QStringList{"Pinhal", "Capão"} << QString() << 22;
     QTest::newRow("shapefile in SIRGAS 2000 / UTM 23S")
-        << "z23.shp" << 0 << 23 << QStringList{"z23 1", "z23 2"} << QString();
+        << "z23.shp" << 0 << 23 << QStringList{"Eucalipto 1", "Eucalipto 2"} << QString() << 23;
     QTest::newRow("KMZ of zone 22S into a zone 23 project")
-        << "z22.kmz" << 23 << 23 << QStringList{"Pinhal", "Capão"} << QString();
+        << "z22.kmz" << 23 << 23 << QStringList{"Pinhal", "Capão"}
+        << "z22.kmz: 2 talhão(ões) no fuso 22S, não no fuso do projeto (23S): a área de cada um "
+           "foi calculada no seu próprio fuso (Pinhal, Capão)."
+        << 22;
     QTest::newRow("shapefile in ETRS89 / UTM 33N")
-        << "z33n.shp" << 0 << 0 << QStringList() << fora.arg("33N");
-    QTest::newRow("KML in zone 33N") << "z33n.kml" << 0 << 0 << QStringList() << fora.arg("33N");
+        << "z33n.shp" << 0 << 0 << QStringList() << fora.arg("33N") << 0;
+    QTest::newRow("KML in zone 33N")
+        << "z33n.kml" << 0 << 0 << QStringList() << fora.arg("33N") << 0;
     QTest::newRow("shapefile in WGS 84 / UTM 33S")
-        << "z33s.shp" << 0 << 0 << QStringList() << fora.arg("33S");
+        << "z33s.shp" << 0 << 0 << QStringList() << fora.arg("33S") << 0;
     QTest::newRow("KMZ of zone 33S into a zone 22 project")
-        << "z33s.kmz" << 22 << 0 << QStringList() << fora.arg("33S");
+        << "z33s.kmz" << 22 << 0 << QStringList() << fora.arg("33S") << 0;
   }
 
   void zonas() {
@@ -333,12 +345,13 @@ class TstJanelaTalhoes : public QObject {
     QFETCH(int, zona);
     QFETCH(QStringList, nomes);
     QFETCH(QString, recusa);
+    QFETCH(int, propria);
     MrvdTestResponder r;
     JanelaDuduridez j;
     j.projeto.fuso = fuso;
     const QByteArray antes = json(j.projeto);
     r.paths({em(arquivo)});
-    if (zona == 0) r.button(QMessageBox::Ok);
+    if (zona == 0 || !recusa.isEmpty()) r.button(QMessageBox::Ok);
     clicarImportar(j);
     QCOMPARE(r.pending(), 0);
     if (zona == 0) {
@@ -348,9 +361,48 @@ class TstJanelaTalhoes : public QObject {
       QCOMPARE(json(j.projeto), antes);
       return;
     }
-    QCOMPARE(r.calls().size(), 1);  // the file dialog alone
+    if (recusa.isEmpty()) {
+      QCOMPARE(r.calls().size(), 1);  // the file dialog alone
+    } else {
+      // Stands of another zone come in, and the warning names them.
+      QCOMPARE(r.calls().size(), 2);
+      QCOMPARE(r.calls()[1].icon, QMessageBox::Warning);
+      QCOMPARE(r.calls()[1].text, recusa);
+    }
     QCOMPARE(j.projeto.fuso, zona);
-    compararComOraculo(j.projeto, arquivo, zona, nomes);
+    compararComOraculo(j.projeto, arquivo, zona, nomes, propria);
+  }
+
+  // Metres without .prj into a project without zone: the import asks the zone itself; the
+  // stands come in, in the zone chosen, or, cancelled, nothing changes and nothing more is said.
+  void semPrj_data() {
+    QTest::addColumn<bool>("escolhe");
+    QTest::newRow("zone chosen") << true;
+    QTest::newRow("cancelled") << false;
+  }
+  void semPrj() {
+    QFETCH(bool, escolhe);
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    const QByteArray antes = json(j.projeto);
+    r.paths({em("z23m.shp")});
+    if (escolhe)
+      r.text(QStringLiteral("SIRGAS 2000 / UTM 23S"));
+    else
+      r.cancel();
+    clicarImportar(j);
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(r.calls().size(), 2);
+    QCOMPARE(r.calls()[1].title, QStringLiteral("Importar áreas"));
+    QCOMPARE(r.calls()[1].text, QStringLiteral("z23m.shp está em metros e não tem o arquivo .prj. "
+                                               "Em qual fuso estão as coordenadas?"));
+    if (!escolhe) {
+      QCOMPARE(json(j.projeto), antes);
+      return;
+    }
+    QCOMPARE(j.projeto.fuso, 23);
+    compararComOraculo(j.projeto, "z23.shp", 23, {"Eucalipto 1", "Eucalipto 2"});
+    QCOMPARE(j.findChild<QTableWidget*>("tabAreas")->rowCount(), 2);
   }
 
   // Holes stay with their stand: left out of its area (shapely's, with holes), drawn as holes,
@@ -358,16 +410,20 @@ class TstJanelaTalhoes : public QObject {
   void furos_data() {
     QTest::addColumn<QString>("arquivo");
     QTest::addColumn<QStringList>("nomes");
-    QTest::newRow("KML") << "furos.kml" << QStringList{"Com furos", "Sem furo"};
-    QTest::newRow("KMZ (LIBKML)") << "furos.kmz" << QStringList{"Com furos", "Sem furo"};
-    QTest::newRow("shapefile in UTM 22S") << "furos.shp" << QStringList{"furos 1", "furos 2"};
-    QTest::newRow("shapefile in degrees")
-        << "furos_geo.shp" << QStringList{"furos_geo 1", "furos_geo 2"};
+    QTest::addColumn<QString>("campos");  // the status line's note of the naming fields
+    QTest::newRow("KML") << "furos.kml" << QStringList{"Com furos", "Sem furo"} << QString();
+    QTest::newRow("KMZ (LIBKML)") << "furos.kmz" << QStringList{"Com furos", "Sem furo"}
+                                  << QString();
+    QTest::newRow("shapefile in UTM 22S") << "furos.shp" << QStringList{"Com furos", "Sem furo"}
+                                          << " · furos.shp: nomes do campo \"Name\"";
+    QTest::newRow("shapefile in degrees") << "furos_geo.shp" << QStringList{"Com furos", "Sem furo"}
+                                          << " · furos_geo.shp: nomes do campo \"Name\"";
   }
 
   void furos() {
     QFETCH(QString, arquivo);
     QFETCH(QStringList, nomes);
+    QFETCH(QString, campos);
     MrvdTestResponder r;
     JanelaDuduridez j;
     r.paths({em(arquivo)});
@@ -375,7 +431,8 @@ class TstJanelaTalhoes : public QObject {
     QCOMPARE(r.pending(), 0);
     QCOMPARE(j.statusBar()->currentMessage(),
              QString("2 talhão(ões) importado(s) de 1 arquivo(s). · 2 furo(s) descontado(s) da "
-                     "área dos talhões"));
+                     "área dos talhões") +
+                 campos);
     QCOMPARE(j.projeto.fuso, 22);
     compararComOraculo(j.projeto, arquivo, 22, nomes);
 
@@ -406,16 +463,21 @@ class TstJanelaTalhoes : public QObject {
   void partes_data() {
     QTest::addColumn<QString>("arquivo");
     QTest::addColumn<QStringList>("nomes");
-    QTest::newRow("KML") << "partes.kml" << QStringList{"T-01", "Talhão 7", "Sede", "partes 4"};
+    QTest::addColumn<QString>("campos");  // the status line's note of the naming fields
+    QTest::newRow("KML") << "partes.kml" << QStringList{"T-01", "Talhão 7", "Sede", "partes 4"}
+                         << QString();
     QTest::newRow("KMZ (LIBKML)") << "partes.kmz"
-                                  << QStringList{"T-01", "Talhão 7", "Sede", "partes 4"};
+                                  << QStringList{"T-01", "Talhão 7", "Sede", "partes 4"}
+                                  << QString();
     QTest::newRow("shapefile") << "partes.shp"
-                               << QStringList{"T-01", "Talhão 7", "Sede", "partes 4"};
+                               << QStringList{"T-01", "Talhão 7", "Sede", "partes 4"}
+                               << " · partes.shp: nomes do campo \"StandID\", \"TALHAO\", \"Nome\"";
   }
 
   void partes() {
     QFETCH(QString, arquivo);
     QFETCH(QStringList, nomes);
+    QFETCH(QString, campos);
     MrvdTestResponder r;
     JanelaDuduridez j;
     r.paths({em(arquivo)});
@@ -423,7 +485,8 @@ class TstJanelaTalhoes : public QObject {
     QCOMPARE(r.pending(), 0);
     QCOMPARE(j.statusBar()->currentMessage(),
              QString("4 talhão(ões) importado(s) de 1 arquivo(s). · 1 furo(s) descontado(s) da "
-                     "área dos talhões"));
+                     "área dos talhões") +
+                 campos);
     compararComOraculo(j.projeto, arquivo, 22, nomes);
     // A copy: launching a plot below changes the project the window holds.
     const Inventario::Estrato t = j.projeto.dados.estratos[0];

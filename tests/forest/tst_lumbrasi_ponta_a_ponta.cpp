@@ -232,17 +232,17 @@ class TstLumbrasiPontaAPonta : public QObject {
         ++linhas;
       }
     }
-    tally += "P-FALTA;1;30;;;\n";
-    ++linhas;
+    tally += "P-FALTA;1;30;;;\n";  // not counted as read: its plot is not in the project
     QVERIFY(escrever(em("coleta.csv"), tally.toLatin1()));
     r.path(em("coleta.csv")).button(QMessageBox::Ok);
     clicar(j.paginas->widget(3), "importarColeta");
     ESPERAR_JANELA(j);
     QCOMPARE(r.calls().last().icon, QMessageBox::Warning);
-    QCOMPARE(r.calls().last().text, QString("%1 parcela(s) importada(s) (%2 linha(s)).\nParcelas "
-                                            "que não existem no projeto (ignoradas): P-FALTA")
-                                        .arg(nParcelas)
-                                        .arg(linhas));
+    QCOMPARE(r.calls().last().text,
+             QString("%1 parcela(s) importada(s) (%2 linha(s)).\nParcelas "
+                     "que não existem no projeto (ignoradas, 1 linha(s)): P-FALTA")
+                 .arg(nParcelas)
+                 .arg(linhas));
     for (const auto& p : j.projeto.dados.parcelas) {
       QStringList lidas;
       for (const auto& a : p.arvores)

@@ -1,6 +1,7 @@
 // The built program under a virtual X server, as a user starts it: the window's title names
 // the project given on the command line (suffixes compared in lower case, other files
-// ignored), and the screen shows the step list's blue and the map's ground colour.
+// ignored), the screen shows the step list's blue and the map's ground colour, and no font
+// is asked for in a size it cannot have.
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,10 +14,10 @@
 
 namespace {
 
-// Starts the program, waits for its window by title, takes a screenshot and ends it by its
-// process id. Prints the window list last.
+// Starts the program (its messages into the file $7), waits for its window by title, takes a
+// screenshot and ends it by its process id. Prints the window list last.
 const char kRoteiro[] = R"(
-QT_QPA_PLATFORM=xcb "$1" "$2" $3 >/dev/null 2>&1 &
+QT_QPA_PLATFORM=xcb "$1" "$2" $3 >/dev/null 2>"$7" &
 pid=$!
 i=0
 while [ $i -lt "$5" ]; do
@@ -90,19 +91,25 @@ class TstLumbrasiPrograma : public QObject {
     for (const QString& a : argumentos.split(' ')) caminhos << dir.filePath(a);
     const QString tela = dir.filePath("tela.png");
     QFile::remove(tela);
+    const QString mensagens = dir.filePath("mensagens.txt");
     const int tentativas = int(TimeScale::ms(60000) / 200);
-    const RunTool::Result r = RunTool::run(
-        VirtualDisplay::runner(),
-        VirtualDisplay::xvfbRunArgs("1280x800x24") +
-            QStringList{"sh", "-c", kRoteiro, "sh", programa(), caminhos.at(0),
-                        caminhos.mid(1).join(' '), titulo, QString::number(tentativas), tela},
-        {}, TimeScale::timeout(180000));
+    const RunTool::Result r =
+        RunTool::run(VirtualDisplay::runner(),
+                     VirtualDisplay::xvfbRunArgs("1280x800x24") +
+                         QStringList{"sh", "-c", kRoteiro, "sh", programa(), caminhos.at(0),
+                                     caminhos.mid(1).join(' '), titulo, QString::number(tentativas),
+                                     tela, mensagens},
+                     {}, TimeScale::timeout(180000));
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QVERIFY2(QString::fromUtf8(r.out).contains("\"" + titulo + "\""), r.out.constData());
     const QImage img(tela);
     QVERIFY(!img.isNull());
     QVERIFY(ha(img, QColor("#1565c0")));
     QVERIFY(ha(img, QColor("#1e2a1c")));
+    QFile log(mensagens);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray texto = log.readAll();
+    QVERIFY2(!texto.contains("QFont::"), texto.constData());
   }
 };
 

@@ -177,6 +177,60 @@ class TstMapa : public QObject {
     QCOMPARE(n.escalaVista(), 44.0);  // 440 px over 10 m
   }
 
+  // The fitted view keeps every stand and every label inside the widget with a margin of
+  // 20 px (the stands' pens reach 2 px into it): nothing but the background in the outer
+  // 18 px (the scale bar aside), each stand wide enough on screen to carry its label.
+  void enquadraRotulos_data() {
+    QTest::addColumn<QString>("sufixo");  // lengthens the names, so labels outgrow stands
+    QTest::addColumn<double>("largura");  // of each of the five stands, m
+    QTest::addColumn<QSize>("tamanho");
+    QTest::addColumn<double>("escala");  // expected when the rings alone decide; 0: smaller
+    QTest::newRow("long names on narrow stands")
+        << " — Eucalipto clonal" << 60.0 << QSize(640, 480) << 0.0;
+    QTest::newRow("short names") << "" << 80.0 << QSize(640, 480) << 0.0;
+    QTest::newRow("labels already inside: the rings' fit")
+        << " — Eucalipto clonal" << 60.0 << QSize(900, 400) << 360 / 400.001;
+  }
+  void enquadraRotulos() {
+    QFETCH(QString, sufixo);
+    QFETCH(double, largura);
+    QFETCH(QSize, tamanho);
+    QFETCH(double, escala);
+    MapaDuduridez m;
+    m.resize(tamanho);
+    std::vector<Area> areas;
+    for (int i = 0; i < 5; ++i) {
+      const double x = 1000 + i * 100;
+      areas.push_back({QStringLiteral("Talhão %1").arg(i + 1, 2, 10, QLatin1Char('0')) + sufixo,
+                       {{x, 2000}, {x + largura, 2000}, {x + largura, 2400}, {x, 2400}},
+                       true,
+                       2.4});
+    }
+    m.setAreas(areas);
+    m.pintor = MapaDuduridez::Pintor::Referencia;
+    const QImage img = pintar(m);
+    const QColor fundo("#1e2a1c");
+    const int W = tamanho.width(), H = tamanho.height();
+    int manchados = 0;
+    QString primeiro;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const bool borda = x < 18 || y < 18 || x >= W - 18 || y >= H - 18;
+        const bool barra = x >= W - 160 && y >= H - 40;  // the scale bar's corner
+        if (!borda || barra || img.pixelColor(x, y) == fundo) continue;
+        if (manchados++ == 0) primeiro = QStringLiteral("%1,%2").arg(x).arg(y);
+      }
+    QVERIFY2(
+        manchados == 0,
+        qPrintable(
+            QStringLiteral("%1 pixels in the margin, first at %2").arg(manchados).arg(primeiro)));
+    for (const Area& a : areas) {
+      const double w = m.paraTela(a.anel[1]).x() - m.paraTela(a.anel[0]).x();
+      QVERIFY2(w >= 40, qPrintable(QStringLiteral("%1: %2 px").arg(a.nome).arg(w)));
+    }
+    if (escala > 0) QCOMPARE(m.escalaVista(), escala);
+  }
+
   void pixels_data() {
     QTest::addColumn<bool>("comFundo");
     QTest::addColumn<int>("alfa");
@@ -240,6 +294,31 @@ class TstMapa : public QObject {
     QVERIFY(perto(img.pixelColor(c + QPoint(-4, 0)), Qt::white, 60));
     QVERIFY(perto(img.pixelColor(c + QPoint(7, 0)), sobre(QColor(46, 125, 50), 90), 3));
     QVERIFY(perto(img.pixelColor(c + QPoint(0, 7)), sobre(QColor(46, 125, 50), 90), 3));
+  }
+
+  // A plot label that would overlap one already drawn is left out, in both painters; apart,
+  // both are drawn. Compared with the same plots whose second is named " " (nothing to draw).
+  void rotulosQueNaoCabem_data() {
+    QTest::addColumn<double>("distancia");  // between the two plots' centres, m
+    QTest::addColumn<bool>("ambos");
+    QTest::newRow("12 px apart: one label") << 110.0 << false;
+    QTest::newRow("far apart: both labels") << 1500.0 << true;
+  }
+  void rotulosQueNaoCabem() {
+    QFETCH(double, distancia);
+    QFETCH(bool, ambos);
+    for (auto pintor : {MapaDuduridez::Pintor::Referencia, MapaDuduridez::Pintor::Rapido}) {
+      const auto imagem = [&](const QString& segundo) {
+        MapaDuduridez m;
+        m.resize(640, 480);
+        m.setAreas({quadrado("A", true, 0, 0, 4000)});  // 0.11 px per metre
+        m.setParcelas({parcela("P1", {1000, 1000}, 10, false),
+                       parcela(segundo, {1000 + distancia, 1000}, 10, false)});
+        return pintarCom(m, pintor);
+      };
+      const QImage com = imagem(QStringLiteral("P2")), sem = imagem(QStringLiteral(" "));
+      QCOMPARE(com != sem, ambos);
+    }
   }
 
   void barraDeEscala() {

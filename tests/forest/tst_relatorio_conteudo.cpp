@@ -59,12 +59,17 @@ class TstRelatorioConteudo : public QObject {
                         << talhao(QStringLiteral("D"), 5, 3, false);
     p.resultado.talhoes[1].classeSitio = QStringLiteral("I");
     p.resultado.talhoes[2].idade = NAN;
+    p.resultado.talhoes[3].idade = 0;  // no planting date
+    p.resultado.talhoes[3].ima = 0;
     const Linhas t = Relatorio::linhasTalhoes(p);
     QCOMPARE(t.size(), 4);
     QCOMPARE(t[0], (QStringList{"A", "Eucalipto", "Clone A", "12,3457", "6,0", "1", "1.234", "97,3",
                                 "21,46", "14,3", "24,1", "250,6", "3.093,3", "41,4", "—"}));
     QCOMPARE(t[1][14], QStringLiteral("24,3 (I)"));
     QCOMPARE(t[2][4], QStringLiteral("—"));
+    QCOMPARE(t[2][13], QStringLiteral("—"));
+    QCOMPARE(t[3][4], QStringLiteral("—"));
+    QCOMPARE(t[3][13], QStringLiteral("—"));
     for (const QStringList& l : t) QCOMPARE(l.size(), Relatorio::kCabTalhoes.size());
     const Linhas e = Relatorio::linhasEstat(p);
     QCOMPARE(
@@ -128,15 +133,18 @@ class TstRelatorioConteudo : public QObject {
   }
 
   void html() {
-    QCOMPARE(Relatorio::tabelaHtml({"<b>", "x"}, {{"a&b", "1", "2"}, {}}),
+    // Texts may wrap between words, figures never; headers in lines of up to ten characters.
+    QCOMPARE(Relatorio::tabelaHtml({"<b>", "Sítio (m)", "IMA (m³/ha/ano)"},
+                                   {{"a&b c", "1.234,5", "27,4 (II)"}, {}}),
              QStringLiteral(
                  "<table border='1' cellspacing='0' cellpadding='3' width='100%' "
                  "style='border-collapse:collapse;font-size:8pt'><thead><tr>"
                  "<th style='background:#e8f0e3;white-space:nowrap'>&lt;b&gt;</th><th "
-                 "style='background:#e8f0e3;white-space:nowrap'>x</th></tr></thead>"
-                 "<tr><td align='left' style='white-space:nowrap'>a&amp;b</td><td align='right' "
-                 "style='white-space:nowrap'>1</td><td align='right' "
-                 "style='white-space:nowrap'>2</td></tr>"
+                 "style='background:#e8f0e3;white-space:nowrap'>Sítio (m)</th><th "
+                 "style='background:#e8f0e3;white-space:nowrap'>IMA<br>(m³/ha/ano)</th>"
+                 "</tr></thead>"
+                 "<tr><td align='left'>a&amp;b c</td><td align='right' "
+                 "style='white-space:nowrap'>1.234,5</td><td align='right'>27,4 (II)</td></tr>"
                  "<tr></tr></table>"));
     QVERIFY(
         Relatorio::tabelaHtml({}, {}).endsWith(QStringLiteral("<thead><tr></tr></thead></table>")));
@@ -254,6 +262,59 @@ class TstRelatorioConteudo : public QObject {
                         QStringLiteral(" E1  (Corymbia): Schumacher-Hall <b>: ln v")),
              qPrintable(m));
     QVERIFY(!m.contains(QStringLiteral("X (")));
+    // Without species, and without material too: no empty parentheses.
+    Inventario::Estrato semNada;
+    semNada.nome = QStringLiteral("T9");
+    Inventario::Estrato soMaterial = semNada;
+    soMaterial.material = QStringLiteral("Clone 7");
+    p.entrada.estratos = {semNada, soMaterial};
+    p.entrada.cfg.fatorForma = 0.45;
+    m = Relatorio::metodologia(p);
+    QVERIFY2(m.contains(QStringLiteral(
+                 "Volume individual com casca: T9: fator de forma 0,45; Clone 7: fator de forma "
+                 "0,45. ")),
+             qPrintable(m));
+    QVERIFY(!m.contains(QStringLiteral("()")));
+  }
+
+  // The report says how the stands' areas were measured, and which were measured in a zone
+  // of their own.
+  void metodologiaAreas_data() {
+    QTest::addColumn<int>("fuso");
+    QTest::addColumn<QVector<int>>("fusos");  // each stand's own zone, 0: the project's
+    QTest::addColumn<QString>("frase");
+    const QString base = QStringLiteral(
+        "As áreas dos talhões foram calculadas sobre os polígonos em projeção UTM, SIRGAS 2000, "
+        "fuso 23S");
+    QTest::newRow("no zone yet") << 0 << QVector<int>{0, 0, 0, 0} << QString();
+    QTest::newRow("all in the project's zone") << 23 << QVector<int>{0, 23, 0, 0} << base + ". ";
+    QTest::newRow("two other zones, one stand out of use")
+        << 23 << QVector<int>{22, 0, 24, 22}
+        << base +
+               "; os talhões de outro fuso, cada um no seu próprio (T1, T4 no fuso 22S; T3 no "
+               "fuso 24S). ";
+  }
+  void metodologiaAreas() {
+    QFETCH(int, fuso);
+    QFETCH(QVector<int>, fusos);
+    QFETCH(QString, frase);
+    Relatorio::Pacote p;
+    p.fuso = fuso;
+    for (int i = 0; i < fusos.size(); ++i) {
+      Inventario::Estrato s;
+      s.nome = QStringLiteral("T%1").arg(i + 1);
+      s.fuso = fusos[i];
+      p.entrada.estratos << s;
+    }
+    Inventario::Estrato fora;
+    fora.nome = QStringLiteral("Fora");
+    fora.fuso = 21;
+    fora.usar = false;
+    p.entrada.estratos << fora;
+    const QString m = Relatorio::metodologia(p);
+    const QString piloto = QStringLiteral("Foi feito um inventário piloto");
+    QVERIFY2(m.contains(QStringLiteral("divisa dos talhões. ") + frase + piloto), qPrintable(m));
+    QCOMPARE(m.count(QStringLiteral("As áreas dos talhões")), frase.isEmpty() ? 0 : 1);
   }
 
   void graficosDistribuicao() {

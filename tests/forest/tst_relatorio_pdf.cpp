@@ -248,6 +248,54 @@ print(json.dumps({"partidas": partidas[:20], "paginasSemCabecalho": sem,
     QVERIFY2(o["paginasSemCabecalho"].toArray().isEmpty(), r.out.constData());
   }
 
+  // The stands table with long species and materials keeps every column inside the page's
+  // margins: each header word and each value read back where the page has room for it.
+  void tabelaLarga() {
+    ProjetoFloresta::Tamanho t;
+    t.talhoes = 5;
+    t.parcelas = 15;
+    Relatorio::Pacote p = ProjetoFloresta::pacote(t);
+    for (Inventario::ResumoTalhao& r : p.resultado.talhoes) {
+      r.especie = QStringLiteral("Eucalyptus urophylla × grandis");
+      r.material = QStringLiteral("Clone AEC 144 seminal");
+      r.classeSitio = QStringLiteral("II");
+      r.sitio = 27.35;
+    }
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("largo.pdf"));
+    QVERIFY(Relatorio::pdf(caminho, p));
+    QJsonArray celulas;
+    for (const QStringList& l : Relatorio::linhasTalhoes(p))
+      for (const QString& c : l) celulas.append(c);
+    QCOMPARE(Relatorio::linhasTalhoes(p).first().last(), QStringLiteral("27,4 (II)"));
+    const RunTool::Result r = RunTool::python(QStringLiteral(R"py(
+import collections, html, json, re, subprocess, sys
+caixas = subprocess.run(["pdftotext", "-bbox", sys.argv[1], "-"], check=True,
+                        capture_output=True, text=True).stdout
+pg = caixas.split("<page ")[1:]
+largura = float(re.search(r'width="([\d.]+)"', pg[0]).group(1))
+margem = 18 / 25.4 * 72
+fora, palavras = [], collections.Counter()
+for p in pg:
+    for m in re.finditer(r'<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)"[^>]*>([^<]*)</word>', p):
+        w = html.unescape(m.group(3))
+        palavras[w] += 1
+        if float(m.group(1)) < margem - 1 or float(m.group(2)) > largura - margem + 1:
+            fora.append(w)
+texto = subprocess.run(["pdftotext", sys.argv[1], "-"], check=True, capture_output=True,
+                       text=True).stdout
+celulas = collections.Counter(w for c in json.load(sys.stdin) for w in c.split())
+faltam = sorted(w for w, n in celulas.items() if palavras[w] < n)
+print(json.dumps({"fora": fora[:20], "faltam": faltam[:20], "sitio": "Sítio (m)" in texto}))
+)py"),
+                                              {caminho}, QJsonDocument(celulas).toJson());
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    QVERIFY2(o["fora"].toArray().isEmpty(), r.out.constData());
+    QVERIFY2(o["faltam"].toArray().isEmpty(), r.out.constData());
+    QVERIFY2(o["sitio"].toBool(), r.out.constData());
+  }
+
   // The window writes on a worker thread: the three writers there, side by side.
   void emOutraThread() {
     const Relatorio::Pacote p = completo();

@@ -71,6 +71,7 @@ class TstShpImport : public QObject {
   void dbfElevationFieldCase();
   void dbfTextFieldNames_data();
   void dbfTextFieldNames();
+  void dbfFieldNames();
   void pointsFromProducersMatchCs2cs_data();
   void pointsFromProducersMatchCs2cs();
   void contoursInFeetAndHoles();
@@ -308,6 +309,15 @@ void TstShpImport::dbfTextFieldNames() {
   QFETCH(QStringList, wanted);
   QFETCH(QStringList, texts);
   QCOMPARE(ShpImport::textosDoDbfArquivo(fixtures + "/caixa_nomes.dbf", wanted), texts);
+}
+
+// The field names as written, in table order; none for a table that is not there.
+void TstShpImport::dbfFieldNames() {
+  QCOMPARE(ShpImport::camposDoDbfArquivo(fixtures + "/caixa_nomes.dbf"),
+           (QStringList{"Nome", "TALHAO"}));
+  QCOMPARE(ShpImport::camposDoDbfArquivo(fixtures + "/caixa_cota.dbf"),
+           (QStringList{"NOME", "cota"}));
+  QCOMPARE(ShpImport::camposDoDbfArquivo(fixtures + "/nada.dbf"), QStringList());
 }
 
 void TstShpImport::pointsFromProducersMatchCs2cs_data() {

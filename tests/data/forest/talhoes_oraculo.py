@@ -1,7 +1,8 @@
 # Oracle of the stand import: the outer rings of a file as GDAL reads them, converted by
 # cs2cs, and shapely's areas of the stands the engine stored, holes left out (JSON on
 # standard input: per stand its outer ring, then its holes).
-# Arguments: file, EPSG of its coordinates, EPSG of the project's zone.
+# Arguments: file, EPSG of its coordinates, EPSG of the project's zone, and optionally the
+# EPSG of each stand's own zone (comma-separated), where its area is measured.
 import json
 import subprocess
 import sys
@@ -32,6 +33,26 @@ for a in aneis:
         k += 1
     convertidos.append(anel)
 
+
+
+def para(aneis, de, ate):
+    if de == ate:
+        return aneis
+    texto = "".join("%r %r\n" % (x, y) for a in aneis for x, y in a)
+    linhas = subprocess.run(["cs2cs", "EPSG:" + de, "+to", "EPSG:" + ate, "-f", "%.9f"],
+                            input=texto, check=True, capture_output=True,
+                            text=True).stdout.split("\n")
+    fora, k = [], 0
+    for a in aneis:
+        fora.append([[float(v) for v in linhas[k + i].split()[:2]] for i in range(len(a))])
+        k += len(a)
+    return fora
+
+
 nossos = json.load(sys.stdin)
-print(json.dumps({"aneis": convertidos, "furos": furos,
-                  "areas": [Polygon(a[0], a[1:]).area for a in nossos]}))
+proprios = sys.argv[4].split(",") if len(sys.argv) > 4 else [destino] * len(nossos)
+areas = []
+for aneis, proprio in zip(nossos, proprios):
+    a = para(aneis, destino, proprio)
+    areas.append(Polygon(a[0], a[1:]).area)
+print(json.dumps({"aneis": convertidos, "furos": furos, "areas": areas}))

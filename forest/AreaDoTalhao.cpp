@@ -1,0 +1,30 @@
+// A stand's area in its own UTM zone.
+#include "forest/AreaDoTalhao.h"
+
+#include "base/CoordConvert.h"
+#include "forest/Layout.h"
+
+namespace Lumbrasi {
+
+double areaNoProprioFuso(const Inventario::Estrato& talhao, int fusoProjeto) {
+  if (talhao.fuso <= 0 || fusoProjeto <= 0 || talhao.fuso == fusoProjeto)
+    return Inventario::areaDoTalhao(talhao) / 10000;
+  const auto levar = [&](QVector<QPointF>& anel) {
+    for (QPointF& q : anel) {
+      CoordConvert::Utm u;
+      u.easting = q.x();
+      u.northing = q.y();
+      u.zone = fusoProjeto;
+      const CoordConvert::Geo g = CoordConvert::utmToGeo(u, CoordConvert::Sirgas2000);
+      const CoordConvert::Utm v = CoordConvert::geoToUtm(g, CoordConvert::Sirgas2000, talhao.fuso);
+      q = QPointF(v.easting, v.northing);
+    }
+  };
+  Inventario::Estrato s = talhao;
+  levar(s.anel);
+  for (QVector<QPointF>& r : s.partes) levar(r);
+  for (QVector<QPointF>& r : s.furos) levar(r);
+  return Inventario::areaDoTalhao(s) / 10000;
+}
+
+}  // namespace Lumbrasi
