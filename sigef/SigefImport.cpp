@@ -2,17 +2,18 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
+
+#include "base/Cp1252.h"
 
 namespace SigefImport {
 namespace {
 
 // Lines of a CSV export, header first. Exports are UTF-8; a file that is not valid
-// UTF-8 was saved by a spreadsheet program in Latin-1 and is read as such, so that
-// names with accents arrive intact.
+// UTF-8 was saved by a spreadsheet program on Windows and is read as Windows-1252, so that
+// names with accents and dashes arrive intact.
 struct Linhas {
   bool aberto = false;
   QStringList linhas;
@@ -24,9 +25,7 @@ Linhas lerLinhas(const QString& path) {
   if (!f.open(QIODevice::ReadOnly)) return r;
   r.aberto = true;
   const QByteArray bytes = f.readAll();
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString texto = utf8.decode(bytes);
-  if (utf8.hasError()) texto = QString::fromLatin1(bytes);
+  QString texto = Cp1252::decodeUtf8OrCp1252(bytes);
   if (texto.startsWith(QChar(0xFEFF))) texto.remove(0, 1);
   if (texto.isEmpty()) return r;
   r.linhas = texto.split(QLatin1Char('\n'));
