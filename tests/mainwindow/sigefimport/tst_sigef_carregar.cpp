@@ -135,6 +135,12 @@ struct Extensao {
   int enviar(QJsonObject dados) {
     dados.insert("n", double(++n));
     const QByteArray corpo = QJsonDocument(dados).toJson(QJsonDocument::Compact);
+    return postar(corpo, corpo.size());
+  }
+
+  // Only the head of a message whose body would have `tamanho` bytes, and `corpo` of it: a
+  // head the connector refuses is answered before the body comes.
+  int postar(const QByteArray& corpo, qint64 tamanho) {
     QTcpSocket s;
     s.connectToHost(QHostAddress::LocalHost, porta);
     if (!QTest::qWaitFor(
@@ -147,8 +153,8 @@ struct Extensao {
       return 0;
     s.write("POST /marvendo/sigef HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(porta) +
             "\r\nOrigin: " + origem + "\r\nX-Marvendo-Token: " + token +
-            "\r\nContent-Type: application/json\r\nContent-Length: " +
-            QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo);
+            "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(tamanho) +
+            "\r\n\r\n" + corpo);
     QByteArray r;
     (void)QTest::qWaitFor(
         [&] {
@@ -193,6 +199,7 @@ class TstSigefCarregar : public QObject {
   void downloads();
   void instalador();
   void numeracaoDoWorker();
+  void pedidoTerminadoNoWorker();
   void navegador_data();
   void navegador();
 };
@@ -618,6 +625,26 @@ void TstSigefCarregar::numeracaoDoWorker() {
       {"aceito", uuid},
       {"posts", QJsonArray{"recebido 1", "login 2", "recebido 3", "login 4"}},
       {"pendente", uuid}};
+  QCOMPARE(QJsonDocument::fromJson(r.out).object(), esperado);
+}
+
+// The installed worker under Node: a delivered CSV and a failed delivery leave no pending
+// order, also once the documents fetched after the CSV were sent (delivered or refused).
+void TstSigefCarregar::pedidoTerminadoNoWorker() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const QString ext = instalarPeloDialogo(*w, dir_.filePath("worker-pedido"));
+  QVERIFY(!ext.isEmpty());
+  const RunTool::Result r =
+      RunTool::run("node", {TestPaths::data("sigef/extensao/worker_pedido.js"), ext});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  const auto caso = [](const QJsonArray& posts) {
+    return QJsonObject{{"posts", posts}, {"pendente", QJsonValue::Null}};
+  };
+  const QJsonObject esperado{
+      {"csv", caso({"recebido 1", "csv 2", "documentos 3"})},
+      {"documentos recusados", caso({"recebido 1", "csv 2", "documentos 3 recusada"})},
+      {"login recusado", caso({"recebido 1", "login 2 recusada"})}};
   QCOMPARE(QJsonDocument::fromJson(r.out).object(), esperado);
 }
 
