@@ -190,6 +190,7 @@ class TstSigefCarregar : public QObject {
   void cleanup();
   void pelaExtensao_data();
   void pelaExtensao();
+  void documentosGrandesDemais();
   void erroDaExtensao();
   void clientesDeFora_data();
   void clientesDeFora();
@@ -329,6 +330,40 @@ void TstSigefCarregar::pelaExtensao() {
                            TimeScale::timeout(20000));
   QVERIFY2(WindowTest::history(*w).last().startsWith("Importar SIGEF — Memorial Descritivo lido"),
            qPrintable(WindowTest::history(*w).last()));
+}
+
+// A documents message above the connector's 24 MiB (a large plan as Base64) is refused
+// with 413 from its head; the program says so, with the page to fetch them from by hand,
+// and the order ends.
+void TstSigefCarregar::documentosGrandesDemais() {
+  MrvdTestResponder semCaixas;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->startSigefCsvDownload("geonode:sigef_geo." + kUuid, "Fazenda Santa Luzia");
+  QCOMPARE(navegador_.abertos.size(), 1);
+  Extensao ext(navegador_.abertos.first());
+  QVERIFY(ext.pedidoValido);
+  TempoSigef::setFator(0.05);
+  QCOMPARE(
+      ext.enviar({{"status", "csv"},
+                  {"uuid", kUuid},
+                  {"vertice",
+                   QString::fromLatin1(lerArquivo(parcela_.filePath("Vertices.csv")).toBase64())},
+                  {"limite",
+                   QString::fromLatin1(lerArquivo(parcela_.filePath("Limites.csv")).toBase64())}}),
+      200);
+  const int antes = WindowTest::history(*w).size();
+  // A documents message of 30 MiB (the plan as Base64): its head is refused at once.
+  QCOMPARE(ext.postar("{\"status\":\"documentos\",\"n\":3,\"planta\":\"JVBERi0x", 30 << 20), 413);
+  const QString pagina = "https://sigef.teste.invalid/geo/parcela/detalhe/" + kUuid + "/";
+  QTRY_VERIFY_WITH_TIMEOUT(WindowTest::history(*w).size() > antes, TimeScale::timeout(5000));
+  QCOMPARE(WindowTest::newLines(*w, antes),
+           QStringList{"Carregar SIGEF — o SIGEF não entregou: memorial e planta — juntos, "
+                       "passam do limite de 24 MiB do conector. Baixe-os à mão na página da "
+                       "parcela: " +
+                       pagina});
+  QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<SigefConector*>(), TimeScale::timeout(5000));
+  QCOMPARE(ext.enviar({{"status", "documentos"}}), 0);
 }
 
 // "erro" and "login" reach the history (the message cut to 300 characters) and "erro" ends
