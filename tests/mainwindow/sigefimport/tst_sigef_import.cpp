@@ -728,6 +728,11 @@ void TstSigefImport::readerFailures_data() {
       << "DE;PARA\n"
       << "O arquivo de Limites não tem as colunas esperadas (DO_VERTICE/AO_VERTICE). Confira se "
          "é o arquivo certo.";
+  // Sparse: 65 MiB that take no disk, refused before a byte is read.
+  QTest::newRow("Vértices above the import's limit")
+      << "grande"
+      << "DO_VERTICE;AO_VERTICE\n"
+      << "O arquivo de Vértices tem 65 MiB; o limite para importar do SIGEF é 64 MiB.";
 }
 
 void TstSigefImport::readerFailures() {
@@ -735,7 +740,13 @@ void TstSigefImport::readerFailures() {
   QFETCH(QString, limites);
   QFETCH(QString, message);
   QTemporaryDir tmp;
-  QVERIFY(writeFile(tmp.filePath("Vertices.csv"), vertices.toUtf8()));
+  if (vertices == "grande") {
+    QFile f(tmp.filePath("Vertices.csv"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.resize(qint64(65) * 1024 * 1024));
+  } else {
+    QVERIFY(writeFile(tmp.filePath("Vertices.csv"), vertices.toUtf8()));
+  }
   QVERIFY(writeFile(tmp.filePath("Limites.csv"), limites.toUtf8()));
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
