@@ -457,7 +457,8 @@ void TstSigefImport::import() {
                                        "%5")
                             .arg(vertices)
                             .arg(zone)
-                            .arg(QString::number(m, 'f', 2), QString::number(t, 'f', 2), name),
+                            .arg(QString::number(m, 'f', 2).replace('.', ','),
+                                 QString::number(t, 'f', 2).replace('.', ','), name),
                         "Importar SIGEF — tamanho do ponto/texto ajustado automaticamente pela "
                         "extensão da área; use Formatar > Estilo do Ponto para mudar.",
                         QStringLiteral("Importar SIGEF — %1 confrontante(s) inserido(s) em "
@@ -608,7 +609,7 @@ void TstSigefImport::dialogRules() {
   QCOMPARE(WindowTest::history(*w).size(), lines);
   QCOMPARE(w->canvas()->undoDepth(), 0);
   QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->commandLine));
-  // The zone dialog cancelled: nothing either.
+  // The zone dialog cancelled: nothing imported, and the history says so.
   WindowTest::onNextDialog(QStringLiteral("Importar SIGEF"), [&](QDialog* d) {
     MrvdTestResponder r;
     r.path(tmp.filePath("Vertices.csv"));
@@ -619,7 +620,8 @@ void TstSigefImport::dialogRules() {
     d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
   });
   w->importSigef();
-  QCOMPARE(WindowTest::history(*w).size(), lines);
+  QCOMPARE(WindowTest::newLines(*w, lines),
+           QStringList{"Importar SIGEF — cancelado (fuso não escolhido)."});
   QCOMPARE(w->canvas()->undoDepth(), 0);
 }
 
