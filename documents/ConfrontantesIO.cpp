@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include "base/AtomicFile.h"
+#include "base/Cp1252.h"
 #include "canvas/ConfrontanteKinds.h"
 #include "documents/ConfrontantesIOInternal.h"
 
@@ -322,8 +322,7 @@ bool importCsv(const QString& path, const QStringList& names, std::vector<Entry>
     setError(error, QStringLiteral("Arquivo grande demais para uma lista de confrontantes."));
     return false;
   }
-  QString text = QString::fromUtf8(bytes);
-  if (text.contains(QChar(0xFFFD))) text = QString::fromLatin1(bytes);
+  QString text = Cp1252::decodeUtf8OrCp1252(bytes);
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
 
   const std::vector<QStringList> rows = parseCsv(text);

@@ -3,12 +3,12 @@
 // the fields a caller names, from a file.
 #include <QFile>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "base/Cp1252.h"
 #include "gis/ShpImport.h"
 #include "gis/ShpImportInternal.h"
 
@@ -232,10 +232,7 @@ QStringList textosDoDbfArquivo(const QString& path, const QStringList& wanted) {
     for (const Field& f : fields) {
       const QByteArray raw = block.mid(qsizetype(start + f.offset), qsizetype(f.length)).trimmed();
       if (raw.isEmpty()) continue;
-      QStringDecoder utf8(QStringDecoder::Utf8);
-      text = utf8(raw);
-      if (utf8.hasError()) text = QString::fromLatin1(raw);
-      text = text.trimmed();
+      text = Cp1252::decodeUtf8OrCp1252(raw).trimmed();
       if (!text.isEmpty()) break;
     }
     out.append(text);

@@ -273,6 +273,11 @@ class MainWindow : public QMainWindow {
 
   // ---- drawing UTM zone (MainWindowUtmZone.cpp) ---------------------------------------
   int currentUtmZone() const;
+  // The drawing's zone, the status bar's or the last one used; 0 when none is known.
+  int knownUtmZone() const;
+  // The known zone, else the one the user picks (0 when cancelled): geography is never
+  // computed in a guessed zone.
+  int requiredUtmZone(const QString& title);
   void setDrawingUtmZone(int zone);
   void syncCrsLabelFromCanvas();
   void chooseUtmZone();

@@ -23,6 +23,21 @@ int MainWindow::currentUtmZone() const {
   return utmZoneFromText(crsLabel ? crsLabel->text() : QString(), fallback);
 }
 
+int MainWindow::knownUtmZone() const {
+  if (CadCanvas* c = canvas(); c && isValidUtmZone(c->fusoUtm)) return c->fusoUtm;
+  return utmZoneFromText(crsLabel ? crsLabel->text() : QString(), savedUtmZone());
+}
+
+int MainWindow::requiredUtmZone(const QString& title) {
+  if (const int known = knownUtmZone(); isValidUtmZone(known)) return known;
+  const int chosen = pickUtmZone(
+      this, title + QStringLiteral(" — fuso UTM"),
+      QStringLiteral("O desenho ainda não tem fuso UTM.\nSistema de coordenadas (SIRGAS 2000):"),
+      0);
+  if (chosen > 0) setDrawingUtmZone(chosen);
+  return chosen;
+}
+
 void MainWindow::setDrawingUtmZone(int zone) {
   if (!isValidUtmZone(zone)) return;
   if (crsLabel) crsLabel->setText(crsCellText(zone));
@@ -77,7 +92,7 @@ QString MainWindow::avisoFusoForaDoEstado(int zone, const std::vector<QPointF>& 
 
 int MainWindow::confirmarFusoDoPerimetro(const QString& title,
                                          const std::vector<QPointF>& vertices) {
-  const int zone = currentUtmZone();
+  const int zone = knownUtmZone();
   int preselected = zone;
   QString prompt = QStringLiteral("Fuso do perímetro (SIRGAS 2000):");
   const QString warning = avisoFusoForaDoEstado(zone, vertices);

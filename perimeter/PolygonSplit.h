@@ -20,6 +20,9 @@ struct Result {
   std::vector<std::vector<QPointF>> parts;
   // The area of each part, same order.
   std::vector<double> areas;
+  // The requested parcel (0-based) of each part, once the parts are one piece each
+  // (PolygonSplitPieces::onePiecePerPart); empty before.
+  std::vector<int> requested;
 };
 
 // The absolute shoelace area of the ring as passed, closing edge included; 0 below 3

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <cmath>
 
+#include "base/Cp1252.h"
 #include "points/EstacaoTotal.h"
 
 namespace EstacaoTotal {
@@ -166,7 +167,7 @@ int Levantamento::totalLeituras() const {
 
 Levantamento lerTopcon(const QByteArray& bytes, int casas) {
   Levantamento lev;
-  const QString text = QString::fromLatin1(bytes);
+  const QString text = Cp1252::decode(bytes);
   std::vector<QStringView> lines;
   {
     const QStringView all(text);

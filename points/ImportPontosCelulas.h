@@ -1,13 +1,14 @@
 #pragma once
 // Inside the point-file reader: the file's bytes kept once, the place of every cell in them,
 // and a cell's bytes read as text, as a number or as white space, in the file's encoding
-// (UTF-8, or Latin-1 when the bytes are no valid UTF-8). Not for callers of ImportPontos.h.
+// (UTF-8, or Windows-1252 when the bytes are no valid UTF-8). Not for callers of ImportPontos.h.
 #include <QByteArray>
 #include <QString>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "base/Cp1252.h"
 #include "points/ImportPontos.h"
 
 namespace ImportPontos {
@@ -48,7 +49,7 @@ struct Celulas {
     return {bytes.constData() + k.inicio, qsizetype(k.tamanho)};
   }
   QString texto(Vista v) const {
-    if (latin1) return QString::fromLatin1(v.p, v.n);
+    if (latin1) return Cp1252::decode(QByteArrayView(v.p, v.n));
     // The decoder drops a leading byte-order mark; inside the file it is a character.
     qsizetype marcas = 0;
     while (v.n - 3 * marcas >= 3 && std::memcmp(v.p + 3 * marcas, "\xEF\xBB\xBF", 3) == 0) ++marcas;
@@ -69,7 +70,8 @@ inline int espacoEm(const char* p, const char* fim, bool latin1) {
   const unsigned char b = static_cast<unsigned char>(*p);
   if (b == ' ' || (b >= 9 && b <= 13)) return 1;
   if (b < 0x80) return 0;
-  if (latin1) return b == 0x85 || b == 0xA0 ? 1 : 0;
+  // In Windows-1252, 0x85 is the ellipsis, not the next-line control.
+  if (latin1) return b == 0xA0 ? 1 : 0;
   const auto at = [&](int i) { return p + i < fim ? static_cast<unsigned char>(p[i]) : 0; };
   if (b == 0xC2) return at(1) == 0x85 || at(1) == 0xA0 ? 2 : 0;
   if (b == 0xE1) return at(1) == 0x9A && at(2) == 0x80 ? 3 : 0;

@@ -75,6 +75,10 @@ QString erroDe(const QNetworkReply* reply, qint64 limite, bool comStatus) {
   const QVariant recusado = reply->property(kRedirectRecusado);
   if (recusado.isValid()) return textoRecusado(recusado.toString());
   if (reply->error() == QNetworkReply::NoError) return QString();
+  // A transfer time-out ends the reply as cancelled; nobody cancelled it.
+  if (reply->error() == QNetworkReply::OperationCanceledError &&
+      reply->request().transferTimeout() > 0)
+    return QStringLiteral("tempo esgotado: o servidor não respondeu");
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (comStatus && status.isValid())
     return QStringLiteral("HTTP %1 — %2").arg(status.toInt()).arg(reply->errorString());

@@ -164,6 +164,12 @@ void SigefConector::ler(QTcpSocket* s) {
   c.autenticada = c.autenticada || l.estado == Leitura::Estado::Mensagem;
   c.recebidos = QByteArray();
   responder(s, l.codigo, l.corpo);
+  if (l.codigo == 413 && regras.sequencia.csv && !regras.sequencia.documentos) {
+    regras.sequencia.documentos = true;
+    encerrar();
+    emit documentosGrandesDemais();
+    return;
+  }
   if (l.estado != Leitura::Estado::Mensagem) return;
 
   SigefConectorPedido::Mensagem& m = l.mensagem;

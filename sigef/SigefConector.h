@@ -54,6 +54,9 @@ class SigefConector : public QObject {
   void estado(const QString& status, const QString& mensagem);
   void arquivos(const QByteArray& parcela, const QByteArray& vertice, const QByteArray& limite);
   void documentos(const QByteArray& memorial, const QByteArray& planta);
+  // After the CSVs, a message refused for its size (413) can only be the documents: the
+  // order ends there, and the program says where to fetch them by hand.
+  void documentosGrandesDemais();
 
  private:
   struct Conexao {

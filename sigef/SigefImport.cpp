@@ -2,19 +2,22 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
+
+#include "base/Cp1252.h"
 
 namespace SigefImport {
 namespace {
 
 // Lines of a CSV export, header first. Exports are UTF-8; a file that is not valid
-// UTF-8 was saved by a spreadsheet program in Latin-1 and is read as such, so that
-// names with accents arrive intact.
+// UTF-8 was saved by a spreadsheet program on Windows and is read as Windows-1252, so that
+// names with accents and dashes arrive intact. A file above the import's limit is not read:
+// `grande` holds its size then.
 struct Linhas {
   bool aberto = false;
+  qint64 grande = 0;
   QStringList linhas;
 };
 
@@ -23,10 +26,17 @@ Linhas lerLinhas(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return r;
   r.aberto = true;
-  const QByteArray bytes = f.readAll();
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString texto = utf8.decode(bytes);
-  if (utf8.hasError()) texto = QString::fromLatin1(bytes);
+  if (f.size() > kLimiteCsv) {
+    r.grande = f.size();
+    return r;
+  }
+  // A file that grew since it was measured is read only up to the limit, and refused.
+  const QByteArray bytes = f.read(kLimiteCsv + 1);
+  if (bytes.size() > kLimiteCsv) {
+    r.grande = bytes.size();
+    return r;
+  }
+  QString texto = Cp1252::decodeUtf8OrCp1252(bytes);
   if (texto.startsWith(QChar(0xFEFF))) texto.remove(0, 1);
   if (texto.isEmpty()) return r;
   r.linhas = texto.split(QLatin1Char('\n'));
@@ -86,6 +96,19 @@ bool falha(QString* error, const QString& msg) {
   return false;
 }
 
+// The refusal of an unreadable or too large file; true when the file was read.
+bool lido(const Linhas& arq, const QString& qual, QString* error) {
+  if (!arq.aberto)
+    return falha(error, QStringLiteral("Não foi possível abrir o arquivo de %1.").arg(qual));
+  if (arq.grande > 0)
+    return falha(error, QStringLiteral("O arquivo de %1 tem %2 MiB; o limite para importar do "
+                                       "SIGEF é %3 MiB.")
+                            .arg(qual)
+                            .arg((arq.grande + (1 << 20) - 1) >> 20)
+                            .arg(kLimiteCsv >> 20));
+  return true;
+}
+
 }  // namespace
 
 int classifyCsv(const QString& path) {
@@ -103,8 +126,7 @@ int classifyCsv(const QString& path) {
 
 bool parseVerticesCsv(const QString& path, Result& result, QString* error) {
   const Linhas arq = lerLinhas(path);
-  if (!arq.aberto)
-    return falha(error, QStringLiteral("Não foi possível abrir o arquivo de Vértices."));
+  if (!lido(arq, QStringLiteral("Vértices"), error)) return false;
   if (arq.linhas.isEmpty()) return falha(error, QStringLiteral("Arquivo de Vértices vazio."));
   const Colunas col(arq.linhas.first());
   const int cQr = col.indice("QRCODE"), cCod = col.indice("CODIGO");
@@ -152,8 +174,7 @@ bool parseVerticesCsv(const QString& path, Result& result, QString* error) {
 
 bool parseLimitesCsv(const QString& path, Result& result, QString* error) {
   const Linhas arq = lerLinhas(path);
-  if (!arq.aberto)
-    return falha(error, QStringLiteral("Não foi possível abrir o arquivo de Limites."));
+  if (!lido(arq, QStringLiteral("Limites"), error)) return false;
   if (arq.linhas.isEmpty()) return falha(error, QStringLiteral("Arquivo de Limites vazio."));
   const Colunas col(arq.linhas.first());
   const int cDo = col.indice("DO_VERTICE"), cAo = col.indice("AO_VERTICE");
@@ -191,8 +212,7 @@ bool parseLimitesCsv(const QString& path, Result& result, QString* error) {
 
 bool parsePoligonoCsv(const QString& path, Result& result, QString* error) {
   const Linhas arq = lerLinhas(path);
-  if (!arq.aberto)
-    return falha(error, QStringLiteral("Não foi possível abrir o arquivo de Polígono."));
+  if (!lido(arq, QStringLiteral("Polígono"), error)) return false;
   if (arq.linhas.isEmpty()) return falha(error, QStringLiteral("Arquivo de Polígono vazio."));
   const Colunas col(arq.linhas.first());
   const int cQr = col.indice("QRCODE"), cNome = col.indice("NOME");

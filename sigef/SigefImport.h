@@ -42,6 +42,9 @@ struct Result {
   QStringList avisos;
 };
 
+// A CSV export above this is refused unread (a parcel of 5,000 vertices takes about 1 MiB).
+inline constexpr qint64 kLimiteCsv = 64LL * 1024 * 1024;
+
 // 0 unknown or unreadable, 1 vertex file, 2 boundary-stretch file, 3 parcel file.
 int classifyCsv(const QString& path);
 

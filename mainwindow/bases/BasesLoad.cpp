@@ -27,6 +27,7 @@ using Rings = std::vector<std::vector<QPointF>>;
 struct LoadQueue {
   std::vector<PendingLayer> entries;
   std::size_t position = 0;
+  QStringList failures;  // "base: reason", shown in the window when the queue ends
 };
 using QueuePtr = std::shared_ptr<LoadQueue>;
 
@@ -74,8 +75,9 @@ void finishBaseLoad(const BasesPtr& ctx, const QueuePtr& queue, bool ok, const Q
     say(ctx, QStringLiteral("Importar Base SIGEF — ") + entry.label + QStringLiteral(": ") +
                  QStringLiteral("nenhum item encontrado nessa área"));
   } else {
-    say(ctx, QStringLiteral("Importar Base SIGEF — ") + entry.label + QStringLiteral(": ") +
-                 (error.isEmpty() ? QStringLiteral("falha na consulta") : error));
+    const QString why = error.isEmpty() ? QStringLiteral("falha na consulta") : error;
+    say(ctx, QStringLiteral("Importar Base SIGEF — ") + entry.label + QStringLiteral(": ") + why);
+    queue->failures << entry.label + QStringLiteral(": ") + why;
   }
   ++queue->position;
   loadNextBase(ctx, queue);
@@ -172,6 +174,15 @@ void onCarResult(const BasesPtr& ctx, const QueuePtr& queue, const CarBase::Resu
 void loadNextBase(const BasesPtr& ctx, const QueuePtr& queue) {
   if (queue->position >= queue->entries.size()) {
     refreshParcelList(ctx);
+    // Each base that failed, and why, in the window itself (the reasons are outside text).
+    if (ctx->status && !queue->failures.isEmpty()) {
+      const bool nothing = !ctx->preview || ctx->preview->polygons.empty();
+      QStringList lines;
+      for (const QString& f : std::as_const(queue->failures)) lines << f.toHtmlEscaped();
+      ctx->status->setText((nothing ? QString() : ctx->status->text() + QStringLiteral("<br>")) +
+                           QStringLiteral("<b>⚠ Não carregou:</b> ") +
+                           lines.join(QStringLiteral("<br>")));
+    }
     if (ctx->loadButton) ctx->loadButton->setEnabled(true);
     SigefBase::setForceRefresh(false);
     return;

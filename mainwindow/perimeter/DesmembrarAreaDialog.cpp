@@ -21,6 +21,7 @@
 
 #include "base/AppTheme.h"
 #include "mainwindow/perimeter/AreaText.h"
+#include "perimeter/PolygonSplitPieces.h"
 
 namespace {
 
@@ -191,7 +192,9 @@ void DesmembrarAreaDialog::recompute() {
   if (equalParts->isChecked()) {
     const int n = count->value();
     parts = std::size_t(n);
-    job = [ring, dir, n] { return PolygonSplit::splitEqualParts(ring, dir, n); };
+    job = [ring, dir, n] {
+      return PolygonSplitPieces::onePiecePerPart(PolygonSplit::splitEqualParts(ring, dir, n), dir);
+    };
   } else {
     const double d =
         area->value() * (unit->currentData().toString() == QLatin1String("ha") ? 10000.0 : 1.0);
@@ -222,7 +225,10 @@ void DesmembrarAreaDialog::recompute() {
           QStringLiteral("A área desejada daria mais de 9.999 parcelas; informe uma área maior.")));
       return;
     }
-    job = [ring, dir, targets] { return PolygonSplit::splitByDirection(ring, dir, targets); };
+    job = [ring, dir, targets] {
+      return PolygonSplitPieces::onePiecePerPart(PolygonSplit::splitByDirection(ring, dir, targets),
+                                                 dir);
+    };
   }
   if (double(parts) * double(vertices_) <= kPoolWork) {
     showResult(job());
@@ -248,7 +254,8 @@ void DesmembrarAreaDialog::recompute() {
 void DesmembrarAreaDialog::showResult(const PolygonSplit::Result& result) {
   state_ = result;
   if (result.ok) {
-    message->clear();
+    // Parcels that a cut leaves in separate pieces are said before "Aplicar".
+    message->setText(PolygonSplitPieces::note(result));
     if (preview) preview(result.parts);
   } else {
     message->setText(result.message.isEmpty()

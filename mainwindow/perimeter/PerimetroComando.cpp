@@ -139,14 +139,17 @@ void MainWindow::perimetroInteligente() {
     const auto tem = [&](ImportPontos::Papel p) {
       return std::find(mapa.papeis.begin(), mapa.papeis.end(), p) != mapa.papeis.end();
     };
-    if (tem(ImportPontos::Nome) && tem(ImportPontos::Este) && tem(ImportPontos::Norte)) {
-      e.fuso = ImportPontos::fusoDoArquivo(tabela);
-      if (e.fuso < 1) e.fuso = savedUtmZone();
+    // Without a zone from the file, the drawing or the last run, the import dialog asks for
+    // it: every later step converts to geographic coordinates in this zone.
+    e.fuso = ImportPontos::fusoDoArquivo(tabela);
+    if (e.fuso < 1) e.fuso = proposedUtmZone(desenho->fusoUtm);
+    if (isValidUtmZone(e.fuso) && tem(ImportPontos::Nome) && tem(ImportPontos::Este) &&
+        tem(ImportPontos::Norte)) {
       const ImportPontos::Resultado r = ImportPontos::montar(tabela, mapa.papeis, e.fuso);
       if (r.erro.isEmpty() && !r.trocados) e.pontosLevantamento = r.pontos;
     }
     if (e.pontosLevantamento.empty()) {
-      const int ultimo = savedUtmZone();
+      const int ultimo = isValidUtmZone(e.fuso) ? e.fuso : 0;
       ImportPontosDialog dlg(
           caminho, bytes, ultimo, [](QComboBox* combo, int zona) { fillUtmZoneCombo(combo, zona); },
           this);

@@ -86,7 +86,8 @@ std::optional<VertexTableRows> prepareTableWithQuestions(MainWindow& w, std::vec
                       .arg(title)
                       .arg(rows.missingVertex));
     }
-    int zone = w.currentUtmZone();
+    int zone = w.requiredUtmZone(title);
+    if (zone == 0) return stop(QStringLiteral("%1 — cancelado (fuso não escolhido).").arg(title));
     if (matching == VertexRows::Matching::Sigef ||
         !w.avisoFusoForaDoEstado(zone, picked).isEmpty()) {
       zone = w.confirmarFusoDoPerimetro(title, picked);

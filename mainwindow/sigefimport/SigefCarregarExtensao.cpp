@@ -148,6 +148,16 @@ void MainWindow::carregarSigefPelaExtensao(const QString& codigo, const QString&
                             faltam.join(QStringLiteral(" e ")) + QLatin1Char('.'));
           });
 
+  connect(conector, &SigefConector::documentosGrandesDemais, this, [this, guarda, pagina] {
+    apagar(guarda);
+    appendCommand(kPrefixo +
+                  QStringLiteral("o SIGEF não entregou: memorial e planta — juntos, passam do "
+                                 "limite de %1 MiB do conector. Baixe-os à mão na página da "
+                                 "parcela: %2")
+                      .arg(SigefConectorPedido::kLimiteCorpo / (1024 * 1024))
+                      .arg(pagina));
+  });
+
   QTimer::singleShot(
       TempoSigef::ms(tempoLimiteExtensaoMs), this, [this, guarda, respondeu, codigo, nome] {
         if (*respondeu) return;

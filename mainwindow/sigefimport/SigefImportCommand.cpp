@@ -132,11 +132,14 @@ void MainWindow::importSigef() {
     zona = pickUtmZone(this, QStringLiteral("Importar SIGEF — confirmar fuso"),
                        QStringLiteral("Fuso para converter as coordenadas geográficas:"), zona);
     if (zona == 0) {
+      appendCommand(QStringLiteral("Importar SIGEF — cancelado (fuso não escolhido)."));
       focusCommandLine();
       return;
     }
-  } else if (!c->surveyPoints.empty() || !c->polylines.empty()) {
-    zona = currentUtmZone();
+  } else if ((!c->surveyPoints.empty() || !c->polylines.empty()) &&
+             isValidUtmZone(knownUtmZone())) {
+    // A drawing with content keeps its zone; without one, the parcel's own longitude says.
+    zona = knownUtmZone();
   }
 
   QString camada = p.camada.trimmed();
@@ -234,8 +237,7 @@ void MainWindow::importSigef() {
       QStringLiteral("Importar SIGEF — %1 vértice(s), %2 segmento(s), camada %3, UTM %4S, pontos "
                      "%5 m / texto %6 m%7%8")
           .arg(QString::number(vertices.size()), QString::number(edges.size()), camada,
-               QString::number(zona), QString::number(markerSize, 'f', 2),
-               QString::number(textHeight, 'f', 2),
+               QString::number(zona), fmtBr(markerSize, 2), fmtBr(textHeight, 2),
                r.nome.isEmpty() ? QString() : QStringLiteral(" — ") + r.nome,
                trecho ? QStringLiteral(" — trecho de %1 até %2").arg(p.de, p.ate) : QString()));
   appendCommand(

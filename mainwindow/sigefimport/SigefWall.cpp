@@ -10,6 +10,7 @@
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/NumberTexts.h"
 #include "mainwindow/sigef/SurveyPointGrid.h"
 #include "mainwindow/sigefimport/SigefWallScaleDialog.h"
 
@@ -118,6 +119,6 @@ void MainWindow::finishSigefWall(const std::vector<QPointF>& picked, bool closed
                     .arg(QString::number(pontos.size()),
                          linha ? QStringLiteral(" + 1 polilinha") : QString(), camada,
                          closed ? QStringLiteral("fechado") : QStringLiteral("aberto"),
-                         QString::number(ponto, 'f', 2), QString::number(texto, 'f', 2)));
+                         fmtBr(ponto, 2), fmtBr(texto, 2)));
   focusCommandLine();
 }

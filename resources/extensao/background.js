@@ -96,13 +96,16 @@ function enviarAoMarvendo(p, dados) {
     // This message's copy of the order may have been read before the one ahead of it went:
     // count on from the last number kept, or the program takes it for a replay.
     const guardado = await chrome.storage.session.get('pedido').then((r) => r && r.pedido, () => null);
-    if (guardado && guardado.token === p.token && Number.isInteger(guardado.n) && guardado.n > p.n) {
+    const pendente = !!guardado && guardado.token === p.token;
+    if (pendente && Number.isInteger(guardado.n) && guardado.n > p.n) {
       p.n = guardado.n;
     }
     p.n += 1;
-    // An order stays valid for VALIDADE_MS after its last message.
+    // An order stays valid for VALIDADE_MS after its last message. One already removed (its
+    // CSV delivered, or a delivery failed) stays removed: the documents that follow the CSV
+    // must not bring it back for the next SIGEF page.
     p.quando = Date.now();
-    await guardar(p).catch(() => {});
+    if (pendente) await guardar(p).catch(() => {});
     const corpo = JSON.stringify(Object.assign({ n: p.n }, dados));
     const r = await fetch('http://127.0.0.1:' + p.porta + '/marvendo/sigef', {
       method: 'POST',
@@ -272,6 +275,7 @@ async function baixarDocumentos(p, links) {
   try {
     await enviarAoMarvendo(p, dados);
   } catch (e) {
+    await esquecer();
     console.warn(LOG, 'documentos não entregues:', String(e.message || e).slice(0, 200));
   }
 }

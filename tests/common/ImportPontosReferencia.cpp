@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/CoordConvert.h"
+#include "tests/common/Windows1252.h"
 
 namespace ImportPontosReferencia {
 using namespace ImportPontos;  // the roles, the limits and the records
@@ -169,7 +170,7 @@ bool numero(QString texto, bool virgula, double* valor) {
 Tabela ler(const QByteArray& bytes, const Opcoes& op) {
   Tabela t;
   QString text = QString::fromUtf8(bytes);
-  if (text.contains(QChar(0xFFFD))) text = QString::fromLatin1(bytes);
+  if (text.contains(QChar(0xFFFD))) text = Windows1252::decode(bytes);
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
 
   // Lines at "\r\n", "\n" or "\r", blank ones counted and dropped.

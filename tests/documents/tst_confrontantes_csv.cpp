@@ -224,15 +224,16 @@ class TstConfrontantesCsv : public QObject {
   void cp1252FromPython() {
     const QString path = dir.filePath(QStringLiteral("latin.csv"));
     RunTool::python(
-        QStringLiteral("import sys\nopen(sys.argv[1], 'w', encoding='cp1252', newline='').write("
-                       "'DE;ATÉ;Nome(s);Profissão\\r\\nM-1;M-2;João Ávila | Inês;agrônomo\\r\\n')"),
+        QStringLiteral(
+            "import sys\nopen(sys.argv[1], 'w', encoding='cp1252', newline='').write("
+            "'DE;ATÉ;Nome(s);Profissão\\r\\nM-1;M-2;João Ávila | Inês;agrônomo – CREA\\r\\n')"),
         {path});
     std::vector<Entry> back;
     QString err;
     QVERIFY2(ConfrontantesIO::importCsv(path, kNames, back, &err), qPrintable(err));
     QCOMPARE(int(back.size()), 1);
     QCOMPARE(back[0].nome, QStringLiteral("João Ávila; Inês"));
-    QCOMPARE(back[0].profissao, QStringLiteral("agrônomo"));
+    QCOMPARE(back[0].profissao, QStringLiteral("agrônomo – CREA"));
     QCOMPARE(back[0].vertexStart, 1);
     QCOMPARE(back[0].vertexEnd, 2);
   }

@@ -250,6 +250,11 @@ void TstImportPontos::ler_data() {
   QTest::newRow("latin-1") << QByteArray("Nome;Descri\xE7\xE3o;Este\nP1;0,5;1,5\nP2;1,5;2,5")
                            << auto_() << ";" << true << true << "Nome,Descrição,Este"
                            << "P1|0,5|1,5 / P2|1,5|2,5" << 0;
+  // Windows-1252: 0x96 is the en dash, 0x85 the ellipsis (no white space).
+  QTest::newRow("cp1252 en dash and ellipsis")
+      << QByteArray("Nome;Descri\xE7\xE3o;Este;Norte\nP1 \x96 marco;cerca\x85;1,5;2,5\n") << auto_()
+      << ";" << true << true << "Nome,Descrição,Este,Norte"
+      << "P1 – marco|cerca…|1,5|2,5" << 1;
   QTest::newRow("CRLF") << QByteArray("a;b;c\r\n1;2,5;3\r\n") << auto_() << ";" << true << true
                         << "a,b,c"
                         << "1|2,5|3" << 1;

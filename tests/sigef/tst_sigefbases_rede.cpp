@@ -196,7 +196,9 @@ void TstSigefBasesRede::download_data() {
       << "/grande" << 0.01 << QList<int>{0} << -1
       << fail + "resposta do servidor grande demais (limite 256 MB)) — continua a base anterior";
   QTest::newRow("stalled") << "/stall" << 0.002 << QList<int>{0, 0, 0, 0} << -1
-                           << fail + "Operation canceled) — continua a base anterior";
+                           << fail +
+                                  "tempo esgotado: o servidor não respondeu) — continua a base "
+                                  "anterior";
   QTest::newRow("redirect to plain http")
       << "https:/redir-http" << 0.01 << QList<int>{0, 0, 0, 0} << -1
       << fail + "endereço sem https recusado: http://127.0.0.1:";

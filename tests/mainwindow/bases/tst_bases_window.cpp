@@ -225,6 +225,7 @@ class TstBasesWindow : public QObject {
   void look_data();
   void look();
   void loading();
+  void failuresShown();
   void listAndSummary();
   void sidePanel();
   void background();
@@ -784,7 +785,12 @@ void TstBasesWindow::loading() {
           .arg(SigefBase::buildSigefDetailUrl(kUuid).toHtmlEscaped()));
   QVERIFY(!pv->polygons[2].details.contains("Certificação"));
   QVERIFY(pv->polygons[3].details.isEmpty());
-  QCOMPARE(status(d), QStringLiteral("<b>0</b> de 4 marcada(s) para importar · <b>0,0000 ha</b>"));
+  // The base that failed is named in the window too, with its reason.
+  QCOMPARE(status(d),
+           QStringLiteral("<b>0</b> de 4 marcada(s) para importar · <b>0,0000 ha</b><br><b>⚠ Não "
+                          "carregou:</b> SNCI: não deu para baixar a base SNCI: HTTP 404 — Error "
+                          "transferring %1 - server replied: Not Found")
+               .arg(server->http("/files/snci/manifesto.json")));
   // "Carregar" twice: every parcel twice; "Atualizar base do INCRA" holds only during the
   // load: the same theme asked afterwards comes from the area cache, without a request.
   d->findChild<QCheckBox*>("basesRefresh")->setChecked(true);
@@ -803,6 +809,32 @@ void TstBasesWindow::loading() {
   QCOMPARE(int(pv->polygons.size()), 0);
   QCOMPARE(d->findChild<QTableWidget*>("basesLista")->rowCount(), 0);
   QCOMPARE(int(pv->perimeter.size()), 5);
+}
+
+// Every base failing: the window says which and why, and a server that never answers is a
+// time-out, not a cancellation.
+void TstBasesWindow::failuresShown() {
+  const double fator = TempoBases::fator();
+  TempoBases::setFator(0.01);
+  qputenv("MARVENDO_GEONODE_OWS", server->http("/stall").toUtf8());
+  qputenv("MARVENDO_CAR_WFS", server->http("/car/e403").toUtf8());
+  QDialog* d = open();
+  const int start = int(WindowTest::history(*w).size());
+  const bool loaded = d && load(d, {"SIGEF Particular", "CAR"});
+  TempoBases::setFator(fator);
+  qputenv("MARVENDO_GEONODE_OWS", server->http("/nm").toUtf8());
+  qputenv("MARVENDO_CAR_WFS", server->http("/car/ok").toUtf8());
+  QVERIFY(loaded);
+  QStringList reasons;
+  for (const QString& l : WindowTest::history(*w).mid(start))
+    if (l.startsWith("Importar Base SIGEF — ") && !l.contains("carregando"))
+      reasons << l.mid(22).toHtmlEscaped();
+  QCOMPARE(reasons.size(), 2);
+  QVERIFY2(reasons[0].startsWith("SIGEF Particular: ") && reasons[0].contains("tempo esgotado") &&
+               !reasons[0].contains("cancel", Qt::CaseInsensitive),
+           qPrintable(reasons[0]));
+  QVERIFY2(reasons[1].startsWith("CAR: HTTP 403"), qPrintable(reasons[1]));
+  QCOMPARE(status(d), "<b>⚠ Não carregou:</b> " + reasons.join("<br>"));
 }
 
 void TstBasesWindow::listAndSummary() {

@@ -25,6 +25,7 @@
 #include "mainwindow/perimeter/AreaText.h"
 #include "mainwindow/perimeter/DesmembrarAreaDialog.h"
 #include "mainwindow/stamps/CamposFormatados.h"
+#include "perimeter/PolygonSplitPieces.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/commands/CanvasClicks.h"
@@ -155,6 +156,7 @@ class TstDesmembrarArea : public QObject {
   void subdivision_data();
   void subdivision();
   void savedParcels();
+  void notchOnePiecePerParcel();
   void twoClicks_data();
   void twoClicks();
   void previewPixels();
@@ -397,6 +399,76 @@ void TstDesmembrarArea::savedParcels() {
   QVERIFY(onLayer(c, QStringLiteral("Desmembramento")).empty());
 }
 
+// A 200 m square with a 40 m wide notch from the north down to its middle, in four equal
+// horizontal parts: the last cut crosses the notch, so the fourth parcel is two pieces. Each
+// piece is its own polyline, labelled and counted; shapely finds every written polyline a
+// valid polygon, the pieces disjoint and together the perimeter, and the areas the labels'.
+void TstDesmembrarArea::notchOnePiecePerParcel() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  const QPointF o(500000, 7400000);
+  Ring notch;
+  for (const QPointF& p : QList<QPointF>{{0, 0},
+                                         {200, 0},
+                                         {200, 200},
+                                         {120, 200},
+                                         {120, 100},
+                                         {80, 100},
+                                         {80, 200},
+                                         {0, 200},
+                                         {0, 0}})
+    notch.push_back(o + p);
+  DesmembrarAreaDialog* d = start(*w, notch);
+  QVERIFY(d);
+  typeInto(d->count, QStringLiteral("4"));
+  QTRY_COMPARE_WITH_TIMEOUT(int(c->previewPolylines.size()), 5, TimeScale::timeout(5000));
+  const QString note = QStringLiteral(
+      "Peças separadas pelo corte: parcela 4 em 2 peças (4a, 4b). Cada peça é uma polilinha.");
+  QCOMPARE(d->message->text(), note);
+  const std::vector<Ring> shown = c->previewPolylines;
+  const int before = WindowTest::history(*w).size();
+  QPointer<DesmembrarAreaDialog> keep(d);
+  click(d->applyButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!keep, TimeScale::timeout(5000));
+  QCOMPARE(lines(*w, before),
+           QStringList{
+               QStringLiteral("Desmembrar Área — 4 parcela(s) criada(s) na camada "
+                              "\"Desmembramento\", em 5 polilinhas. %1 Parcela 1: 0,9000ha | "
+                              "9.000,00m² | Parcela 2: 0,9000ha | 9.000,00m² | Parcela 3: 0,9000ha "
+                              "| 9.000,00m² | Parcela 4a: 0,4500ha | 4.500,00m² | Parcela 4b: "
+                              "0,4500ha | 4.500,00m²")
+                   .arg(note)});
+  QCOMPARE(onLayer(c, QStringLiteral("Desmembramento")), shown);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("lotes.mrvd"));
+  QString error;
+  QVERIFY2(c->saveToFile(path, &error), qPrintable(error));
+  const RunTool::Result r = RunTool::python(
+      "import sys, json\n"
+      "from shapely.geometry import Polygon\n"
+      "from shapely.ops import unary_union\n"
+      "doc = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+      "whole = None; parts = []\n"
+      "for p in doc['polylines']:\n"
+      "  g = Polygon([tuple(v) for v in p['points']])\n"
+      "  if p['layer'] == 'Desmembramento': parts.append(g)\n"
+      "  else: whole = g\n"
+      "out = ['%d polilinhas' % len(parts)]\n"
+      "out += ['%s %.5f' % (g.is_valid, g.area) for g in parts]\n"
+      "overlap = sum(a.intersection(b).area for i, a in enumerate(parts) for b in parts[i+1:])\n"
+      "out.append('sobreposicao %.6f' % overlap)\n"
+      "out.append('diferenca %.6f' % unary_union(parts).symmetric_difference(whole).area)\n"
+      "print('\\n'.join(out))\n",
+      {path});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  QCOMPARE(QString::fromUtf8(r.out).trimmed().split('\n'),
+           (QStringList{"5 polilinhas", "True 9000.00000", "True 9000.00000", "True 9000.00000",
+                        "True 4500.00000", "True 4500.00000", "sobreposicao 0.000000",
+                        "diferenca 0.000000"}));
+}
+
 void TstDesmembrarArea::twoClicks_data() {
   QTest::addColumn<QPointF>("from");
   QTest::addColumn<QPointF>("to");
@@ -520,9 +592,13 @@ void TstDesmembrarArea::largeSplitOffTheGuiThread() {
     d->count->setValue(9997);
   }
   d->recompute();
-  QTRY_COMPARE_WITH_TIMEOUT(d->message->text(), QString(), TimeScale::timeout(60000));
+  // The star's tips at the ends are cut apart: each piece is a part of its own.
+  const PolygonSplit::Result expected =
+      PolygonSplitPieces::onePiecePerPart(PolygonSplit::splitEqualParts(parcel, 0, 9997), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(d->message->text(), PolygonSplitPieces::note(expected),
+                            TimeScale::timeout(60000));
   QTest::qWait(200);
-  QCOMPARE(shown, std::vector<std::size_t>{9997});
+  QCOMPARE(shown, std::vector<std::size_t>{expected.parts.size()});
   // Typed, then Enter at once: the split runs on the pool while the window goes on (a timer
   // of the GUI thread sees it running), and the final result is applied.
   bool sawRunning = false;
@@ -539,8 +615,9 @@ void TstDesmembrarArea::largeSplitOffTheGuiThread() {
   QTRY_VERIFY_WITH_TIMEOUT(!keep, TimeScale::timeout(60000));
   tick.stop();
   QVERIFY(sawRunning);
-  QCOMPARE(onLayer(c, QStringLiteral("Desmembramento")),
-           PolygonSplit::splitEqualParts(parcel, 0, 9999).parts);
+  QCOMPARE(
+      onLayer(c, QStringLiteral("Desmembramento")),
+      PolygonSplitPieces::onePiecePerPart(PolygonSplit::splitEqualParts(parcel, 0, 9999), 0).parts);
   QVERIFY(c->previewPolylines.empty());
 }
 

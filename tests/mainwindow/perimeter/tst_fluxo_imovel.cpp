@@ -62,6 +62,8 @@ std::vector<QPointF> anel() {
 // `vertices`, survey points on its corners, as the numbering leaves them.
 CadCanvas* preparar(MainWindow& w, bool vertices, const QJsonObject& fluxo = {}) {
   CadCanvas* c = w.canvas();
+  // In the session's zone, as inserting the smart perimeter's result leaves the drawing.
+  w.setDrawingUtmZone(23);
   const std::vector<QPointF> r = anel();
   c->addPolylines({r}, QStringLiteral("Perímetro"), true);
   if (vertices) {

@@ -176,6 +176,7 @@ class TstPerimetroComando : public QObject {
   void fluxoRetomado();
   void arquivos_data();
   void arquivos();
+  void fusoPerguntado();
   void semCodigo_data();
   void semCodigo();
   void nadaRemovido();
@@ -734,8 +735,9 @@ void TstPerimetroComando::arquivos_data() {
   QTest::addColumn<int>("fuso");  // stored after Esc
   QTest::newRow("coded export naming zone 23: no import dialog")
       << fixture("levantamento_codificado.csv") << "" << true << 23;
-  QTest::newRow("no zone named, none saved: zone 0") << "semfuso"
-                                                     << "" << true << 0;
+  QTest::newRow("no zone named, none saved: the import dialog asks, cancelled")
+      << "semfuso"
+      << "" << false << -1;
   QTest::newRow("cannot be opened")
       << "ilegivel"
       << "critical|Não foi possível abrir o arquivo selecionado." << false << -1;
@@ -768,13 +770,22 @@ void TstPerimetroComando::arquivos() {
   }
   MrvdTestResponder r;
   r.path(arquivo);
-  // The import dialog of the empty file is accepted as it stands.
+  // The import dialog of the empty file is accepted as it stands; the one asking for the
+  // zone is cancelled.
+  bool perguntouFuso = false;
+  if (arquivo.endsWith("semfuso.csv"))
+    WindowTest::onNextModal([&perguntouFuso](QWidget* m) {
+      auto* combo = m->findChild<QComboBox*>(QStringLiteral("ipFuso"));
+      perguntouFuso = combo && combo->currentData().toInt() == 0;
+      static_cast<QDialog*>(m)->reject();
+    });
   if (arquivo.endsWith("vazio.csv"))
     WindowTest::onNextModal([](QWidget* m) { static_cast<QDialog*>(m)->accept(); });
   if (!caixa.isEmpty()) r.button(QMessageBox::Ok);
   if (arquivo.endsWith("codificado.csv")) r.button(QMessageBox::No);
   QCOMPARE(rodar(*w, [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }), dialogo);
   QCOMPARE(r.pending(), 0);
+  QCOMPARE(perguntouFuso, arquivo.endsWith("semfuso.csv"));
   if (!caixa.isEmpty()) {
     const MrvdTestResponder::Call& ultima = r.calls().last();
     QCOMPARE((ultima.icon == QMessageBox::Critical ? QStringLiteral("critical|")
@@ -791,6 +802,99 @@ void TstPerimetroComando::arquivos() {
     // Esc stored the session and inserted nothing.
     QVERIFY(w->canvas()->polylines.empty());
   }
+}
+
+// ---- the zone asked, never guessed --------------------------------------------------------
+
+// A fence of four points in UTM 23S in a file that names no zone: the import dialog asks for
+// the zone before anything geographic, and the vertex table's step then gives cs2cs's
+// longitudes and latitudes for EPSG 31983.
+void TstPerimetroComando::fusoPerguntado() {
+  const QList<QPointF> cantos{{480300.026, 8120809.962},
+                              {480420.5, 8120809.962},
+                              {480420.5, 8120640.25},
+                              {480300.026, 8120640.25}};
+  QByteArray conteudo = "Nome,E,N,Z\n";
+  for (int i = 0; i <= 4; ++i) {
+    const QPointF& p = cantos[i % 4];
+    conteudo += QStringLiteral("cerca%1,%2,%3,700\n")
+                    .arg(i + 1)
+                    .arg(p.x(), 0, 'f', 3)
+                    .arg(p.y(), 0, 'f', 3)
+                    .toUtf8();
+  }
+  MrvdTestResponder r;
+  r.path(escrito(pasta, "cerca_sem_fuso.csv", conteudo))
+      .buttonText(QStringLiteral("Continuar assim"));
+  QString propostoNoImport = QStringLiteral("(não perguntou)");
+  WindowTest::onNextModal([&](QWidget* m) {
+    auto* combo = m->findChild<QComboBox*>(QStringLiteral("ipFuso"));
+    auto* importar = m->findChild<QPushButton*>(QStringLiteral("ipImportar"));
+    QVERIFY(combo && importar);
+    propostoNoImport =
+        combo->currentText() + (importar->isEnabled() ? QStringLiteral(" | importar") : QString());
+    combo->setCurrentIndex(combo->findData(23));
+    QTest::mouseClick(importar, Qt::LeftButton);
+  });
+  QStringList longitudes, latitudes;
+  QVERIFY(rodar(*w, [&](QDialog* d) {
+    clicarNoMapa(minimapa(d), QPointF(480360, 8120720));
+    const QString titulo = QStringLiteral("Tabela do perímetro — Marvendo v1.0");
+    auto* olho = new QTimer(d);
+    olho->setInterval(10);
+    QObject::connect(olho, &QTimer::timeout, [&, olho] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* t = qobject_cast<QDialog*>(top);
+        if (!t || !t->isVisible() || t->windowTitle() != titulo) continue;
+        olho->stop();
+        if (auto* tabela = t->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro")))
+          for (int i = 0; i < tabela->rowCount(); ++i) {
+            longitudes << tabela->item(i, 6)->text();
+            latitudes << tabela->item(i, 7)->text();
+          }
+        t->close();
+        return;
+      }
+    });
+    olho->start();
+    clicar(d, "inserirTabelaPerimetro");
+    olho->stop();
+    QTest::keyClick(d, Qt::Key_Escape);
+  }));
+  QCOMPARE(propostoNoImport, QStringLiteral("Selecione o fuso UTM..."));
+  QCOMPARE(ultimaSessaoDe(w->canvas(), "fuso"), QStringLiteral("23"));
+  QCOMPARE(w->canvas()->fusoUtm, 23);
+
+  // The table starts at the northernmost vertex, clockwise: NW, NE, SE, SW.
+  QByteArray entrada;
+  for (const QPointF& p : cantos)
+    entrada += QByteArray::number(p.x(), 'f', 3) + ' ' + QByteArray::number(p.y(), 'f', 3) + '\n';
+  const RunTool::Result cs =
+      RunTool::run(QStringLiteral("cs2cs"), {"-f", "%.10f", "EPSG:31983", "EPSG:4674"}, entrada);
+  QCOMPARE(cs.exitCode, 0);
+  const auto dms = [](double graus, char pos, char neg) {
+    const char h = graus < 0 ? neg : pos;
+    double v = std::abs(graus) * 3600;
+    v = std::round(v * 1000) / 1000;
+    const int g = int(v / 3600);
+    const int m = int((v - g * 3600) / 60);
+    const double sg = v - g * 3600 - m * 60;
+    return QStringLiteral("%1°%2'%3\"%4")
+        .arg(g)
+        .arg(m, 2, 10, QLatin1Char('0'))
+        .arg(sg, 6, 'f', 3, QLatin1Char('0'))
+        .arg(QLatin1Char(h));
+  };
+  QStringList lonEsperadas, latEsperadas;
+  for (const QString& linha : QString::fromUtf8(cs.out).split('\n', Qt::SkipEmptyParts)) {
+    const QStringList f = linha.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    // EPSG:4674 in its own axis order: latitude first.
+    latEsperadas << dms(f[0].toDouble(), 'N', 'S');
+    lonEsperadas << dms(f[1].toDouble(), 'E', 'W');
+  }
+  QCOMPARE(longitudes, lonEsperadas);
+  QCOMPARE(latitudes, latEsperadas);
+  QCOMPARE(longitudes.value(0), QStringLiteral("45°11'06.257\"W"));
 }
 
 // ---- points without a code ----------------------------------------------------------------
@@ -815,6 +919,8 @@ void TstPerimetroComando::semCodigo() {
   for (int i = 1; i <= quantos; ++i)
     conteudo += QStringLiteral("P%1,%2,7391900,700\n").arg(i).arg(312400 + 10 * i).toUtf8();
   conteudo += "cerca1,312400,7391800,700\ncerca2,312500,7391800,700\n";
+  // The file names no zone: the drawing's is used.
+  w->setDrawingUtmZone(23);
   MrvdTestResponder r;
   r.path(escrito(pasta, "mistos.csv", conteudo)).button(QMessageBox::Yes);
   QVERIFY(rodar(*w, [](QDialog* d) { d->reject(); }));

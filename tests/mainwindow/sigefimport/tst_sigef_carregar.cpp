@@ -135,6 +135,12 @@ struct Extensao {
   int enviar(QJsonObject dados) {
     dados.insert("n", double(++n));
     const QByteArray corpo = QJsonDocument(dados).toJson(QJsonDocument::Compact);
+    return postar(corpo, corpo.size());
+  }
+
+  // Only the head of a message whose body would have `tamanho` bytes, and `corpo` of it: a
+  // head the connector refuses is answered before the body comes.
+  int postar(const QByteArray& corpo, qint64 tamanho) {
     QTcpSocket s;
     s.connectToHost(QHostAddress::LocalHost, porta);
     if (!QTest::qWaitFor(
@@ -147,8 +153,8 @@ struct Extensao {
       return 0;
     s.write("POST /marvendo/sigef HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(porta) +
             "\r\nOrigin: " + origem + "\r\nX-Marvendo-Token: " + token +
-            "\r\nContent-Type: application/json\r\nContent-Length: " +
-            QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo);
+            "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(tamanho) +
+            "\r\n\r\n" + corpo);
     QByteArray r;
     (void)QTest::qWaitFor(
         [&] {
@@ -184,6 +190,7 @@ class TstSigefCarregar : public QObject {
   void cleanup();
   void pelaExtensao_data();
   void pelaExtensao();
+  void documentosGrandesDemais();
   void erroDaExtensao();
   void clientesDeFora_data();
   void clientesDeFora();
@@ -193,6 +200,7 @@ class TstSigefCarregar : public QObject {
   void downloads();
   void instalador();
   void numeracaoDoWorker();
+  void pedidoTerminadoNoWorker();
   void navegador_data();
   void navegador();
 };
@@ -322,6 +330,40 @@ void TstSigefCarregar::pelaExtensao() {
                            TimeScale::timeout(20000));
   QVERIFY2(WindowTest::history(*w).last().startsWith("Importar SIGEF — Memorial Descritivo lido"),
            qPrintable(WindowTest::history(*w).last()));
+}
+
+// A documents message above the connector's 24 MiB (a large plan as Base64) is refused
+// with 413 from its head; the program says so, with the page to fetch them from by hand,
+// and the order ends.
+void TstSigefCarregar::documentosGrandesDemais() {
+  MrvdTestResponder semCaixas;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->startSigefCsvDownload("geonode:sigef_geo." + kUuid, "Fazenda Santa Luzia");
+  QCOMPARE(navegador_.abertos.size(), 1);
+  Extensao ext(navegador_.abertos.first());
+  QVERIFY(ext.pedidoValido);
+  TempoSigef::setFator(0.05);
+  QCOMPARE(
+      ext.enviar({{"status", "csv"},
+                  {"uuid", kUuid},
+                  {"vertice",
+                   QString::fromLatin1(lerArquivo(parcela_.filePath("Vertices.csv")).toBase64())},
+                  {"limite",
+                   QString::fromLatin1(lerArquivo(parcela_.filePath("Limites.csv")).toBase64())}}),
+      200);
+  const int antes = WindowTest::history(*w).size();
+  // A documents message of 30 MiB (the plan as Base64): its head is refused at once.
+  QCOMPARE(ext.postar("{\"status\":\"documentos\",\"n\":3,\"planta\":\"JVBERi0x", 30 << 20), 413);
+  const QString pagina = "https://sigef.teste.invalid/geo/parcela/detalhe/" + kUuid + "/";
+  QTRY_VERIFY_WITH_TIMEOUT(WindowTest::history(*w).size() > antes, TimeScale::timeout(5000));
+  QCOMPARE(WindowTest::newLines(*w, antes),
+           QStringList{"Carregar SIGEF — o SIGEF não entregou: memorial e planta — juntos, "
+                       "passam do limite de 24 MiB do conector. Baixe-os à mão na página da "
+                       "parcela: " +
+                       pagina});
+  QTRY_VERIFY_WITH_TIMEOUT(!w->findChild<SigefConector*>(), TimeScale::timeout(5000));
+  QCOMPARE(ext.enviar({{"status", "documentos"}}), 0);
 }
 
 // "erro" and "login" reach the history (the message cut to 300 characters) and "erro" ends
@@ -618,6 +660,26 @@ void TstSigefCarregar::numeracaoDoWorker() {
       {"aceito", uuid},
       {"posts", QJsonArray{"recebido 1", "login 2", "recebido 3", "login 4"}},
       {"pendente", uuid}};
+  QCOMPARE(QJsonDocument::fromJson(r.out).object(), esperado);
+}
+
+// The installed worker under Node: a delivered CSV and a failed delivery leave no pending
+// order, also once the documents fetched after the CSV were sent (delivered or refused).
+void TstSigefCarregar::pedidoTerminadoNoWorker() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const QString ext = instalarPeloDialogo(*w, dir_.filePath("worker-pedido"));
+  QVERIFY(!ext.isEmpty());
+  const RunTool::Result r =
+      RunTool::run("node", {TestPaths::data("sigef/extensao/worker_pedido.js"), ext});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  const auto caso = [](const QJsonArray& posts) {
+    return QJsonObject{{"posts", posts}, {"pendente", QJsonValue::Null}};
+  };
+  const QJsonObject esperado{
+      {"csv", caso({"recebido 1", "csv 2", "documentos 3"})},
+      {"documentos recusados", caso({"recebido 1", "csv 2", "documentos 3 recusada"})},
+      {"login recusado", caso({"recebido 1", "login 2 recusada"})}};
   QCOMPARE(QJsonDocument::fromJson(r.out).object(), esperado);
 }
 

@@ -356,13 +356,18 @@ void TstSigefImport::import_data() {
   QTest::addColumn<QString>("encoding");
   QTest::addColumn<double>("extent");
   QTest::addColumn<int>("vertices");
+  QTest::addColumn<QString>("name");
+  const QString name = QStringLiteral("Fazenda São João - Gleba 2");
   for (int z = 18; z <= 26; ++z)
     QTest::addRow("zone %d", z) << z << (z % 2 ? "latin1" : "utf8bom") << 400.0 + 100 * z
-                                << (z == 22 ? 60 : 5);
-  QTest::newRow("5,000 vertices") << 23 << "utf8bom" << 2000.0 << 5000;
-  QTest::newRow("25 m: lower limits") << 23 << "utf8bom" << 17.7 << 4;
-  QTest::newRow("2,500 m") << 22 << "latin1" << 1767.8 << 4;
-  QTest::newRow("25 km: upper limits") << 24 << "utf8bom" << 17677.7 << 4;
+                                << (z == 22 ? 60 : 5) << name;
+  QTest::newRow("5,000 vertices") << 23 << "utf8bom" << 2000.0 << 5000 << name;
+  QTest::newRow("25 m: lower limits") << 23 << "utf8bom" << 17.7 << 4 << name;
+  QTest::newRow("2,500 m") << 22 << "latin1" << 1767.8 << 4 << name;
+  QTest::newRow("25 km: upper limits") << 24 << "utf8bom" << 17677.7 << 4 << name;
+  // Windows tools write the en dash as the byte 0x96.
+  QTest::newRow("cp1252 en dash") << 23 << "cp1252" << 500.0 << 5
+                                  << QStringLiteral("José Antônio da Silva – Fazenda São José");
 }
 
 void TstSigefImport::import() {
@@ -370,12 +375,13 @@ void TstSigefImport::import() {
   QFETCH(QString, encoding);
   QFETCH(double, extent);
   QFETCH(int, vertices);
+  QFETCH(QString, name);
   QTemporaryDir tmp;
   const double lon = zone * 6 - 183 + 0.3;
   const QJsonObject parcel = SigefParcelFixture::make(
       tmp.path(), {"--vertices", QString::number(vertices), "--lon", QString::number(lon),
                    "--codificacao", encoding, "--largura", QString::number(extent), "--altura",
-                   QString::number(extent), "--exato", "--nome", "Fazenda São João - Gleba 2"});
+                   QString::number(extent), "--exato", "--nome", name});
   QVERIFY(!parcel.isEmpty());
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
@@ -448,10 +454,11 @@ void TstSigefImport::import() {
   QCOMPARE(WindowTest::newLines(*w, lines),
            (QStringList{QStringLiteral("Importar SIGEF — %1 vértice(s), %1 segmento(s), camada "
                                        "SIGEF_Importados, UTM %2S, pontos %3 m / texto %4 m — "
-                                       "Fazenda São João - Gleba 2")
+                                       "%5")
                             .arg(vertices)
                             .arg(zone)
-                            .arg(QString::number(m, 'f', 2), QString::number(t, 'f', 2)),
+                            .arg(QString::number(m, 'f', 2).replace('.', ','),
+                                 QString::number(t, 'f', 2).replace('.', ','), name),
                         "Importar SIGEF — tamanho do ponto/texto ajustado automaticamente pela "
                         "extensão da área; use Formatar > Estilo do Ponto para mudar.",
                         QStringLiteral("Importar SIGEF — %1 confrontante(s) inserido(s) em "
@@ -604,7 +611,7 @@ void TstSigefImport::dialogRules() {
   QCOMPARE(WindowTest::history(*w).size(), lines);
   QCOMPARE(w->canvas()->undoDepth(), 0);
   QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->commandLine));
-  // The zone dialog cancelled: nothing either.
+  // The zone dialog cancelled: nothing imported, and the history says so.
   WindowTest::onNextDialog(QStringLiteral("Importar SIGEF"), [&](QDialog* d) {
     MrvdTestResponder r;
     r.path(tmp.filePath("Vertices.csv"));
@@ -615,7 +622,8 @@ void TstSigefImport::dialogRules() {
     d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
   });
   w->importSigef();
-  QCOMPARE(WindowTest::history(*w).size(), lines);
+  QCOMPARE(WindowTest::newLines(*w, lines),
+           QStringList{"Importar SIGEF — cancelado (fuso não escolhido)."});
   QCOMPARE(w->canvas()->undoDepth(), 0);
 }
 
@@ -724,6 +732,11 @@ void TstSigefImport::readerFailures_data() {
       << "DE;PARA\n"
       << "O arquivo de Limites não tem as colunas esperadas (DO_VERTICE/AO_VERTICE). Confira se "
          "é o arquivo certo.";
+  // Sparse: 65 MiB that take no disk, refused before a byte is read.
+  QTest::newRow("Vértices above the import's limit")
+      << "grande"
+      << "DO_VERTICE;AO_VERTICE\n"
+      << "O arquivo de Vértices tem 65 MiB; o limite para importar do SIGEF é 64 MiB.";
 }
 
 void TstSigefImport::readerFailures() {
@@ -731,7 +744,13 @@ void TstSigefImport::readerFailures() {
   QFETCH(QString, limites);
   QFETCH(QString, message);
   QTemporaryDir tmp;
-  QVERIFY(writeFile(tmp.filePath("Vertices.csv"), vertices.toUtf8()));
+  if (vertices == "grande") {
+    QFile f(tmp.filePath("Vertices.csv"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.resize(qint64(65) * 1024 * 1024));
+  } else {
+    QVERIFY(writeFile(tmp.filePath("Vertices.csv"), vertices.toUtf8()));
+  }
   QVERIFY(writeFile(tmp.filePath("Limites.csv"), limites.toUtf8()));
   auto w = WindowTest::makeWindow();
   QVERIFY(w);

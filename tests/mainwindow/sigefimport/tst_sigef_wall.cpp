@@ -151,7 +151,7 @@ void TstSigefWall::wall_data() {
              "PAREDE SIGEF — 1 vértice(s) sem ponto cadastrado no nó: criado(s) ponto(s) "
              "novo(s) V1-V1 (edite o nome/cota depois se quiser)",
              "PAREDE SIGEF — 3 ponto(s) + 1 polilinha gerado(s) na camada "
-             "\"Parede_SIGEF\" (trecho fechado), pontos 1.50 m / texto 2.00 m"};
+             "\"Parede_SIGEF\" (trecho fechado), pontos 1,50 m / texto 2,00 m"};
   QTest::newRow("closed A, B by the right button: A, B, A")
       << QList<QPointF>{D, C} << "right"
       << "  Muro  " << QStringList{"V1", "V2"} << true
@@ -159,13 +159,13 @@ void TstSigefWall::wall_data() {
              "PAREDE SIGEF — 2 vértice(s) sem ponto cadastrado no nó: criado(s) ponto(s) "
              "novo(s) V1-V2 (edite o nome/cota depois se quiser)",
              "PAREDE SIGEF — 2 ponto(s) + 1 polilinha gerado(s) na camada \"Muro\" "
-             "(trecho fechado), pontos 1.50 m / texto 2.00 m"};
+             "(trecho fechado), pontos 1,50 m / texto 2,00 m"};
   QTest::newRow("open A, B by Space, into an existing layer")
       << QList<QPointF>{B, A} << "Space"
       << "Lote" << QStringList{"=QXZA-M-0002", "=QXZA-M-0001"} << false
       << QStringList{
              "PAREDE SIGEF — 2 ponto(s) + 1 polilinha gerado(s) na camada \"Lote\" "
-             "(trecho aberto), pontos 1.50 m / texto 2.00 m"};
+             "(trecho aberto), pontos 1,50 m / texto 2,00 m"};
   QTest::newRow("blank layer name") << QList<QPointF>{A, D} << "Space"
                                     << " " << QStringList{"=QXZA-M-0001", "V1"} << false
                                     << QStringList{
@@ -174,7 +174,7 @@ void TstSigefWall::wall_data() {
                                            "o nome/cota depois se quiser)",
                                            "PAREDE SIGEF — 2 ponto(s) + 1 polilinha "
                                            "gerado(s) na camada \"Parede_SIGEF\" (trecho "
-                                           "aberto), pontos 1.50 m / texto 2.00 m"};
+                                           "aberto), pontos 1,50 m / texto 2,00 m"};
 }
 
 void TstSigefWall::wall() {
@@ -287,7 +287,8 @@ void TstSigefWall::scaleRule() {
   QCOMPARE(WindowTest::newLines(*w, lines).last(),
            QStringLiteral("PAREDE SIGEF — 2 ponto(s) + 1 polilinha gerado(s) na camada "
                           "\"Parede_SIGEF\" (trecho aberto), pontos %1 m / texto %2 m")
-               .arg(QString::number(seen.point, 'f', 2), QString::number(seen.text, 'f', 2)));
+               .arg(QString::number(seen.point, 'f', 2).replace('.', ','),
+                    QString::number(seen.text, 'f', 2).replace('.', ',')));
   // The box's choices and look.
   SigefWallScaleDialog d(w.get(), 2, false, 1, 1);
   QStringList items;

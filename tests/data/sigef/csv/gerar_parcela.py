@@ -15,7 +15,7 @@ options:
   --lon L --lat L     centre in degrees (default -47.5 -15.25)
   --largura M         east-west extent in metres (default 400)
   --altura M          north-south extent in metres (default 300)
-  --codificacao C     utf8bom (default) or latin1
+  --codificacao C     utf8bom (default), latin1 or cp1252
   --nome TEXTO        the parcel's name (Polígono NOME)
   --semente S         random seed (default 1)
   --sem-z             no Z column in Vertices.csv
@@ -128,7 +128,7 @@ def main():
             "memorial": memorial,
         })
 
-    cod = "utf-8-sig" if a.codificacao == "utf8bom" else "latin-1"
+    cod = {"utf8bom": "utf-8-sig", "cp1252": "cp1252"}.get(a.codificacao, "latin-1")
     with open(os.path.join(a.saida, "Vertices.csv"), "w", encoding=cod, newline="") as f:
         cab = "QRCODE;INDICE;CODIGO;METODO_POSICIONAMENTO;TIPO_VERTICE;SIGMA_X;SIGMA_Y;SIGMA_Z;LADO;"
         f.write(cab + ("" if a.sem_z else "Z;") + "GEOMETRIA_WKT;\r\n")

@@ -1,0 +1,15 @@
+#pragma once
+// Text of 8-bit files as Windows writes them: bytes 0x80-0x9F are Windows-1252 (the en dash,
+// curly quotes, the euro sign), every other byte is Latin-1. The five bytes that Windows-1252
+// leaves undefined keep their Latin-1 code points.
+#include <QByteArrayView>
+#include <QString>
+
+namespace Cp1252 {
+
+QString decode(QByteArrayView bytes);
+
+// UTF-8 when the bytes are valid UTF-8, else Windows-1252.
+QString decodeUtf8OrCp1252(QByteArrayView bytes);
+
+}  // namespace Cp1252
