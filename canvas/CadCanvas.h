@@ -504,6 +504,10 @@ class CadCanvas : public QWidget {
   void pushUndo();
   void undo();
   void redo();
+  // Settings the user changes without an undo step (the drawing's zone, a module's data):
+  // written into every stored step as well, so no undo or redo takes them back.
+  void setZoneOutsideHistory(int zone);
+  void setExtraOutsideHistory(const QString& key, const QJsonValue& value);
   int undoDepth() const { return int(undoSnapshots.size()); }
   int redoDepth() const { return int(redoSnapshots.size()); }
 

@@ -1,4 +1,4 @@
-// Snapshot undo and redo over the fourteen parts of the document, one DocumentSnapshot per
+// Snapshot undo and redo over the sixteen parts of the document, one DocumentSnapshot per
 // step. The parts are implicitly shared, so a snapshot costs reference counts until
 // something changes.
 #include "canvas/CadCanvas.h"
@@ -24,6 +24,8 @@ DocumentSnapshot snapshotOf(const CadCanvas& c) {
   s.requerimentoCri = c.requerimentoCri;
   s.layerColors = c.layerColors;
   s.confrontantes = c.confrontantes;
+  s.extraData = c.extraData;
+  s.fusoUtm = c.fusoUtm;
   return s;
 }
 
@@ -44,6 +46,8 @@ void exchange(CadCanvas& c, DocumentSnapshot& s) {
   swap(c.requerimentoCri, s.requerimentoCri);
   swap(c.layerColors, s.layerColors);
   swap(c.confrontantes, s.confrontantes);
+  swap(c.extraData, s.extraData);
+  swap(c.fusoUtm, s.fusoUtm);
 }
 
 // Moves the newest snapshot of one stack into the document and the current state onto
@@ -63,6 +67,20 @@ void CadCanvas::pushUndo() {
   undoSnapshots.push_back(snapshotOf(*this));
   if (undoSnapshots.size() > kMaxUndo) undoSnapshots.erase(undoSnapshots.begin());
   redoSnapshots.clear();
+}
+
+void CadCanvas::setZoneOutsideHistory(int zone) {
+  fusoUtm = zone;
+  for (DocumentSnapshot& s : undoSnapshots) s.fusoUtm = zone;
+  for (DocumentSnapshot& s : redoSnapshots) s.fusoUtm = zone;
+  modified = true;
+}
+
+void CadCanvas::setExtraOutsideHistory(const QString& key, const QJsonValue& value) {
+  extraData.insert(key, value);
+  for (DocumentSnapshot& s : undoSnapshots) s.extraData.insert(key, value);
+  for (DocumentSnapshot& s : redoSnapshots) s.extraData.insert(key, value);
+  modified = true;
 }
 
 void CadCanvas::undo() {

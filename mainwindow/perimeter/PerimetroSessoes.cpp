@@ -113,8 +113,7 @@ int piGravarSessao(CadCanvas* desenho, const QJsonObject& sessao, const QDateTim
 
   QJsonObject membro = desenho->extraData.value(kMembro).toObject();
   membro.insert(kSessoes, guardadas);
-  desenho->extraData.insert(kMembro, membro);
-  desenho->modified = true;
+  desenho->setExtraOutsideHistory(kMembro, membro);
   return removidas;
 }
 
