@@ -69,18 +69,33 @@ void CadCanvas::pushUndo() {
   redoSnapshots.clear();
 }
 
+CadCanvas::Edit::Edit(CadCanvas& canvas) : canvas_(canvas) {
+  if (canvas_.openEdits++ == 0) canvas_.pushUndo();
+}
+
+CadCanvas::Edit::~Edit() {
+  if (--canvas_.openEdits != 0) return;
+  canvas_.documentEdited();
+  if (canvas_.documentEditedCallback) canvas_.documentEditedCallback();
+}
+
+void CadCanvas::documentEdited() {
+  modified = true;
+  update();
+}
+
 void CadCanvas::setZoneOutsideHistory(int zone) {
   fusoUtm = zone;
   for (DocumentSnapshot& s : undoSnapshots) s.fusoUtm = zone;
   for (DocumentSnapshot& s : redoSnapshots) s.fusoUtm = zone;
-  modified = true;
+  documentEdited();
 }
 
 void CadCanvas::setExtraOutsideHistory(const QString& key, const QJsonValue& value) {
   extraData.insert(key, value);
   for (DocumentSnapshot& s : undoSnapshots) s.extraData.insert(key, value);
   for (DocumentSnapshot& s : redoSnapshots) s.extraData.insert(key, value);
-  modified = true;
+  documentEdited();
 }
 
 void CadCanvas::undo() {
@@ -99,6 +114,9 @@ void CadCanvas::stepAndRefollow(bool backwards) {
   const auto held = holdPolylinesForHistory();
   stepHistory(*this, backwards);
   refindHeldPolylines(*held);
+  // The brushes' models in the other lists: an index past the restored list names nothing.
+  if (matchPointSourceIndex >= int(surveyPoints.size())) matchPointSourceIndex = -1;
+  if (matchObjectTextIndex >= int(textLabels.size())) matchObjectTextIndex = -1;
   if (layerColors.contains(currentLayer)) currentColor = layerColors.value(currentLayer);
   clearAllSelections();
   modified = true;

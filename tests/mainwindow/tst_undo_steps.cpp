@@ -75,6 +75,8 @@ bool writeFixture(const QString& folder, const QString& path, QString* error) {
   p.name = QStringLiteral("ABCD-M-0002");
   p.x = 100;
   p.y = 0;
+  p.markerSize = 0.5;
+  p.textHeight = 0.3;
   c.surveyPoints.push_back(p);
   CadCanvas::TableEntity t;
   t.originX = 250;
@@ -267,6 +269,7 @@ void TestUndoSteps::stepBackAndForth_data() {
                      << none;
   QTest::newRow("J") << none << QStringList{"c:135,80", "s:165,95", "w:J"} << none;
   QTest::newRow("X") << none << QStringList{"c:135,35", "w:X"} << none;
+  QTest::newRow("MA") << none << QStringList{"w:MA", "c:0,0", "c:100,0", "esc"} << none;
   QTest::newRow("DRF") << none << QStringList{"c:150,0", "w:DRF"} << none;
   QTest::newRow("DRB") << none << QStringList{"c:135,35", "w:DRB"} << none;
 }
