@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -160,6 +161,20 @@ void answerZone(int zone) {
   });
 }
 
+// Answers the next new-text dialog with `text`.
+void answerText(const QString& text) {
+  WindowTest::onNextDialog(QStringLiteral("Texto — Marvendo v1.0"), [text](QDialog* d) {
+    auto* editor = d->findChild<QPlainTextEdit*>(QStringLiteral("textoEditor"));
+    auto* ok = d->findChild<QPushButton*>(QStringLiteral("primaryButton"));
+    if (!editor || !ok) return;
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    WindowTest::keyChars(editor, text);
+    ok->click();
+  });
+}
+
 // Steps of a user: "w:WORD" typed and Enter, "t:TEXT" typed on the command line, "c:x,y"
 // a click on the drawing, "s:x,y" a Shift+click, "d:x,y,x,y" a drag, "enter", "esc" and
 // "del" keys on the drawing, "drop:FILE" a file of the row's folder dropped on the window,
@@ -270,6 +285,7 @@ void TestUndoSteps::stepBackAndForth_data() {
   QTest::newRow("J") << none << QStringList{"c:135,80", "s:165,95", "w:J"} << none;
   QTest::newRow("X") << none << QStringList{"c:135,35", "w:X"} << none;
   QTest::newRow("MA") << none << QStringList{"w:MA", "c:0,0", "c:100,0", "esc"} << none;
+  QTest::newRow("T") << QStringList{"text:Marco 1"} << QStringList{"w:T", "c:60,170"} << none;
   QTest::newRow("DRF") << none << QStringList{"c:150,0", "w:DRF"} << none;
   QTest::newRow("DRB") << none << QStringList{"c:135,35", "w:DRB"} << none;
 }
@@ -291,6 +307,8 @@ void TestUndoSteps::stepBackAndForth() {
   for (const QString& a : answers) {
     if (a.startsWith(QLatin1String("zone:")))
       answerZone(a.mid(5).toInt());
+    else if (a.startsWith(QLatin1String("text:")))
+      answerText(a.mid(5));
     else
       responder.text(a);
   }
