@@ -63,6 +63,7 @@ class TstCanvasUndo : public QObject {
   void neighboursFollowTheirPerimeter();
   void twelvePartsWholeContent();
   void toolIndicesStayInsideTheirLists();
+  void nestedEditsAreOneStep();
 };
 
 void TstCanvasUndo::depthLimit() {
@@ -304,6 +305,30 @@ void TstCanvasUndo::toolIndicesStayInsideTheirLists() {
   c.redo();
   QCOMPARE(c.matchPointSourceIndex, -1);
   QCOMPARE(int(c.surveyPoints.size()), 2);
+}
+
+// An edit made inside another (an import adding its lines, then its points) is one step,
+// and the drawing is marked and reported once, when the outer edit ends.
+void TstCanvasUndo::nestedEditsAreOneStep() {
+  CadCanvas c;
+  int reports = 0;
+  c.documentEditedCallback = [&] { ++reports; };
+  c.edit([&] {
+    c.addPolylines({V{QPointF(0, 0), QPointF(1, 1)}}, "0", false);
+    QCOMPARE(reports, 0);
+    CadCanvas::SurveyPoint p;
+    p.name = QStringLiteral("P1");
+    c.surveyPoints.push_back(p);
+  });
+  QCOMPARE(reports, 1);
+  QCOMPARE(c.undoDepth(), 1);
+  QVERIFY(c.modified);
+  c.undo();
+  QCOMPARE(int(c.polylines.size()), 0);
+  QCOMPARE(int(c.surveyPoints.size()), 0);
+  c.redo();
+  QCOMPARE(int(c.polylines.size()), 1);
+  QCOMPARE(c.surveyPoints.at(0).name, QStringLiteral("P1"));
 }
 
 QTEST_MAIN(TstCanvasUndo)
