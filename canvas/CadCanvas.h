@@ -148,6 +148,8 @@ class CadCanvas : public QWidget {
   // The undo and redo history: one snapshot of the document per step (CadCanvasUndo.cpp).
   std::vector<DocumentSnapshot> undoSnapshots;
   std::vector<DocumentSnapshot> redoSnapshots;
+  // Edits open now (CadCanvas::Edit): only the outermost takes the undo step.
+  int openEdits = 0;
   CadList<QColor> polylineColors;
   CadList<LineStyle> polylineStyles;
   double pixelsPerMm = 3.78;
@@ -354,6 +356,8 @@ class CadCanvas : public QWidget {
   QPointF openGapPoint;
   bool openGapFlashing = false;
   std::function<void()> selectionChangedCallback;
+  // After every undo step's change (CadCanvas::Edit): the owner's layers panel.
+  std::function<void()> documentEditedCallback;
   SelectionSnapshot selectionSnapshot;
   std::function<void(const QPoint&)> contextMenuCallback;
   std::unique_ptr<CadCanvas> printPreviewCanvas;
@@ -400,7 +404,7 @@ class CadCanvas : public QWidget {
   template <typename Fill>
   void addImportedLines(std::size_t count, Fill&& fill, bool zoom) {
     if (count == 0) return;
-    pushUndo();
+    const Edit step(*this);
     for (std::size_t i = 0; i < count; ++i) {
       ImportedLine o;
       const QString& layer = fill(i, o);
@@ -410,7 +414,6 @@ class CadCanvas : public QWidget {
       polylineLayers.push_back(normalizeLayer(layer));
       polylineStyles.push_back(LineStyle{o.lineType, currentLineStyle.weightMm});
     }
-    modified = true;
     if (zoom) zoomExtents();
     update();
   }
@@ -505,9 +508,36 @@ class CadCanvas : public QWidget {
   void refindHeldPolylines(const HeldPolylines& held);
 
   // ---- undo (CadCanvasUndo.cpp) ---------------------------------------------------
+  // The one way to change the document: made after the change's own checks and before
+  // its first change, it takes the undo step; when it goes out of scope the drawing is
+  // marked modified and what depends on it refreshed (documentEdited). Edits opened
+  // inside another (an import adding its lines) belong to the outer one's step. The
+  // spatial index needs nothing: it brings itself up to date at every query.
+  class Edit {
+   public:
+    explicit Edit(CadCanvas& canvas);
+    ~Edit();
+    Edit(const Edit&) = delete;
+    Edit& operator=(const Edit&) = delete;
+
+   private:
+    CadCanvas& canvas_;
+  };
+  template <typename Change>
+  void edit(Change&& change) {
+    const Edit step(*this);
+    change();
+  }
+  // A change of what undo leaves as it is (settings, the layer table, raster settings):
+  // marks the drawing modified and repaints; the caller refreshes its own panels.
+  void documentEdited();
   void pushUndo();
   void undo();
   void redo();
+  // Settings the user changes without an undo step (the drawing's zone, a module's data):
+  // written into every stored step as well, so no undo or redo takes them back.
+  void setZoneOutsideHistory(int zone);
+  void setExtraOutsideHistory(const QString& key, const QJsonValue& value);
   int undoDepth() const { return int(undoSnapshots.size()); }
   int redoDepth() const { return int(redoSnapshots.size()); }
 

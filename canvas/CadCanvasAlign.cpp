@@ -57,7 +57,7 @@ void CadCanvas::alignSelection(int h, int v) {
     if (h != 0) x = tx;
     if (v != 0) y = ty;
   };
-  pushUndo();
+  const Edit step(*this);
   for (int i : selectedTextLabels)
     if (ST::within(i, textLabels)) put(textLabels[std::size_t(i)].x, textLabels[std::size_t(i)].y);
   for (int i : selectedSurveyPoints)
@@ -67,6 +67,5 @@ void CadCanvas::alignSelection(int h, int v) {
     if (ST::within(i, tables)) put(tables[std::size_t(i)].originX, tables[std::size_t(i)].originY);
   for (int i : selectedImages)
     if (ST::within(i, images)) put(images[std::size_t(i)].centerX, images[std::size_t(i)].centerY);
-  modified = true;
   update();
 }

@@ -61,9 +61,8 @@ void CadCanvas::blockInsertClick(const QPointF& click) {
                    "BLOCO — o resultado passaria do limite de coordenadas do desenho — ignorado"));
     return;
   }
-  pushUndo();
+  const Edit step(*this);
   ST::appendCopies(*this, def, click, true);
-  modified = true;
   update();
   say(*this,
       QStringLiteral(

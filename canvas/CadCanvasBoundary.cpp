@@ -142,7 +142,7 @@ bool CadCanvas::traceBoundaryAt(const QPointF& click, std::vector<QPointF>& resu
 
 void CadCanvas::confirmTrueBoundary() {
   if (boundaryResult.size() < 3) return;
-  pushUndo();
+  const Edit step(*this);
   ligarCamadaAtualSeDesligada();
   Vertices ring(boundaryResult.begin(), boundaryResult.end());
   ring.push_back(boundaryResult.front());
@@ -151,7 +151,6 @@ void CadCanvas::confirmTrueBoundary() {
   selectedObjects.insert(int(polylines.size()) - 1);
   boundaryResult.clear();
   boundaryGaps.clear();
-  modified = true;
   update();
   say(*this,
       QStringLiteral(

@@ -65,7 +65,7 @@ void CadCanvas::matchPointClick(const QPointF& widget) {
             .arg(m.name));
     return;
   }
-  pushUndo();
+  const Edit step(*this);
   SurveyPoint& t = surveyPoints[std::size_t(i)];
   t.markerSize = m.markerSize;
   t.textHeight = m.textHeight;
@@ -77,7 +77,6 @@ void CadCanvas::matchPointClick(const QPointF& widget) {
   t.elevationPositions = m.elevationPositions;
   t.labelSpacing = m.labelSpacing;
   t.color = m.color;
-  modified = true;
   say(*this, QStringLiteral("Pincel — %1 ficou com o estilo de %2").arg(t.name, m.name));
   update();
 }
@@ -155,7 +154,7 @@ void CadCanvas::matchObjectClick(const QPointF& widget) {
   const MatchObjectFlags& f = matchObjectFlags;
   const bool textModel = matchObjectTextIndex >= 0;
   const bool polylineModel = matchObjectIndex >= 0;
-  pushUndo();
+  const Edit step(*this);
   if (t >= 0) {
     TextLabel& l = textLabels[std::size_t(t)];
     if (f.color) l.color = matchObjectColor;
@@ -191,7 +190,6 @@ void CadCanvas::matchObjectClick(const QPointF& widget) {
       polylineLayers[i] = matchObjectLayer;
     }
   }
-  modified = true;
   say(*this, QStringLiteral("Pincel Objetos — aplicado; continue clicando (Enter/Esc termina)"));
   update();
 }

@@ -95,7 +95,7 @@ bool CadCanvas::copySelection() {
 
 void CadCanvas::pasteAtCoordinate() {
   if (!clipboardHasContent_) return;
-  pushUndo();
+  const Edit step(*this);
   clearAllSelections();
   for (const ClipboardPolyline& p : clipboardPolylines_) {
     ensureLayer(p.layer);
@@ -127,7 +127,6 @@ void CadCanvas::pasteAtCoordinate() {
     images.push_back(img);
     selectedImages.insert(int(images.size()) - 1);
   }
-  modified = true;
   update();
   if (focusCommandLineCallback) focusCommandLineCallback();
 }

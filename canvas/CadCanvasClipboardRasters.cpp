@@ -43,7 +43,7 @@ int CadCanvas::pasteClipboardRasters(int targetEpsg, QList<QString>* failures) {
                        (err.isEmpty() ? QStringLiteral("não abriu") : err));
     }
   }
-  modified = true;
+  documentEdited();
   update();
   return count;
 }

@@ -67,14 +67,13 @@ bool indexFallbackFits(const CadCanvas::ConfrontanteEntry& e, const std::vector<
 
 void CadCanvas::setConfrontantesForPerimeter(int perimeterIndex,
                                              const std::vector<ConfrontanteEntry>& entries) {
-  pushUndo();
+  const Edit step(*this);
   std::vector<ConfrontanteEntry> next;
   next.reserve(confrontantes.size() + entries.size());
   for (const ConfrontanteEntry& e : confrontantes)
     if (e.perimeterObjectIndex != perimeterIndex) next.push_back(e);
   next.insert(next.end(), entries.begin(), entries.end());
   confrontantes = std::move(next);
-  modified = true;
 }
 
 std::vector<CadCanvas::ConfrontanteEntry> CadCanvas::confrontantesForPerimeter(

@@ -21,7 +21,7 @@ bool inRange(int i, std::size_t n) {
 void CadCanvas::addPolylines(const std::vector<std::vector<QPointF>>& polys, const QString& layer,
                              bool zoom) {
   if (polys.empty()) return;
-  pushUndo();
+  const Edit step(*this);
   const QString name = normalizeLayer(layer);
   for (const auto& p : polys) {
     if (p.size() < 2) continue;
@@ -30,14 +30,13 @@ void CadCanvas::addPolylines(const std::vector<std::vector<QPointF>>& polys, con
     polylineLayers.push_back(name);
     polylineStyles.push_back(currentLineStyle);
   }
-  modified = true;
   if (zoom) zoomExtents();
   update();
 }
 
 void CadCanvas::addImportedObjects(const std::vector<ImportedObject>& objects, bool zoom) {
   if (objects.empty()) return;
-  pushUndo();
+  const Edit step(*this);
   for (const ImportedObject& o : objects) {
     if (o.points.size() < 2) continue;
     const QString name = normalizeLayer(o.layer);
@@ -46,19 +45,17 @@ void CadCanvas::addImportedObjects(const std::vector<ImportedObject>& objects, b
     polylineLayers.push_back(name);
     polylineStyles.push_back(LineStyle{o.lineType, currentLineStyle.weightMm});
   }
-  modified = true;
   if (zoom) zoomExtents();
   update();
 }
 
 void CadCanvas::addTextLabels(const std::vector<TextLabel>& labels) {
   if (labels.empty()) return;
-  pushUndo();
+  const Edit step(*this);
   for (TextLabel t : labels) {
     t.layer = normalizeLayer(t.layer);
     textLabels.push_back(t);
   }
-  modified = true;
   zoomExtents();
   update();
 }
@@ -78,25 +75,23 @@ void CadCanvas::addTextLabels(std::vector<TextLabel>&& labels) {
 
 void CadCanvas::addHatches(const std::vector<HatchEntity>& list, bool zoom) {
   if (list.empty()) return;
-  pushUndo();
+  const Edit step(*this);
   for (HatchEntity h : list) {
     if (h.boundary.size() < 3) continue;
     h.layer = normalizeLayer(h.layer);
     hatches.push_back(h);
   }
-  modified = true;
   if (zoom) zoomExtents();
   update();
 }
 
 void CadCanvas::addSurveyPoints(const std::vector<SurveyPoint>& points) {
   if (points.empty()) return;
-  pushUndo();
+  const Edit step(*this);
   for (const SurveyPoint& p : points) {
     ensureLayer(p.layer);  // kept exactly as given
     surveyPoints.push_back(p);
   }
-  modified = true;
   zoomExtents();
   update();
 }
@@ -120,7 +115,7 @@ std::vector<int> CadCanvas::addLayerPolygons(const std::vector<std::vector<QPoin
                                              const QString& lineLayer) {
   std::vector<int> added;
   if (polygons.empty() && lines.empty()) return added;
-  pushUndo();
+  const Edit step(*this);
   const QString polyName = normalizeLayer(polygonLayer);
   const QColor polyColor = layerColors.value(polyName, kDefaultColor);
   clearAllSelections();
@@ -146,7 +141,6 @@ std::vector<int> CadCanvas::addLayerPolygons(const std::vector<std::vector<QPoin
     polylineLayers.push_back(lineName);
     polylineStyles.push_back(currentLineStyle);
   }
-  modified = true;
   update();
   return added;
 }
@@ -154,7 +148,7 @@ std::vector<int> CadCanvas::addLayerPolygons(const std::vector<std::vector<QPoin
 void CadCanvas::addImage(const QPixmap& pixmap, const QPointF& center, double widthMetres,
                          double heightMetres) {
   if (pixmap.isNull() || !(widthMetres > 0)) return;
-  pushUndo();
+  const Edit step(*this);
   ImageEntity img;
   img.pixmap = pixmap;
   img.centerX = center.x();
@@ -164,32 +158,29 @@ void CadCanvas::addImage(const QPixmap& pixmap, const QPointF& center, double wi
   ligarCamadaAtualSeDesligada();
   img.layer = currentLayer;
   images.push_back(img);
-  modified = true;
   update();
 }
 
 void CadCanvas::updateSurveyPoint(int index, const SurveyPoint& point) {
   if (!inRange(index, surveyPoints.size())) return;
-  pushUndo();
+  const Edit step(*this);
   surveyPoints[std::size_t(index)] = point;
-  modified = true;
   update();
 }
 
 void CadCanvas::updateTextLabel(int index, const TextLabel& label) {
   if (!inRange(index, textLabels.size())) return;
-  pushUndo();
+  const Edit step(*this);
   TextLabel t = label;
   t.layer = normalizeLayer(t.layer);
   textLabels[std::size_t(index)] = t;
-  modified = true;
   update();
 }
 
 void CadCanvas::updateHatch(int index, const QString& pattern, double scale, const QColor& color,
                             bool remove) {
   if (!inRange(index, hatches.size())) return;
-  pushUndo();
+  const Edit step(*this);
   if (remove) {
     hatches.erase(hatches.begin() + index);
     selectedHatches.clear();
@@ -200,23 +191,20 @@ void CadCanvas::updateHatch(int index, const QString& pattern, double scale, con
     h.color = color;
     addRecentColor(color);
   }
-  modified = true;
   update();
 }
 
 void CadCanvas::removeTextLabel(int index) {
   if (!inRange(index, textLabels.size())) return;
-  pushUndo();
+  const Edit step(*this);
   textLabels.erase(textLabels.begin() + index);
-  modified = true;
   update();
 }
 
 bool CadCanvas::setObjectGeometry(int index, const Vertices& vertices) {
   if (!inRange(index, polylines.size()) || vertices.size() < 2) return false;
-  pushUndo();
+  const Edit step(*this);
   polylines[std::size_t(index)] = vertices;
-  modified = true;
   update();
   return true;
 }
@@ -225,7 +213,7 @@ void CadCanvas::setSelectedColor(const QColor& color) {
   if (selectedObjects.empty() && selectedTextLabels.empty() && selectedSurveyPoints.empty() &&
       selectedHatches.empty())
     return;
-  pushUndo();
+  const Edit step(*this);
   for (int i : selectedObjects)
     if (inRange(i, polylineColors.size())) polylineColors[std::size_t(i)] = color;
   for (int i : selectedTextLabels)
@@ -235,16 +223,14 @@ void CadCanvas::setSelectedColor(const QColor& color) {
   for (int i : selectedHatches)
     if (inRange(i, hatches.size())) hatches[std::size_t(i)].color = color;
   addRecentColor(color);
-  modified = true;
   update();
 }
 
 void CadCanvas::setSelectedLineStyle(const LineStyle& style) {
   if (selectedObjects.empty()) return;
-  pushUndo();
+  const Edit step(*this);
   for (int i : selectedObjects)
     if (inRange(i, polylineStyles.size())) polylineStyles[std::size_t(i)] = style;
-  modified = true;
   update();
 }
 
@@ -253,14 +239,13 @@ void CadCanvas::setSurveyPointStyle(double markerSize, double textHeight, double
   if (textHeight >= 0) pointTextHeight = textHeight <= 0.001 ? 0.001 : textHeight;
   if (labelSpacing >= 0) pointLabelSpacing = labelSpacing;
   if ((markerSize < 0 && textHeight < 0 && labelSpacing < 0) || surveyPoints.empty()) return;
-  pushUndo();
+  const Edit step(*this);
   for (std::size_t i = 0; i < surveyPoints.size(); ++i) {
     SurveyPoint& p = surveyPoints[i];
     if (markerSize >= 0) p.markerSize = pointMarkerSize;
     if (textHeight >= 0) p.textHeight = pointTextHeight;
     if (labelSpacing >= 0) p.labelSpacing = pointLabelSpacing;
   }
-  modified = true;
   update();
 }
 

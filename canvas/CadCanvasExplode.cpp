@@ -123,7 +123,7 @@ int CadCanvas::explodeSelected() {
     if (focusCommandLineCallback) focusCommandLineCallback();
     return 0;
   }
-  pushUndo();
+  const Edit step(*this);
   // Polylines, highest first; the segments of each are appended in that order.
   std::vector<Produced> pieces;
   for (int i : polys) {
@@ -176,7 +176,6 @@ int CadCanvas::explodeSelected() {
       selectedTextLabels.insert(int(textLabels.size()) - 1);
     }
   }
-  modified = true;
   update();
   if (focusCommandLineCallback) focusCommandLineCallback();
   return count;

@@ -199,7 +199,7 @@ void CadCanvas::syncInfoBlockToTextLabels(const PropertyInfoBlock& block) {
 
 void CadCanvas::setInfoBlockData(int index, const PropertyInfoBlock& data, bool remove) {
   if (index < 0 || index >= int(infoBlocks.size())) return;
-  pushUndo();
+  const Edit step(*this);
   if (remove) {
     infoBlocks.erase(infoBlocks.cbegin() + index);
     selectedInfoBlocks.clear();
@@ -214,7 +214,6 @@ void CadCanvas::setInfoBlockData(int index, const PropertyInfoBlock& data, bool 
     const PropertyInfoBlock stored = b;
     syncInfoBlockToTextLabels(stored);
   }
-  modified = true;
   update();
 }
 

@@ -128,7 +128,7 @@ bool CadCanvas::joinSelected(QString* error) {
         "as polilinhas selecionadas não formam uma sequência contínua (alguma ponta não encosta em "
         "nenhuma "
         "outra)");
-  pushUndo();
+  const Edit step(*this);
   const int low = sel.front();
   const QColor color = EditPick::colorOf(*this, low);
   const QString layer = EditPick::layerOf(*this, low);
@@ -139,7 +139,6 @@ bool CadCanvas::joinSelected(QString* error) {
   removePolylineIndices(doomed);
   appendPolyline(Vertices(chain.begin(), chain.end()), color, layer, style);
   selectedObjects = {int(polylines.size()) - 1};
-  modified = true;
   update();
   if (focusCommandLineCallback) focusCommandLineCallback();
   return true;

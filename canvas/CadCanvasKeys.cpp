@@ -64,7 +64,7 @@ void applyTypedText(CadCanvas& c) {
 }
 
 void deleteSelection(CadCanvas& c) {
-  c.pushUndo();
+  const CadCanvas::Edit step(c);
   // Polylines through the one removal that keeps the neighbour entries on their perimeters.
   c.removePolylineIndices(c.selectedObjects);
   removeHighestFirst(c.tables, c.selectedTables);
@@ -75,7 +75,6 @@ void deleteSelection(CadCanvas& c) {
   removeHighestFirst(c.infoBlocks, c.selectedInfoBlocks);
   apagarIndices(c.surveyPoints, c.selectedSurveyPoints);
   c.clearAllSelections();
-  c.modified = true;
   c.update();
 }
 

@@ -57,7 +57,7 @@ bool CadCanvas::moveLayer(const QString& name, LayerMove direction) {
     rasters.insert(rasters.begin() + target, moved);
     selectedRasters.clear();
     hasLayerOrder = true;
-    modified = true;
+    documentEdited();
     update();
     return true;
   }
@@ -87,7 +87,7 @@ bool CadCanvas::moveLayer(const QString& name, LayerMove direction) {
   list.move(at, target);
   layerOrder = list;
   hasLayerOrder = true;
-  modified = true;
+  documentEdited();
   update();
   return true;
 }

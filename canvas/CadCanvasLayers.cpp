@@ -104,7 +104,7 @@ int CadCanvas::recolorLayer(const QString& name, const QColor& color) {
     if (p.layer == name && p.color != color) ++count;
   for (const HatchEntity& h : std::as_const(hatches))
     if (h.layer == name && h.color != color) ++count;
-  pushUndo();
+  const Edit step(*this);
   for (std::size_t i = 0; i < textLabels.size(); ++i)
     if (textLabels.at(i).layer == name) textLabels[i].color = color;
   for (std::size_t i = 0; i < surveyPoints.size(); ++i)
@@ -115,7 +115,6 @@ int CadCanvas::recolorLayer(const QString& name, const QColor& color) {
   for (std::size_t i = 0; i < nColor; ++i)
     if (polylineLayers.at(i) == name && polylineColors.at(i) != color) polylineColors[i] = color;
   setLayerColor(name, color);
-  modified = true;
   update();
   return count;
 }
@@ -145,7 +144,7 @@ bool CadCanvas::renameLayer(const QString& oldName, const QString& newName) {
   if (currentLayer == oldName) currentLayer = n;
   for (QString& o : layerOrder)
     if (o == oldName) o = n;
-  modified = true;
+  documentEdited();
   update();
   return true;
 }
@@ -173,7 +172,7 @@ bool CadCanvas::deleteLayer(const QString& name) {
 bool CadCanvas::forceDeleteLayer(const QString& name) {
   if (name == QLatin1String("0") || !layerVisible.contains(name) || layerVisible.size() <= 1)
     return false;
-  pushUndo();
+  const Edit step(*this);
   std::set<int> doomed;
   const std::size_t n = std::min(polylines.size(), polylineLayers.size());
   for (std::size_t i = 0; i < n; ++i)
@@ -195,7 +194,6 @@ bool CadCanvas::forceDeleteLayer(const QString& name) {
   if (currentLayer == name)
     currentLayer = layerVisible.isEmpty() ? QString() : layerVisible.firstKey();
   clearAllSelections();
-  modified = true;
   update();
   return true;
 }
@@ -205,7 +203,7 @@ void CadCanvas::setLayerSymbol(const QString& name, const Simbologia::Simbolo& s
     layerSymbols.remove(name);
   else
     layerSymbols.insert(name, symbol);
-  modified = true;
+  documentEdited();
   update();
 }
 

@@ -127,9 +127,8 @@ bool CadCanvas::applyLengthen(int index, bool atEnd, double newLength) {
             "Alongar — não alterado: a ponta ficaria fora do limite de coordenadas do desenho"));
     return false;
   }
-  pushUndo();
+  const Edit step(*this);
   polylines[std::size_t(index)] = copy;
-  modified = true;
   update();
   say(*this, QStringLiteral("%1 %2 m — agora com %3 m")
                  .arg(newLength - L >= 0 ? QStringLiteral("Alongado") : QStringLiteral("Encurtado"),

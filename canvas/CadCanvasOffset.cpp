@@ -95,9 +95,8 @@ bool EditPick::offsetClick(CadCanvas& c, int mode, const QPointF& click, const Q
       say(c, QStringLiteral("Offset — a cópia teria um canto fora do limite de coordenadas do "
                             "desenho; nada foi criado"));
     } else {
-      c.pushUndo();
+      const CadCanvas::Edit step(c);
       c.appendPolyline(copy, colorOf(c, src), layerOf(c, src), styleOf(c, src));
-      c.modified = true;
     }
   }
   c.update();

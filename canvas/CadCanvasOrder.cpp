@@ -53,7 +53,7 @@ static void moveSelection(CadCanvas& c, bool toEnd) {
       c.selectedSurveyPoints.empty() && c.selectedHatches.empty() && c.selectedImages.empty() &&
       c.selectedInfoBlocks.empty() && c.selectedRasters.empty())
     return;
-  c.pushUndo();
+  const CadCanvas::Edit step(c);
   if (!c.selectedObjects.empty()) {
     const std::size_t n = c.polylines.size();
     std::vector<int> moved;
@@ -84,7 +84,6 @@ static void moveSelection(CadCanvas& c, bool toEnd) {
   for (int i : c.selectedRasters)
     if (i >= 0 && std::size_t(i) < c.rasters.size()) c.rasters[std::size_t(i)].frente = toEnd;
   reorderIndices(c.rasters, c.selectedRasters, toEnd);
-  c.modified = true;
   c.update();
   if (c.focusCommandLineCallback) c.focusCommandLineCallback();
 }

@@ -62,7 +62,7 @@ int smallestClosedAround(const CadCanvas& c, const QPointF& w) {
 }  // namespace
 
 void CadCanvas::placeTextClick(const QPointF& click) {
-  pushUndo();
+  const Edit step(*this);
   TextLabel t;
   t.x = click.x();
   t.y = click.y();
@@ -76,7 +76,6 @@ void CadCanvas::placeTextClick(const QPointF& click) {
   t.verticalAlign = textToolVAlign;
   ensureLayer(t.layer);
   textLabels.push_back(t);
-  modified = true;
   endTool(*this);
 }
 
@@ -105,7 +104,7 @@ void CadCanvas::hatchClick(const QPointF& widget) {
   }
   const QPointF gap = boundary.front() - boundary.back();
   if (std::hypot(gap.x(), gap.y()) > 0.01) boundary.push_back(boundary.front());
-  pushUndo();
+  const Edit step(*this);
   HatchEntity h;
   h.boundary = boundary;
   h.pattern = hatchToolPattern;
@@ -117,7 +116,6 @@ void CadCanvas::hatchClick(const QPointF& widget) {
   toolMode = ToolMode::Idle;
   selectedHatches.clear();
   selectedHatches.insert(int(hatches.size()) - 1);
-  modified = true;
   update();
   if (focusCommandLineCallback) focusCommandLineCallback();
 }
@@ -129,7 +127,7 @@ void CadCanvas::placeImageClick(const QPointF& click) {
 }
 
 void CadCanvas::placeInfoBlockClick(const QPointF& click) {
-  pushUndo();
+  const Edit step(*this);
   PropertyInfoBlock b;
   b.x = click.x();
   b.y = click.y();
@@ -140,7 +138,6 @@ void CadCanvas::placeInfoBlockClick(const QPointF& click) {
   clearAllSelections();
   const int index = int(infoBlocks.size()) - 1;
   selectedInfoBlocks.insert(index);
-  modified = true;
   toolMode = ToolMode::Idle;
   update();
   if (editInfoBlockCallback) editInfoBlockCallback(index);
@@ -161,9 +158,8 @@ void CadCanvas::pasteClick(const QPointF& click) {
           "Colar — o resultado passaria do limite de coordenadas do desenho — ignorado"));
     return;
   }
-  pushUndo();
+  const Edit step(*this);
   ST::appendCopies(*this, contents, d, true);
-  modified = true;
   endTool(*this);
 }
 
@@ -173,7 +169,7 @@ void CadCanvas::individualPointClick(const QPointF& click) {
                                                         10, QLatin1Char('0'))
                              : QString::number(individualNextNumber);
   const QString name = individualPrefix + number;
-  pushUndo();
+  const Edit step(*this);
   SurveyPoint p;
   p.name = name;
   p.x = click.x();
@@ -191,7 +187,6 @@ void CadCanvas::individualPointClick(const QPointF& click) {
   p.color = currentColor;
   ensureLayer(p.layer);
   surveyPoints.push_back(p);
-  modified = true;
   ++individualNextNumber;
   update();
   if (pointNameCallback) pointNameCallback(name);

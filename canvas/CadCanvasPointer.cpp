@@ -85,7 +85,7 @@ void CadCanvas::mouseMoveEvent(QMouseEvent* e) {
   } else {
     v[dragVertex] += d;
   }
-  modified = true;
+  modified = true;  // the drag's one step was taken by beginGripChange
   dragStart = s;
   update();
 }

@@ -65,7 +65,7 @@ void CadCanvas::commitDrawnPolyline(bool closed) {
         textCallback(QStringLiteral("PL — ponto fora do limite de coordenadas — linha não criada"));
       return;
     }
-  pushUndo();
+  const Edit step(*this);
   const QPointF a = polylineInProgress.front();
   const QPointF& b = polylineInProgress.back();
   if (closed && !(fuzzyEqual(a.x(), b.x()) && fuzzyEqual(a.y(), b.y())))
@@ -73,7 +73,6 @@ void CadCanvas::commitDrawnPolyline(bool closed) {
   ligarCamadaAtualSeDesligada();
   appendPolyline(Vertices(polylineInProgress.begin(), polylineInProgress.end()), currentColor,
                  currentLayer, currentLineStyle);
-  modified = true;
 }
 
 void CadCanvas::finishPolyline(bool closed) {
@@ -95,9 +94,8 @@ bool closePolyline(CadCanvas& c, int index, bool refuseAtExactGap) {
   const double gap = std::hypot(d.x(), d.y());
   if (refuseAtExactGap ? !(gap > 0.01) : !(gap >= 0.01)) return false;
   const QPointF first = v.first();  // before the write, which may copy the list
-  c.pushUndo();
+  const CadCanvas::Edit step(c);
   c.polylines[std::size_t(index)].append(first);
-  c.modified = true;
   c.update();
   return true;
 }

@@ -5,6 +5,7 @@
 #include "canvas/WorldBounds.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 const QColor kDefaultColor(0xd7, 0xdd, 0xe5);
@@ -63,9 +64,11 @@ CadCanvas::PurgeReport CadCanvas::purge(const QStringList& layers, bool lines, b
                                         bool hatchesFlag) {
   PurgeReport out;
   const PurgeReport before = purgeCandidates();
+  // Removing objects is one step; removing empty layers alone is none (the layer table).
+  std::optional<Edit> step;
   if ((lines && before.zeroLengthLines > 0) || (texts && before.emptyTexts > 0) ||
       (hatchesFlag && before.zeroAreaHatches > 0))
-    pushUndo();
+    step.emplace(*this);
   if (lines && before.zeroLengthLines > 0) {
     std::set<int> doomed;
     for (std::size_t i = 0; i < polylines.size(); ++i)
@@ -101,7 +104,7 @@ CadCanvas::PurgeReport CadCanvas::purge(const QStringList& layers, bool lines, b
   if (!out.emptyLayers.isEmpty() || out.zeroLengthLines > 0 || out.emptyTexts > 0 ||
       out.zeroAreaHatches > 0) {
     clearAllSelections();
-    modified = true;
+    if (!step) documentEdited();
     update();
   }
   return out;

@@ -40,7 +40,7 @@ bool CadCanvas::addRaster(const QString& path, int epsg, QString* error, QString
                 .arg(pixel, crs,
                      r->warped ? QStringLiteral(" (convertida pro fuso do desenho)") : QString());
   }
-  modified = true;
+  documentEdited();
   update();
   return true;
 }
@@ -68,7 +68,7 @@ bool CadCanvas::addOnlineRaster(const QString& descriptor, int epsg, const QStri
   std::set<int> moved;
   for (int i : selectedRasters) moved.insert(i + 1);
   selectedRasters.swap(moved);
-  modified = true;
+  documentEdited();
   update();
   return true;
 }

@@ -16,7 +16,7 @@ void CadCanvas::setRasterClipOfLayer(const QString& layer, const QRectF& clip) {
   const QRectF n = clip.normalized();
   for (RasterLayer& r : rasters)
     if (r.layer == layer) r.recorte = n;
-  modified = true;
+  documentEdited();
   update();
 }
 
@@ -30,7 +30,7 @@ void CadCanvas::setRasterOpacityOfLayer(const QString& layer, double opacity) {
   const double o = clampOpacity(opacity);
   for (RasterLayer& r : rasters)
     if (r.layer == layer) r.opacity = o;
-  modified = true;
+  documentEdited();
   update();
 }
 
@@ -43,7 +43,7 @@ double CadCanvas::rasterOpacityOfLayer(const QString& layer) const {
 void CadCanvas::setRasterOpacity(int index, double opacity) {
   if (index < 0 || std::size_t(index) >= rasters.size()) return;
   rasters[std::size_t(index)].opacity = clampOpacity(opacity);
-  modified = true;
+  documentEdited();
   update();
 }
 

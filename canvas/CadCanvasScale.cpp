@@ -71,7 +71,7 @@ void CadCanvas::applyScaleFactorAndFinish(double f) {
   const QPointF base = scaleCenter;
   ST::MappedPolylines scaled;
   if (f > 1e-6 && factorFits(*this, base, f, &scaled)) {
-    pushUndo();
+    const Edit step(*this);
     ST::mapPositions(*this, ST::Scaling{base, f}, std::move(scaled));
     for (int i : selectedTables)
       if (ST::within(i, tables)) {
@@ -99,7 +99,6 @@ void CadCanvas::applyScaleFactorAndFinish(double f) {
         img.widthMetres *= f;
         if (img.heightMetres > 0) img.heightMetres *= f;
       }
-    modified = true;
   } else if (f > 1e-6 && textCallback) {
     textCallback(QStringLiteral(
         "Escala — o resultado passaria do limite de coordenadas do desenho — ignorado"));

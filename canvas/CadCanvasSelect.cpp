@@ -321,7 +321,7 @@ void CadCanvas::setSelectedLayer(const QString& layer) {
                    !selectedHatches.empty() || !selectedImages.empty() ||
                    !selectedInfoBlocks.empty();
   if (!any || !layerVisible.contains(layer)) return;
-  pushUndo();
+  const Edit step(*this);
   for (int i : selectedObjects) {
     if (i < 0 || std::size_t(i) >= polylines.size()) continue;
     while (polylineLayers.size() <= std::size_t(i)) polylineLayers.push_back(QStringLiteral("0"));
@@ -339,7 +339,6 @@ void CadCanvas::setSelectedLayer(const QString& layer) {
     if (i >= 0 && std::size_t(i) < images.size()) images[std::size_t(i)].layer = layer;
   for (int i : selectedInfoBlocks)
     if (i >= 0 && std::size_t(i) < infoBlocks.size()) infoBlocks[std::size_t(i)].layer = layer;
-  modified = true;
   update();
 }
 

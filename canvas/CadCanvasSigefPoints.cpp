@@ -67,12 +67,11 @@ void CadCanvas::applyPointSizes(double markerSize, double textHeight) {
   if (marker) pointMarkerSize = std::max(markerSize, 0.001);
   if (text) pointTextHeight = std::max(textHeight, 0.001);
   if ((marker || text) && !surveyPoints.empty()) {
-    pushUndo();
+    const Edit step(*this);
     for (SurveyPoint& p : surveyPoints) {
       if (marker) p.markerSize = pointMarkerSize;
       if (text) p.textHeight = pointTextHeight;
     }
-    modified = true;
     update();
   }
 }
@@ -113,7 +112,7 @@ int CadCanvas::applyNamedPoints(const std::vector<std::pair<QPointF, QString>>& 
   if (points.empty()) return 0;
   applyPointSizes(markerSize, textHeight);
   ensureLayer(kLayer);
-  pushUndo();
+  const Edit step(*this);
   const SnapGrid grid(surveyPoints);
   const double spacing = std::max(labelSpacing, 0.0);
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -138,7 +137,6 @@ int CadCanvas::applyNamedPoints(const std::vector<std::pair<QPointF, QString>>& 
     p.color = currentColor;
     surveyPoints.push_back(p);
   }
-  modified = true;
   update();
   return int(points.size());
 }
@@ -152,7 +150,7 @@ int CadCanvas::applyAutomaticPoints(const std::vector<QPointF>& vertices, const 
   applyPointSizes(markerSize, textHeight);
   SigefPointNames::Sequence seq = SigefPointNames::split(startName, QStringLiteral("1"));
   ensureLayer(kLayer);
-  pushUndo();
+  const Edit step(*this);
   const SnapGrid grid(surveyPoints);
   std::size_t n = vertices.size();
   if (n >= 3 && std::hypot(vertices[n - 1].x() - vertices[0].x(),
@@ -184,7 +182,6 @@ int CadCanvas::applyAutomaticPoints(const std::vector<QPointF>& vertices, const 
     p.color = currentColor;
     surveyPoints.push_back(p);
   }
-  modified = true;
   update();
   return int(n);
 }

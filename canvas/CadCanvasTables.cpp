@@ -183,7 +183,7 @@ void CadCanvas::updateTable(int index, const QString& title,
                             const QList<std::pair<QString, QList<QString>>>& footer,
                             double textHeight) {
   if (index < 0 || std::size_t(index) >= tables.size()) return;
-  pushUndo();
+  const Edit step(*this);
   TableEntity t = buildTableEntity(title, groups, headers, rows, footer, textHeight);
   const TableEntity& old = tables[std::size_t(index)];
   t.originX = old.originX;
@@ -191,7 +191,6 @@ void CadCanvas::updateTable(int index, const QString& title,
   t.layer = old.layer;
   tables[std::size_t(index)] = t;
   selectedTables = {index};
-  modified = true;
   update();
 }
 
@@ -204,7 +203,7 @@ bool CadCanvas::canSplitSelectedTable() const {
 bool CadCanvas::splitSelectedTable() {
   if (!canSplitSelectedTable()) return false;
   const int index = *selectedTables.begin();
-  pushUndo();
+  const Edit step(*this);
   const TableEntity before = tables[std::size_t(index)];
   const qsizetype n = before.rows.size();
   const qsizetype keep = (n + 1) / 2;
@@ -218,7 +217,6 @@ bool CadCanvas::splitSelectedTable() {
   tables[std::size_t(index)] = first;
   tables.push_back(second);
   selectedTables = {index, int(tables.size()) - 1};
-  modified = true;
   update();
   if (selectionChangedCallback) selectionChangedCallback();
   return true;

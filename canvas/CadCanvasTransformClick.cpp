@@ -39,12 +39,11 @@ bool CadCanvas::transformToolClick(int mode, const QPointF& click, const QPointF
       return true;
     }
     case ToolMode::TablePlacement: {
-      pushUndo();
+      const Edit step(*this);
       TableEntity t = pendingTable;
       t.originX = click.x();
       t.originY = click.y();
       tables.push_back(t);
-      modified = true;
       toolMode = ToolMode::Idle;
       update();
       if (focusCommandLineCallback) focusCommandLineCallback();

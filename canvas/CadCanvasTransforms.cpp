@@ -18,7 +18,7 @@ void say(CadCanvas& c, const QString& text) {
 }
 
 void endTool(CadCanvas& c) {
-  c.modified = true;
+  c.documentEdited();
   c.toolMode = ToolMode::Idle;
   c.update();
   if (c.focusCommandLineCallback) c.focusCommandLineCallback();
@@ -81,7 +81,7 @@ void CadCanvas::moveTargetClick(const QPointF& click) {
     say(*this, kBeyond.arg(QStringLiteral("Mover")));
     return;
   }
-  pushUndo();
+  const Edit step(*this);
   ST::mapPositions(*this, shift, std::move(moved));
   if (!selectedRasters.empty() && confirmRasterMove(*this)) {
     for (int i : selectedRasters)
@@ -104,10 +104,9 @@ void CadCanvas::copyTargetClick(const QPointF& click) {
     say(*this, kBeyond.arg(QStringLiteral("Copiar")));
     return;
   }
-  pushUndo();
+  const Edit step(*this);
   // The sources stay selected, so each click copies them again at its own offset.
   ST::appendCopies(*this, ST::selectionCopy(*this, d, &copies), QPointF(), false);
-  modified = true;
   update();
 }
 
@@ -121,7 +120,7 @@ void CadCanvas::rotateTargetClick(const QPointF& click) {
     say(*this, kBeyond.arg(QStringLiteral("Girar")));
     return;
   }
-  pushUndo();
+  const Edit step(*this);
   ST::mapPositions(*this, turn, std::move(turned));
   const double degrees = theta * 180.0 / M_PI;
   for (int i : selectedTextLabels)

@@ -43,7 +43,7 @@ double lengthOf(const V& v) {
 }
 
 void finishEdit(CadCanvas& c) {
-  c.modified = true;
+  c.documentEdited();
   c.update();
 }
 }  // namespace
@@ -112,12 +112,12 @@ bool CadCanvas::tryQuickEndTrim(const QPointF& press) {
   V v = polylines.at(std::size_t(poly));
   const int n = int(v.size());
   if (seg == n - 1) {
-    pushUndo();
+    const Edit step(*this);
     v.removeLast();
     polylines[std::size_t(poly)] = v;
     say(*this, QStringLiteral("TR — último nó removido (sem linha de corte)"));
   } else if (seg == 1) {
-    pushUndo();
+    const Edit step(*this);
     v.removeFirst();
     polylines[std::size_t(poly)] = v;
     say(*this, QStringLiteral("TR — primeiro nó removido (sem linha de corte)"));
@@ -136,7 +136,7 @@ bool CadCanvas::tryQuickEndTrim(const QPointF& press) {
       out.push_back(p);
       out += v.mid(seg);
     }
-    pushUndo();
+    const Edit step(*this);
     polylines[std::size_t(poly)] = out;
     say(*this, QStringLiteral("TR — linha cortada no ponto clicado (sem linha de corte)"));
   }
@@ -260,7 +260,7 @@ void CadCanvas::trimAt(const QPointF& press) {
                               [](const V& p) { return p.size() < 2 || lengthOf(p) < 1e-6; }),
                pieces.end());
   // 9.
-  pushUndo();
+  const Edit step(*this);
   if (pieces.empty()) {
     removePolylineIndices({T});
   } else {
@@ -347,14 +347,13 @@ void CadCanvas::extendAt(const QPointF& press) {
     return;
   }
   // 6.
-  pushUndo();
+  const Edit step(*this);
   V out = v;
   if (atEnd)
     out.last() = target;
   else
     out.first() = target;
   polylines[std::size_t(poly)] = out;
-  modified = true;
   say(*this, QStringLiteral("EX — linha estendida até a linha base."));
   update();
 }
@@ -386,7 +385,7 @@ void CadCanvas::cutTipAt(const QPointF& press) {
     return;
   }
   V v = polylines.at(std::size_t(poly));
-  pushUndo();
+  const Edit step(*this);
   if (v.size() > 2) {
     if (atLast)
       v.removeLast();

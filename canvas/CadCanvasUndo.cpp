@@ -1,4 +1,4 @@
-// Snapshot undo and redo over the fourteen parts of the document, one DocumentSnapshot per
+// Snapshot undo and redo over the sixteen parts of the document, one DocumentSnapshot per
 // step. The parts are implicitly shared, so a snapshot costs reference counts until
 // something changes.
 #include "canvas/CadCanvas.h"
@@ -24,6 +24,8 @@ DocumentSnapshot snapshotOf(const CadCanvas& c) {
   s.requerimentoCri = c.requerimentoCri;
   s.layerColors = c.layerColors;
   s.confrontantes = c.confrontantes;
+  s.extraData = c.extraData;
+  s.fusoUtm = c.fusoUtm;
   return s;
 }
 
@@ -44,6 +46,8 @@ void exchange(CadCanvas& c, DocumentSnapshot& s) {
   swap(c.requerimentoCri, s.requerimentoCri);
   swap(c.layerColors, s.layerColors);
   swap(c.confrontantes, s.confrontantes);
+  swap(c.extraData, s.extraData);
+  swap(c.fusoUtm, s.fusoUtm);
 }
 
 // Moves the newest snapshot of one stack into the document and the current state onto
@@ -65,6 +69,35 @@ void CadCanvas::pushUndo() {
   redoSnapshots.clear();
 }
 
+CadCanvas::Edit::Edit(CadCanvas& canvas) : canvas_(canvas) {
+  if (canvas_.openEdits++ == 0) canvas_.pushUndo();
+}
+
+CadCanvas::Edit::~Edit() {
+  if (--canvas_.openEdits != 0) return;
+  canvas_.documentEdited();
+  if (canvas_.documentEditedCallback) canvas_.documentEditedCallback();
+}
+
+void CadCanvas::documentEdited() {
+  modified = true;
+  update();
+}
+
+void CadCanvas::setZoneOutsideHistory(int zone) {
+  fusoUtm = zone;
+  for (DocumentSnapshot& s : undoSnapshots) s.fusoUtm = zone;
+  for (DocumentSnapshot& s : redoSnapshots) s.fusoUtm = zone;
+  documentEdited();
+}
+
+void CadCanvas::setExtraOutsideHistory(const QString& key, const QJsonValue& value) {
+  extraData.insert(key, value);
+  for (DocumentSnapshot& s : undoSnapshots) s.extraData.insert(key, value);
+  for (DocumentSnapshot& s : redoSnapshots) s.extraData.insert(key, value);
+  documentEdited();
+}
+
 void CadCanvas::undo() {
   if (undoSnapshots.empty()) return;  // nothing to undo is no change
   stepAndRefollow(true);
@@ -81,6 +114,9 @@ void CadCanvas::stepAndRefollow(bool backwards) {
   const auto held = holdPolylinesForHistory();
   stepHistory(*this, backwards);
   refindHeldPolylines(*held);
+  // The brushes' models in the other lists: an index past the restored list names nothing.
+  if (matchPointSourceIndex >= int(surveyPoints.size())) matchPointSourceIndex = -1;
+  if (matchObjectTextIndex >= int(textLabels.size())) matchObjectTextIndex = -1;
   if (layerColors.contains(currentLayer)) currentColor = layerColors.value(currentLayer);
   clearAllSelections();
   modified = true;

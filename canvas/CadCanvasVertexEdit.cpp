@@ -52,9 +52,8 @@ double scaleOf(const CadCanvas& c) {
 // One undo step, the new vertex list, and the outputs (a closed ring counts its
 // repeated vertex once).
 bool commitVertexEdit(CadCanvas& c, int poly, const V& v, int* polylineIndex, int* vertexCount) {
-  c.pushUndo();
+  const CadCanvas::Edit step(c);
   c.polylines[std::size_t(poly)] = v;
-  c.modified = true;
   c.update();
   if (polylineIndex) *polylineIndex = poly;
   if (vertexCount) *vertexCount = int(v.size()) - (closedRing(v) ? 1 : 0);

@@ -1,5 +1,5 @@
 #pragma once
-// One step of a drawing's undo history: the fourteen parts of the document an edit can
+// One step of a drawing's undo history: the sixteen parts of the document an edit can
 // change, as they were before it. The parts are implicitly shared (CadList chunks, Qt
 // containers), so a snapshot costs reference counts until the drawing changes.
 #include <QColor>
@@ -29,4 +29,9 @@ struct DocumentSnapshot {
   QMap<QString, QColor> layerColors;
   // The neighbour entries come back with the polylines whose indices they name.
   std::vector<DrawingRecords::ConfrontanteEntry> confrontantes;
+  // An import writes its lines' heights here and may set the zone it read them in: both
+  // go back with the lines. What is set outside a step stays through undo and redo
+  // (CadCanvas::setZoneOutsideHistory, setExtraOutsideHistory).
+  QJsonObject extraData;
+  int fusoUtm = 0;
 };

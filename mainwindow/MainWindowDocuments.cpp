@@ -102,6 +102,10 @@ void MainWindow::newDrawing() {
     refreshLayerComboForSelection();
   };
   c->contextMenuCallback = [this, c](const QPoint& pos) { showCanvasContextMenu(c, pos); };
+  // The layers panel's counts follow every edit of the drawing it shows.
+  c->documentEditedCallback = [this, c] {
+    if (canvas() == c) refreshLayersPanel();
+  };
 
   ++drawingCounter;
   c->setObjectName(QStringLiteral("Desenho%1").arg(drawingCounter));

@@ -42,10 +42,7 @@ void MainWindow::setDrawingUtmZone(int zone) {
   if (!isValidUtmZone(zone)) return;
   if (crsLabel) crsLabel->setText(crsCellText(zone));
   rememberUtmZone(zone);
-  if (CadCanvas* c = canvas(); c && c->fusoUtm != zone) {
-    c->fusoUtm = zone;
-    c->modified = true;
-  }
+  if (CadCanvas* c = canvas(); c && c->fusoUtm != zone) c->setZoneOutsideHistory(zone);
 }
 
 void MainWindow::syncCrsLabelFromCanvas() {

@@ -39,7 +39,7 @@ void MainWindow::abrirChecklistPecas() {
       const QJsonArray items = ChecklistDialog::paraJson(dialog.itens);
       if (items != ChecklistDialog::paraJson(ChecklistDialog::deJson(c->checklistPecas))) {
         c->checklistPecas = items;
-        c->modified = true;
+        c->documentEdited();
       }
       appendCommand(QStringLiteral("Checklist Peças Técnicas salvo no desenho (%1) — salve o "
                                    "arquivo (Ctrl+S) para gravar no .mrvd")

@@ -3,6 +3,7 @@
 // a double click finds its perimeter; the user's placement is carried by stretch key.
 #include <QtMath>
 #include <cmath>
+#include <optional>
 
 #include "canvas/ConfrontanteLabels.h"
 #include "mainwindow/MainWindow.h"
@@ -140,7 +141,9 @@ void reescreverRotulos(CadCanvas& c, int o, const std::vector<QPointF>& ring, do
     }
   }
   if (!hasOld && made.empty()) return;
-  if (snapshot) c.pushUndo();
+  // Without `snapshot` the caller's store took the step this change belongs to.
+  std::optional<CadCanvas::Edit> step;
+  if (snapshot) step.emplace(c);
   // Old labels out and new ones in as one change of the label list.
   CadList<CadCanvas::TextLabel> kept;
   for (const CadCanvas::TextLabel& t : c.textLabels)
@@ -148,7 +151,7 @@ void reescreverRotulos(CadCanvas& c, int o, const std::vector<QPointF>& ring, do
   if (!made.empty()) c.addLayer(kLayer);
   for (const CadCanvas::TextLabel& t : made) kept.push_back(t);
   c.textLabels = std::move(kept);
-  c.modified = true;
+  if (!snapshot) c.documentEdited();
   c.update();
 }
 
@@ -156,8 +159,9 @@ void gravar(MainWindow& w, CadCanvas& c, int o, std::vector<CadCanvas::Confronta
             const std::vector<QPointF>& ring, double d, double textHeight,
             bool applyDrawingPositions) {
   lerPosicoes(c, o, w.posicoesRotulosConfrontantes, w.rotacoesRotulosConfrontantes);
+  const CadCanvas::Edit step(c);  // the one undo step of the entries and their labels
   if (applyDrawingPositions) aplicarPosicoesConfrontantes(w.posicoesRotulosConfrontantes, entries);
-  c.setConfrontantesForPerimeter(o, entries);  // the one undo snapshot of the change
+  c.setConfrontantesForPerimeter(o, entries);
   reescreverRotulos(c, o, ring, d, textHeight, w.rotacoesRotulosConfrontantes, false);
   w.refreshLayers();
 }

@@ -50,9 +50,8 @@ QString stripEnds(QString t, bool leading) {
 void guardarNoDesenho(CadCanvas* c, const Requerimento::Data& d) {
   const QJsonObject o = Requerimento::toJson(d);
   if (o == c->requerimentoCri) return;
-  c->pushUndo();
+  const CadCanvas::Edit step(*c);
   c->requerimentoCri = o;
-  c->modified = true;
 }
 
 }  // namespace

@@ -172,8 +172,8 @@ void MainWindow::importShapefilePaths(const QStringList& paths) {
       }
     }
     if (!objects.empty() || !points.empty()) {
-      // One undo step for the whole import: the lines' call takes the snapshot.
-      if (objects.empty()) c->pushUndo();
+      // One undo step for the whole import, the lines' own included.
+      const CadCanvas::Edit step(*c);
       c->addImportedObjects(objects, false);
       for (const CadCanvas::SurveyPoint& p : points) {
         c->ensureLayer(p.layer);
@@ -185,7 +185,6 @@ void MainWindow::importShapefilePaths(const QStringList& paths) {
         c->extraData.insert(QStringLiteral("cotasCurvas"), cotas);
       }
       if (!isValidUtmZone(c->fusoUtm)) c->fusoUtm = zone;
-      c->modified = true;
       c->zoomExtents();
       c->update();
       refreshLayers();

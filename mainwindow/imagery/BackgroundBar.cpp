@@ -76,12 +76,11 @@ void removeOnlineRasters(CadCanvas* c, const QString& layer) {
     c->forceDeleteLayer(layer);
     return;
   }
-  c->pushUndo();
+  const CadCanvas::Edit step(*c);
   for (int i = int(c->rasters.size()) - 1; i >= 0; --i)
     if (c->rasterIsOnline(i) && c->rasterLayer(i) == layer)
       c->rasters.erase(c->rasters.cbegin() + i);
   c->selectedRasters.clear();
-  c->modified = true;
   c->update();
 }
 

@@ -163,7 +163,7 @@ void MainWindow::perimeterImageFor(const std::vector<QPointF>& vertices) {
       c->renameLayer(c->rasterLayer(int(c->rasters.size()) - 1), layer);
       if (c->isLayerVisible(job.layerName)) {
         c->layerVisible[job.layerName] = false;
-        c->modified = true;
+        c->documentEdited();
         c->update();
       }
     }

@@ -73,8 +73,7 @@ QJsonObject DesenhoHost::dados(const QString& key) {
 void DesenhoHost::setDados(const QString& key, const QJsonObject& value) {
   CadCanvas* c = canvas();
   if (!c) return;
-  c->extraData.insert(key, value);
-  c->modified = true;
+  c->setExtraOutsideHistory(key, value);
 }
 
 std::vector<MarvTexto> DesenhoHost::textos() {

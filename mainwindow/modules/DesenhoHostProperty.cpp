@@ -156,5 +156,5 @@ void DesenhoHost::gravarChecklistPecas(const QJsonArray& itens) {
   CadCanvas* c = canvas();
   if (!c || c->checklistPecas == itens) return;
   c->checklistPecas = itens;
-  c->modified = true;
+  c->documentEdited();
 }

@@ -63,8 +63,7 @@ void piGravarSessao(CadCanvas* desenho, const QJsonObject& sessao) {
   if (!guardada) sessoes.append(sessao);
   QJsonObject membro = desenho->extraData.value(kMembro).toObject();
   membro.insert(kSessoes, sessoes);
-  desenho->extraData.insert(kMembro, membro);
-  desenho->modified = true;
+  desenho->setExtraOutsideHistory(kMembro, membro);
 }
 
 QJsonArray piPontosJson(const QList<QPointF>& pontos) {

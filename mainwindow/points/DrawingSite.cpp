@@ -48,7 +48,7 @@ void MainWindow::guardarSitioDoDesenho(CadCanvas* c, const QString& site) {
   if (!c || name.isEmpty()) return;
   if (c->pontuacaoSitio != name) {
     c->pontuacaoSitio = name;
-    c->modified = true;
+    c->documentEdited();
   }
   if (c->filePath.isEmpty()) return;
   QSettings* s = MrvdFile::settings();

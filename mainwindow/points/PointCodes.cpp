@@ -103,5 +103,5 @@ void gravarTamanhoNoDesenho(const PointDialogUi& ui, CadCanvas* c) {
   c->pontuacaoEscala = escala;
   c->pontuacaoPonto = ponto;
   c->pontuacaoTexto = texto;
-  c->modified = true;
+  c->documentEdited();
 }

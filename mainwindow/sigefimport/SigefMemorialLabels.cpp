@@ -65,10 +65,9 @@ int MainWindow::sigefMatriculasDoMemorial(const QString& pdfPath, const QString&
   // One undo step for the whole rewrite: a memorial of hundreds of sides must not push the
   // import itself off the undo stack.
   if (alterados > 0) {
-    c->pushUndo();
+    const CadCanvas::Edit step(*c);
     for (std::size_t k = 0; k < indices.size(); ++k)
       if (mudou[k]) c->textLabels[std::size_t(indices[k])].text = textos[k];
-    c->modified = true;
   }
   c->update();
   appendCommand(QStringLiteral("Importar SIGEF — Memorial Descritivo lido (%1): %2 trecho(s) com a "

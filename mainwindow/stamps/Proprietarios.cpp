@@ -198,7 +198,7 @@ void gravarProprietarios(CadCanvas* drawing, const QList<Holder>& holders) {
   if (changed.isEmpty() && newRequest == oldRequest) return;
 
   // One snapshot for the request and every block, so one undo restores both forms.
-  drawing->pushUndo();
+  const CadCanvas::Edit step(*drawing);
   drawing->requerimentoCri = newRequest;
   for (const int i : std::as_const(changed)) {
     CadCanvas::PropertyInfoBlock& b = drawing->infoBlocks[std::size_t(i)];
@@ -207,6 +207,5 @@ void gravarProprietarios(CadCanvas* drawing, const QList<Holder>& holders) {
     const CadCanvas::PropertyInfoBlock stored = b;
     drawing->syncInfoBlockToTextLabels(stored);
   }
-  drawing->modified = true;
   drawing->update();
 }

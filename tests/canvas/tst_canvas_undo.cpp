@@ -62,6 +62,8 @@ class TstCanvasUndo : public QObject {
   void layerTableNotInSnapshot();
   void neighboursFollowTheirPerimeter();
   void twelvePartsWholeContent();
+  void toolIndicesStayInsideTheirLists();
+  void nestedEditsAreOneStep();
 };
 
 void TstCanvasUndo::depthLimit() {
@@ -277,6 +279,56 @@ void TstCanvasUndo::twelvePartsWholeContent() {
   QCOMPARE(c.documentToJson(QString()), after);
   QCOMPARE(imageBytes(c), pixelsAfter);
   QCOMPARE(c.layerColors, coloursAfter);
+}
+
+// A running tool's index into a list that undo shortens names nothing afterwards, and one
+// into a list undo leaves as long stays.
+void TstCanvasUndo::toolIndicesStayInsideTheirLists() {
+  CadCanvas c;
+  c.addPolylines({V{QPointF(0, 0), QPointF(1, 1)}}, "0", false);
+  CadCanvas::SurveyPoint p;
+  c.addSurveyPoints({p, p});
+  CadCanvas::TextLabel l;
+  c.addTextLabels({l, l});
+  c.addPolylines({V{QPointF(5, 0), QPointF(6, 1)}}, "0", false);
+  c.matchPointSourceIndex = 1;
+  c.matchObjectTextIndex = 1;
+  c.offsetObject = 1;
+  c.undo();  // the second polyline goes
+  QCOMPARE(c.offsetObject, -1);
+  QCOMPARE(c.matchObjectTextIndex, 1);
+  c.undo();  // the labels go
+  QCOMPARE(c.matchObjectTextIndex, -1);
+  QCOMPARE(c.matchPointSourceIndex, 1);
+  c.undo();  // the points go
+  QCOMPARE(c.matchPointSourceIndex, -1);
+  c.redo();
+  QCOMPARE(c.matchPointSourceIndex, -1);
+  QCOMPARE(int(c.surveyPoints.size()), 2);
+}
+
+// An edit made inside another (an import adding its lines, then its points) is one step,
+// and the drawing is marked and reported once, when the outer edit ends.
+void TstCanvasUndo::nestedEditsAreOneStep() {
+  CadCanvas c;
+  int reports = 0;
+  c.documentEditedCallback = [&] { ++reports; };
+  c.edit([&] {
+    c.addPolylines({V{QPointF(0, 0), QPointF(1, 1)}}, "0", false);
+    QCOMPARE(reports, 0);
+    CadCanvas::SurveyPoint p;
+    p.name = QStringLiteral("P1");
+    c.surveyPoints.push_back(p);
+  });
+  QCOMPARE(reports, 1);
+  QCOMPARE(c.undoDepth(), 1);
+  QVERIFY(c.modified);
+  c.undo();
+  QCOMPARE(int(c.polylines.size()), 0);
+  QCOMPARE(int(c.surveyPoints.size()), 0);
+  c.redo();
+  QCOMPARE(int(c.polylines.size()), 1);
+  QCOMPARE(c.surveyPoints.at(0).name, QStringLiteral("P1"));
 }
 
 QTEST_MAIN(TstCanvasUndo)

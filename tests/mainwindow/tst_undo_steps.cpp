@@ -1,0 +1,359 @@
+// Each command that changes a drawing, run on a real window as a user runs it over a drawing
+// that holds every kind of entity: Ctrl+Z gives back the saved file of before the command
+// byte for byte, and Ctrl+Y the saved file of after it. Parts the program keeps out of the
+// history (the zone a zone command sets, the layer table) are named by their row and
+// checked alone.
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "base/MrvdTestResponder.h"
+#include "canvas/CadCanvas.h"
+#include "tests/common/RunTool.h"
+#include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/commands/CanvasClicks.h"
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+  return f.readAll();
+}
+
+// The drawing of every row, written once through the canvas's own file and read back, so
+// each row starts from a loaded drawing with an empty history.
+bool writeFixture(const QString& folder, const QString& path, QString* error) {
+  const QString tif = QDir(folder).filePath(QStringLiteral("fundo.tif"));
+  const RunTool::Result made =
+      RunTool::run(QStringLiteral("gdal_create"),
+                   {"-of", "GTiff", "-outsize", "4", "4", "-bands", "1", "-ot", "Byte", "-a_srs",
+                    "EPSG:31982", "-a_ullr", "400", "200", "440", "160", tif});
+  if (made.exitCode != 0) {
+    *error = QString::fromUtf8(made.err);
+    return false;
+  }
+  CadCanvas c;
+  c.resize(800, 600);
+  c.layerVisible = {{"0", true},      {"Divisas", true}, {"Textos", true},
+                    {"Pontos", true}, {"curvas", true},  {"Hachuras", true}};
+  c.layerColors = {{"0", QColor(200, 200, 200)},    {"Divisas", QColor(230, 40, 40)},
+                   {"Textos", QColor(20, 160, 60)}, {"Pontos", QColor(250, 200, 0)},
+                   {"curvas", QColor(150, 90, 30)}, {"Hachuras", QColor(60, 60, 220)}};
+  c.layerLocked.insert(QStringLiteral("Hachuras"), false);
+  auto line = [&c](std::vector<QPointF> pts, const QString& layer, const QColor& color, int type) {
+    c.polylines.push_back(CadCanvas::Vertices(pts.begin(), pts.end()));
+    c.polylineColors.push_back(color);
+    c.polylineLayers.push_back(layer);
+    c.polylineStyles.push_back(CadCanvas::LineStyle{type, 0.35});
+  };
+  // 0: the perimeter; 1: an open line; 2: a bent open line; 3 and 4: two lines that touch;
+  // 5: a crossing line for the trims.
+  line({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}, "Divisas", QColor(230, 40, 40), 1);
+  line({{120, 0}, {180, 0}}, "0", QColor(200, 200, 200), 2);
+  line({{120, 20}, {150, 50}, {180, 20}}, "0", QColor(10, 10, 10), 1);
+  line({{120, 80}, {150, 80}}, "0", QColor(200, 200, 200), 1);
+  line({{150, 80}, {180, 110}}, "0", QColor(200, 200, 200), 1);
+  line({{165, -20}, {165, 10}}, "0", QColor(200, 200, 200), 3);
+  CadCanvas::SurveyPoint p;
+  p.name = QStringLiteral("ABCD-M-0001");
+  p.x = 0;
+  p.y = 0;
+  p.elevation = 812.5;
+  p.layer = QStringLiteral("Pontos");
+  p.showElevation = true;
+  c.surveyPoints.push_back(p);
+  p.name = QStringLiteral("ABCD-M-0002");
+  p.x = 100;
+  p.y = 0;
+  p.markerSize = 0.5;
+  p.textHeight = 0.3;
+  c.surveyPoints.push_back(p);
+  CadCanvas::TableEntity t;
+  t.originX = 250;
+  t.originY = 0;
+  t.layer = QStringLiteral("Textos");
+  t.title = QStringLiteral("Tabela de vértices");
+  t.headers = {QStringLiteral("Vértice"), QStringLiteral("E"), QStringLiteral("N")};
+  t.rows = {{QStringLiteral("M-0001"), QStringLiteral("0,00"), QStringLiteral("0,00")}};
+  c.tables.push_back(t);
+  CadCanvas::TextLabel label;
+  label.x = 50;
+  label.y = 150;
+  label.text = QStringLiteral("Gleba Água Branca");
+  label.height = 4;
+  label.layer = QStringLiteral("Textos");
+  label.color = QColor(20, 160, 60);
+  c.textLabels.push_back(label);
+  CadCanvas::HatchEntity h;
+  h.boundary = {{200, 100}, {220, 100}, {220, 120}, {200, 120}, {200, 100}};
+  h.layer = QStringLiteral("Hachuras");
+  h.color = QColor(60, 60, 220);
+  c.hatches.push_back(h);
+  QPixmap pix(4, 4);
+  pix.fill(QColor(10, 120, 200));
+  CadCanvas::ImageEntity img;
+  img.pixmap = pix;
+  img.centerX = 300;
+  img.centerY = 100;
+  img.widthMetres = 20;
+  img.heightMetres = 20;
+  c.images.push_back(img);
+  QString info;
+  if (!c.addRaster(tif, 31982, error, &info)) return false;
+  CadCanvas::PropertyInfoBlock b;
+  b.x = 250;
+  b.y = 150;
+  b.layer = QStringLiteral("Textos");
+  b.imovel = QStringLiteral("Fazenda Boa Vista");
+  b.matricula = QStringLiteral("12.345");
+  CadCanvas::PropertyInfoOwner owner;
+  owner.nome = QStringLiteral("Maria da Silva");
+  owner.cpfCnpj = QStringLiteral("123.456.789-09");
+  b.proprietarios = {owner};
+  c.infoBlocks.push_back(b);
+  c.requerimentoCri = QJsonObject{{"cartorio", "1º Ofício"}};
+  CadCanvas::ConfrontanteEntry e;
+  e.perimeterObjectIndex = 0;
+  e.vertexStart = 1;
+  e.vertexEnd = 2;
+  e.trechoVertexPositions = {{0, 0}, {100, 0}};
+  e.nome = QStringLiteral("João Pereira");
+  c.confrontantes.push_back(e);
+  c.extraData = QJsonObject{{"observacao", "desenho de teste"}};
+  c.fusoUtm = 0;
+  return c.saveToFile(path, error);
+}
+
+// The shapefile of the import row: two contour lines in zone 22 with their heights.
+bool writeShapefile(const QString& folder, QString* error) {
+  const QString json = QDir(folder).filePath(QStringLiteral("curvas.geojson"));
+  QFile f(json);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  f.write(R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"ELEV":820},"geometry":{"type":"LineString","coordinates":[[-51.1,-23.2],[-51.09,-23.21]]}},
+{"type":"Feature","properties":{"ELEV":830.5},"geometry":{"type":"LineString","coordinates":[[-51.2,-23.3],[-51.19,-23.31],[-51.18,-23.3]]}}]})");
+  f.close();
+  const RunTool::Result made = RunTool::run(
+      QStringLiteral("ogr2ogr"), {"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674",
+                                  QDir(folder).filePath(QStringLiteral("curvas.shp")), json});
+  if (made.exitCode != 0) *error = QString::fromUtf8(made.err);
+  return made.exitCode == 0;
+}
+
+// Answers the next zone dialog with `zone`.
+void answerZone(int zone) {
+  WindowTest::onNextModal([zone](QWidget* dlg) {
+    auto* combo = dlg->findChild<QComboBox*>(QStringLiteral("utmZonePicker"));
+    if (combo) combo->setCurrentIndex(combo->findData(zone));
+    if (auto* box = dlg->findChild<QDialogButtonBox*>())
+      QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+}
+
+// Answers the next new-text dialog with `text`.
+void answerText(const QString& text) {
+  WindowTest::onNextDialog(QStringLiteral("Texto — Marvendo v1.0"), [text](QDialog* d) {
+    auto* editor = d->findChild<QPlainTextEdit*>(QStringLiteral("textoEditor"));
+    auto* ok = d->findChild<QPushButton*>(QStringLiteral("primaryButton"));
+    if (!editor || !ok) return;
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    WindowTest::keyChars(editor, text);
+    ok->click();
+  });
+}
+
+// Steps of a user: "w:WORD" typed and Enter, "t:TEXT" typed on the command line, "c:x,y"
+// a click on the drawing, "s:x,y" a Shift+click, "d:x,y,x,y" a drag, "enter", "esc" and
+// "del" keys on the drawing, "drop:FILE" a file of the row's folder dropped on the window,
+// "wait:TEXT" until a history line starts with TEXT.
+bool run(MainWindow& w, const QString& folder, const QStringList& steps) {
+  CadCanvas* c = w.canvas();
+  for (const QString& s : steps) {
+    const QString arg = s.section(QLatin1Char(':'), 1);
+    const QStringList n = arg.split(QLatin1Char(','));
+    if (s.startsWith(QLatin1String("w:")) || s.startsWith(QLatin1String("t:"))) {
+      WindowTest::type(w, arg);
+    } else if (s.startsWith(QLatin1String("c:")) || s.startsWith(QLatin1String("s:"))) {
+      CanvasClicks::click(c, QPointF(n.at(0).toDouble(), n.at(1).toDouble()),
+                          s.startsWith(QLatin1Char('s')) ? Qt::ShiftModifier : Qt::NoModifier);
+    } else if (s.startsWith(QLatin1String("d:"))) {
+      CanvasClicks::dragRectangle(c, QPointF(n.at(0).toDouble(), n.at(1).toDouble()),
+                                  QPointF(n.at(2).toDouble(), n.at(3).toDouble()));
+    } else if (s == QLatin1String("enter")) {
+      QTest::keyClick(c, Qt::Key_Return);
+    } else if (s == QLatin1String("esc")) {
+      QTest::keyClick(c, Qt::Key_Escape);
+    } else if (s == QLatin1String("del")) {
+      c->setFocus();
+      QTest::keyClick(c, Qt::Key_Delete);
+    } else if (s.startsWith(QLatin1String("drop:"))) {
+      w.importDroppedFiles({QDir(folder).filePath(arg)});
+    } else if (s.startsWith(QLatin1String("wait:"))) {
+      const bool seen = QTest::qWaitFor(
+          [&w, arg] {
+            for (const QString& l : WindowTest::history(w))
+              if (l.startsWith(arg)) return true;
+            return false;
+          },
+          TimeScale::timeout(20000));
+      if (!seen) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The lines that differ, for the failure message.
+QByteArray difference(const QString& expected, const QString& actual) {
+  return RunTool::run(QStringLiteral("diff"), {"-u", expected, actual}).out.left(4000);
+}
+
+QJsonObject rootOf(const QByteArray& bytes) {
+  return QJsonDocument::fromJson(bytes).object();
+}
+
+}  // namespace
+
+class TestUndoSteps : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+  QString fixture;
+
+ private slots:
+  void initTestCase();
+  void stepBackAndForth_data();
+  void stepBackAndForth();
+};
+
+void TestUndoSteps::initTestCase() {
+  QVERIFY(dir.isValid());
+  fixture = dir.filePath(QStringLiteral("fixture.mrvd"));
+  QString error;
+  QVERIFY2(writeFixture(dir.path(), fixture, &error), qPrintable(error));
+  QVERIFY2(writeShapefile(dir.path(), &error), qPrintable(error));
+}
+
+void TestUndoSteps::stepBackAndForth_data() {
+  QTest::addColumn<QStringList>("answers");
+  QTest::addColumn<QStringList>("steps");
+  // Root members of the file the row's command changes outside the history: after Ctrl+Z
+  // they keep the command's value, every other member is the one of before.
+  QTest::addColumn<QStringList>("kept");
+  const QStringList none;
+
+  QTest::newRow("Importar Shapefile (arquivo solto)")
+      << none << QStringList{"drop:curvas.shp", "wait:Importar Shapefile — curvas"} << none;
+  QTest::newRow("FUSO") << QStringList{"zone:23"} << QStringList{"w:FUSO"}
+                        << QStringList{"fusoUtm"};
+  // The zone chosen after a step stays when that step is undone.
+  QTest::newRow("E, depois FUSO") << QStringList{"zone:23"}
+                                  << QStringList{"c:150,0", "w:E", "w:FUSO"}
+                                  << QStringList{"fusoUtm"};
+  QTest::newRow("E") << none << QStringList{"c:150,0", "w:E"} << none;
+  QTest::newRow("Delete") << none << QStringList{"c:50,0", "del"} << none;
+  QTest::newRow("M") << none << QStringList{"c:150,0", "w:M", "c:150,0", "c:150,-30"} << none;
+  QTest::newRow("CO") << none << QStringList{"c:150,0", "w:CO", "c:150,0", "c:150,-30", "esc"}
+                      << none;
+  QTest::newRow("RO") << none << QStringList{"c:150,0", "w:RO", "c:120,0", "c:120,60"} << none;
+  QTest::newRow("SC") << none << QStringList{"c:150,0", "w:SC", "c:120,0", "t:2"} << none;
+  QTest::newRow("PL") << none << QStringList{"w:PL", "c:0,200", "c:60,200", "c:60,230", "enter"}
+                      << none;
+  QTest::newRow("REC") << none << QStringList{"w:REC", "d:0,-50,40,-20"} << none;
+  QTest::newRow("FP") << none << QStringList{"w:FP", "c:135,35"} << none;
+  QTest::newRow("EX") << none << QStringList{"w:EX", "c:135,35", "enter", "c:165,8"} << none;
+  QTest::newRow("TR") << none << QStringList{"w:TR", "c:165,-10", "enter", "c:172,0"} << none;
+  QTest::newRow("RT") << none << QStringList{"w:RT", "c:179,21"} << none;
+  QTest::newRow("AL") << none << QStringList{"w:AL", "t:5", "c:178,0", "enter"} << none;
+  QTest::newRow("IV") << none << QStringList{"w:IV", "c:140,0", "esc"} << none;
+  QTest::newRow("RV") << none << QStringList{"w:RV", "c:150,50", "esc"} << none;
+  QTest::newRow("O") << QStringList{"5"} << QStringList{"w:O", "c:140,0", "c:140,-20", "esc"}
+                     << none;
+  QTest::newRow("J") << none << QStringList{"c:135,80", "s:165,95", "w:J"} << none;
+  QTest::newRow("X") << none << QStringList{"c:135,35", "w:X"} << none;
+  QTest::newRow("MA") << none << QStringList{"w:MA", "c:0,0", "c:100,0", "esc"} << none;
+  QTest::newRow("T") << QStringList{"text:Marco 1"} << QStringList{"w:T", "c:60,170"} << none;
+  QTest::newRow("DRF") << none << QStringList{"c:150,0", "w:DRF"} << none;
+  QTest::newRow("DRB") << none << QStringList{"c:135,35", "w:DRB"} << none;
+}
+
+void TestUndoSteps::stepBackAndForth() {
+  QFETCH(QStringList, answers);
+  QFETCH(QStringList, steps);
+  QFETCH(QStringList, kept);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  QString error;
+  QVERIFY2(c->loadFromFile(fixture, &error), qPrintable(error));
+  w->refreshLayers();
+  c->zoomToWorldRect(QRectF(-30, -60, 480, 320));
+  if (steps.first().startsWith(QLatin1String("drop:")))
+    QCOMPARE(w->currentUtmZone(), 22);  // the shapefile's lines lie in zone 22
+  MrvdTestResponder responder;
+  for (const QString& a : answers) {
+    if (a.startsWith(QLatin1String("zone:")))
+      answerZone(a.mid(5).toInt());
+    else if (a.startsWith(QLatin1String("text:")))
+      answerText(a.mid(5));
+    else
+      responder.text(a);
+  }
+  const QString before = dir.filePath(QStringLiteral("antes.mrvd"));
+  QVERIFY2(c->saveToFile(before, &error), qPrintable(error));
+  const QByteArray saved0 = readAll(before);
+  QVERIFY(run(*w, dir.path(), steps));
+  QCOMPARE(responder.pending(), 0);
+  QTest::keyClick(c, Qt::Key_Escape);
+  const QString after = dir.filePath(QStringLiteral("depois.mrvd"));
+  QVERIFY2(c->saveToFile(after, &error), qPrintable(error));
+  const QByteArray saved1 = readAll(after);
+  QVERIFY2(saved1 != saved0, "the command left the drawing as it was");
+
+  // A dialog of the command may have left another window active: the keys go to this one.
+  w->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(w.get(), TimeScale::timeout(5000)));
+  c->setFocus();
+  QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
+  const QString undone = dir.filePath(QStringLiteral("desfeito.mrvd"));
+  QVERIFY2(c->saveToFile(undone, &error), qPrintable(error));
+  const QByteArray saved2 = readAll(undone);
+  if (kept.isEmpty()) {
+    QVERIFY2(saved2 == saved0, difference(before, undone).constData());
+  } else {
+    QJsonObject back = rootOf(saved2);
+    const QJsonObject then = rootOf(saved1);
+    const QJsonObject first = rootOf(saved0);
+    for (const QString& key : kept) {
+      QVERIFY2(back.value(key) != first.value(key), qPrintable(key));
+      QCOMPARE(back.value(key), then.value(key));
+      if (first.contains(key))
+        back.insert(key, first.value(key));
+      else
+        back.remove(key);
+    }
+    QCOMPARE(back, first);
+  }
+
+  c->setFocus();
+  QTest::keyClick(c, Qt::Key_Y, Qt::ControlModifier);
+  const QString redone = dir.filePath(QStringLiteral("refeito.mrvd"));
+  QVERIFY2(c->saveToFile(redone, &error), qPrintable(error));
+  QVERIFY2(readAll(redone) == saved1, difference(after, redone).constData());
+}
+
+QTEST_MAIN(TestUndoSteps)
+#include "tst_undo_steps.moc"
