@@ -62,13 +62,12 @@ void CadCanvas::addTextLabels(const std::vector<TextLabel>& labels) {
 
 void CadCanvas::addTextLabels(std::vector<TextLabel>&& labels) {
   if (labels.empty()) return;
-  pushUndo();
+  const Edit step(*this);
   for (TextLabel& t : labels) {
     t.layer = normalizeLayer(t.layer);
     textLabels.push_back(std::move(t));
   }
   std::vector<TextLabel>().swap(labels);
-  modified = true;
   zoomExtents();
   update();
 }
@@ -98,13 +97,12 @@ void CadCanvas::addSurveyPoints(const std::vector<SurveyPoint>& points) {
 
 void CadCanvas::addSurveyPoints(std::vector<SurveyPoint>&& points) {
   if (points.empty()) return;
-  pushUndo();
+  const Edit step(*this);
   for (SurveyPoint& p : points) {
     ensureLayer(p.layer);  // kept exactly as given
     surveyPoints.push_back(std::move(p));
   }
   std::vector<SurveyPoint>().swap(points);
-  modified = true;
   zoomExtents();
   update();
 }

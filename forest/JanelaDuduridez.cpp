@@ -224,12 +224,12 @@ void JanelaDuduridez::marcarPassos(int atual) {
   const Inventario::Dados& d = projeto.dados;
   bool medida = false;
   for (const Inventario::Parcela& pc : d.parcelas) medida = medida || !pc.arvores.isEmpty();
-  // Step 5 follows step 4: with measured plots the results are there to see.
+  // The results and report steps are never marked: they have nothing to finish.
   const bool feito[6] = {!d.estratos.isEmpty(),
                          !d.parcelas.isEmpty(),
                          !projeto.orcamento.isEmpty(),
                          medida,
-                         medida,
+                         false,
                          false};
   for (int i = 0; i < 6 && i < passos->count(); ++i)
     passos->item(i)->setText(feito[i] && i != atual ? QStringLiteral("✓ ") + nomesPassos().at(i)

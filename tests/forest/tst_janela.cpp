@@ -173,16 +173,15 @@ class TstJanela : public QObject {
     QCOMPARE(j.resumoRelatorio->text(), QString("Ainda não há parcelas medidas."));
     j.irPara(0);
     QCOMPARE(textosPassos(j).mid(0, 2), QStringList({"1. Projeto", "✓ 2. Parcelas"}));
-    // Measured, the results are there: the results step is done too (a mark the project
-    // gives, so a reopened project shows it as well).
+    // Measured: the measurements step is done; the results step is never marked, even
+    // with results to see.
     j.projeto.dados.parcelas[0].arvores << Inventario::Arvore{1, 1, 40, 20, Inventario::Normal, {}};
     j.irPara(4);
     ESPERAR_JANELA(j);
-    QCOMPARE(textosPassos(j).at(4), QString("5. Resultados"));  // the current step
     j.irPara(5);
     ESPERAR_JANELA(j);
     QCOMPARE(textosPassos(j), QStringList({"✓ 1. Projeto", "✓ 2. Parcelas", "3. Orçamento",
-                                           "✓ 4. Medições", "✓ 5. Resultados", "6. Relatório"}));
+                                           "✓ 4. Medições", "5. Resultados", "6. Relatório"}));
   }
 
   void fecharSemAlteracoes() {
