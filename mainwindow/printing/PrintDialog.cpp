@@ -106,6 +106,11 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   scaleBox->setObjectName(QStringLiteral("printScale"));
   scaleBox->setEditable(true);
   scaleBox->addItem(QStringLiteral("Ajustar à Página (automático)"));
+  scaleBox->setItemData(0,
+                        QStringLiteral("O desenho inteiro na folha, com 10 mm de margem em cada "
+                                       "lado (PDF e imagem); na impressora, dentro da área que ela "
+                                       "imprime"),
+                        Qt::ToolTipRole);
   for (const char* s : kScales) scaleBox->addItem(QString::fromLatin1(s));
   scaleBox->setCurrentIndex(0);
   form->addRow(QStringLiteral("Escala:"), scaleBox);
@@ -113,6 +118,12 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   scaleHint->setObjectName(QStringLiteral("printScaleHint"));
   scaleHint->setStyleSheet(QStringLiteral("color:#9aa4ad;"));
   form->addRow(QString(), scaleHint);
+  fitWarning = new QLabel;
+  fitWarning->setObjectName(QStringLiteral("printFitWarning"));
+  fitWarning->setTextFormat(Qt::PlainText);
+  fitWarning->setWordWrap(true);
+  fitWarning->setVisible(false);
+  form->addRow(QString(), fitWarning);
   outputBox = new QComboBox;
   outputBox->setObjectName(QStringLiteral("printOutput"));
   outputBox->addItem(QStringLiteral("Imprimir PDF"));
@@ -156,7 +167,7 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   ok->setObjectName(QStringLiteral("primaryButton"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
   main->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::accepted, this, &PrintDialog::askToPrint);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(this, &QDialog::accepted, this, &PrintDialog::run, Qt::QueuedConnection);
   connect(this, &QDialog::rejected, this, &PrintDialog::cancelled);

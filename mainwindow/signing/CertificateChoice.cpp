@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <algorithm>
 
+#include "base/CrashLog.h"
 #include "base/MrvdInput.h"
 #include "base/MrvdMsg.h"
 #include "pdf/IcpPolicy.h"
@@ -199,9 +200,33 @@ bool ready(QWidget* parent, Choice* choice, QString* reason) {
   return true;
 }
 
+bool preparePolicy(QWidget* parent, bool* withoutPolicy) {
+  if (withoutPolicy) *withoutPolicy = false;
+  QString status;
+  if (IcpPolicy::prepareForSigning(&status)) return true;
+  CrashLog::log(QStringLiteral("Assinar PDF — ") + status);
+  const QMessageBox::StandardButton b = MrvdMsg::question(
+      parent, QStringLiteral("Assinar PDF"),
+      QStringLiteral("A política de assinatura ICP-Brasil (AD-RB) não pôde ser obtida de %1 (sem "
+                     "internet, servidor fora do ar ou arquivo diferente do publicado).\n\nSem "
+                     "ela a assinatura continua válida e íntegra, mas não leva a política: o "
+                     "validador %2 a mostra como assinatura sem política, não como AD-RB, e quem "
+                     "exige AD-RB pode recusá-la.\n\nAssinar mesmo assim, sem a política?")
+          .arg(IcpPolicy::policyUrl(), validatorUrl()),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  if (b != QMessageBox::Yes) return false;
+  if (withoutPolicy) *withoutPolicy = true;
+  return true;
+}
+
+QString withoutPolicyNote() {
+  return QStringLiteral(
+             "\n\nA assinatura não leva a política AD-RB (não foi possível obtê-la): "
+             "o validador %1 a mostra como assinatura sem política.")
+      .arg(validatorUrl());
+}
+
 PdfSign::Signer signerFor(const Choice& choice) {
-  if (PdfSignCrypto::preferredSubFilter() == "ETSI.CAdES.detached")
-    IcpPolicy::prepareForSigning(nullptr);
   if (choice.id == kPfx) {
     const QString path = choice.pfxPath;
     const PdfSignCrypto::Secret secret = choice.password;  // shares the holder, no text copy

@@ -1,15 +1,30 @@
 #include "tests/common/SigningFixtures.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QSettings>
 
+#include "pdf/IcpPolicy.h"
 #include "tests/common/RunTool.h"
 
 namespace SigningFixtures {
+
+bool cachePolicy() {
+  const QByteArray policy = QByteArray("politica AD-RB de teste ") + QByteArray(200, 'p');
+  QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
+              QStringLiteral("Marvendo"));
+  s.setValue(
+      QStringLiteral("Assinatura/politicaSha256"),
+      QString::fromLatin1(QCryptographicHash::hash(policy, QCryptographicHash::Sha256).toHex()));
+  s.sync();
+  const QString file = IcpPolicy::cacheFile();
+  return QDir().mkpath(QFileInfo(file).absolutePath()) && writeFile(file, policy);
+}
 
 QByteArray readFile(const QString& path) {
   QFile f(path);

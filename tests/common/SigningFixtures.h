@@ -45,6 +45,10 @@ bool writeCropBoxPdf(const QString& path);
 // over the ranges (cut by Python) against `rootPem` alone; returns "VERIFY_OK" or "VERIFY_FAIL"
 // and the reason, then the `openssl cms -cmsout -print` printout. `work` is emptied first.
 QString verifyCms(const QString& file, int index, const QString& rootPem, const QString& work);
+// A signature policy document in the policy cache and its SHA-256 in the settings
+// (Assinatura/politicaSha256), so signatures made offline carry a policy and nobody is asked
+// about signing without one.
+bool cachePolicy();
 // Whole-file read and write (empty / false on failure).
 QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& bytes);

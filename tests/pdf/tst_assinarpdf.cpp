@@ -189,6 +189,8 @@ void TestAssinarPdf::init() {
   s.setValue("Assinatura/politicaUrl", "http://127.0.0.1:9/p.der");
   s.setValue("Assinatura/certificado", "pfx");
   s.setValue("Assinatura/pfx", certs_.fulanoPfx);
+  s.sync();
+  QVERIFY(SigningFixtures::cachePolicy());
 }
 
 void TestAssinarPdf::cleanup() {
