@@ -113,7 +113,7 @@ void PrintDialog::buildSignatureGroup(QVBoxLayout* main) {
     for (const SignerRow& r : signerRows) used << r.box->currentData().toString();
     QString id = kPfx;
     for (const PdfSignCrypto::Certificate& c : certificates) {
-      if (!used.contains(c.id)) {
+      if (!used.contains(c.id) && CertificateChoice::validityProblem(c).isEmpty()) {
         id = c.id;
         break;
       }
@@ -198,16 +198,15 @@ void PrintDialog::fillCertificateBox(const SignerRow& row, const QString& wanted
   QComboBox* box = row.box;
   const QSignalBlocker block(box);
   box->clear();
-  int chosen = -1;
   for (const PdfSignCrypto::Certificate& c : certificates) {
     box->addItem(CertificateChoice::certificateLabel(c), c.id);
     box->setItemData(box->count() - 1, plainTooltip(CertificateChoice::certificateTooltip(c)),
                      Qt::ToolTipRole);
-    if (c.id == wanted) chosen = box->count() - 1;
   }
   box->addItem(pfxItemText(*row.pfxPath), kPfx);
-  if (wanted == kPfx) chosen = box->count() - 1;
-  box->setCurrentIndex(chosen >= 0 ? chosen : 0);
+  // A certificate out of its validity is never preselected.
+  const int chosen = CertificateChoice::preselected(certificates, wanted);
+  box->setCurrentIndex(chosen >= 0 ? chosen : box->count() - 1);
 }
 
 int PrintDialog::rowIndex(const QWidget* row) const {

@@ -70,9 +70,29 @@ QString certificateLabel(const PdfSignCrypto::Certificate& c) {
   PdfSign::splitIcpCommonName(c.commonName, &name, &doc);
   QString label = name;
   if (!doc.isEmpty()) label += QStringLiteral("   ·   ") + doc;
-  label += QStringLiteral("   ·   válido até ") +
-           c.validTo.toLocalTime().toString(QStringLiteral("MM/yyyy"));
+  // A certificate that cannot sign today says so in the list itself.
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  if (c.validFrom.isValid() && now < c.validFrom)
+    label += QStringLiteral("   ·   ⚠ ainda não válido (a partir de ") +
+             c.validFrom.toLocalTime().toString(QStringLiteral("MM/yyyy")) + QLatin1Char(')');
+  else if (c.validTo.isValid() && now > c.validTo)
+    label += QStringLiteral("   ·   ⚠ vencido em ") +
+             c.validTo.toLocalTime().toString(QStringLiteral("MM/yyyy"));
+  else
+    label += QStringLiteral("   ·   válido até ") +
+             c.validTo.toLocalTime().toString(QStringLiteral("MM/yyyy"));
   return label;
+}
+
+int preselected(const QList<PdfSignCrypto::Certificate>& list, const QString& wanted) {
+  int firstValid = -1;
+  for (int i = 0; i < list.size(); ++i) {
+    if (!validityProblem(list.at(i)).isEmpty()) continue;
+    if (list.at(i).id == wanted) return i;
+    if (firstValid < 0) firstValid = i;
+  }
+  if (wanted == kPfx) return -1;
+  return firstValid;
 }
 
 QString certificateTooltip(const PdfSignCrypto::Certificate& c) {
@@ -95,8 +115,8 @@ void fillCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list,
                  kPfx);
   if (pfxChosen)
     combo->setItemData(combo->count() - 1, plainTooltip(choice.pfxPath), Qt::ToolTipRole);
-  const int at = combo->findData(choice.id);
-  combo->setCurrentIndex(at >= 0 ? at : (choice.id == kPfx ? combo->count() - 1 : 0));
+  const int at = preselected(list, choice.id);
+  combo->setCurrentIndex(at >= 0 ? at : combo->count() - 1);
 }
 
 Choice fromCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list,

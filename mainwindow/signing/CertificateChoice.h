@@ -22,7 +22,12 @@ struct Choice {
 };
 
 QList<PdfSignCrypto::Certificate> usableCertificates(QString* error);
+// "NAME   ·   document   ·   válido até MM/yyyy", or the mark of a certificate out of its
+// validity ("⚠ vencido em MM/yyyy", "⚠ ainda não válido (a partir de MM/yyyy)").
 QString certificateLabel(const PdfSignCrypto::Certificate& c);
+// The index in `list` to preselect for the last choice `wanted`: that certificate when it can
+// sign now, else the first one that can; -1 for the .pfx entry (wanted "pfx", or none valid).
+int preselected(const QList<PdfSignCrypto::Certificate>& list, const QString& wanted);
 QString certificateTooltip(const PdfSignCrypto::Certificate& c);
 void fillCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list,
                const Choice& choice);

@@ -165,6 +165,24 @@ bool makeToken(const QString& dir, const Certs& certs, const QString& label, con
   return rc == 0;
 }
 
+bool addToToken(const Certs& certs, const QString& name, const QString& id, const QString& pin,
+                QString* error) {
+  const QString script =
+      QStringLiteral(
+          "set -e; cd %1; openssl x509 -in %2.pem -outform DER -out %2.der;"
+          "openssl pkcs8 -topk8 -nocrypt -in %2.key -outform DER -out %2.key.der;"
+          "openssl pkey -in %2.key -pubout -outform DER -out %2.pub.der;"
+          "P=\"pkcs11-tool --module %3 --login --pin %4\";"
+          "$P --write-object %2.der --type cert --id %5 --label %2 >/dev/null;"
+          "$P --write-object %2.key.der --type privkey --id %5 --label %2 >/dev/null;"
+          "$P --write-object %2.pub.der --type pubkey --id %5 --label %2 >/dev/null;")
+          .arg(q(certs.dir), name, softhsmModule(), pin, id);
+  QByteArray out;
+  const int rc = shell(script, &out);
+  if (error) *error = QString::fromLocal8Bit(out);
+  return rc == 0;
+}
+
 bool removeTokens(const QString& dir) {
   return QDir(dir + QStringLiteral("/tokens")).removeRecursively() &&
          QDir().mkpath(dir + QStringLiteral("/tokens"));

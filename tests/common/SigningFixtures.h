@@ -29,6 +29,10 @@ Certs makeCerts(const QString& dir);
 // PIN `pin`.
 bool makeToken(const QString& dir, const Certs& certs, const QString& label, const QString& pin,
                QString* error);
+// Adds the certificate and key pair `name` of makeCerts ("vencido", "futuro", ...) to the
+// token made by makeToken, under CKA_ID `id` (two hex digits).
+bool addToToken(const Certs& certs, const QString& name, const QString& id, const QString& pin,
+                QString* error);
 // Removes every token of the SoftHSM2 folder (as if the token were pulled out).
 bool removeTokens(const QString& dir);
 QString softhsmModule();

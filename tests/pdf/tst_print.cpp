@@ -35,6 +35,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/printing/FitPreview.h"
 #include "mainwindow/printing/PrintDialog.h"
+#include "mainwindow/signing/CertificateChoice.h"
 #include "pdf/IcpPolicy.h"
 #include "pdf/PdfSign.h"
 #include "tests/common/FileSizeLimit.h"
@@ -181,6 +182,7 @@ class TestPrint : public QObject {
   void policyRefused_data();
   void policyRefused();
   void sheetPerDrawing();
+  void certificateValidity();
 
  private:
   QTemporaryDir dir_;
@@ -1812,6 +1814,46 @@ void TestPrint::sheetPerDrawing() {
   d = open();
   QVERIFY(d);
   QCOMPARE(choices(d), QStringLiteral("A3 Paisagem 1:2000"));
+}
+
+void TestPrint::certificateValidity() {
+  // A token with an expired and a not yet valid certificate beside two valid ones; the last
+  // print was signed with the expired one.
+  const QString hsm = dir_.filePath("hsm-validade");
+  QString error;
+  QVERIFY2(SigningFixtures::makeToken(hsm, certs_, "Token Validade", kPin, &error),
+           qPrintable(error));
+  QVERIFY2(SigningFixtures::addToToken(certs_, "vencido", "03", kPin, &error), qPrintable(error));
+  QVERIFY2(SigningFixtures::addToToken(certs_, "futuro", "04", kPin, &error), qPrintable(error));
+  struct Unplug {
+    QString dir;
+    ~Unplug() { SigningFixtures::removeTokens(dir); }
+  } unplug{hsm};
+  QString expired;
+  for (const PdfSignCrypto::Certificate& c : CertificateChoice::usableCertificates(nullptr))
+    if (c.commonName.startsWith("CERTIFICADO VENCIDO")) expired = c.id;
+  QVERIFY(!expired.isEmpty());
+  MrvdFile::settings()->setValue("Assinatura/assinantes", QStringList{expired});
+  PrintDialog* d = open();
+  QVERIFY(d);
+  MrvdTestResponder r;
+  addRows(d, {}, r);
+  for (int i = 0; i < 2; ++i)
+    QTest::mouseClick(child<QPushButton>(d, "printSignAdd"), Qt::LeftButton);
+  const QList<QWidget*> boxes = rowWidgets(d, QString());
+  QCOMPARE(boxes.size(), 3);
+  QStringList current, marked;
+  for (QWidget* w : boxes) current << static_cast<QComboBox*>(w)->currentText().section(' ', 0, 1);
+  auto* first = static_cast<QComboBox*>(boxes[0]);
+  for (int i = 0; i < first->count(); ++i)
+    if (first->itemText(i).startsWith("CERTIFICADO")) marked << first->itemText(i);
+  // Marked in the list, never preselected: the first row takes the first valid certificate,
+  // the next rows the valid ones left, then the .pfx entry.
+  QCOMPARE(current, (QStringList{"CURVA ELIPTICA", "FULANO DE", "Arquivo .pfx"}));
+  QCOMPARE(marked, (QStringList{"CERTIFICADO FUTURO   ·   CPF 12345678901   ·   ⚠ ainda não válido "
+                                "(a partir de 12/2099)",
+                                "CERTIFICADO VENCIDO   ·   CPF 12345678901   ·   ⚠ vencido em "
+                                "01/2021"}));
 }
 
 QTEST_MAIN(TestPrint)
