@@ -42,6 +42,13 @@ QPushButton* plainButton(const QString& text, const QString& tip) {
   b->setDefault(false);
   return b;
 }
+
+// Never narrower than its text with the dialog's padding (known once the style sheet reached
+// it): the stretch of the row may not squeeze it.
+void keepWhole(QPushButton* b) {
+  b->ensurePolished();
+  b->setMinimumWidth(b->sizeHint().width());
+}
 }  // namespace
 
 void PrintDialog::buildSignatureGroup(QVBoxLayout* main) {
@@ -76,19 +83,16 @@ void PrintDialog::buildSignatureGroup(QVBoxLayout* main) {
       QStringLiteral(
           "Mais uma pessoa assina o mesmo PDF (ex.: proprietário) — certificado A1 ou token A3"));
   add->setObjectName(QStringLiteral("printSignAdd"));
-  add->setMinimumWidth(140);
   line->addWidget(add, 1);
   QPushButton* place = plainButton(
       QStringLiteral("Posicionar na folha..."),
       QStringLiteral("Abre o minimapa da folha pra escolher onde fica cada selo de assinatura"));
   place->setObjectName(QStringLiteral("printSignPlace"));
-  place->setMinimumWidth(140);
   line->addWidget(place, 1);
   QPushButton* reload = plainButton(
       QStringLiteral("Atualizar"),
       QStringLiteral("Lê de novo os certificados (ex.: depois de conectar o token A3)"));
   reload->setObjectName(QStringLiteral("printSignReload"));
-  reload->setFixedWidth(112);
   line->addWidget(reload);
   line->addSpacing(32);
   col->addLayout(line);
@@ -101,6 +105,7 @@ void PrintDialog::buildSignatureGroup(QVBoxLayout* main) {
   col->addWidget(summary);
   form->addRow(signArea);
   main->addWidget(signGroup);
+  for (QPushButton* b : {add, place, reload}) keepWhole(b);
 
   if (!PdfSignCrypto::isSupported()) {
     signCheck->setChecked(false);
@@ -120,7 +125,6 @@ void PrintDialog::buildSignatureGroup(QVBoxLayout* main) {
     }
     addSignerRow(id, QString());
     stampPositions = 0;
-    adjustSize();
   });
   connect(place, &QPushButton::clicked, this, [this] { placeStamps(); });
   connect(reload, &QPushButton::clicked, this, [this] { refreshCertificates(); });
@@ -152,7 +156,9 @@ void PrintDialog::switchSigningOn(bool on) {
 
 void PrintDialog::addSignerRow(const QString& id, const QString& pfxPath) {
   SignerRow r;
-  r.row = new QWidget;
+  // Inside the signing area from the start: its controls take the dialog's style (padding
+  // included) before the row is laid out.
+  r.row = new QWidget(signArea);
   auto* line = new QHBoxLayout(r.row);
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(6);
@@ -168,14 +174,15 @@ void PrintDialog::addSignerRow(const QString& id, const QString& pfxPath) {
   QPushButton* file =
       plainButton(QStringLiteral("Arquivo .pfx..."),
                   QStringLiteral("Escolher o arquivo do certificado A1 (.pfx / .p12)"));
-  file->setFixedWidth(112);
   line->addWidget(file);
   r.remove = plainButton(QStringLiteral("✕"), QStringLiteral("Tirar esta assinatura"));
-  r.remove->setFixedWidth(26);
   QSizePolicy keep = r.remove->sizePolicy();
   keep.setRetainSizeWhenHidden(true);
   r.remove->setSizePolicy(keep);
   line->addWidget(r.remove);
+  keepWhole(file);
+  keepWhole(r.remove);
+  r.row->ensurePolished();
   rowsLayout->addWidget(r.row);
   r.pfxPath = std::make_shared<QString>(pfxPath);
   fillCertificateBox(r, id);
@@ -192,6 +199,9 @@ void PrintDialog::addSignerRow(const QString& id, const QString& pfxPath) {
   signerRows << r;
   renumber();
   writeSummary();
+  // The dialog grows for the new row at once, so no row is drawn over the next.
+  if (layout()) layout()->activate();
+  adjustSize();
 }
 
 void PrintDialog::fillCertificateBox(const SignerRow& row, const QString& wanted) {

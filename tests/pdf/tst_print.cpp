@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QStyleOptionButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -183,6 +184,7 @@ class TestPrint : public QObject {
   void policyRefused();
   void sheetPerDrawing();
   void certificateValidity();
+  void signingLayout();
 
  private:
   QTemporaryDir dir_;
@@ -1854,6 +1856,41 @@ void TestPrint::certificateValidity() {
                                 "(a partir de 12/2099)",
                                 "CERTIFICADO VENCIDO   ·   CPF 12345678901   ·   ⚠ vencido em "
                                 "01/2021"}));
+}
+
+void TestPrint::signingLayout() {
+  // Two signer rows: every button's text within the button, no row over another.
+  PrintDialog* d = open();
+  QVERIFY(d);
+  MrvdTestResponder r;
+  addRows(d, {"", ""}, r);
+  QTRY_COMPARE(rowWidgets(d, QString()).size(), 2);
+  QTest::qWait(50);
+  QStringList cut;
+  for (QPushButton* b : d->findChildren<QPushButton*>()) {
+    if (!b->isVisible()) continue;
+    QStyleOptionButton o;
+    o.initFrom(b);
+    o.text = b->text();
+    const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b);
+    const int need = b->fontMetrics().horizontalAdvance(b->text());
+    if (need > room.width())
+      cut << QStringLiteral("%1: %2 > %3").arg(b->text()).arg(need).arg(room.width());
+  }
+  for (QCheckBox* b : d->findChildren<QCheckBox*>())
+    if (b->isVisible() && b->width() < b->sizeHint().width()) cut << b->text();
+  QList<QRect> rows;
+  for (QWidget* box : rowWidgets(d, QString())) {
+    QWidget* row = box->parentWidget();
+    rows << QRect(row->mapTo(d, QPoint()), row->size());
+  }
+  auto* add = child<QPushButton>(d, "printSignAdd");
+  rows << QRect(add->mapTo(d, QPoint()), add->size());
+  for (int i = 0; i < rows.size(); ++i)
+    for (int k = i + 1; k < rows.size(); ++k)
+      if (rows[i].intersects(rows[k]))
+        cut << QStringLiteral("linhas %1 e %2 sobrepostas").arg(i).arg(k);
+  QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
 }
 
 QTEST_MAIN(TestPrint)
