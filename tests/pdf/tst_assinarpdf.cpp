@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -1079,6 +1080,18 @@ void TestAssinarPdf::check() {
   if (!pdfsig.isEmpty()) {
     const RunTool::Result r = RunTool::run("pdfsig", {file});
     QVERIFY2(r.out.contains(("Signature is " + pdfsig + ".").toUtf8()), r.out.constData());
+  }
+  // At the window's narrowest, every situation stays whole (the column scrolls, never cuts).
+  d->resize(d->minimumSizeHint());
+  QApplication::processEvents();
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* it = list->topLevelItem(i);
+    const int need = QFontMetrics(it->font(3)).horizontalAdvance(it->text(3));
+    QVERIFY2(list->header()->sectionSize(3) >= need,
+             qPrintable(QStringLiteral("%1: %2 < %3")
+                            .arg(it->text(3))
+                            .arg(list->header()->sectionSize(3))
+                            .arg(need)));
   }
 }
 
