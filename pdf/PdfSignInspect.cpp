@@ -263,6 +263,8 @@ bool inspect(const QByteArray& pdf, DocumentInfo* info, QString* error) {
       if (known && c.parsed) {
         s.verifiable = true;
         s.intact = gapIsContents && c.digestMatches && c.signatureValid;
+        // Signed attributes need the signer's certificate to be checked at all.
+        s.withoutCertificate = !c.signerCertificate && !c.signatureValid;
       }
     }
     if (s.signerName.isEmpty()) s.signerName = nameEntry;

@@ -1052,7 +1052,11 @@ void TestAssinarPdf::check_data() {
     const QByteArray hex = SigningFixtures::readFile(work_ + "/nocerts.der").toHex();
     b.replace(r[1] + 1, hex.size(), hex);
     QTest::newRow("no time, no name")
-        << save("nameless.pdf", b) << QStringList{"1|(nome não informado) — motivo|—|" + bad} << "";
+        << save("nameless.pdf", b)
+        << QStringList{"1|(nome não informado) — motivo|—|? sem o certificado de quem assinou: a "
+                       "assinatura não pode ser conferida|" +
+                       amber}
+        << "";
   }
   QTest::newRow("unsigned") << save("unsigned.pdf", plain)
                             << QStringList{"|Este PDF não tem assinatura digital.||"} << "";
