@@ -154,7 +154,7 @@ void BM_signPdfTwoPfx(benchmark::State& state) {
       signers << s;
     }
     MrvdTestResponder r;
-    r.button(QMessageBox::Ok);
+    r.button(QMessageBox::Yes).button(QMessageBox::Ok);  // signing without the policy, then done
     state.ResumeTiming();
     peak = std::max(peak, PeakMemory::growthMb([&] {
                       d->signPdf(nullptr, in, signers, true, true, QSizeF(1684, 2384), QPixmap());

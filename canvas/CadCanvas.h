@@ -800,6 +800,10 @@ class CadCanvas : public QWidget {
   bool printDrawing(QPrinter& printer, double scaleDenominator, const QRectF& window);
   bool exportDrawingImage(const QString& path, const QSizeF& paperMm, int dpi, int quality,
                           double scaleDenominator, const QRectF& window, QString* error);
+  // The sheet of exportDrawingImage as an image, for a writer on another thread
+  // (SheetImageFile); null with the reason in `error`.
+  QImage renderDrawingImage(const QSizeF& paperMm, int dpi, double scaleDenominator,
+                            const QRectF& window, QString* error);
   QPixmap renderPrintPreview(const QSize& previewSize, const QSizeF& paperMm,
                              double scaleDenominator, const QRectF& window, double* effectiveScale);
   // Marks that commands leave on the drawing until they clear them: the preview lines

@@ -12,6 +12,7 @@
 
 #include "base/CrashLog.h"
 #include "canvas/CadCanvas.h"
+#include "canvas/SheetImageFile.h"
 
 namespace {
 enum class CopyFailure { None, Save, Load };
@@ -52,9 +53,16 @@ PrintCopy makePrintCopy(CadCanvas& live, const QString& kind) {
   return out;
 }
 
-// View of the copy for `pixelsPerInch` render pixels per inch of paper.
-void setPaperView(CadCanvas& c, double pixelsPerInch, double denominator, const QRectF& window) {
+// What "Ajustar à Página" leaves blank around the drawing on a sheet printed whole (PDF,
+// image, preview): a printer prints only inside its own margins, this stands for them.
+constexpr double kFitMarginMm = 10;
+
+// View of the copy for `pixelsPerInch` render pixels per inch of paper; fitting to the page
+// keeps `marginMm` clear on every side.
+void setPaperView(CadCanvas& c, double pixelsPerInch, double denominator, const QRectF& window,
+                  double marginMm) {
   c.pixelsPerMm = pixelsPerInch / 25.4;
+  const double margin = std::max(0.0, marginMm * c.pixelsPerMm);
   const double scaleFor =
       pixelsPerInch > 0 && denominator > 0 ? pixelsPerInch / (denominator * 0.0254) : 1.0;
   const double W = c.width(), H = c.height();
@@ -64,7 +72,8 @@ void setPaperView(CadCanvas& c, double pixelsPerInch, double denominator, const 
     if (denominator > 0) {
       s = scaleFor;
     } else {
-      s = std::min((H - 20) / std::max(w.height(), 1.0), (W - 20) / std::max(w.width(), 1.0));
+      const double clear = std::max(20.0, 2 * margin);
+      s = std::min((H - clear) / std::max(w.height(), 1.0), (W - clear) / std::max(w.width(), 1.0));
       s = std::clamp(s, 0.00001, 1000000.0);
     }
     c.viewScale = s;
@@ -78,6 +87,15 @@ void setPaperView(CadCanvas& c, double pixelsPerInch, double denominator, const 
     c.panY = centre.y() * scaleFor;
   } else {
     c.zoomExtents();
+    // The extents fill the view less 10 pixels a side, about its centre: shrunk about it,
+    // they clear the margin exactly.
+    const double f = std::min((W - 2 * margin) / std::max(W - 20, 1.0),
+                              (H - 2 * margin) / std::max(H - 20, 1.0));
+    if (f > 0 && f < 1) {
+      c.viewScale *= f;
+      c.panX *= f;
+      c.panY *= f;
+    }
   }
 }
 
@@ -122,7 +140,8 @@ bool CadCanvas::printDrawing(QPrinter& printer, double scaleDenominator, const Q
   copy.resize(rs);
   const int W = rs.width(), H = rs.height();
   const double k = W / PW;
-  setPaperView(copy, dpi * k, scaleDenominator, window);
+  // A printer's page is already its printable area; a PDF's is the whole sheet.
+  setPaperView(copy, dpi * k, scaleDenominator, window, printer.fullPage() ? kFitMarginMm : 0);
   CrashLog::log(QStringLiteral("printDrawing — renderizando %1 x %2 px").arg(W).arg(H));
 
   QPainter painter;
@@ -172,12 +191,29 @@ bool CadCanvas::printDrawing(QPrinter& printer, double scaleDenominator, const Q
 
 bool CadCanvas::exportDrawingImage(const QString& path, const QSizeF& paperMm, int dpi, int quality,
                                    double scaleDenominator, const QRectF& window, QString* error) {
+  const QImage img = renderDrawingImage(paperMm, dpi, scaleDenominator, window, error);
+  if (img.isNull()) return false;
+  QString why;
+  if (!SheetImageFile::write(img, path, quality, &why)) {
+    reportExportFailure(error, why);
+    return false;
+  }
+  CrashLog::log(QStringLiteral("exportDrawingImage — %1 (%2 x %3 px, %4 dpi)")
+                    .arg(path)
+                    .arg(img.width())
+                    .arg(img.height())
+                    .arg(dpi));
+  return true;
+}
+
+QImage CadCanvas::renderDrawingImage(const QSizeF& paperMm, int dpi, double scaleDenominator,
+                                     const QRectF& window, QString* error) {
   // Sizes in double first: a huge dpi is refused by the checks, never wrapped.
   const double iwD = std::round(paperMm.width() / 25.4 * dpi);
   const double ihD = std::round(paperMm.height() / 25.4 * dpi);
   if (!(iwD >= 10) || !(ihD >= 10)) {
     reportExportFailure(error, QStringLiteral("Tamanho de papel inválido."));
-    return false;
+    return QImage();
   }
   if (iwD * ihD / 1000000.0 > 150) {
     reportExportFailure(
@@ -185,20 +221,20 @@ bool CadCanvas::exportDrawingImage(const QString& path, const QSizeF& paperMm, i
         QStringLiteral("A imagem ficaria com %1 × %2 pixels — grande demais para gerar e para "
                        "abrir nos outros programas. Use 300 dpi ou um papel menor.")
             .arg(QString::number(iwD, 'f', 0), QString::number(ihD, 'f', 0)));
-    return false;
+    return QImage();
   }
   const int IW = int(iwD), IH = int(ihD);
   PrintCopy pc = makePrintCopy(*this, QStringLiteral("img"));
   if (pc.failure != CopyFailure::None) {
     reportExportFailure(error, QStringLiteral("Não foi possível preparar o desenho."));
-    return false;
+    return QImage();
   }
   CadCanvas& copy = *pc.canvas;
   const QSize rs = printRenderSize(IW, IH, false, dpi);
   copy.resize(rs);
   const int W = rs.width(), H = rs.height();
   const double k = double(W) / IW;
-  setPaperView(copy, dpi * k, scaleDenominator, window);
+  setPaperView(copy, dpi * k, scaleDenominator, window, kFitMarginMm);
 
   QImage img(IW, IH, QImage::Format_RGB888);
   if (img.isNull()) {
@@ -207,7 +243,7 @@ bool CadCanvas::exportDrawingImage(const QString& path, const QSizeF& paperMm, i
                                        "dpi ou um papel menor.")
                             .arg(IW)
                             .arg(IH));
-    return false;
+    return QImage();
   }
   img.fill(Qt::white);
   const int dpm = int(std::llround(dpi / 0.0254));
@@ -222,24 +258,7 @@ bool CadCanvas::exportDrawingImage(const QString& path, const QSizeF& paperMm, i
     p.setClipRect(QRectF(0, 0, W, H));
     copy.paintScene(p);
   }
-  const QString lower = path.toLower();
-  const bool jpeg = lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".jpeg"));
-  QImageWriter writer(path, jpeg ? QByteArrayLiteral("jpg") : QByteArrayLiteral("png"));
-  if (jpeg)
-    writer.setQuality(std::clamp(quality, 1, 100));
-  else
-    writer.setCompression(6);
-  if (!writer.write(img)) {
-    reportExportFailure(
-        error, QStringLiteral("Não foi possível gravar a imagem: ") + writer.errorString());
-    return false;
-  }
-  CrashLog::log(QStringLiteral("exportDrawingImage — %1 (%2 x %3 px, %4 dpi)")
-                    .arg(path)
-                    .arg(IW)
-                    .arg(IH)
-                    .arg(dpi));
-  return true;
+  return img;
 }
 
 QPixmap CadCanvas::renderPrintPreview(const QSize& previewSize, const QSizeF& paperMm,
@@ -286,7 +305,7 @@ QPixmap CadCanvas::renderPrintPreview(const QSize& previewSize, const QSizeF& pa
   copy->resize(rs);
   const double W = rs.width();
   const double P = PWmm > 0 ? W / (PWmm / 25.4) : 96.0;
-  setPaperView(*copy, P, scaleDenominator, window);
+  setPaperView(*copy, P, scaleDenominator, window, kFitMarginMm);
   const double scaleBefore = copy->viewScale;
 
   const double s = previewSize.width() / std::max(paperRect.width(), 1.0);

@@ -131,14 +131,24 @@ ConfrontanteGroups computeConfrontanteGroups(const QList<Vertex>& vertices) {
 }
 
 QString sirgasClosingParagraph(const Data& d) {
+  // The SIGEF models state the area SIGEF certifies, computed in the local geodetic system;
+  // the table's azimuths and distances and the perimeter stay those of the U T M plane.
+  const bool sigefArea = d.modelo == 0 || d.modelo == 2 || d.modelo == 4 || d.modelo == 5;
+  const QString figures =
+      sigefArea ? QStringLiteral(
+                      ". Os azimutes, as distâncias e o perímetro foram calculados no "
+                      "plano de projeção U T M, e a área no Sistema Geodésico Local "
+                      "(SGL), como a calcula o SIGEF.")
+                : QStringLiteral(
+                      ". Todos os azimutes e distâncias, área e perímetro foram "
+                      "calculados no plano de projeção U T M.");
   return paragraph(
       run(QStringLiteral(
               "Todas as coordenadas aqui descritas estão georreferenciadas ao Sistema Geodésico "
               "Brasileiro e encontram-se representadas no Sistema U T M, referenciadas ao "
               "Meridiano Central nº ") +
           d.meridianoCentral + QStringLiteral(", fuso ") + d.fuso +
-          QStringLiteral(", tendo como datum o SIRGAS2000. Todos os azimutes e distâncias, área e "
-                         "perímetro foram calculados no plano de projeção U T M.")),
+          QStringLiteral(", tendo como datum o SIRGAS2000") + figures),
       ParagraphOptions{QStringLiteral("both"), true, 0, 709});
 }
 

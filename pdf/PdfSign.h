@@ -73,11 +73,12 @@ struct SignatureInfo {
   QString subFilter;   // without the leading slash
   QString digestName;  // "SHA-1", "SHA-256", "SHA-384", "SHA-512"
   QDateTime signingTime;
-  bool verifiable = false;    // the digest could be computed and compared
-  bool intact = false;        // digest and signature value match, byte ranges well formed
-  bool coversFile = false;    // the signed ranges end at the end of the file
-  bool changedAfter = false;  // a later update does more than add signatures
-  qint64 rangeEnd = 0;        // end offset of the signed ranges
+  bool verifiable = false;          // the digest could be computed and compared
+  bool intact = false;              // digest and signature value match, byte ranges well formed
+  bool coversFile = false;          // the signed ranges end at the end of the file
+  bool changedAfter = false;        // a later update does more than add signatures
+  bool withoutCertificate = false;  // the CMS lacks its signer's certificate: not checkable
+  qint64 rangeEnd = 0;              // end offset of the signed ranges
   QList<WidgetPlace> widgets;
 };
 

@@ -384,6 +384,7 @@ CmsCheck checkCms(const QByteArray& derIn, const char* first, qint64 firstLen, c
       r.signerCommonName = PdfSignCrypto::x509Name(X509_get_subject_name(x), true);
       X509_up_ref(x);
       signer = x;
+      r.signerCertificate = true;
       break;
     }
   }

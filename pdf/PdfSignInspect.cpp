@@ -282,6 +282,8 @@ bool inspectIn(const QByteArray& pdf, DocumentInfo* info, QString* error,
       if (known && c.parsed) {
         s.verifiable = true;
         s.intact = gapIsContents && c.digestMatches && c.signatureValid;
+        // Signed attributes need the signer's certificate to be checked at all.
+        s.withoutCertificate = !c.signerCertificate && !c.signatureValid;
       }
     }
     if (s.signerName.isEmpty()) s.signerName = nameEntry;

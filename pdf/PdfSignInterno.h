@@ -197,8 +197,9 @@ QByteArray buildCms(X509* cert, STACK_OF(X509) * chain, EVP_PKEY* key, const QBy
 // What a signature's CMS says about the signed bytes.
 struct CmsCheck {
   bool parsed = false;
-  bool digestMatches = false;   // the message digest equals the digest of the ranges
-  bool signatureValid = false;  // the signature value verifies with the certificate in the CMS
+  bool digestMatches = false;      // the message digest equals the digest of the ranges
+  bool signatureValid = false;     // the signature value verifies with the certificate in the CMS
+  bool signerCertificate = false;  // the CMS carries the certificate of its signer
   QString digestName;
   QString signerCommonName;
 };

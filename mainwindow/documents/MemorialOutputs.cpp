@@ -193,14 +193,21 @@ void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
       stamp.subFilter = "ETSI.CAdES.detached";
       stamp.image = QImage();
       const QString signedPath = base + QStringLiteral("_assinado.pdf");
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      const PdfSign::Signer signer = CertificateChoice::signerFor(choice);
+      bool withoutPolicy = false;
       QString signError;
-      signedNow = PdfSign::signFileTo(pdfPath, signedPath, stamp, signer, &signError);
-      QApplication::restoreOverrideCursor();
+      if (CertificateChoice::preparePolicy(&w, &withoutPolicy)) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const PdfSign::Signer signer = CertificateChoice::signerFor(choice);
+        signedNow = PdfSign::signFileTo(pdfPath, signedPath, stamp, signer, &signError);
+        QApplication::restoreOverrideCursor();
+      } else {
+        signError = QStringLiteral("não feita, sem a política de assinatura");
+      }
       if (signedNow) {
         QFile::remove(pdfPath);
         written << signedPath;
+        if (withoutPolicy)
+          warnings << QStringLiteral("assinatura sem a política AD-RB (não foi possível obtê-la)");
       } else {
         written << pdfPath;
         warnings << QStringLiteral("assinatura: ") + signError +

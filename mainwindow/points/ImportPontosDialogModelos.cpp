@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <algorithm>
 
 #include "base/MrvdInput.h"
 #include "base/MrvdMsg.h"
@@ -87,6 +88,13 @@ void ImportPontosDialog::montarModelos() {
     b->setProperty("ipModelo", true);
     b->setToolTip(dica);
     linhaModelos->addWidget(b);
+    // Never squeezed below its text, in the bold the chosen chip is drawn with.
+    b->ensurePolished();
+    QFont negrito = b->font();
+    negrito.setBold(true);
+    const int aMais =
+        QFontMetrics(negrito).horizontalAdvance(texto) - b->fontMetrics().horizontalAdvance(texto);
+    b->setMinimumWidth(b->sizeHint().width() + std::max(0, aMais));
     return b;
   };
   QPushButton* primeiro = chip(

@@ -107,6 +107,11 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   scaleBox->setObjectName(QStringLiteral("printScale"));
   scaleBox->setEditable(true);
   scaleBox->addItem(QStringLiteral("Ajustar à Página (automático)"));
+  scaleBox->setItemData(0,
+                        QStringLiteral("O desenho inteiro na folha, com 10 mm de margem em cada "
+                                       "lado (PDF e imagem); na impressora, dentro da área que ela "
+                                       "imprime"),
+                        Qt::ToolTipRole);
   for (const char* s : kScales) scaleBox->addItem(QString::fromLatin1(s));
   scaleBox->setCurrentIndex(0);
   form->addRow(QStringLiteral("Escala:"), scaleBox);
@@ -115,6 +120,12 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   scaleHint->setStyleSheet(TextContrast::hintStyle("#9aa4ad"));
   scaleHint->setTextFormat(Qt::PlainText);  // it may repeat what was typed
   form->addRow(QString(), scaleHint);
+  fitWarning = new QLabel;
+  fitWarning->setObjectName(QStringLiteral("printFitWarning"));
+  fitWarning->setTextFormat(Qt::PlainText);
+  fitWarning->setWordWrap(true);
+  fitWarning->setVisible(false);
+  form->addRow(QString(), fitWarning);
   outputBox = new QComboBox;
   outputBox->setObjectName(QStringLiteral("printOutput"));
   outputBox->addItem(QStringLiteral("Imprimir PDF"));
@@ -149,6 +160,7 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   form->addRow(QStringLiteral("Resolução:"), dpiRow);
   form->setRowVisible(dpiRow, false);
   main->addLayout(form);
+  restoreSheet();
 
   buildSignatureGroup(main);
 
@@ -158,18 +170,7 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   ok->setObjectName(QStringLiteral("primaryButton"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
   main->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-    // A scale text that was not read is never printed at some other scale.
-    QString error;
-    scaleDenominator(scaleBox->currentText(), &error);
-    if (!error.isEmpty()) {
-      MrvdMsg::warning(
-          this, QStringLiteral("Imprimir"),
-          error.left(1).toUpper() + error.mid(1) + QStringLiteral(". Nada foi impresso."));
-      return;
-    }
-    accept();
-  });
+  connect(buttons, &QDialogButtonBox::accepted, this, &PrintDialog::askToPrint);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(this, &QDialog::accepted, this, &PrintDialog::run, Qt::QueuedConnection);
   connect(this, &QDialog::rejected, this, &PrintDialog::cancelled);
@@ -243,7 +244,33 @@ void PrintDialog::drawOrientation() {
   orientationPicture->setPixmap(pic);
 }
 
+namespace {
+// The drawing keeps its last sheet, orientation and scale for as long as it is open.
+const char* const kLastSheet = "mrvdPrintSheet";
+}  // namespace
+
+void PrintDialog::restoreSheet() {
+  CadCanvas* c = canvas();
+  const QStringList last = c ? c->property(kLastSheet).toStringList() : QStringList();
+  if (last.size() != 3) return;
+  bool ok = false;
+  const int paper = last.at(0).toInt(&ok);
+  if (!ok || paper < 0 || paper >= paperBox->count()) return;
+  paperBox->setCurrentIndex(paper);
+  (last.at(1) == QLatin1String("1") ? landscape : portrait)->setChecked(true);
+  scaleBox->setEditText(last.at(2));
+}
+
+void PrintDialog::keepSheet() {
+  if (CadCanvas* c = canvas())
+    c->setProperty(kLastSheet,
+                   QStringList{QString::number(paperBox->currentIndex()),
+                               landscape->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
+                               scaleBox->currentText()});
+}
+
 void PrintDialog::cancelled() {
+  keepSheet();
   if (CadCanvas* c = canvas()) c->cancelCommand();
   CrashLog::log(QStringLiteral("Imprimir — diálogo cancelado"));
   closeStep();

@@ -26,6 +26,9 @@
 class CadCanvas;
 class FitPreview;
 class QCheckBox;
+class QImage;
+class QThread;
+class StagedFile;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -67,10 +70,16 @@ class PrintDialog : public QDialog {
   static QSize previewPixelSize(const QSizeF& paperMm);
   // The pixel size of an image of that sheet at that resolution, as the dialog shows it.
   static QString imageSizeLine(const QSizeF& paperMm, int dpi);
+  // Empty when an area of `areaMm` (at the chosen scale) fits the sheet; else the line saying
+  // by how much it passes the sheet's width and height.
+  static QString overflowLine(const QSizeF& areaMm, const QSizeF& sheetMm, const QString& scale,
+                              const QString& paper);
 
-  // Signs the written PDF once per signer, in order, and tells the user the outcome.
-  void signPdf(QWidget* parent, const QString& pdfPath, QList<Signer> signers, bool visibleStamps,
-               bool useSavedPositions, const QSizeF& pageSizePoints, const QPixmap& sheetPicture);
+  // Signs the written PDF once per signer, in order, and tells the user the outcome. Returns
+  // the file that holds the sheet afterwards: the signed one, or the unsigned PDF as written.
+  QString signPdf(QWidget* parent, const QString& pdfPath, QList<Signer> signers,
+                  bool visibleStamps, bool useSavedPositions, const QSizeF& pageSizePoints,
+                  const QPixmap& sheetPicture);
   // The stamps as last placed (Assinatura/posicoes, Assinatura/tamanho), `count` of them.
   static QList<PdfSign::StampInfo> savedStamps(int count);
   static void saveStampPositions(const QList<PdfSign::StampInfo>& stamps);
@@ -81,6 +90,8 @@ class PrintDialog : public QDialog {
   // Test code only: sees the run's signers once their passwords were asked (the copies share
   // the password holders).
   static void setSignerObserverForTesting(std::function<void(const QList<Signer>&)> observer);
+  // Test code only: runs on the image writer's thread before it writes.
+  static void setImageWriteHoldForTesting(std::function<void()> hold);
 
  signals:
   void logMessage(const QString& line);
@@ -107,6 +118,7 @@ class PrintDialog : public QDialog {
   FitPreview* preview = nullptr;
   QComboBox* scaleBox = nullptr;
   QLabel* scaleHint = nullptr;
+  QLabel* fitWarning = nullptr;
   QComboBox* outputBox = nullptr;
   QWidget* dpiRow = nullptr;
   QComboBox* dpiBox = nullptr;
@@ -120,21 +132,27 @@ class PrintDialog : public QDialog {
   QRectF windowRect;  // drawing units; empty until a window is picked
   QString previewKey;
   double previewEffective = 0;  // the fitted scale of the last preview
+  bool sheetBlank = false;  // the preview at a typed scale holds no ink
   QList<SignerRow> signerRows;
   QList<PdfSignCrypto::Certificate> certificates;
   bool certificatesLoaded = false;
   int stampPositions = 0;  // stamps placed with "Posicionar na folha..." for these rows
   bool ran = false;
+  QThread* imageWriter = nullptr;  // the image being written, until it is done
 
   CadCanvas* canvas() const;
   QSizeF paperMm() const;  // orientation applied
   QSizeF pagePoints() const;
   QRectF plotWindow() const;
   void refreshPreview();
+  void refreshFitWarning(const QPixmap& sheet);
+  void askToPrint();
   void refreshImageInfo();
   void drawOrientation();
   void pickWindow();
   void cancelled();
+  void restoreSheet();  // the drawing's last sheet, orientation and scale, when it has them
+  void keepSheet();
 
   void buildSignatureGroup(QVBoxLayout* main);
   void switchSigningOn(bool on);
@@ -149,4 +167,6 @@ class PrintDialog : public QDialog {
   void placeStamps();
 
   void run();
+  void writeImage(QWidget* parent, const QImage& sheet, const std::shared_ptr<StagedFile>& staged,
+                  const QString& title, const QString& doneLine);
 };

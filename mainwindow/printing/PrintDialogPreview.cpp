@@ -1,5 +1,6 @@
 // The print dialog's live preview, its image-size line and the window picked on the drawing.
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -9,6 +10,7 @@
 
 #include "base/CrashLog.h"
 #include "base/EscalaTexto.h"
+#include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/printing/FitPreview.h"
@@ -18,11 +20,78 @@ namespace {
 QString shortest(double v) {
   return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
+
+// True when every pixel of the sheet is white paper.
+bool blank(const QPixmap& sheet) {
+  const QImage img = sheet.toImage().convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < img.width(); ++x)
+      if ((row[x] & 0xffffff) != 0xffffff) return false;
+  }
+  return true;
+}
 }  // namespace
 
 QString PrintDialog::pickedWindowText(const QRectF& window) {
   return QStringLiteral("Selecionar << (%1 x %2 m)")
       .arg(brGrouped(window.width(), 1), brGrouped(window.height(), 1));
+}
+
+QString PrintDialog::overflowLine(const QSizeF& areaMm, const QSizeF& sheetMm, const QString& scale,
+                                  const QString& paper) {
+  const double overW = areaMm.width() - sheetMm.width();
+  const double overH = areaMm.height() - sheetMm.height();
+  // Half a millimetre is within what the sheet shows of a line's own width.
+  if (!(overW > 0.5) && !(overH > 0.5)) return QString();
+  const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+  const auto mm = [&br](double v) { return br.toString(qint64(std::llround(v))); };
+  QStringList over;
+  if (overW > 0.5) over << mm(overW) + QStringLiteral(" mm na largura");
+  if (overH > 0.5) over << mm(overH) + QStringLiteral(" mm na altura");
+  return QStringLiteral(
+             "⚠ Em %1 a área de plotagem mede %2 × %3 mm e não cabe na folha %4 "
+             "(%5 × %6 mm): passa %7. Escolha uma escala menor, um papel maior ou "
+             "Ajustar à Página.")
+      .arg(scale, mm(areaMm.width()), mm(areaMm.height()), paper, mm(sheetMm.width()),
+           mm(sheetMm.height()), over.join(QStringLiteral(" e ")));
+}
+
+void PrintDialog::refreshFitWarning(const QPixmap& sheet) {
+  CadCanvas* c = canvas();
+  const double scale = scaleDenominator(scaleBox->currentText());
+  QString line;
+  sheetBlank = false;
+  if (c && scale > 0) {
+    const QRectF window = plotWindow();
+    const QRectF area = window.isEmpty() ? c->drawingBounds() : window.normalized();
+    const QSizeF areaMm(area.width() * 1000 / scale, area.height() * 1000 / scale);
+    line =
+        overflowLine(areaMm, paperMm(), scaleBox->currentText().trimmed(), paperBox->currentText());
+    sheetBlank = !line.isEmpty() && !sheet.isNull() && blank(sheet);
+    if (sheetBlank) line += QStringLiteral(" Nessa escala a folha sai em branco.");
+  }
+  fitWarning->setText(line);
+  fitWarning->setVisible(!line.isEmpty());
+}
+
+void PrintDialog::askToPrint() {
+  // A scale text that was not read is never printed at some other scale.
+  QString error;
+  scaleDenominator(scaleBox->currentText(), &error);
+  if (!error.isEmpty()) {
+    MrvdMsg::warning(this, QStringLiteral("Imprimir"),
+                     error.left(1).toUpper() + error.mid(1) + QStringLiteral(". Nada foi impresso."));
+    return;
+  }
+  // A sheet with no ink is no print: say so and leave the dialog open for another choice.
+  if (sheetBlank) {
+    CrashLog::log(QStringLiteral("Imprimir — folha em branco, impressão recusada"));
+    MrvdMsg::warning(this, QStringLiteral("Imprimir"),
+                     QStringLiteral("A folha sairia em branco.\n\n") + fitWarning->text().mid(2));
+    return;
+  }
+  accept();
 }
 
 void PrintDialog::refreshPreview() {
@@ -64,6 +133,7 @@ void PrintDialog::refreshPreview() {
     preview->message.clear();
   }
   preview->update();
+  refreshFitWarning(image);
   scaleHint->setText(hint());
 }
 

@@ -7,12 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLocale>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSet>
 #include <QSettings>
+#include <QThread>
+#include <memory>
 #include <new>
 
 #include "base/CrashLog.h"
@@ -20,11 +23,17 @@
 #include "base/MrvdMsg.h"
 #include "base/StagedFile.h"
 #include "canvas/CadCanvas.h"
+#include "canvas/SheetImageFile.h"
 #include "mainwindow/printing/PrintDialog.h"
 #include "mainwindow/signing/CertificateChoice.h"
 
 namespace {
 const QString kPfx = QStringLiteral("pfx");
+
+std::function<void()>& imageWriteHold() {
+  static std::function<void()> hold;
+  return hold;
+}
 
 std::function<void(const QList<PrintDialog::Signer>&)>& signerObserver() {
   static std::function<void(const QList<PrintDialog::Signer>&)> observer;
@@ -78,6 +87,48 @@ bool printWithWaitCursor(CadCanvas* canvas, QPrinter& printer, double scale, con
 }
 }  // namespace
 
+void PrintDialog::setImageWriteHoldForTesting(std::function<void()> hold) {
+  imageWriteHold() = std::move(hold);
+}
+
+void PrintDialog::writeImage(QWidget* parent, const QImage& sheet,
+                             const std::shared_ptr<StagedFile>& staged, const QString& title,
+                             const QString& doneLine) {
+  // Encoding a large sheet takes seconds: a worker writes it while the window goes on, and
+  // the dialog (hidden) stays until it is done.
+  emit logMessage(QStringLiteral("Imprimir imagem — gravando a imagem de %1 × %2 px…")
+                      .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(sheet.width()),
+                           QLocale(QLocale::Portuguese, QLocale::Brazil).toString(sheet.height())));
+  auto result = std::make_shared<QString>();
+  auto ok = std::make_shared<bool>(false);
+  const QString temp = staged->tempPath();
+  const std::function<void()> hold = imageWriteHold();
+  imageWriter = QThread::create([sheet, temp, result, ok, hold] {
+    if (hold) hold();
+    *ok = SheetImageFile::write(sheet, temp, 92, result.get());
+  });
+  imageWriter->setParent(this);
+  QPointer<QWidget> owner(parent);
+  connect(imageWriter, &QThread::finished, this,
+          [this, owner, staged, result, ok, title, doneLine] {
+            imageWriter->deleteLater();
+            imageWriter = nullptr;
+            QString error = *result;
+            bool written = *ok;
+            if (written && !staged->commit(&error)) {
+              written = false;
+              error = QStringLiteral("Não foi possível gravar a imagem: ") + error;
+            }
+            if (written) {
+              emit logMessage(doneLine);
+            } else {
+              MrvdMsg::warning(owner ? owner.data() : this, title, error);
+            }
+            closeStep();
+          });
+  imageWriter->start();
+}
+
 void PrintDialog::setSignerObserverForTesting(std::function<void(const QList<Signer>&)> observer) {
   signerObserver() = std::move(observer);
 }
@@ -91,6 +142,7 @@ void PrintDialog::run() {
     return;
   }
   QWidget* parent = parentWidget() ? parentWidget() : this;
+  keepSheet();
   const int kind = outputBox->currentIndex();
   const Paper paper = papers().value(paperBox->currentIndex(), papers().at(2));
   const QString paperName = paperBox->currentText();
@@ -150,30 +202,26 @@ void PrintDialog::run() {
       closeStep();
       return;
     }
-    StagedFile staged(file);
+    auto staged = std::make_shared<StagedFile>(file);
     QString error;
-    bool ok = staged.open(&error);
-    if (!ok) {
+    QImage sheet;
+    if (!staged->open(&error)) {
       error = QStringLiteral("Não foi possível gravar a imagem: ") + error;
     } else {
       QApplication::setOverrideCursor(Qt::WaitCursor);
-      ok = canvasHeld->exportDrawingImage(staged.tempPath(), sheetMm, dpi, 92, scale, window,
-                                          &error);
+      sheet = canvasHeld->renderDrawingImage(sheetMm, dpi, scale, window, &error);
       QApplication::restoreOverrideCursor();
-      if (ok && !staged.commit(&error)) {
-        ok = false;
-        error = QStringLiteral("Não foi possível gravar a imagem: ") + error;
-      }
     }
-    if (!ok) {
+    if (sheet.isNull()) {
       MrvdMsg::warning(parent, title, error);
-    } else {
-      emit logMessage(QStringLiteral("Imprimir imagem — salva em %1 (papel %2, %3 dpi, %4, %5)")
-                          .arg(file, paperName)
-                          .arg(dpi)
-                          .arg(scaleText, areaText));
+      closeStep();
+      return;
     }
-    closeStep();
+    const QString done = QStringLiteral("Imprimir imagem — salva em %1 (papel %2, %3 dpi, %4, %5)")
+                             .arg(file, paperName)
+                             .arg(dpi)
+                             .arg(scaleText, areaText);
+    writeImage(parent, sheet, staged, title, done);
     return;
   }
 
@@ -297,9 +345,9 @@ void PrintDialog::run() {
     closeStep();
     return;
   }
-  emit logMessage(QStringLiteral("Imprimir PDF — salvo em %1 (papel %2, %3, %4)")
-                      .arg(file, paperName, scaleText, areaText));
-
+  // The line names the file that holds the sheet once signing is over: the signed file
+  // takes the place of the unsigned one.
+  QString kept = file;
   if (signing) {
     QSizeF points = QSizeF(QPageSize(paper.id).sizePoints());
     if (wide) points.transpose();
@@ -312,7 +360,11 @@ void PrintDialog::run() {
                                              nullptr);
       QApplication::restoreOverrideCursor();
     }
-    signPdf(parent, file, signers, true, useSaved, points, sheet);
+    kept = signPdf(parent, file, signers, true, useSaved, points, sheet);
   }
+  emit logMessage((kept == file ? QStringLiteral("Imprimir PDF — salvo em %1 (papel %2, %3, %4)")
+                                : QStringLiteral("Imprimir PDF — assinado salvo em %1 (papel %2, "
+                                                 "%3, %4)"))
+                      .arg(kept, paperName, scaleText, areaText));
   closeStep();
 }

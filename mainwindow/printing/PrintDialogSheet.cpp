@@ -1,12 +1,16 @@
 // The sheets of the print dialog: the paper table, the preview's size and the image-size
 // line shown for PNG and JPEG output.
 #include <QLocale>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 
 #include "mainwindow/printing/PrintDialog.h"
 
-PrintDialog::~PrintDialog() = default;
+PrintDialog::~PrintDialog() {
+  // A window closed while the sheet is being written waits for the writer.
+  if (imageWriter) imageWriter->wait();
+}
 
 const QList<PrintDialog::Paper>& PrintDialog::papers() {
   static const QList<Paper> table{

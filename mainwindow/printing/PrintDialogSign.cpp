@@ -11,7 +11,6 @@
 #include "mainwindow/signing/CertificateChoice.h"
 #include "mainwindow/signing/SignaturePlacement.h"
 #include "mainwindow/signing/SignedOutput.h"
-#include "pdf/IcpPolicy.h"
 
 namespace {
 const QString kTitle = QStringLiteral("Assinar PDF");
@@ -25,9 +24,9 @@ QString holderName(const PdfSignCrypto::Certificate& c) {
 }
 }  // namespace
 
-void PrintDialog::signPdf(QWidget* parent, const QString& pdfPath, QList<Signer> signers,
-                          bool visibleStamps, bool useSavedPositions, const QSizeF& pageSizePoints,
-                          const QPixmap& sheetPicture) {
+QString PrintDialog::signPdf(QWidget* parent, const QString& pdfPath, QList<Signer> signers,
+                             bool visibleStamps, bool useSavedPositions,
+                             const QSizeF& pageSizePoints, const QPixmap& sheetPicture) {
   // Every way out leaves every password of the list overwritten (the copies share them).
   struct WipeAll {
     QList<Signer>& list;
@@ -53,7 +52,7 @@ void PrintDialog::signPdf(QWidget* parent, const QString& pdfPath, QList<Signer>
     MrvdMsg::warning(parent, kTitle,
                      QStringLiteral("O PDF foi salvo, mas NÃO foi assinado:\n\n• ") +
                          problems.join(QStringLiteral("\n• ")));
-    return;
+    return pdfPath;
   }
 
   QList<PdfSign::StampInfo> stamps = savedStamps(int(use.size()));
@@ -69,15 +68,22 @@ void PrintDialog::signPdf(QWidget* parent, const QString& pdfPath, QList<Signer>
       if (!SignaturePlacement::choose(parent, sheetPicture, pageSizePoints, &stamps, QString(),
                                       nullptr)) {
         emit logMessage(kCancelled);
-        return;
+        return pdfPath;
       }
       saveStampPositions(stamps);
     } else {
       SignaturePlacement::arrangeDefaults(&stamps, pageSizePoints);
     }
   }
-  if (PdfSignCrypto::preferredSubFilter() == "ETSI.CAdES.detached")
-    IcpPolicy::prepareForSigning(nullptr);
+  // Without its policy the signature is whole but not AD-RB: the user decides, before signing.
+  bool withoutPolicy = false;
+  if (PdfSignCrypto::preferredSubFilter() == "ETSI.CAdES.detached" &&
+      !CertificateChoice::preparePolicy(parent, &withoutPolicy)) {
+    emit logMessage(kCancelled);
+    return pdfPath;
+  }
+  const QString policyNote =
+      withoutPolicy ? QStringLiteral(" (sem política de assinatura)") : QString();
 
   // A signed file of that name may carry someone else's signature: ask before replacing it.
   QString output = SignedOutput::pathFor(pdfPath);
@@ -90,7 +96,7 @@ void PrintDialog::signPdf(QWidget* parent, const QString& pdfPath, QList<Signer>
       break;
     case SignedOutput::Answer::Cancel:
       emit logMessage(kCancelled);
-      return;
+      return pdfPath;
   }
 
   QStringList signedBy;
@@ -132,16 +138,17 @@ void PrintDialog::signPdf(QWidget* parent, const QString& pdfPath, QList<Signer>
     signedBy << label;
     CrashLog::log(QStringLiteral("Assinar PDF — ok"));
     emit logMessage(QStringLiteral("Imprimir PDF — assinado digitalmente por ") + label +
-                    QLatin1Char('.'));
+                    policyNote + QLatin1Char('.'));
   }
   for (Signer& s : signers) s.pfxPassword.wipe();
 
   QString message;
+  QString kept = pdfPath;
   if (!signedBy.isEmpty()) {
     // The unsigned PDF goes only now that a complete signed file of another name exists.
     if (QFileInfo(pdfPath).absoluteFilePath() != output) {
       QFile::remove(pdfPath);
-      emit logMessage(QStringLiteral("Imprimir PDF — assinado salvo em ") + output);
+      kept = output;
     }
     message = QStringLiteral("PDF assinado digitalmente por:\n\n• ") +
               signedBy.join(QStringLiteral("\n• ")) + QStringLiteral("\n\n") +
@@ -152,10 +159,12 @@ void PrintDialog::signPdf(QWidget* parent, const QString& pdfPath, QList<Signer>
   if (!problems.isEmpty())
     message += QStringLiteral("\n\nNão assinaram:\n• ") + problems.join(QStringLiteral("\n• "));
   if (!signedBy.isEmpty())
-    message +=
-        QStringLiteral("\n\nConfira em ") + CertificateChoice::validatorUrl() + QLatin1Char('.');
+    message += withoutPolicy ? CertificateChoice::withoutPolicyNote()
+                             : QStringLiteral("\n\nConfira em ") +
+                                   CertificateChoice::validatorUrl() + QLatin1Char('.');
   if (problems.isEmpty())
     MrvdMsg::information(parent, kTitle, message);
   else
     MrvdMsg::warning(parent, kTitle, message);
+  return kept;
 }

@@ -43,6 +43,13 @@ QPushButton* plainButton(const QString& text, const QString& tip) {
   b->setDefault(false);
   return b;
 }
+
+// Never narrower than its text with the dialog's padding (known once the style sheet reached
+// it): the stretch of the row may not squeeze it.
+void keepWhole(QPushButton* b) {
+  b->ensurePolished();
+  b->setMinimumWidth(b->sizeHint().width());
+}
 }  // namespace
 
 void PrintDialog::buildSignatureGroup(QVBoxLayout* main) {
@@ -77,19 +84,16 @@ void PrintDialog::buildSignatureGroup(QVBoxLayout* main) {
       QStringLiteral(
           "Mais uma pessoa assina o mesmo PDF (ex.: proprietário) — certificado A1 ou token A3"));
   add->setObjectName(QStringLiteral("printSignAdd"));
-  add->setMinimumWidth(140);
   line->addWidget(add, 1);
   QPushButton* place = plainButton(
       QStringLiteral("Posicionar na folha..."),
       QStringLiteral("Abre o minimapa da folha pra escolher onde fica cada selo de assinatura"));
   place->setObjectName(QStringLiteral("printSignPlace"));
-  place->setMinimumWidth(140);
   line->addWidget(place, 1);
   QPushButton* reload = plainButton(
       QStringLiteral("Atualizar"),
       QStringLiteral("Lê de novo os certificados (ex.: depois de conectar o token A3)"));
   reload->setObjectName(QStringLiteral("printSignReload"));
-  reload->setFixedWidth(112);
   line->addWidget(reload);
   line->addSpacing(32);
   col->addLayout(line);
@@ -102,6 +106,7 @@ void PrintDialog::buildSignatureGroup(QVBoxLayout* main) {
   col->addWidget(summary);
   form->addRow(signArea);
   main->addWidget(signGroup);
+  for (QPushButton* b : {add, place, reload}) keepWhole(b);
 
   if (!PdfSignCrypto::isSupported()) {
     signCheck->setChecked(false);
@@ -114,14 +119,13 @@ void PrintDialog::buildSignatureGroup(QVBoxLayout* main) {
     for (const SignerRow& r : signerRows) used << r.box->currentData().toString();
     QString id = kPfx;
     for (const PdfSignCrypto::Certificate& c : certificates) {
-      if (!used.contains(c.id)) {
+      if (!used.contains(c.id) && CertificateChoice::validityProblem(c).isEmpty()) {
         id = c.id;
         break;
       }
     }
     addSignerRow(id, QString());
     stampPositions = 0;
-    adjustSize();
   });
   connect(place, &QPushButton::clicked, this, [this] { placeStamps(); });
   connect(reload, &QPushButton::clicked, this, [this] { refreshCertificates(); });
@@ -153,7 +157,9 @@ void PrintDialog::switchSigningOn(bool on) {
 
 void PrintDialog::addSignerRow(const QString& id, const QString& pfxPath) {
   SignerRow r;
-  r.row = new QWidget;
+  // Inside the signing area from the start: its controls take the dialog's style (padding
+  // included) before the row is laid out.
+  r.row = new QWidget(signArea);
   auto* line = new QHBoxLayout(r.row);
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(6);
@@ -169,14 +175,15 @@ void PrintDialog::addSignerRow(const QString& id, const QString& pfxPath) {
   QPushButton* file =
       plainButton(QStringLiteral("Arquivo .pfx..."),
                   QStringLiteral("Escolher o arquivo do certificado A1 (.pfx / .p12)"));
-  file->setFixedWidth(112);
   line->addWidget(file);
   r.remove = plainButton(QStringLiteral("✕"), QStringLiteral("Tirar esta assinatura"));
-  r.remove->setFixedWidth(26);
   QSizePolicy keep = r.remove->sizePolicy();
   keep.setRetainSizeWhenHidden(true);
   r.remove->setSizePolicy(keep);
   line->addWidget(r.remove);
+  keepWhole(file);
+  keepWhole(r.remove);
+  r.row->ensurePolished();
   rowsLayout->addWidget(r.row);
   r.pfxPath = std::make_shared<QString>(pfxPath);
   fillCertificateBox(r, id);
@@ -193,22 +200,24 @@ void PrintDialog::addSignerRow(const QString& id, const QString& pfxPath) {
   signerRows << r;
   renumber();
   writeSummary();
+  // The dialog grows for the new row at once, so no row is drawn over the next.
+  if (layout()) layout()->activate();
+  adjustSize();
 }
 
 void PrintDialog::fillCertificateBox(const SignerRow& row, const QString& wanted) {
   QComboBox* box = row.box;
   const QSignalBlocker block(box);
   box->clear();
-  int chosen = -1;
   for (const PdfSignCrypto::Certificate& c : certificates) {
     box->addItem(CertificateChoice::certificateLabel(c), c.id);
     box->setItemData(box->count() - 1, plainTooltip(CertificateChoice::certificateTooltip(c)),
                      Qt::ToolTipRole);
-    if (c.id == wanted) chosen = box->count() - 1;
   }
   box->addItem(pfxItemText(*row.pfxPath), kPfx);
-  if (wanted == kPfx) chosen = box->count() - 1;
-  box->setCurrentIndex(chosen >= 0 ? chosen : 0);
+  // A certificate out of its validity is never preselected.
+  const int chosen = CertificateChoice::preselected(certificates, wanted);
+  box->setCurrentIndex(chosen >= 0 ? chosen : box->count() - 1);
 }
 
 int PrintDialog::rowIndex(const QWidget* row) const {

@@ -207,6 +207,9 @@ AssinarPdfDialog::AssinarPdfDialog(QWidget* parent) : QDialog(parent) {
   verifyList->setHeaderLabels({QStringLiteral("#"), QStringLiteral("Assinado por"),
                                QStringLiteral("Data"), QStringLiteral("Situação")});
   verifyList->setRootIsDecorated(false);
+  // The situation keeps its whole text: the last column is not stretched (or squeezed) to the
+  // list's width; the name column takes what is left, and a narrow window scrolls.
+  verifyList->header()->setStretchLastSection(false);
   for (int c = 0; c < 4; ++c)
     verifyList->header()->setSectionResizeMode(
         c, c == 1 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);

@@ -117,6 +117,7 @@ class AssinarPdfDialog : public QDialog {
   // before the next is read.
   QThreadPool worker;
   PdfSignCrypto::Secret lastSecret;
+  bool withoutPolicy = false;  // this run signs without the signature policy
 
   void choosePicture();
   void choosePdfs();

@@ -79,6 +79,7 @@ void AssinarPdfDialog::signAll() {
       return;
     }
     CertificateChoice::remember(choice);
+    if (!CertificateChoice::preparePolicy(this, &withoutPolicy)) return;
     signer = CertificateChoice::signerFor(choice);
   }
   ini().setValue(QStringLiteral("AssinarPdf/motivo"), reasonEdit->text().trimmed());
@@ -230,8 +231,10 @@ void AssinarPdfDialog::signAll() {
       signedPaths << out;
       signedLabels << outName + (cosigned ? QStringLiteral(" (coassinado)") : QString());
       if (r.reread) items[i].info = r.info;
-      emit logMessage(QStringLiteral("Assinar PDF — ") + outName + QStringLiteral(" assinado") +
-                      (stamp.name.isEmpty() ? QString() : QStringLiteral(" por ") + stamp.name));
+      emit logMessage(
+          QStringLiteral("Assinar PDF — ") + outName + QStringLiteral(" assinado") +
+          (stamp.name.isEmpty() ? QString() : QStringLiteral(" por ") + stamp.name) +
+          (withoutPolicy ? QStringLiteral(" (sem política de assinatura)") : QString()));
     } else {
       failed << inName + QStringLiteral(": ") + r.error;
     }
@@ -268,8 +271,9 @@ void AssinarPdfDialog::showEndMessage(const QStringList& signedLabels,
   const QString bullet = QStringLiteral("\n• ");
   if (count > 0)
     sections << QStringLiteral("• ") + signedLabels.join(bullet) +
-                    QStringLiteral("\n\nConfira em ") + CertificateChoice::validatorUrl() +
-                    QLatin1Char('.');
+                    (withoutPolicy ? CertificateChoice::withoutPolicyNote()
+                                   : QStringLiteral("\n\nConfira em ") +
+                                         CertificateChoice::validatorUrl() + QLatin1Char('.'));
   if (!skippedNames.isEmpty())
     sections << QStringLiteral("Pulados:") + bullet + skippedNames.join(bullet);
   if (cancelled) {

@@ -19,6 +19,9 @@ QString plainTooltip(const QString& text) {
 
 QString situation(const PdfSign::SignatureInfo& s, bool last) {
   if (!s.verifiable) return QStringLiteral("? não foi possível conferir");
+  if (s.withoutCertificate)
+    return QStringLiteral(
+        "? sem o certificado de quem assinou: a assinatura não pode ser conferida");
   if (!s.intact) return QStringLiteral("✗ conteúdo alterado — a assinatura não confere");
   const QString changed =
       QStringLiteral("⚠ íntegra, mas o arquivo foi alterado depois da assinatura");

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <algorithm>
 
+#include "base/CrashLog.h"
 #include "base/MrvdInput.h"
 #include "base/MrvdMsg.h"
 #include "pdf/IcpPolicy.h"
@@ -69,9 +70,29 @@ QString certificateLabel(const PdfSignCrypto::Certificate& c) {
   PdfSign::splitIcpCommonName(c.commonName, &name, &doc);
   QString label = name;
   if (!doc.isEmpty()) label += QStringLiteral("   ·   ") + doc;
-  label += QStringLiteral("   ·   válido até ") +
-           c.validTo.toLocalTime().toString(QStringLiteral("MM/yyyy"));
+  // A certificate that cannot sign today says so in the list itself.
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  if (c.validFrom.isValid() && now < c.validFrom)
+    label += QStringLiteral("   ·   ⚠ ainda não válido (a partir de ") +
+             c.validFrom.toLocalTime().toString(QStringLiteral("MM/yyyy")) + QLatin1Char(')');
+  else if (c.validTo.isValid() && now > c.validTo)
+    label += QStringLiteral("   ·   ⚠ vencido em ") +
+             c.validTo.toLocalTime().toString(QStringLiteral("MM/yyyy"));
+  else
+    label += QStringLiteral("   ·   válido até ") +
+             c.validTo.toLocalTime().toString(QStringLiteral("MM/yyyy"));
   return label;
+}
+
+int preselected(const QList<PdfSignCrypto::Certificate>& list, const QString& wanted) {
+  int firstValid = -1;
+  for (int i = 0; i < list.size(); ++i) {
+    if (!validityProblem(list.at(i)).isEmpty()) continue;
+    if (list.at(i).id == wanted) return i;
+    if (firstValid < 0) firstValid = i;
+  }
+  if (wanted == kPfx) return -1;
+  return firstValid;
 }
 
 QString certificateTooltip(const PdfSignCrypto::Certificate& c) {
@@ -94,8 +115,8 @@ void fillCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list,
                  kPfx);
   if (pfxChosen)
     combo->setItemData(combo->count() - 1, plainTooltip(choice.pfxPath), Qt::ToolTipRole);
-  const int at = combo->findData(choice.id);
-  combo->setCurrentIndex(at >= 0 ? at : (choice.id == kPfx ? combo->count() - 1 : 0));
+  const int at = preselected(list, choice.id);
+  combo->setCurrentIndex(at >= 0 ? at : combo->count() - 1);
 }
 
 Choice fromCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list,
@@ -199,9 +220,33 @@ bool ready(QWidget* parent, Choice* choice, QString* reason) {
   return true;
 }
 
+bool preparePolicy(QWidget* parent, bool* withoutPolicy) {
+  if (withoutPolicy) *withoutPolicy = false;
+  QString status;
+  if (IcpPolicy::prepareForSigning(&status)) return true;
+  CrashLog::log(QStringLiteral("Assinar PDF — ") + status);
+  const QMessageBox::StandardButton b = MrvdMsg::question(
+      parent, QStringLiteral("Assinar PDF"),
+      QStringLiteral("A política de assinatura ICP-Brasil (AD-RB) não pôde ser obtida de %1 (sem "
+                     "internet, servidor fora do ar ou arquivo diferente do publicado).\n\nSem "
+                     "ela a assinatura continua válida e íntegra, mas não leva a política: o "
+                     "validador %2 a mostra como assinatura sem política, não como AD-RB, e quem "
+                     "exige AD-RB pode recusá-la.\n\nAssinar mesmo assim, sem a política?")
+          .arg(IcpPolicy::policyUrl(), validatorUrl()),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  if (b != QMessageBox::Yes) return false;
+  if (withoutPolicy) *withoutPolicy = true;
+  return true;
+}
+
+QString withoutPolicyNote() {
+  return QStringLiteral(
+             "\n\nA assinatura não leva a política AD-RB (não foi possível obtê-la): "
+             "o validador %1 a mostra como assinatura sem política.")
+      .arg(validatorUrl());
+}
+
 PdfSign::Signer signerFor(const Choice& choice) {
-  if (PdfSignCrypto::preferredSubFilter() == "ETSI.CAdES.detached")
-    IcpPolicy::prepareForSigning(nullptr);
   if (choice.id == kPfx) {
     const QString path = choice.pfxPath;
     const PdfSignCrypto::Secret secret = choice.password;  // shares the holder, no text copy

@@ -22,7 +22,12 @@ struct Choice {
 };
 
 QList<PdfSignCrypto::Certificate> usableCertificates(QString* error);
+// "NAME   ·   document   ·   válido até MM/yyyy", or the mark of a certificate out of its
+// validity ("⚠ vencido em MM/yyyy", "⚠ ainda não válido (a partir de MM/yyyy)").
 QString certificateLabel(const PdfSignCrypto::Certificate& c);
+// The index in `list` to preselect for the last choice `wanted`: that certificate when it can
+// sign now, else the first one that can; -1 for the .pfx entry (wanted "pfx", or none valid).
+int preselected(const QList<PdfSignCrypto::Certificate>& list, const QString& wanted);
 QString certificateTooltip(const PdfSignCrypto::Certificate& c);
 void fillCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list,
                const Choice& choice);
@@ -38,6 +43,13 @@ bool ready(QWidget* parent, Choice* choice, QString* reason);
 // Up to three attempts; true with the password and the file's certificate.
 bool askPfxPassword(QWidget* parent, const QString& path, PdfSignCrypto::Secret* password,
                     PdfSignCrypto::Certificate* cert);
+// Loads the ICP-Brasil signature policy for the next signatures. When it cannot be had, the
+// user is told what that means and asked whether to sign without it: false when not.
+// `withoutPolicy` (optional) is set when the signatures go without one.
+bool preparePolicy(QWidget* parent, bool* withoutPolicy);
+// The closing words of a signing message when the signatures carry no policy.
+QString withoutPolicyNote();
+// The signer callable of the choice (the policy is prepared apart, by preparePolicy).
 PdfSign::Signer signerFor(const Choice& choice);
 void fillStampIdentity(const Choice& choice, PdfSign::StampInfo* stamp);
 // The public ICP-Brasil signature validation service (setting Assinatura/validador).

@@ -220,6 +220,8 @@ class TestPrintExport : public QObject {
     t.title = "QUADRO DE COORDENADAS";
     t.headers = {"Vértice", "E", "N"};
     t.rows = {{"MARCO-07", "330200,00", "7395100,00"}, {"MARCO-08", "330400,00", "7395300,00"}};
+    // Columns as wide as their texts: a table without widths clips its words to slivers.
+    t.columnWidths = {40, 45, 50};
     c.tables.append(t);
     CadCanvas::PropertyInfoBlock b;
     b.x = 330250;

@@ -1,15 +1,30 @@
 #include "tests/common/SigningFixtures.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QSettings>
 
+#include "pdf/IcpPolicy.h"
 #include "tests/common/RunTool.h"
 
 namespace SigningFixtures {
+
+bool cachePolicy() {
+  const QByteArray policy = QByteArray("politica AD-RB de teste ") + QByteArray(200, 'p');
+  QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
+              QStringLiteral("Marvendo"));
+  s.setValue(
+      QStringLiteral("Assinatura/politicaSha256"),
+      QString::fromLatin1(QCryptographicHash::hash(policy, QCryptographicHash::Sha256).toHex()));
+  s.sync();
+  const QString file = IcpPolicy::cacheFile();
+  return QDir().mkpath(QFileInfo(file).absolutePath()) && writeFile(file, policy);
+}
 
 QByteArray readFile(const QString& path) {
   QFile f(path);
@@ -144,6 +159,24 @@ bool makeToken(const QString& dir, const Certs& certs, const QString& label, con
           .arg(q(dir), q(label), q(pin), q(certs.fulanoPem), q(certs.interPem), q(certs.fulanoKey),
                m, pin)
           .arg(q(certs.dir));  // %7 and %8 unquoted: inside $P quotes would stay literal
+  QByteArray out;
+  const int rc = shell(script, &out);
+  if (error) *error = QString::fromLocal8Bit(out);
+  return rc == 0;
+}
+
+bool addToToken(const Certs& certs, const QString& name, const QString& id, const QString& pin,
+                QString* error) {
+  const QString script =
+      QStringLiteral(
+          "set -e; cd %1; openssl x509 -in %2.pem -outform DER -out %2.der;"
+          "openssl pkcs8 -topk8 -nocrypt -in %2.key -outform DER -out %2.key.der;"
+          "openssl pkey -in %2.key -pubout -outform DER -out %2.pub.der;"
+          "P=\"pkcs11-tool --module %3 --login --pin %4\";"
+          "$P --write-object %2.der --type cert --id %5 --label %2 >/dev/null;"
+          "$P --write-object %2.key.der --type privkey --id %5 --label %2 >/dev/null;"
+          "$P --write-object %2.pub.der --type pubkey --id %5 --label %2 >/dev/null;")
+          .arg(q(certs.dir), name, softhsmModule(), pin, id);
   QByteArray out;
   const int rc = shell(script, &out);
   if (error) *error = QString::fromLocal8Bit(out);

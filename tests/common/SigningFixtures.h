@@ -29,6 +29,10 @@ Certs makeCerts(const QString& dir);
 // PIN `pin`.
 bool makeToken(const QString& dir, const Certs& certs, const QString& label, const QString& pin,
                QString* error);
+// Adds the certificate and key pair `name` of makeCerts ("vencido", "futuro", ...) to the
+// token made by makeToken, under CKA_ID `id` (two hex digits).
+bool addToToken(const Certs& certs, const QString& name, const QString& id, const QString& pin,
+                QString* error);
 // Removes every token of the SoftHSM2 folder (as if the token were pulled out).
 bool removeTokens(const QString& dir);
 QString softhsmModule();
@@ -45,6 +49,10 @@ bool writeCropBoxPdf(const QString& path);
 // over the ranges (cut by Python) against `rootPem` alone; returns "VERIFY_OK" or "VERIFY_FAIL"
 // and the reason, then the `openssl cms -cmsout -print` printout. `work` is emptied first.
 QString verifyCms(const QString& file, int index, const QString& rootPem, const QString& work);
+// A signature policy document in the policy cache and its SHA-256 in the settings
+// (Assinatura/politicaSha256), so signatures made offline carry a policy and nobody is asked
+// about signing without one.
+bool cachePolicy();
 // Whole-file read and write (empty / false on failure).
 QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& bytes);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -189,6 +190,8 @@ void TestAssinarPdf::init() {
   s.setValue("Assinatura/politicaUrl", "http://127.0.0.1:9/p.der");
   s.setValue("Assinatura/certificado", "pfx");
   s.setValue("Assinatura/pfx", certs_.fulanoPfx);
+  s.sync();
+  QVERIFY(SigningFixtures::cachePolicy());
 }
 
 void TestAssinarPdf::cleanup() {
@@ -1049,7 +1052,11 @@ void TestAssinarPdf::check_data() {
     const QByteArray hex = SigningFixtures::readFile(work_ + "/nocerts.der").toHex();
     b.replace(r[1] + 1, hex.size(), hex);
     QTest::newRow("no time, no name")
-        << save("nameless.pdf", b) << QStringList{"1|(nome não informado) — motivo|—|" + bad} << "";
+        << save("nameless.pdf", b)
+        << QStringList{"1|(nome não informado) — motivo|—|? sem o certificado de quem assinou: a "
+                       "assinatura não pode ser conferida|" +
+                       amber}
+        << "";
   }
   QTest::newRow("unsigned") << save("unsigned.pdf", plain)
                             << QStringList{"|Este PDF não tem assinatura digital.||"} << "";
@@ -1077,6 +1084,18 @@ void TestAssinarPdf::check() {
   if (!pdfsig.isEmpty()) {
     const RunTool::Result r = RunTool::run("pdfsig", {file});
     QVERIFY2(r.out.contains(("Signature is " + pdfsig + ".").toUtf8()), r.out.constData());
+  }
+  // At the window's narrowest, every situation stays whole (the column scrolls, never cuts).
+  d->resize(d->minimumSizeHint());
+  QApplication::processEvents();
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* it = list->topLevelItem(i);
+    const int need = QFontMetrics(it->font(3)).horizontalAdvance(it->text(3));
+    QVERIFY2(list->header()->sectionSize(3) >= need,
+             qPrintable(QStringLiteral("%1: %2 < %3")
+                            .arg(it->text(3))
+                            .arg(list->header()->sectionSize(3))
+                            .arg(need)));
   }
 }
 

@@ -20,6 +20,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSemaphore>
+#include <QStyleOptionButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -32,6 +36,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/printing/FitPreview.h"
 #include "mainwindow/printing/PrintDialog.h"
+#include "mainwindow/signing/CertificateChoice.h"
 #include "pdf/IcpPolicy.h"
 #include "pdf/PdfSign.h"
 #include "tests/common/FileSizeLimit.h"
@@ -171,6 +176,16 @@ class TestPrint : public QObject {
   void pfxWithoutFile();
   void existingOutput_data();
   void existingOutput();
+  void fitWarning_data();
+  void fitWarning();
+  void fitMargin_data();
+  void fitMargin();
+  void pngSheetOffThread();
+  void policyRefused_data();
+  void policyRefused();
+  void sheetPerDrawing();
+  void certificateValidity();
+  void signingLayout();
 
  private:
   QTemporaryDir dir_;
@@ -216,6 +231,7 @@ void TestPrint::initTestCase() {
   QVERIFY2(certs_.ok, qPrintable(certs_.error));
   ini().setValue("Assinatura/politicaUrl", "http://127.0.0.1:9/p.der");
   IcpPolicy::fetchTimeoutMs = 2000;
+  QVERIFY(SigningFixtures::cachePolicy());
   w_ = WindowTest::makeWindow();
   QVERIFY(w_);
 }
@@ -225,8 +241,9 @@ void TestPrint::init() {
   QVERIFY(QDir().mkpath(work_));
   QSettings s = ini();
   for (const QString& k : s.allKeys())
-    if (k.startsWith("Assinatura/") && k != "Assinatura/politicaUrl") s.remove(k);
-  if (!w_->canvas()) w_->newDrawing();
+    if (k.startsWith("Assinatura/") && !k.startsWith("Assinatura/politica")) s.remove(k);
+  // Each test its own drawing: a drawing keeps the sheet it was last printed on.
+  w_->newDrawing();
   QVERIFY(w_->canvas());
   fill(w_->canvas());
   w_->canvas()->filePath.clear();
@@ -795,8 +812,9 @@ void TestPrint::images() {
     const int before = int(WindowTest::history(*w_).size());
     QVERIFY(printAndWait(d));
     QCOMPARE(WindowTest::newLines(*w_, before),
-             QStringList{"Imprimir imagem — salva em " + file +
-                         " (papel A4, 300 dpi, 1:1000, extensão (todo o desenho))"});
+             (QStringList{"Imprimir imagem — gravando a imagem de 2.480 × 3.508 px…",
+                          "Imprimir imagem — salva em " + file +
+                              " (papel A4, 300 dpi, 1:1000, extensão (todo o desenho))"}));
     files << file;
   }
   const QJsonArray m = measure(files);
@@ -963,6 +981,17 @@ void TestPrint::addRows(PrintDialog* d, const QStringList& rows, MrvdTestRespond
       box->setCurrentIndex(at);
     }
   }
+}
+
+// The files the history lines say a sheet was saved in.
+QStringList namedFiles(const QStringList& lines) {
+  static const QRegularExpression saved(QStringLiteral(" salvo em (.+) \\(papel "));
+  QStringList out;
+  for (const QString& l : lines) {
+    const QRegularExpressionMatch m = saved.match(l);
+    if (m.hasMatch()) out << m.captured(1);
+  }
+  return out;
 }
 
 // pdfsig's verdict per signature: "CN|valid|total" lines.
@@ -1261,10 +1290,12 @@ void TestPrint::signing() {
   QCOMPARE(r.calls().value(signatures.size()).startPath, work_ + "/lote.pdf");
   const QString out = work_ + "/" + files.first();
   QCOMPARE(pdfsig(out), signatures);
-  for (int i = 0; i < signatures.size(); ++i)
-    QCOMPARE(SigningFixtures::verifyCms(out, i, certs_.rootPem, dir_.filePath("cms"))
-                 .section('\n', 0, 0),
-             QStringLiteral("VERIFY_OK"));
+  // Every signature verifies and carries the policy (taken from the cache here).
+  for (int i = 0; i < signatures.size(); ++i) {
+    const QString cms = SigningFixtures::verifyCms(out, i, certs_.rootPem, dir_.filePath("cms"));
+    QCOMPARE(cms.section('\n', 0, 0), QStringLiteral("VERIFY_OK"));
+    QVERIFY(cms.contains("sigPolicyId"));
+  }
   QVERIFY(qpdfClean(out));
   QCOMPARE(QDir(work_).entryList(QDir::Files | QDir::Hidden), files);
   QCOMPARE(widgetsAgainstSaved(out, QSizeF(1684, 2384)),
@@ -1284,11 +1315,15 @@ void TestPrint::signing() {
                                         : "EMPRESA TESTE LTDA (CNPJ 12345678000195)");
   QCOMPARE(last.text, "PDF assinado digitalmente por:\n\n• " + labels.join("\n• ") + "\n\n" +
                           files.first() + "\n\nConfira em https://validar.iti.gov.br/.");
-  QStringList lines{"Imprimir PDF — salvo em " + work_ + "/" + file +
-                    " (papel A1, 1:2000, extensão (todo o desenho))"};
+  // One line for the sheet, written once signing is over, naming the file that holds it.
+  QStringList lines;
   for (const QString& l : labels) lines << "Imprimir PDF — assinado digitalmente por " + l + ".";
-  if (file != files.first()) lines << "Imprimir PDF — assinado salvo em " + out;
+  lines << (file != files.first() ? "Imprimir PDF — assinado salvo em " + out
+                                  : "Imprimir PDF — salvo em " + work_ + "/" + file) +
+               " (papel A1, 1:2000, extensão (todo o desenho))";
   QCOMPARE(WindowTest::newLines(*w_, before), lines);
+  QCOMPARE(namedFiles(lines), QStringList{out});
+  for (const QString& f : namedFiles(lines)) QVERIFY2(QFile::exists(f), qPrintable(f));
   // Every password typed is zeroed.
   QCOMPARE(seen.size(), signatures.size());
   for (const PrintDialog::Signer& s : seen)
@@ -1492,14 +1527,413 @@ void TestPrint::existingOutput() {
   QCOMPARE(QDir(work_).entryList(QDir::Files | QDir::Hidden), files);
   if (answer != QMessageBox::Yes) QCOMPARE(SigningFixtures::readFile(old), oldBytes);
   if (signedFile.isEmpty()) {
-    QCOMPARE(WindowTest::newLines(*w_, before).last(),
-             QStringLiteral("Imprimir PDF — assinatura cancelada (o PDF ficou salvo sem "
-                            "assinatura)"));
+    QCOMPARE(WindowTest::newLines(*w_, before).mid(0, 2),
+             (QStringList{"Imprimir PDF — assinatura cancelada (o PDF ficou salvo sem assinatura)",
+                          "Imprimir PDF — salvo em " + work_ +
+                              "/folha.pdf (papel A2, ajustado à página, extensão (todo o "
+                              "desenho))"}));
     QCOMPARE(pdfsig(work_ + "/folha.pdf"), QStringList());
   } else {
     QCOMPARE(pdfsig(work_ + "/" + signedFile),
              QStringList{"FULANO DE TAL:12345678901|valid|total"});
   }
+}
+
+// ---- what the sheet holds
+
+void TestPrint::fitWarning_data() {
+  QTest::addColumn<QString>("drawing");
+  QTest::addColumn<QString>("scale");
+  QTest::addColumn<QString>("warning");
+  QTest::addColumn<bool>("blank");
+  const QString tail =
+      QStringLiteral(" Escolha uma escala menor, um papel maior ou Ajustar à Página.");
+  // Two 10 m squares at opposite corners of a 200 × 210 m drawing: at 1:500 the A4 sheet shows
+  // only the empty middle.
+  QTest::newRow("corners at 1:500, blank sheet")
+      << "corners"
+      << "1:500"
+      << "⚠ Em 1:500 a área de plotagem mede 400 × 420 mm e não cabe na folha A4 (210 × 297 mm): "
+         "passa 190 mm na largura e 123 mm na altura." +
+             tail + " Nessa escala a folha sai em branco."
+      << true;
+  QTest::newRow("square at 1:400, cut but inked")
+      << "square"
+      << "1:400"
+      << "⚠ Em 1:400 a área de plotagem mede 250 × 250 mm e não cabe na folha A4 (210 × 297 mm): "
+         "passa 40 mm na largura." +
+             tail
+      << false;
+  QTest::newRow("square at 1:500 fits") << "square"
+                                        << "1:500"
+                                        << "" << false;
+}
+
+void TestPrint::fitWarning() {
+  QFETCH(QString, drawing);
+  QFETCH(QString, scale);
+  QFETCH(QString, warning);
+  QFETCH(bool, blank);
+  CadCanvas* c = w_->canvas();
+  if (drawing == "corners") {
+    fill(c, false, false, false);
+    for (const QPointF& o : {QPointF(kX0, kY0), QPointF(kX0 + 190, kY0 + 200)}) {
+      c->polylines.append({o, o + QPointF(10, 0), o + QPointF(10, 10), o + QPointF(0, 10), o});
+      c->polylineColors.append(QColor(Qt::black));
+      CadCanvas::LineStyle style;
+      style.weightMm = 0.5;
+      c->polylineStyles.append(style);
+      c->polylineLayers.append(QStringLiteral("0"));
+    }
+    c->zoomExtents();
+  }
+  PrintDialog* d = open();
+  QVERIFY(d);
+  child<QComboBox>(d, "printPaper")->setCurrentText("A4");
+  radio(d, "Retrato")->setChecked(true);
+  child<QComboBox>(d, "printScale")->setEditText(scale);
+  auto* label = child<QLabel>(d, "printFitWarning");
+  QCOMPARE(label->isVisible(), !warning.isEmpty());
+  QCOMPARE(label->text(), warning);
+  const QString file = work_ + "/folha.pdf";
+  MrvdTestResponder r;
+  const int before = int(WindowTest::history(*w_).size());
+  if (blank) {
+    // Refused with the reason; the dialog stays for another choice and nothing is written.
+    r.button(QMessageBox::Ok);
+    QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+    QTRY_COMPARE(r.calls().size(), 1);
+    QCOMPARE(r.calls()[0].icon, QMessageBox::Warning);
+    QCOMPARE(r.calls()[0].title, QStringLiteral("Imprimir"));
+    QCOMPARE(r.calls()[0].text, "A folha sairia em branco.\n\n" + warning.mid(2));
+    QTest::qWait(50);
+    QCOMPARE(dialog(), d);
+    QVERIFY(d->isVisible());
+    QCOMPARE(WindowTest::newLines(*w_, before), QStringList());
+    QCOMPARE(QDir(work_).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // Fitted to the page the same drawing prints.
+    child<QComboBox>(d, "printScale")->setCurrentIndex(0);
+    QVERIFY(!label->isVisible());
+    scale = QStringLiteral("ajustado à página");
+  }
+  r.path(file);
+  QVERIFY(printAndWait(d));
+  QCOMPARE(WindowTest::newLines(*w_, before),
+           QStringList{"Imprimir PDF — salvo em " + file + " (papel A4, " + scale +
+                       ", extensão (todo o desenho))"});
+  QVERIFY(QFile::exists(file));
+}
+
+void TestPrint::fitMargin_data() {
+  QTest::addColumn<int>("output");
+  QTest::addColumn<QString>("paper");
+  QTest::newRow("PDF, A2") << 0 << "A2";
+  QTest::newRow("PNG, A4") << 2 << "A4";
+}
+
+void TestPrint::fitMargin() {
+  // The 100 m square fitted to a portrait sheet fills its width less 10 mm on each side; the
+  // stroke (0.5 mm) reaches a quarter of a millimetre past the square.
+  QFETCH(int, output);
+  QFETCH(QString, paper);
+  PrintDialog* d = open();
+  QVERIFY(d);
+  child<QComboBox>(d, "printPaper")->setCurrentText(paper);
+  radio(d, "Retrato")->setChecked(true);
+  child<QComboBox>(d, "printOutput")->setCurrentIndex(output);
+  const QString file = work_ + (output == 0 ? "/folha.pdf" : "/folha.png");
+  MrvdTestResponder r;
+  r.path(file);
+  QVERIFY(printAndWait(d));
+  QString picture = file;
+  double dpi = 300;
+  if (output == 0) {
+    dpi = 50;
+    picture = work_ + "/render";
+    QCOMPARE(RunTool::run("pdftocairo", {"-png", "-r", "50", "-gray", "-singlefile", file, picture})
+                 .exitCode,
+             0);
+    picture += ".png";
+  }
+  // Ink margins in millimetres: left, top, right, bottom.
+  const RunTool::Result m = RunTool::python(R"(
+import sys
+from PIL import Image, ImageOps
+im = ImageOps.invert(Image.open(sys.argv[1]).convert('L'))
+l, t, r, b = im.point(lambda v: 255 if v > 40 else 0).getbbox()
+dpi = float(sys.argv[2])
+mm = lambda px: px / dpi * 25.4
+print('%.2f %.2f %.2f %.2f' % (mm(l), mm(t), mm(im.width - r), mm(im.height - b)))
+)",
+                                            {picture, QString::number(dpi)});
+  const QStringList got = QString::fromUtf8(m.out).trimmed().split(' ');
+  QCOMPARE(got.size(), 4);
+  const double sheetW = paper == "A2" ? 420 : 210, sheetH = paper == "A2" ? 594 : 297;
+  const double side = sheetW - 20;
+  const QList<double> want{9.75, (sheetH - side) / 2 - 0.25, 9.75, (sheetH - side) / 2 - 0.25};
+  const double pixel = 25.4 / dpi;
+  for (int i = 0; i < 4; ++i)
+    QVERIFY2(qAbs(got[i].toDouble() - want[i]) <= pixel + 0.1,
+             qPrintable(QStringLiteral("margens %1 mm").arg(got.join(' '))));
+}
+
+void TestPrint::pngSheetOffThread() {
+  // A1 at 300 dpi, held on the writer's thread: the window goes on meanwhile.
+  QSemaphore entered, release;
+  const int holdMs = int(TimeScale::timeout(120000));
+  PrintDialog::setImageWriteHoldForTesting([&entered, &release, holdMs] {
+    entered.release();
+    release.tryAcquire(1, holdMs);
+  });
+  struct Unhold {
+    QSemaphore& r;
+    ~Unhold() {
+      r.release();
+      PrintDialog::setImageWriteHoldForTesting(nullptr);
+    }
+  } unhold{release};
+  PrintDialog* d = open();
+  QVERIFY(d);
+  child<QComboBox>(d, "printPaper")->setCurrentText("A1");
+  radio(d, "Retrato")->setChecked(true);
+  child<QComboBox>(d, "printOutput")->setCurrentIndex(2);
+  const QString file = work_ + "/folha.png";
+  MrvdTestResponder r;
+  r.path(file);
+  const int before = int(WindowTest::history(*w_).size());
+  QPointer<PrintDialog> keep(d);
+  QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return entered.available() > 0; }, holdMs));
+  const QString progress =
+      QStringLiteral("Imprimir imagem — gravando a imagem de 7.016 × 9.933 px…");
+  QCOMPARE(WindowTest::newLines(*w_, before), QStringList{progress});
+  bool handled = false;
+  QTimer::singleShot(0, w_.get(), [&handled] { handled = true; });
+  QVERIFY(QTest::qWaitFor([&] { return handled; }, TimeScale::timeout(5000)));
+  QVERIFY(keep);
+  QVERIFY(!QFile::exists(file));
+  release.release();
+  QVERIFY(QTest::qWaitFor([&] { return !keep; }, holdMs));
+  QCOMPARE(WindowTest::newLines(*w_, before),
+           (QStringList{progress, "Imprimir imagem — salva em " + file +
+                                      " (papel A1, 300 dpi, ajustado à página, extensão (todo o "
+                                      "desenho))"}));
+  QCOMPARE(QDir(work_).entryList(QDir::Files | QDir::Hidden), QStringList{"folha.png"});
+  // Deflate at level 6: within twice what ImageMagick makes of the same image at that level.
+  // ImageMagick's own limits refuse a 70 MP image: a policy of this test lifts them.
+  const QString policy = dir_.filePath("magick");
+  QVERIFY(QDir().mkpath(policy));
+  QVERIFY(SigningFixtures::writeFile(
+      policy + "/policy.xml",
+      "<policymap><policy domain=\"resource\" name=\"memory\" value=\"2GiB\"/><policy "
+      "domain=\"resource\" name=\"area\" value=\"1GP\"/><policy domain=\"resource\" "
+      "name=\"disk\" value=\"4GiB\"/></policymap>\n"));
+  qputenv("MAGICK_CONFIGURE_PATH", policy.toLocal8Bit());
+  const QString ref = dir_.filePath("referencia.png");
+  const RunTool::Result im =
+      RunTool::run("convert", {file, "-define", "png:compression-level=6", ref});
+  qunsetenv("MAGICK_CONFIGURE_PATH");
+  QVERIFY2(im.exitCode == 0, im.err.constData());
+  const qint64 ours = QFileInfo(file).size(), theirs = QFileInfo(ref).size();
+  QVERIFY2(theirs > 0 && ours <= 2 * theirs,
+           qPrintable(QStringLiteral("%1 bytes, ImageMagick %2").arg(ours).arg(theirs)));
+  const QJsonArray m = measure({file});
+  QCOMPARE(m.size(), 1);
+  QCOMPARE(m[0].toObject()["size"].toArray(), (QJsonArray{7016, 9933}));
+}
+
+void TestPrint::policyRefused_data() {
+  QTest::addColumn<bool>("goOn");
+  QTest::newRow("signed without the policy") << true;
+  QTest::newRow("not signed") << false;
+}
+
+void TestPrint::policyRefused() {
+  QFETCH(bool, goOn);
+  // A policy server that refuses every request, and no policy in the cache.
+  QTcpServer server;
+  connect(&server, &QTcpServer::newConnection, &server, [&server] {
+    while (QTcpSocket* s = server.nextPendingConnection()) {
+      connect(s, &QTcpSocket::readyRead, s, [s] {
+        if (!s->readAll().contains("\r\n\r\n")) return;
+        s->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        s->disconnectFromHost();
+      });
+    }
+  });
+  QVERIFY(server.listen(QHostAddress::LocalHost));
+  const QString url = QStringLiteral("http://127.0.0.1:%1/p.der").arg(server.serverPort());
+  QVERIFY(QFile::remove(IcpPolicy::cacheFile()));
+  ini().setValue("Assinatura/politicaUrl", url);
+  struct Restore {
+    ~Restore() {
+      ini().setValue("Assinatura/politicaUrl", "http://127.0.0.1:9/p.der");
+      SigningFixtures::cachePolicy();
+    }
+  } restore;
+  PrintDialog* d = open();
+  QVERIFY(d);
+  MrvdTestResponder r;
+  addRows(d, {certs_.fulanoPfx}, r);
+  r.clear();
+  r.text(SigningFixtures::pfxPassword())
+      .path(work_ + "/folha.pdf")
+      .button(goOn ? QMessageBox::Yes : QMessageBox::No)
+      .button(QMessageBox::Ok);
+  const std::shared_ptr<bool> placed = acceptPlacement(1);
+  const int before = int(WindowTest::history(*w_).size());
+  QVERIFY(printAndWait(d));
+  QVERIFY(*placed);
+  QCOMPARE(r.calls().size(), goOn ? 4 : 3);
+  QCOMPARE(r.calls()[2].title, QStringLiteral("Assinar PDF"));
+  QCOMPARE(r.calls()[2].text,
+           "A política de assinatura ICP-Brasil (AD-RB) não pôde ser obtida de " + url +
+               " (sem internet, servidor fora do ar ou arquivo diferente do publicado).\n\nSem ela "
+               "a assinatura continua válida e íntegra, mas não leva a política: o validador "
+               "https://validar.iti.gov.br/ a mostra como assinatura sem política, não como "
+               "AD-RB, e quem exige AD-RB pode recusá-la.\n\nAssinar mesmo assim, sem a política?");
+  const QString sheet = " (papel A2, ajustado à página, extensão (todo o desenho))";
+  if (!goOn) {
+    QCOMPARE(WindowTest::newLines(*w_, before),
+             (QStringList{"Imprimir PDF — assinatura cancelada (o PDF ficou salvo sem assinatura)",
+                          "Imprimir PDF — salvo em " + work_ + "/folha.pdf" + sheet}));
+    QCOMPARE(QDir(work_).entryList(QDir::Files | QDir::Hidden), QStringList{"folha.pdf"});
+    QCOMPARE(pdfsig(work_ + "/folha.pdf"), QStringList());
+    return;
+  }
+  const QString out = work_ + "/folha_assinado.pdf";
+  QCOMPARE(WindowTest::newLines(*w_, before),
+           (QStringList{"Imprimir PDF — assinado digitalmente por FULANO DE TAL (CPF 12345678901) "
+                        "(sem política de assinatura).",
+                        "Imprimir PDF — assinado salvo em " + out + sheet}));
+  QCOMPARE(r.calls()[3].icon, QMessageBox::Information);
+  QCOMPARE(r.calls()[3].text,
+           QStringLiteral("PDF assinado digitalmente por:\n\n• FULANO DE TAL (CPF 12345678901)\n\n"
+                          "folha_assinado.pdf\n\nA assinatura não leva a política AD-RB (não foi "
+                          "possível obtê-la): o validador https://validar.iti.gov.br/ a mostra "
+                          "como assinatura sem política."));
+  QCOMPARE(QDir(work_).entryList(QDir::Files | QDir::Hidden), QStringList{"folha_assinado.pdf"});
+  QCOMPARE(pdfsig(out), QStringList{"FULANO DE TAL:12345678901|valid|total"});
+  const QString cms = SigningFixtures::verifyCms(out, 0, certs_.rootPem, dir_.filePath("cms"));
+  QCOMPARE(cms.section('\n', 0, 0), QStringLiteral("VERIFY_OK"));
+  QVERIFY2(!cms.contains("sigPolicyId"), qPrintable(cms));
+  QVERIFY(cms.contains("signingCertificateV2"));
+}
+
+void TestPrint::sheetPerDrawing() {
+  const auto choices = [this](PrintDialog* d) {
+    return QStringLiteral("%1 %2 %3")
+        .arg(child<QComboBox>(d, "printPaper")->currentText(),
+             radio(d, "Paisagem")->isChecked() ? "Paisagem" : "Retrato",
+             child<QComboBox>(d, "printScale")->currentText());
+  };
+  CadCanvas* first = w_->canvas();
+  PrintDialog* d = open();
+  QVERIFY(d);
+  QCOMPARE(choices(d), QStringLiteral("A2 Retrato Ajustar à Página (automático)"));
+  child<QComboBox>(d, "printPaper")->setCurrentText("A1");
+  radio(d, "Paisagem")->setChecked(true);
+  child<QComboBox>(d, "printScale")->setEditText("1:2000");
+  MrvdTestResponder r;
+  r.path(work_ + "/folha.pdf");
+  QVERIFY(printAndWait(d));
+  // The same drawing opens the dialog on its last sheet, also after a cancel.
+  d = open();
+  QVERIFY(d);
+  QCOMPARE(choices(d), QStringLiteral("A1 Paisagem 1:2000"));
+  child<QComboBox>(d, "printPaper")->setCurrentText("A3");
+  QPointer<PrintDialog> keep(d);
+  QTest::keyClick(d, Qt::Key_Escape);
+  QTRY_VERIFY(!keep);
+  // Another drawing starts from the defaults; the first keeps its own.
+  w_->newDrawing();
+  fill(w_->canvas());
+  d = open();
+  QVERIFY(d);
+  QCOMPARE(choices(d), QStringLiteral("A2 Retrato Ajustar à Página (automático)"));
+  keep = d;
+  QTest::keyClick(d, Qt::Key_Escape);
+  QTRY_VERIFY(!keep);
+  w_->documentArea->setActiveSubWindow(w_->subWindowFor(first));
+  QTRY_COMPARE(w_->canvas(), first);
+  d = open();
+  QVERIFY(d);
+  QCOMPARE(choices(d), QStringLiteral("A3 Paisagem 1:2000"));
+}
+
+void TestPrint::certificateValidity() {
+  // A token with an expired and a not yet valid certificate beside two valid ones; the last
+  // print was signed with the expired one.
+  const QString hsm = dir_.filePath("hsm-validade");
+  QString error;
+  QVERIFY2(SigningFixtures::makeToken(hsm, certs_, "Token Validade", kPin, &error),
+           qPrintable(error));
+  QVERIFY2(SigningFixtures::addToToken(certs_, "vencido", "03", kPin, &error), qPrintable(error));
+  QVERIFY2(SigningFixtures::addToToken(certs_, "futuro", "04", kPin, &error), qPrintable(error));
+  struct Unplug {
+    QString dir;
+    ~Unplug() { SigningFixtures::removeTokens(dir); }
+  } unplug{hsm};
+  QString expired;
+  for (const PdfSignCrypto::Certificate& c : CertificateChoice::usableCertificates(nullptr))
+    if (c.commonName.startsWith("CERTIFICADO VENCIDO")) expired = c.id;
+  QVERIFY(!expired.isEmpty());
+  MrvdFile::settings()->setValue("Assinatura/assinantes", QStringList{expired});
+  PrintDialog* d = open();
+  QVERIFY(d);
+  MrvdTestResponder r;
+  addRows(d, {}, r);
+  for (int i = 0; i < 2; ++i)
+    QTest::mouseClick(child<QPushButton>(d, "printSignAdd"), Qt::LeftButton);
+  const QList<QWidget*> boxes = rowWidgets(d, QString());
+  QCOMPARE(boxes.size(), 3);
+  QStringList current, marked;
+  for (QWidget* w : boxes) current << static_cast<QComboBox*>(w)->currentText().section(' ', 0, 1);
+  auto* first = static_cast<QComboBox*>(boxes[0]);
+  for (int i = 0; i < first->count(); ++i)
+    if (first->itemText(i).startsWith("CERTIFICADO")) marked << first->itemText(i);
+  // Marked in the list, never preselected: the first row takes the first valid certificate,
+  // the next rows the valid ones left, then the .pfx entry.
+  QCOMPARE(current, (QStringList{"CURVA ELIPTICA", "FULANO DE", "Arquivo .pfx"}));
+  QCOMPARE(marked, (QStringList{"CERTIFICADO FUTURO   ·   CPF 12345678901   ·   ⚠ ainda não válido "
+                                "(a partir de 12/2099)",
+                                "CERTIFICADO VENCIDO   ·   CPF 12345678901   ·   ⚠ vencido em "
+                                "01/2021"}));
+}
+
+void TestPrint::signingLayout() {
+  // Two signer rows: every button's text within the button, no row over another.
+  PrintDialog* d = open();
+  QVERIFY(d);
+  MrvdTestResponder r;
+  addRows(d, {"", ""}, r);
+  QTRY_COMPARE(rowWidgets(d, QString()).size(), 2);
+  QTest::qWait(50);
+  QStringList cut;
+  for (QPushButton* b : d->findChildren<QPushButton*>()) {
+    if (!b->isVisible()) continue;
+    QStyleOptionButton o;
+    o.initFrom(b);
+    o.text = b->text();
+    const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b);
+    const int need = b->fontMetrics().horizontalAdvance(b->text());
+    if (need > room.width())
+      cut << QStringLiteral("%1: %2 > %3").arg(b->text()).arg(need).arg(room.width());
+  }
+  for (QCheckBox* b : d->findChildren<QCheckBox*>())
+    if (b->isVisible() && b->width() < b->sizeHint().width()) cut << b->text();
+  QList<QRect> rows;
+  for (QWidget* box : rowWidgets(d, QString())) {
+    QWidget* row = box->parentWidget();
+    rows << QRect(row->mapTo(d, QPoint()), row->size());
+  }
+  auto* add = child<QPushButton>(d, "printSignAdd");
+  rows << QRect(add->mapTo(d, QPoint()), add->size());
+  for (int i = 0; i < rows.size(); ++i)
+    for (int k = i + 1; k < rows.size(); ++k)
+      if (rows[i].intersects(rows[k]))
+        cut << QStringLiteral("linhas %1 e %2 sobrepostas").arg(i).arg(k);
+  QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
 }
 
 QTEST_MAIN(TestPrint)

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -506,6 +507,27 @@ class TstImportPontosDialog : public QObject {
              qPrintable(d->textoConferencia()));
     Dialogo s = abrir(kBasico);
     QVERIFY(!s->textoConferencia().contains(QStringLiteral("cortadas")));
+  }
+
+  void chipsWhole() {
+    // The chosen chip is drawn bold: its text fits the chip in that weight too.
+    Dialogo d = abrir(kBasico);
+    girar();
+    QStringList cut;
+    for (QPushButton* b : d->findChildren<QPushButton*>()) {
+      if (!b->property("ipModelo").toBool() || b->isHidden()) continue;
+      QStyleOptionButton o;
+      o.initFrom(b);
+      o.text = b->text();
+      const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b);
+      QFont bold = b->font();
+      bold.setBold(true);
+      const int need = QFontMetrics(bold).horizontalAdvance(b->text());
+      if (need > room.width())
+        cut << QStringLiteral("%1: %2 > %3").arg(b->text()).arg(need).arg(room.width());
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    QVERIFY(!chipsModelo(d.get()).isEmpty());
   }
 
   void modelos() {

@@ -118,6 +118,7 @@ class TstMemorialCommand : public QObject {
 void TstMemorialCommand::initTestCase() {
   certs_ = SigningFixtures::makeCerts(dir_.filePath(QStringLiteral("certs")));
   QVERIFY2(certs_.ok, qPrintable(certs_.error));
+  QVERIFY(SigningFixtures::cachePolicy());
 }
 
 void TstMemorialCommand::refusals_data() {
