@@ -160,7 +160,6 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   form->addRow(QStringLiteral("Resolução:"), dpiRow);
   form->setRowVisible(dpiRow, false);
   main->addLayout(form);
-  restoreSheet();
 
   buildSignatureGroup(main);
 
@@ -244,33 +243,7 @@ void PrintDialog::drawOrientation() {
   orientationPicture->setPixmap(pic);
 }
 
-namespace {
-// The drawing keeps its last sheet, orientation and scale for as long as it is open.
-const char* const kLastSheet = "mrvdPrintSheet";
-}  // namespace
-
-void PrintDialog::restoreSheet() {
-  CadCanvas* c = canvas();
-  const QStringList last = c ? c->property(kLastSheet).toStringList() : QStringList();
-  if (last.size() != 3) return;
-  bool ok = false;
-  const int paper = last.at(0).toInt(&ok);
-  if (!ok || paper < 0 || paper >= paperBox->count()) return;
-  paperBox->setCurrentIndex(paper);
-  (last.at(1) == QLatin1String("1") ? landscape : portrait)->setChecked(true);
-  scaleBox->setEditText(last.at(2));
-}
-
-void PrintDialog::keepSheet() {
-  if (CadCanvas* c = canvas())
-    c->setProperty(kLastSheet,
-                   QStringList{QString::number(paperBox->currentIndex()),
-                               landscape->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
-                               scaleBox->currentText()});
-}
-
 void PrintDialog::cancelled() {
-  keepSheet();
   if (CadCanvas* c = canvas()) c->cancelCommand();
   CrashLog::log(QStringLiteral("Imprimir — diálogo cancelado"));
   closeStep();

@@ -151,8 +151,6 @@ class PrintDialog : public QDialog {
   void drawOrientation();
   void pickWindow();
   void cancelled();
-  void restoreSheet();  // the drawing's last sheet, orientation and scale, when it has them
-  void keepSheet();
 
   void buildSignatureGroup(QVBoxLayout* main);
   void switchSigningOn(bool on);

@@ -142,7 +142,6 @@ void PrintDialog::run() {
     return;
   }
   QWidget* parent = parentWidget() ? parentWidget() : this;
-  keepSheet();
   const int kind = outputBox->currentIndex();
   const Paper paper = papers().value(paperBox->currentIndex(), papers().at(2));
   const QString paperName = paperBox->currentText();

@@ -183,7 +183,6 @@ class TestPrint : public QObject {
   void pngSheetOffThread();
   void policyRefused_data();
   void policyRefused();
-  void sheetPerDrawing();
   void certificateValidity();
   void signingLayout();
 
@@ -242,8 +241,7 @@ void TestPrint::init() {
   QSettings s = ini();
   for (const QString& k : s.allKeys())
     if (k.startsWith("Assinatura/") && !k.startsWith("Assinatura/politica")) s.remove(k);
-  // Each test its own drawing: a drawing keeps the sheet it was last printed on.
-  w_->newDrawing();
+  if (!w_->canvas()) w_->newDrawing();
   QVERIFY(w_->canvas());
   fill(w_->canvas());
   w_->canvas()->filePath.clear();
@@ -1818,47 +1816,6 @@ void TestPrint::policyRefused() {
   QCOMPARE(cms.section('\n', 0, 0), QStringLiteral("VERIFY_OK"));
   QVERIFY2(!cms.contains("sigPolicyId"), qPrintable(cms));
   QVERIFY(cms.contains("signingCertificateV2"));
-}
-
-void TestPrint::sheetPerDrawing() {
-  const auto choices = [this](PrintDialog* d) {
-    return QStringLiteral("%1 %2 %3")
-        .arg(child<QComboBox>(d, "printPaper")->currentText(),
-             radio(d, "Paisagem")->isChecked() ? "Paisagem" : "Retrato",
-             child<QComboBox>(d, "printScale")->currentText());
-  };
-  CadCanvas* first = w_->canvas();
-  PrintDialog* d = open();
-  QVERIFY(d);
-  QCOMPARE(choices(d), QStringLiteral("A2 Retrato Ajustar à Página (automático)"));
-  child<QComboBox>(d, "printPaper")->setCurrentText("A1");
-  radio(d, "Paisagem")->setChecked(true);
-  child<QComboBox>(d, "printScale")->setEditText("1:2000");
-  MrvdTestResponder r;
-  r.path(work_ + "/folha.pdf");
-  QVERIFY(printAndWait(d));
-  // The same drawing opens the dialog on its last sheet, also after a cancel.
-  d = open();
-  QVERIFY(d);
-  QCOMPARE(choices(d), QStringLiteral("A1 Paisagem 1:2000"));
-  child<QComboBox>(d, "printPaper")->setCurrentText("A3");
-  QPointer<PrintDialog> keep(d);
-  QTest::keyClick(d, Qt::Key_Escape);
-  QTRY_VERIFY(!keep);
-  // Another drawing starts from the defaults; the first keeps its own.
-  w_->newDrawing();
-  fill(w_->canvas());
-  d = open();
-  QVERIFY(d);
-  QCOMPARE(choices(d), QStringLiteral("A2 Retrato Ajustar à Página (automático)"));
-  keep = d;
-  QTest::keyClick(d, Qt::Key_Escape);
-  QTRY_VERIFY(!keep);
-  w_->documentArea->setActiveSubWindow(w_->subWindowFor(first));
-  QTRY_COMPARE(w_->canvas(), first);
-  d = open();
-  QVERIFY(d);
-  QCOMPARE(choices(d), QStringLiteral("A3 Paisagem 1:2000"));
 }
 
 void TestPrint::certificateValidity() {
