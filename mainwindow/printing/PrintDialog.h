@@ -132,7 +132,7 @@ class PrintDialog : public QDialog {
   QRectF windowRect;  // drawing units; empty until a window is picked
   QString previewKey;
   double previewEffective = 0;  // the fitted scale of the last preview
-  bool sheetBlank = false;  // the preview at a typed scale holds no ink
+  bool sheetBlank = false;      // the preview at a typed scale holds no ink
   QList<SignerRow> signerRows;
   QList<PdfSignCrypto::Certificate> certificates;
   bool certificatesLoaded = false;

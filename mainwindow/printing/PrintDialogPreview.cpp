@@ -80,8 +80,9 @@ void PrintDialog::askToPrint() {
   QString error;
   scaleDenominator(scaleBox->currentText(), &error);
   if (!error.isEmpty()) {
-    MrvdMsg::warning(this, QStringLiteral("Imprimir"),
-                     error.left(1).toUpper() + error.mid(1) + QStringLiteral(". Nada foi impresso."));
+    MrvdMsg::warning(
+        this, QStringLiteral("Imprimir"),
+        error.left(1).toUpper() + error.mid(1) + QStringLiteral(". Nada foi impresso."));
     return;
   }
   // A sheet with no ink is no print: say so and leave the dialog open for another choice.
