@@ -250,7 +250,7 @@ class TstGrafico : public QObject {
     s.series << serie(0, {{10, 10}, {20, 20}}, QStringLiteral("medidas"));
     for (int i = 1; i <= 5; ++i)
       s.series << serie(
-          1, {{10, 10 + i}, {20, 20 + i}},
+          1, {{10, 10.0 + i}, {20, 20.0 + i}},
           QStringLiteral("Talhão %1 (Curtis, Henricksen)").arg(i, 2, 10, QLatin1Char('0')));
     const QSize t(900, 500);
     const Mapa m = mapa(s, t);
