@@ -52,40 +52,7 @@ std::vector<QPointF> readRing(const QJsonArray& positions) {
 namespace {
 namespace od = simdjson::ondemand;
 
-bool malformado(simdjson::error_code e) {
-  return e != simdjson::SUCCESS && e != simdjson::NO_SUCH_FIELD && e != simdjson::INCORRECT_TYPE;
-}
-
-// The positions of one ring (at least two numbers each; others count 0); false when the text
-// is malformed.
-bool readRing(od::value v, std::vector<QPointF>& out, qint64* posicoes) {
-  od::array positions;
-  simdjson::error_code e = v.get_array().get(positions);
-  if (e) return !malformado(e);
-  for (auto item : positions) {
-    od::value pv;
-    od::array p;
-    if (item.get(pv)) return false;
-    if ((e = pv.get_array().get(p))) {
-      if (malformado(e)) return false;
-      continue;
-    }
-    double c[2] = {0, 0};
-    int n = 0;
-    bool mal = false;
-    for (auto num : p) {
-      od::value nv;
-      if (num.get(nv)) return false;
-      if (n < 2) c[n] = GeoJsonPecas::numero(nv, &mal);
-      ++n;
-    }
-    if (mal) return false;
-    if (n < 2) continue;
-    out.emplace_back(c[0], c[1]);
-    ++*posicoes;
-  }
-  return true;
-}
+using GeoJsonPecas::malformado;
 
 // The first element of an array value, when it has one.
 simdjson::error_code primeiro(od::value v, od::value* out) {
@@ -124,8 +91,8 @@ bool feicao(od::value& v, qint64* posicoes, std::vector<Property>& out) {
     e = primeiro(first, &ring);
     if (malformado(e)) return false;
     if (e) return true;
-    if (!readRing(ring, p.ring, posicoes)) return false;
-  } else if (!readRing(first, p.ring, posicoes)) {
+    if (!GeoJsonPecas::posicoesDoAnel(ring, p.ring, posicoes)) return false;
+  } else if (!GeoJsonPecas::posicoesDoAnel(first, p.ring, posicoes)) {
     return false;
   }
   // The first code key of the list holding a text that is not empty.

@@ -124,6 +124,39 @@ double numero(od::value v, bool* malformado) {
   return 0;
 }
 
+bool malformado(simdjson::error_code e) {
+  return e != simdjson::SUCCESS && e != simdjson::NO_SUCH_FIELD && e != simdjson::INCORRECT_TYPE;
+}
+
+bool posicoesDoAnel(od::value anel, std::vector<QPointF>& out, qint64* posicoes) {
+  od::array lista;
+  simdjson::error_code e = anel.get_array().get(lista);
+  if (e) return !malformado(e);
+  for (auto item : lista) {
+    od::value pv;
+    od::array p;
+    if (item.get(pv)) return false;
+    if ((e = pv.get_array().get(p))) {
+      if (malformado(e)) return false;
+      continue;
+    }
+    double c[2] = {0, 0};
+    int n = 0;
+    bool mal = false;
+    for (auto num : p) {
+      od::value nv;
+      if (num.get(nv)) return false;
+      if (n < 2) c[n] = numero(nv, &mal);
+      ++n;
+    }
+    if (mal) return false;
+    if (n < 2) continue;
+    out.emplace_back(c[0], c[1]);
+    ++*posicoes;
+  }
+  return true;
+}
+
 QString texto(od::value v, bool* ok) {
   std::string_view sv;
   *ok = v.get_string().get(sv) == simdjson::SUCCESS;

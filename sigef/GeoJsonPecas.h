@@ -5,10 +5,12 @@
 // stays within the answer plus the largest feature (and the parsed parcels); limits on the
 // number of features and of positions refuse an answer made to exhaust it.
 #include <QByteArrayView>
+#include <QPointF>
 #include <QString>
 
 #include <simdjson.h>
 #include <functional>
+#include <vector>
 
 namespace GeoJsonPecas {
 
@@ -61,5 +63,13 @@ Falha ler(QByteArrayView bytes, const Limites& limites, Raiz* raiz, const Leitor
 double numero(simdjson::ondemand::value v, bool* malformado = nullptr);
 // The value's text when it is a string; `ok` false otherwise.
 QString texto(simdjson::ondemand::value v, bool* ok);
+
+// An error that means the text is broken, not merely a member missing or of another type.
+bool malformado(simdjson::error_code e);
+
+// The positions of one ring appended to `out` (at least two numbers each; positions of
+// fewer are left out, other members count 0), each counted in `posicoes`; false when the
+// text is malformed. A ring that is no array adds nothing.
+bool posicoesDoAnel(simdjson::ondemand::value anel, std::vector<QPointF>& out, qint64* posicoes);
 
 }  // namespace GeoJsonPecas

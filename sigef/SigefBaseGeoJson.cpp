@@ -22,9 +22,7 @@ int inteiro(double d) {
 }
 
 // An error that says the text is malformed, not only of another shape than looked for.
-bool malformado(simdjson::error_code e) {
-  return e != simdjson::SUCCESS && e != simdjson::NO_SUCH_FIELD && e != simdjson::INCORRECT_TYPE;
-}
+using GeoJsonPecas::malformado;
 
 QString textoDe(od::value v) {
   od::json_type t;
@@ -49,30 +47,7 @@ bool anel(od::value poligono, std::vector<QPointF>& out, qint64* posicoes) {
   for (auto primeiro : aneis) {
     od::value v;
     if ((e = primeiro.get(v))) return false;
-    od::array posicoesDoAnel;
-    if ((e = v.get_array().get(posicoesDoAnel))) return !malformado(e);
-    for (auto pos : posicoesDoAnel) {
-      od::value pv;
-      od::array xy;
-      if ((e = pos.get(pv))) return false;
-      if ((e = pv.get_array().get(xy))) {
-        if (malformado(e)) return false;
-        continue;
-      }
-      double c[2] = {0, 0};
-      int n = 0;
-      bool mal = false;
-      for (auto num : xy) {
-        od::value nv;
-        if ((e = num.get(nv))) return false;
-        if (n < 2) c[n] = GeoJsonPecas::numero(nv, &mal);
-        ++n;
-      }
-      if (mal) return false;
-      if (n < 2) continue;
-      out.emplace_back(c[0], c[1]);
-      ++*posicoes;
-    }
+    if (!GeoJsonPecas::posicoesDoAnel(v, out, posicoes)) return false;
     break;
   }
   return true;
