@@ -4,51 +4,17 @@
 // Prints one JSON line: every post as "status n" ("recusada" when the program would refuse
 // it) and what the worker answers for the pending order at the end.
 'use strict';
-const fs = require('fs');
-const path = require('path');
-const nodeCrypto = require('crypto');
+const {
+  lerExtensao, navegadorFalso, iniciarWorker, mensageiro, pedidoAssinado,
+} = require('./navegador_falso.js');
 
-const pasta = process.argv[2];
-const codigo = fs.readFileSync(path.join(pasta, 'background.js'), 'utf8');
-const segredo = JSON.parse(fs.readFileSync(path.join(pasta, 'segredo.json'), 'utf8'));
-const origem = /const SIGEF = '([^']*)'/.exec(codigo)[1];
-
-const espera = (ms) => new Promise((ok) => setTimeout(ok, ms));
-const nada = { addListener() {} };
-const guardado = {};
-const ouvintes = [];
+const { codigo, segredo, origem } = lerExtensao(process.argv[2]);
 const posts = [];
 let ultimoN = 0;
 
 // Writes settle late, as they may in a busy browser: a message read while one is under way
 // sees the order as it was before.
-const chrome = {
-  runtime: {
-    id: 'conector',
-    getURL: (nome) => 'ext:' + nome,
-    onMessage: { addListener: (f) => ouvintes.push(f) },
-  },
-  storage: {
-    session: {
-      get: async (k) => {
-        await espera(1);
-        return { [k]: structuredClone(guardado[k]) };
-      },
-      set: async (o) => {
-        const copia = structuredClone(o);
-        await espera(40);
-        Object.assign(guardado, copia);
-      },
-      remove: async (k) => {
-        await espera(1);
-        delete guardado[k];
-      },
-    },
-  },
-  tabs: { query: async () => [], onUpdated: nada, remove: async () => {} },
-  action: { onClicked: nada, setBadgeText: async () => {}, setBadgeBackgroundColor: async () => {} },
-  scripting: { executeScript: async () => {} },
-};
+const { chrome, ouvintes } = navegadorFalso(40);
 
 // The program's rule: a message is taken only when numbered above the last one taken.
 async function buscar(endereco, opcoes) {
@@ -63,27 +29,13 @@ async function buscar(endereco, opcoes) {
   return { status: aceita ? 200 : 409, json: async () => ({ ok: aceita }) };
 }
 
-const calado = { log() {}, warn() {} };
-new Function('chrome', 'fetch', 'crypto', 'console', codigo)(chrome, buscar, nodeCrypto.webcrypto,
-                                                             calado);
+iniciarWorker(codigo, chrome, buscar);
 
 const uuid = '0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d';
-const caminho = '/geo/parcela/detalhe/' + uuid + '/';
-const remetente = { id: 'conector', url: origem + caminho, tab: { id: 1, windowId: 1 } };
-
-function mandar(msg) {
-  return new Promise((ok) => {
-    for (const f of ouvintes) f(Object.assign({ tipo: 'marvendo' }, msg), remetente, ok);
-  });
-}
+const { mandar, caminho } = mensageiro(ouvintes, origem, uuid);
 
 (async () => {
-  const porta = '4321';
-  const nonce = 'abcdefghijklmnopqrstuvwxyz012345';
-  const mac = nodeCrypto.createHmac('sha256', Buffer.from(segredo.segredo, 'hex'))
-                  .update('pedido\n' + porta + '\n' + nonce + '\n' + caminho)
-                  .digest('hex');
-  const aceito = await mandar({ acao: 'pedido', pedido: porta + '.' + nonce + '.' + mac });
+  const aceito = await mandar({ acao: 'pedido', pedido: pedidoAssinado(segredo, caminho) });
   // The page's script: "recebido" goes unawaited, "login" follows once the exports came back
   // as login pages; the page reloads and says both again.
   for (let pagina = 0; pagina < 2; pagina++) {

@@ -8,53 +8,15 @@
 //   documentos recusados: the CSV delivered; the documents message refused (413).
 //   login recusado: a "login" message refused (500).
 'use strict';
-const fs = require('fs');
-const path = require('path');
-const nodeCrypto = require('crypto');
+const {
+  espera, lerExtensao, navegadorFalso, iniciarWorker, mensageiro, pedidoAssinado,
+} = require('./navegador_falso.js');
 
-const pasta = process.argv[2];
-const codigo = fs.readFileSync(path.join(pasta, 'background.js'), 'utf8');
-const segredo = JSON.parse(fs.readFileSync(path.join(pasta, 'segredo.json'), 'utf8'));
-const origem = /const SIGEF = '([^']*)'/.exec(codigo)[1];
-
-const espera = (ms) => new Promise((ok) => setTimeout(ok, ms));
-const nada = { addListener() {} };
+const { codigo, segredo, origem } = lerExtensao(process.argv[2]);
 
 function rodarCaso(recusar) {
-  const guardado = {};
-  const ouvintes = [];
+  const { chrome, ouvintes } = navegadorFalso(5);
   const posts = [];
-  const chrome = {
-    runtime: {
-      id: 'conector',
-      getURL: (nome) => 'ext:' + nome,
-      onMessage: { addListener: (f) => ouvintes.push(f) },
-    },
-    storage: {
-      session: {
-        get: async (k) => {
-          await espera(1);
-          return { [k]: structuredClone(guardado[k]) };
-        },
-        set: async (o) => {
-          const copia = structuredClone(o);
-          await espera(5);
-          Object.assign(guardado, copia);
-        },
-        remove: async (k) => {
-          await espera(1);
-          delete guardado[k];
-        },
-      },
-    },
-    tabs: { query: async () => [], onUpdated: nada, remove: async () => {} },
-    action: {
-      onClicked: nada,
-      setBadgeText: async () => {},
-      setBadgeBackgroundColor: async () => {},
-    },
-    scripting: { executeScript: async () => {} },
-  };
   // The program, and a SIGEF that serves the two documents as PDF.
   async function buscar(endereco, opcoes) {
     if (endereco === 'ext:segredo.json') return { json: async () => segredo };
@@ -75,27 +37,15 @@ function rodarCaso(recusar) {
     posts.push(corpo.status + ' ' + corpo.n + (codigoHttp === 200 ? '' : ' recusada'));
     return { status: codigoHttp, json: async () => ({ ok: codigoHttp === 200 }) };
   }
-  const calado = { log() {}, warn() {} };
-  new Function('chrome', 'fetch', 'crypto', 'console', codigo)(chrome, buscar,
-                                                               nodeCrypto.webcrypto, calado);
+  iniciarWorker(codigo, chrome, buscar);
   const uuid = '0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d';
-  const caminho = '/geo/parcela/detalhe/' + uuid + '/';
-  const remetente = { id: 'conector', url: origem + caminho, tab: { id: 1, windowId: 1 } };
-  const mandar = (msg) =>
-    new Promise((ok) => {
-      for (const f of ouvintes) f(Object.assign({ tipo: 'marvendo' }, msg), remetente, ok);
-    });
+  const { mandar, caminho } = mensageiro(ouvintes, origem, uuid);
   return { mandar, posts, uuid, caminho };
 }
 
 async function caso(recusar, passos) {
   const c = rodarCaso(recusar);
-  const porta = '4321';
-  const nonce = 'abcdefghijklmnopqrstuvwxyz012345';
-  const mac = nodeCrypto.createHmac('sha256', Buffer.from(segredo.segredo, 'hex'))
-                  .update('pedido\n' + porta + '\n' + nonce + '\n' + c.caminho)
-                  .digest('hex');
-  await c.mandar({ acao: 'pedido', pedido: porta + '.' + nonce + '.' + mac });
+  await c.mandar({ acao: 'pedido', pedido: pedidoAssinado(segredo, c.caminho) });
   for (const dados of passos) await c.mandar({ acao: 'enviar', dados: Object.assign({ uuid: c.uuid }, dados) });
   // The documents go out after the answer to "csv": wait until nothing moves.
   let antes = -1;
