@@ -211,7 +211,7 @@ std::vector<char> MapaDuduridez::rotulosDasParcelas() const {
          ++gx)
       for (int gy = int(std::floor(r.top() / kCelula)); gy <= int(std::floor(r.bottom() / kCelula));
            ++gy)
-        if (!fazer((qint64(gx) << 32) ^ qint64(quint32(gy)))) return false;
+        if (!fazer(qint64((quint64(quint32(gx)) << 32) | quint32(gy)))) return false;
     return true;
   };
   std::vector<std::size_t> ordem;
@@ -231,8 +231,9 @@ std::vector<char> MapaDuduridez::rotulosDasParcelas() const {
     const QRectF tr = medida.boundingRect(pt.nome);
     const QPointF base(c.x() - tr.width() / 2, c.y() - 10 - altura / 2 + tr.height() / 4);
     const QRectF caixa = tr.translated(base).adjusted(-1.5, -1.5, 1.5, 1.5);
+    // A label far outside any view is not drawn: left out before its cells overflow an int.
     if (!std::isfinite(caixa.left()) || !std::isfinite(caixa.top()) || caixa.width() > 1e5 ||
-        caixa.height() > 1e5)
+        caixa.height() > 1e5 || std::abs(caixa.left()) > 1e9 || std::abs(caixa.top()) > 1e9)
       continue;
     const bool livre = percorrer(caixa, [&](qint64 k) {
       const auto it = celulas.constFind(k);
