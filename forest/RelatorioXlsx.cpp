@@ -32,10 +32,27 @@ QVariant n(double v) {
 
 XlsxSimples::Aba porTalhao(const Pacote& p) {
   XlsxSimples::Aba a{QStringLiteral("Por talhão"), kCabTalhoes, {}};
-  for (const Inventario::ResumoTalhao& t : p.resultado.talhoes)
-    a.linhas << QVariantList{t.talhao,      t.especie, t.material,         d(t.area), d(t.idade),
-                             i(t.parcelas), n(t.nha),  d(t.sobrevivencia), d(t.gha),  d(t.dg),
-                             d(t.hdom),     d(t.vha),  d(t.vTotal),        d(t.ima),  d(t.sitio)};
+  const QVariant traco(QStringLiteral("—"));
+  for (const Inventario::ResumoTalhao& t : p.resultado.talhoes) {
+    // A stand without planting date has no age, increment or site index: a dash as in the
+    // PDF, never a 0,0 read as a measured value.
+    const bool semIdade = !(t.idade > 0);
+    a.linhas << QVariantList{t.talhao,
+                             t.especie,
+                             t.material,
+                             d(t.area),
+                             semIdade ? traco : d(t.idade),
+                             i(t.parcelas),
+                             n(t.nha),
+                             d(t.sobrevivencia),
+                             d(t.gha),
+                             d(t.dg),
+                             d(t.hdom),
+                             d(t.vha),
+                             d(t.vTotal),
+                             semIdade ? traco : d(t.ima),
+                             semIdade || !(t.sitio > 0) ? traco : d(t.sitio)};
+  }
   // The totals the PDF gives: the useful area, the plots and the volume.
   qint32 total = 0;
   for (const Inventario::ResumoTalhao& t : p.resultado.talhoes) total += t.parcelas;

@@ -12,6 +12,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -42,9 +45,25 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
     wide = b.width() > 0 && b.height() > 0 && b.width() > b.height();
   }
 
-  auto* main = new QVBoxLayout(this);
-  main->setContentsMargins(16, 14, 16, 14);
+  // Everything above the buttons scrolls once the dialog would be taller than the screen:
+  // rows keep their height instead of being squeezed over each other.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 14);
+  outer->setSpacing(10);
+  bodyScroll = new QScrollArea(this);
+  bodyScroll->setObjectName(QStringLiteral("printBodyScroll"));
+  bodyScroll->setFrameShape(QFrame::NoFrame);
+  bodyScroll->setWidgetResizable(true);
+  bodyScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* body = new QWidget;
+  body->setObjectName(QStringLiteral("printBody"));
+  auto* main = new QVBoxLayout(body);
+  main->setContentsMargins(16, 14, 16, 0);
   main->setSpacing(10);
+  // In the dialog from the start: the controls take its style sheet (padding included) when
+  // their sizes are first read.
+  bodyScroll->setWidget(body);
+  outer->addWidget(bodyScroll, 1);
 
   // Paper and orientation.
   auto* first = new QHBoxLayout;
@@ -168,7 +187,8 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   ok->setText(QStringLiteral("Imprimir"));
   ok->setObjectName(QStringLiteral("primaryButton"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
-  main->addWidget(buttons);
+  buttons->setContentsMargins(16, 0, 16, 0);
+  outer->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &PrintDialog::askToPrint);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(this, &QDialog::accepted, this, &PrintDialog::run, Qt::QueuedConnection);
@@ -177,7 +197,7 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   connect(outputBox, &QComboBox::currentIndexChanged, this, [this, form](int index) {
     form->setRowVisible(dpiRow, index > 1);
     signGroup->setVisible(index == 0);
-    adjustSize();
+    fitToScreen();
   });
   connect(paperBox, &QComboBox::currentIndexChanged, this, [this] { refreshImageInfo(); });
   connect(landscape, &QRadioButton::toggled, this, [this] { refreshImageInfo(); });
@@ -192,7 +212,31 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   drawOrientation();
   refreshImageInfo();
   refreshPreview();
+  fitToScreen();
   open();
+}
+
+void PrintDialog::fitToScreen() {
+  QWidget* body = bodyScroll->widget();
+  body->layout()->activate();
+  const QSize want = body->sizeHint();
+  const QScreen* on = screen();
+  const QRect room = on ? on->availableGeometry() : QRect(0, 0, 1366, 768);
+  // Before the first show the window has no frame yet: a title bar's worth is kept free.
+  const int frame = std::max(frameGeometry().height() - height(), 40);
+  QDialogButtonBox* buttons = findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+  const QMargins m = layout()->contentsMargins();
+  const int around =
+      m.top() + m.bottom() + layout()->spacing() + (buttons ? buttons->sizeHint().height() : 0);
+  const int height = std::max(std::min(want.height(), room.height() - frame - around), 120);
+  const int bar = height < want.height() ? bodyScroll->verticalScrollBar()->sizeHint().width() : 0;
+  bodyScroll->setMinimumSize(want.width() + bar, height);
+  bodyScroll->setMaximumHeight(want.height());
+  adjustSize();
+  // A dialog that grew (a signer row more) is moved up rather than left below the screen.
+  const QRect g = frameGeometry();
+  if (isVisible() && g.bottom() > room.bottom())
+    move(x(), std::max(room.top(), y() - (g.bottom() - room.bottom())));
 }
 
 CadCanvas* PrintDialog::canvas() const {

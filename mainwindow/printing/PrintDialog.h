@@ -27,6 +27,7 @@ class CadCanvas;
 class FitPreview;
 class QCheckBox;
 class QImage;
+class QScrollArea;
 class QThread;
 class StagedFile;
 class QComboBox;
@@ -123,6 +124,7 @@ class PrintDialog : public QDialog {
   QWidget* dpiRow = nullptr;
   QComboBox* dpiBox = nullptr;
   QLabel* imageInfo = nullptr;
+  QScrollArea* bodyScroll = nullptr;
   QGroupBox* signGroup = nullptr;
   QCheckBox* signCheck = nullptr;
   QWidget* signArea = nullptr;
@@ -149,6 +151,8 @@ class PrintDialog : public QDialog {
   void askToPrint();
   void refreshImageInfo();
   void drawOrientation();
+  // The dialog as tall as its contents, within the screen's free height (the rest scrolls).
+  void fitToScreen();
   void pickWindow();
   void cancelled();
 

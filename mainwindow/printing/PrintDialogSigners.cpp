@@ -202,7 +202,7 @@ void PrintDialog::addSignerRow(const QString& id, const QString& pfxPath) {
   writeSummary();
   // The dialog grows for the new row at once, so no row is drawn over the next.
   if (layout()) layout()->activate();
-  adjustSize();
+  fitToScreen();
 }
 
 void PrintDialog::fillCertificateBox(const SignerRow& row, const QString& wanted) {
@@ -252,7 +252,7 @@ void PrintDialog::removeSignerRow(QWidget* key) {
   stampPositions = 0;
   renumber();
   writeSummary();
-  adjustSize();
+  fitToScreen();
 }
 
 void PrintDialog::renumber() {

@@ -96,6 +96,9 @@ Relatorio::Pacote gerado(int cubadas) {
   p.parcelas << vazia;
   p.parcelas[1].arvores[1].medida = 0;
   p.parcelas[1].arvores[1].obs = QStringLiteral("oca\u0002 <x>");
+  p.resultado.talhoes[0].idade = 0;  // no planting date: no age, increment or site index
+  p.resultado.talhoes[0].ima = 0;
+  p.resultado.talhoes[0].sitio = 0;
   p.resultado.talhoes[1].idade = NAN;  // an age not known
   p.resultado.talhoes[2].sitio = INFINITY;
   return p;
@@ -148,26 +151,23 @@ class TstRelatorioXlsx : public QObject {
     }
     for (int k = 0; k < p.resultado.talhoes.size(); ++k) {
       const auto& t = p.resultado.talhoes[k];
+      // The first two stands have no age (no planting date, an age not known): a dash for the
+      // age, the increment and the site index.
+      const bool semIdade = k < 2;
       Esperado e;
-      e.t(t.talhao)
-          .t(t.especie)
-          .t(t.material)
-          .d(t.area)
-          .d(t.idade)
-          .i(t.parcelas)
-          .n(t.nha)
-          .d(t.sobrevivencia)
-          .d(t.gha)
-          .d(t.dg)
-          .d(t.hdom)
-          .d(t.vha)
-          .d(t.vTotal)
-          .d(t.ima)
-          .d(t.sitio);
+      e.t(t.talhao).t(t.especie).t(t.material).d(t.area);
+      semIdade ? e.t(QStringLiteral("—")) : e.d(t.idade);
+      e.i(t.parcelas).n(t.nha).d(t.sobrevivencia).d(t.gha).d(t.dg).d(t.hdom).d(t.vha).d(t.vTotal);
+      if (semIdade)
+        e.t(QStringLiteral("—")).t(QStringLiteral("—"));
+      else
+        e.d(t.ima).d(t.sitio);
       comparar(talhoes[k + 1].toArray(), e.linha, QStringLiteral("talhão %1").arg(k));
     }
-    QVERIFY(talhoes[2].toArray()[4].isNull());  // the unknown age, the next cells in place
-    QVERIFY(!talhoes[2].toArray()[5].isNull());
+    for (int k : {1, 2})
+      for (int c : {4, 13, 14})
+        QCOMPARE(talhoes[k].toArray()[c].toArray()[0].toString(), QStringLiteral("—"));
+    QVERIFY(!talhoes[2].toArray()[5].isNull());  // the cells after the dash in place
     const QJsonArray estat = o.value("Estatística").toArray();
     for (int k = 0; k < p.resultado.talhoes.size(); ++k) {
       const auto& t = p.resultado.talhoes[k];

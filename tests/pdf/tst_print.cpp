@@ -39,6 +39,7 @@
 #include "mainwindow/signing/CertificateChoice.h"
 #include "pdf/IcpPolicy.h"
 #include "pdf/PdfSign.h"
+#include "tests/common/DialogWalk.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/PdfSignTestUtil.h"
 #include "tests/common/RunTool.h"
@@ -184,6 +185,7 @@ class TestPrint : public QObject {
   void policyRefused_data();
   void policyRefused();
   void certificateValidity();
+  void signingLayout_data();
   void signingLayout();
 
  private:
@@ -1858,15 +1860,39 @@ void TestPrint::certificateValidity() {
                                 "01/2021"}));
 }
 
+void TestPrint::signingLayout_data() {
+  QTest::addColumn<int>("signers");
+  QTest::newRow("dois") << 2;
+  QTest::newRow("três") << 3;
+}
+
 void TestPrint::signingLayout() {
-  // Two signer rows: every button's text within the button, no row over another.
+  // Signer rows: every button's text within the button, no row over another, each row as
+  // tall as it needs, the whole dialog within the screen's free area (at most 1366 × 768).
+  QFETCH(int, signers);
   PrintDialog* d = open();
   QVERIFY(d);
   MrvdTestResponder r;
-  addRows(d, {"", ""}, r);
-  QTRY_COMPARE(rowWidgets(d, QString()).size(), 2);
+  addRows(d, QStringList(signers, QString()), r);
+  QTRY_COMPARE(rowWidgets(d, QString()).size(), signers);
   QTest::qWait(50);
   QStringList cut;
+  const QRect room = d->screen()->availableGeometry().intersected(QRect(0, 0, 1366, 768));
+  if (d->frameGeometry().width() > room.width() || d->frameGeometry().height() > room.height())
+    cut << QStringLiteral("diálogo %1 × %2 numa área livre de %3 × %4")
+               .arg(d->frameGeometry().width())
+               .arg(d->frameGeometry().height())
+               .arg(room.width())
+               .arg(room.height());
+  for (QWidget* box : rowWidgets(d, QString())) {
+    QWidget* row = box->parentWidget();
+    if (row->height() < row->minimumSizeHint().height())
+      cut << QStringLiteral("linha de %1 px, precisa de %2")
+                 .arg(row->height())
+                 .arg(row->minimumSizeHint().height());
+  }
+  for (const QString& f : DialogWalk::check(d, QStringLiteral("Imprimir")))
+    if (f.contains(QStringLiteral("sobreposto"))) cut << f;
   for (QPushButton* b : d->findChildren<QPushButton*>()) {
     if (!b->isVisible()) continue;
     QStyleOptionButton o;
