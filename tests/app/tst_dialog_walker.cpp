@@ -26,13 +26,6 @@ namespace {
 // Rows that leave the window or the program: they are not run.
 const QStringList kNotRun{"Sair"};
 
-// Findings another branch mends (the print dialog's and the signing dialog's cut controls):
-// listed here so this walk stays green until that branch lands; remove each line with it.
-const QStringList kMendedElsewhere{
-    "\"+ Adicionar assinatura\"",
-    "\"Pelo cabeçalho\"",
-};
-
 // Colours a dialog's own design gives to accents and marks, not hints: they stay as they are.
 const QStringList kOwnColours{
     "QLabel#commandPrompt \">\": #0e639c",  // the command prompt of the classic look
@@ -56,12 +49,6 @@ const QStringList kNotMendedYet{
 
 bool notMendedYet(const QString& finding) {
   for (const QString& k : kNotMendedYet)
-    if (finding.contains(k)) return true;
-  return false;
-}
-
-bool elsewhere(const QString& finding) {
-  for (const QString& k : kMendedElsewhere)
     if (finding.contains(k)) return true;
   return false;
 }
@@ -163,19 +150,14 @@ class TstDialogWalker : public QObject {
           },
           keep, &result);
     }
-    QStringList failing, expected, open;
+    QStringList failing, open;
     for (const QString& f : result.findings) {
       if (ownColour(f)) continue;
-      if (notMendedYet(f))
-        open << f;
-      else
-        (elsewhere(f) ? expected : failing) << f;
+      (notMendedYet(f) ? open : failing) << f;
     }
-    qInfo("%lld janelas percorridas (tema %s); %lld achados, %lld deles corrigidos em outro ramo",
-          qlonglong(result.walked.size()), dark ? "escuro" : "clássico",
-          qlonglong(result.findings.size()), qlonglong(expected.size()));
+    qInfo("%lld janelas percorridas (tema %s); %lld achados", qlonglong(result.walked.size()),
+          dark ? "escuro" : "clássico", qlonglong(result.findings.size()));
     for (const QString& t : result.walked) qInfo("  %s", qPrintable(t));
-    for (const QString& f : expected) qInfo("  (outro ramo) %s", qPrintable(f));
     for (const QString& f : open) qInfo("  (ainda não corrigido) %s", qPrintable(f));
     for (const QString& f : failing) qWarning("%s", qPrintable(f));
     QVERIFY(result.walked.size() > 20);
