@@ -12,6 +12,7 @@
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/SigefIdentificationSample.h"
 #include "tests/common/TimeScale.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
@@ -83,6 +84,10 @@ void TstFusoPerguntado::comandoSemFuso_data() {
   QTest::newRow("Gerar Memorial, fuso 23") << "Gerar Memorial" << 23 << "";
   QTest::newRow("Gerar Memorial, cancelado")
       << "Gerar Memorial" << 0 << "Gerar Memorial — cancelado (fuso não escolhido).";
+  QTest::newRow("Exportar ODS (SIGEF), fuso 23")
+      << "Exportar ODS (SIGEF)" << 23 << "Exportar ODS (SIGEF) — planilha gravada em ";
+  QTest::newRow("Exportar ODS (SIGEF), cancelado")
+      << "Exportar ODS (SIGEF)" << 0 << "Exportar ODS (SIGEF) — cancelado (fuso não escolhido).";
   QTest::newRow("Gerar Anuência(s), fuso 23")
       << "Gerar Anuência(s)" << 23 << "Gerar Anuência(s) — 1 documento(s) gerado(s) em ";
   QTest::newRow("Gerar Anuência(s), cancelado")
@@ -121,6 +126,37 @@ void TstFusoPerguntado::comandoSemFuso() {
     responderFuso(fuso, &titulo);
     w->activateGenerateMemorial(&tabela, cabecalho, 20446.07, 580.94);
     QCOMPARE(dialogo, fuso != 0);
+  } else if (comando == QStringLiteral("Exportar ODS (SIGEF)")) {
+    const QStringList cabecalho{"Vértice",     "E/Long", "Sigma long", "N/Lat",
+                                "Sigma lat",   "h",      "Sigma h",    "Método Posicionamento",
+                                "Tipo Limite", "CNS",    "Matrícula",  "Descritivo"};
+    QTableWidget tabela(3, int(cabecalho.size()));
+    tabela.setHorizontalHeaderLabels(cabecalho);
+    const QStringList lat{"16 59 47,820 S", "16 59 47,820 S", "16 59 53,340 S"};
+    const QStringList lon{"45 11 06,257 W", "45 11 02,180 W", "45 11 02,180 W"};
+    for (int r = 0; r < 3; ++r) {
+      const QStringList linha{QStringLiteral("ABC-M-000%1").arg(r + 1),
+                              lon[r],
+                              "0,01",
+                              lat[r],
+                              "0,01",
+                              "700,000",
+                              "0,02",
+                              "PG1",
+                              "LA1",
+                              "",
+                              "",
+                              "Por Cerca"};
+      for (int k = 0; k < linha.size(); ++k) tabela.setItem(r, k, new QTableWidgetItem(linha[k]));
+    }
+    const QString ods = dir.filePath(QStringLiteral("planilha%1.ods").arg(fuso));
+    responder.path(ods).button(QMessageBox::Ok);
+    responderFuso(fuso, &titulo);
+    QCOMPARE(w->exportSigefOdsFromTable(&tabela, cabecalho, SigefIdentificationSample::complete()),
+             fuso != 0);
+    QCOMPARE(responder.pending(), fuso ? 0 : 2);
+    QCOMPARE(QFile::exists(ods), fuso != 0);
+    if (fuso) ultimaLinha += ods;
   } else if (comando == QStringLiteral("Gerar Anuência(s)")) {
     c->addPolylines({kQuadrado}, QStringLiteral("0"), true);
     std::vector<CadCanvas::SurveyPoint> pontos;
