@@ -88,6 +88,10 @@ void TstFusoPerguntado::comandoSemFuso_data() {
       << "Exportar ODS (SIGEF)" << 23 << "Exportar ODS (SIGEF) — planilha gravada em ";
   QTest::newRow("Exportar ODS (SIGEF), cancelado")
       << "Exportar ODS (SIGEF)" << 0 << "Exportar ODS (SIGEF) — cancelado (fuso não escolhido).";
+  QTest::newRow("Inserir Malha, fuso 23")
+      << "Inserir Malha" << 23 << "Inserir Malha — malha inserida (3 linha(s)).";
+  QTest::newRow("Inserir Malha, cancelado")
+      << "Inserir Malha" << 0 << "Inserir Malha — cancelado (fuso não escolhido).";
   QTest::newRow("Gerar Anuência(s), fuso 23")
       << "Gerar Anuência(s)" << 23 << "Gerar Anuência(s) — 1 documento(s) gerado(s) em ";
   QTest::newRow("Gerar Anuência(s), cancelado")
@@ -157,6 +161,31 @@ void TstFusoPerguntado::comandoSemFuso() {
     QCOMPARE(responder.pending(), fuso ? 0 : 2);
     QCOMPARE(QFile::exists(ods), fuso != 0);
     if (fuso) ultimaLinha += ods;
+  } else if (comando == QStringLiteral("Inserir Malha")) {
+    c->addPolylines({kQuadrado}, QStringLiteral("0"), true);
+    const std::size_t antesDaMalha = c->polylines.size();
+    WindowTest::onNextDialog(QStringLiteral("Inserir Malha"), [&](QDialog* d) {
+      d->findChild<QComboBox*>("malhaEscala")->setEditText(QStringLiteral("1:1000"));
+      auto* tipo = d->findChild<QComboBox*>("malhaTipo");
+      tipo->setCurrentIndex(tipo->findData(QStringLiteral("geografica")));
+      responderFuso(fuso, &titulo);
+      d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QMetaObject::invokeMethod(
+        w.get(), [&w] { w->activateInsertMalha(); }, Qt::DirectConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(!titulo.isEmpty(), TimeScale::timeout(10000));
+    if (fuso) {
+      QTRY_VERIFY_WITH_TIMEOUT(
+          WindowTest::history(*w).last().startsWith(QStringLiteral("Inserir Malha — clique")),
+          TimeScale::timeout(10000));
+      QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier,
+                        c->toScreen((kQuadrado[0] + kQuadrado[1]) / 2).toPoint());
+      QTest::keyClick(c, Qt::Key_Return);
+      QTRY_VERIFY_WITH_TIMEOUT(
+          WindowTest::history(*w).last().startsWith(QStringLiteral("Inserir Malha — malha")),
+          TimeScale::timeout(10000));
+    }
+    QCOMPARE(c->polylines.size() > antesDaMalha, fuso != 0);
   } else if (comando == QStringLiteral("Gerar Anuência(s)")) {
     c->addPolylines({kQuadrado}, QStringLiteral("0"), true);
     std::vector<CadCanvas::SurveyPoint> pontos;
