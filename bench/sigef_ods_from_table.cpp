@@ -76,8 +76,12 @@ struct Shared {
   Ring ring = ::ring();
 };
 Shared& shared() {
-  static Shared* s =
-      new Shared;  // left to the process's end: widgets must not outlive the application
+  static Shared* s = [] {
+    auto* made = new Shared;  // left to the process's end: widgets must not outlive the application
+    // The ring lies at 47°W: zone 23, given so that the export does not ask for it.
+    if (made->window) made->window->setDrawingUtmZone(23);
+    return made;
+  }();
   return *s;
 }
 

@@ -108,7 +108,11 @@ void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData
   if (neighbours.empty()) return;
 
   const StretchPoints points(*c);
-  const int zone = currentUtmZone();
+  const int zone = requiredUtmZone(kTitle);
+  if (zone == 0) {
+    appendCommand(kTitle + QStringLiteral(" — cancelado (fuso não escolhido)."));
+    return;
+  }
   const CadCanvas::Vertices geometry = c->objectGeometry(objectIndex);
   const QString warning =
       avisoFusoForaDoEstado(zone, std::vector<QPointF>(geometry.begin(), geometry.end()));

@@ -189,6 +189,12 @@ void MainWindow::activateGenerateMemorial(QTableWidget* table, const QStringList
                                     "(coluna De) para gerar o memorial."));
     return;
   }
+  // The memorial names its zone and central meridian: asked for here, before the dialog.
+  const int zone = requiredUtmZone(kTitulo);
+  if (zone == 0) {
+    appendCommand(kTitulo + QStringLiteral(" — cancelado (fuso não escolhido)."));
+    return;
+  }
   CadCanvas* c = canvas();
   if (c && !headers.contains(QStringLiteral("Dist. (m)")) &&
       headers.contains(QStringLiteral("Distância (m)")) && allBlank(vertices)) {
@@ -229,5 +235,7 @@ void MainWindow::activateGenerateMemorial(QTableWidget* table, const QStringList
   if (execOverCanvas(dialog) != QDialog::Accepted) return;
   Memorial::Data data;
   data.vertices = vertices;
+  data.meridianoCentral = QStringLiteral("%1°00'").arg(std::abs(6 * zone - 183));
+  data.fuso = QStringLiteral("%1 S").arg(zone);
   writeMemorialOutputs(*this, dialog, data, block);
 }

@@ -133,9 +133,6 @@ void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
   }
   for (const QString& part : credText.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
     if (!part.trimmed().isEmpty()) data.credenciais << part.trimmed();
-  const int zone = w.currentUtmZone();
-  data.meridianoCentral = QStringLiteral("%1°00'").arg(std::abs(6 * zone - 183));
-  data.fuso = QStringLiteral("%1 S").arg(zone);
 
   const QString filePath = c ? c->filePath : QString();
   const QString drawingName = c ? c->objectName() : QString();

@@ -157,6 +157,11 @@ void MainWindow::exportKml() {
     }
     cv->cancelCommand();
     if (features.isEmpty()) return;
+    const int zone = requiredUtmZone(QStringLiteral("Exportar KML"));
+    if (zone == 0) {
+      appendCommand(QStringLiteral("Exportar KML — cancelado (fuso não escolhido)."));
+      return;
+    }
     const QString base =
         cv->objectName().isEmpty() ? QStringLiteral("perimetro") : cv->objectName();
     const QString path = MrvdFile::getSaveFileName(
@@ -165,15 +170,14 @@ void MainWindow::exportKml() {
     if (path.isEmpty()) return;
     MrvdFile::rememberFolder(path);
     QString error;
-    if (!KmlExport::write(path, QFileInfo(path).completeBaseName(), features, currentUtmZone(),
-                          &error)) {
+    if (!KmlExport::write(path, QFileInfo(path).completeBaseName(), features, zone, &error)) {
       MrvdMsg::critical(this, QStringLiteral("Exportar KML"), error);
       return;
     }
     appendCommand(QStringLiteral("KML exportado: %1 (%2 perímetro(s), SIRGAS 2000 / UTM %3S)")
                       .arg(QDir::toNativeSeparators(path))
                       .arg(features.size())
-                      .arg(currentUtmZone()));
+                      .arg(zone));
   });
   appendCommand(QStringLiteral("EXPORTAR KML — clique nos perímetros e tecle Enter (Esc cancela)"));
 }

@@ -4,16 +4,20 @@
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
+#include "mainwindow/UtmZone.h"
 #include "mainwindow/points/TypedPointPair.h"
 
 void MainWindow::activateCreatePoints() {
   if (!canvas()) return;
   criandoPontos = true;
   lastCommand = QStringLiteral("CP");
+  // Only shown here: the zone is asked for at the first point when the drawing has none.
+  const int zone = knownUtmZone();
+  const QString crs = isValidUtmZone(zone) ? QStringLiteral("SIRGAS 2000 / UTM %1S").arg(zone)
+                                           : QStringLiteral("SIRGAS 2000, fuso a escolher");
   appendCommand(QStringLiteral("Criar Pontos — digite X,Y (Este,Norte) e Enter, ex.: "
-                               "712345.67,7345678.90 (SIRGAS 2000 / "
-                               "UTM %1S). Enter vazio termina.")
-                    .arg(currentUtmZone()));
+                               "712345.67,7345678.90 (%1). Enter vazio termina.")
+                    .arg(crs));
   focusCommandLine();
 }
 
@@ -22,8 +26,13 @@ bool MainWindow::createPointFromCommand(const QString& text, bool requireUtm) {
   if (!TypedPointPair::read(text, &e, &n)) return false;
   if (requireUtm && !CoordConvert::looksLikeUtm(e, n)) return false;
   if (!canvas()) return true;
+  const int zone = requiredUtmZone(QStringLiteral("Criar Pontos"));
+  if (zone == 0) {
+    appendCommand(QStringLiteral("Criar Pontos — cancelado (fuso não escolhido)."));
+    return true;
+  }
+  if (!canvas()) return true;
   const QString name = createSurveyPointAt(QPointF(e, n));
-  const int zone = currentUtmZone();
   CoordConvert::Utm utm;
   utm.easting = e;
   utm.northing = n;

@@ -211,7 +211,12 @@ bool MainWindow::exportSigefOdsFromTable(QTableWidget* table, const QStringList&
     appendCommand(QStringLiteral("Exportar ODS (SIGEF) — dados insuficientes na tabela"));
     return false;
   }
-  const int zone = currentUtmZone();
+  // The sheet names the zone's central meridian.
+  const int zone = requiredUtmZone(kTitle);
+  if (zone == 0) {
+    appendCommand(kTitle + QStringLiteral(" — cancelado (fuso não escolhido)."));
+    return false;
+  }
 
   if (c.sigef) {
     // What SIGEF refuses or wants exact, asked before the file exists.

@@ -84,13 +84,23 @@ void MainWindow::activateInsertMalha() {
     const double s = spacing->value() / 100.0 * n;
     const double h = n * 0.0015;
     const bool geographic = type->currentData().toString() == QLatin1String("geografica");
+    // Geographic labels need the zone; the UTM grid works without one.
+    const int zone = geographic ? self->requiredUtmZone(QStringLiteral("Inserir Malha")) : 0;
+    if (!self || !guard || !cv) return;
+    if (geographic && zone == 0) {
+      self->appendCommand(QStringLiteral("Inserir Malha — cancelado (fuso não escolhido)."));
+      self->focusCommandLine();
+      guard->done(QDialog::Accepted);  // ends the command without the dialog's own cancel line
+      return;
+    }
     self->lastCommand.clear();
     self->appendCommand(
         QStringLiteral("Inserir Malha — clique numa polilinha fechada pra ser o perímetro externo. "
                        "ESC volta pras opções."));
     guard->hide();
     cv->startMeshBoundaryPick(
-        [self, guard, cv, s, h, geographic](int outerIndex, const std::vector<int>& islandIndexes) {
+        [self, guard, cv, s, h, geographic, zone](int outerIndex,
+                                                  const std::vector<int>& islandIndexes) {
           if (!self || !cv) return;
           auto finish = [&] {
             self->focusCommandLine();
@@ -116,8 +126,7 @@ void MainWindow::activateInsertMalha() {
             finish();
             return;
           }
-          const CoordinateMesh mesh =
-              buildCoordinateMesh(outer, islands, s, h, geographic, self->currentUtmZone());
+          const CoordinateMesh mesh = buildCoordinateMesh(outer, islands, s, h, geographic, zone);
           if (mesh.lines.empty()) {
             self->appendCommand(
                 QStringLiteral("Inserir Malha — nenhuma linha de grade coube dentro do perímetro "

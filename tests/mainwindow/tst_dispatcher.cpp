@@ -170,14 +170,14 @@ void TstDispatcher::rows_data() {
       << "idle" << QStringList{"cp", "abc"}
       << QStringList{"Comando: CP",
                      "Criar Pontos — digite X,Y (Este,Norte) e Enter, ex.: "
-                     "712345.67,7345678.90 (SIRGAS 2000 / UTM 22S). Enter vazio termina.",
+                     "712345.67,7345678.90 (SIRGAS 2000, fuso a escolher). Enter vazio termina.",
                      "Comando: ABC", "Comando desconhecido: ABC"}
       << "CP" << line;
   QTest::newRow("CP not understood")
       << "idle" << QStringList{"cp", "1,2,3", ""}
       << QStringList{"Comando: CP",
                      "Criar Pontos — digite X,Y (Este,Norte) e Enter, ex.: "
-                     "712345.67,7345678.90 (SIRGAS 2000 / UTM 22S). Enter vazio termina.",
+                     "712345.67,7345678.90 (SIRGAS 2000, fuso a escolher). Enter vazio termina.",
                      "Criar Pontos — não entendi \"1,2,3\". Digite X,Y (ex.: "
                      "712345.67,7345678.90) ou Enter para terminar",
                      "Criar Pontos — terminado"}
@@ -281,6 +281,7 @@ void TstDispatcher::createPointsRefusesAbsurdPairs() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
+  c->fusoUtm = 22;
   WindowTest::type(*w, QStringLiteral("cp"));
   const int before = int(WindowTest::history(*w).size());
   WindowTest::type(*w, QStringLiteral("712345.67,7345678.90"));

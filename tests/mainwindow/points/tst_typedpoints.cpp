@@ -77,6 +77,7 @@ void TstTypedPoints::pairs() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
+  c->fusoUtm = 22;
   std::vector<CadCanvas::SurveyPoint> pts;
   for (const QString& n : existing) {
     CadCanvas::SurveyPoint p;

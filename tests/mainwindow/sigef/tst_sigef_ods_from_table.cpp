@@ -146,6 +146,7 @@ class TstSigefOdsFromTable : public QObject {
 void TstSigefOdsFromTable::init() {
   w_ = WindowTest::makeWindow();
   QVERIFY(w_);
+  w_->canvas()->fusoUtm = 23;  // the tables' zone, which the export would ask for otherwise
   dir_ = std::make_unique<QTemporaryDir>();
 }
 

@@ -207,6 +207,7 @@ void TstVertexTableActions::memorialButton() {
                                      {{"Área Total", {"12,3456 ha", "123.456,00 m²", "5,1015 alq"}},
                                       {"Perímetro", {"1.523,40 m"}}});
   QVERIFY(e);
+  w_->setDrawingUtmZone(23);  // the table's zone, which the memorial would ask for otherwise
   QString area, perimeter;
   WindowTest::onNextDialog(QStringLiteral("Gerar Memorial — dados do memorial descritivo"),
                            [&](QDialog* d) {

@@ -581,7 +581,9 @@ void TstSigefMemorial::returnTable() {
       {mrvd});
   QCOMPARE(py, stored);
 
-  // The memorial generated from the plotted table takes the confrontations.
+  // The memorial generated from the plotted table takes the confrontations (it names the
+  // drawing's zone, which it would ask for otherwise).
+  w->setDrawingUtmZone(23);
   w->editPlottedTable(c, 0);
   QPushButton* memorial = nullptr;
   QTRY_VERIFY_WITH_TIMEOUT((memorial = buttonOfVisible("Memorial Descritivo")) != nullptr,

@@ -1,0 +1,267 @@
+// Commands that need a UTM zone in a drawing without one: each asks for the zone before it
+// computes anything geographic, and a cancel ends it with nothing changed.
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "base/MrvdTestResponder.h"
+#include "canvas/CadCanvas.h"
+#include "tests/common/RunTool.h"
+#include "tests/common/SigefIdentificationSample.h"
+#include "tests/common/TimeScale.h"
+#include "tests/mainwindow/WindowTestUtil.h"
+
+namespace {
+// A 120 x 170 m square of a survey in zone 23S.
+const std::vector<QPointF> kQuadrado{{480300.026, 8120809.962},
+                                     {480420.5, 8120809.962},
+                                     {480420.5, 8120640.25},
+                                     {480300.026, 8120640.25},
+                                     {480300.026, 8120809.962}};
+
+// Answers the next zone question with `zone`, or cancels it when `zone` is 0.
+void responderFuso(int zone, QString* titulo) {
+  WindowTest::onNextModal([zone, titulo](QWidget* d) {
+    *titulo = d->windowTitle();
+    auto* combo = d->findChild<QComboBox*>(QStringLiteral("utmZonePicker"));
+    auto* box = d->findChild<QDialogButtonBox*>();
+    if (!combo || !box) return;
+    if (zone == 0) {
+      QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+      return;
+    }
+    combo->setCurrentIndex(combo->findData(zone));
+    QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+}
+
+// Longitude,latitude pairs of the points in zone 23S by cs2cs.
+QList<QPointF> geograficasPorCs2cs(const std::vector<QPointF>& utm) {
+  QByteArray in;
+  for (const QPointF& p : utm)
+    in += QByteArray::number(p.x(), 'f', 4) + ' ' + QByteArray::number(p.y(), 'f', 4) + '\n';
+  const RunTool::Result r =
+      RunTool::run("cs2cs", {"EPSG:31983", "+to", "EPSG:4674", "-f", "%.10f"}, in);
+  QList<QPointF> out;
+  for (const QByteArray& line : r.out.trimmed().split('\n')) {
+    const QList<QByteArray> f = line.simplified().split(' ');
+    if (f.size() >= 2) out << QPointF(f[1].toDouble(), f[0].toDouble());
+  }
+  return out;
+}
+}  // namespace
+
+class TstFusoPerguntado : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+
+ private slots:
+  void init() { WindowTest::settings().clear(); }
+  void comandoSemFuso_data();
+  void comandoSemFuso();
+};
+
+void TstFusoPerguntado::comandoSemFuso_data() {
+  QTest::addColumn<QString>("comando");
+  QTest::addColumn<int>("fuso");
+  QTest::addColumn<QString>("ultimaLinha");
+  // The geographic text from cs2cs: 16°59'47.8195"S, 45°11'06.2568"W.
+  QTest::newRow("Criar Pontos, fuso 23")
+      << "Criar Pontos" << 23
+      << "Criar Pontos — P1: E 480.300,026  N 8.120.809,962 (SIRGAS 2000 / UTM 23S — "
+         "16°59'47,82\" S, 45°11'06,26\" W)";
+  QTest::newRow("Criar Pontos, cancelado")
+      << "Criar Pontos" << 0 << "Criar Pontos — cancelado (fuso não escolhido).";
+  QTest::newRow("Exportar KML, fuso 23") << "Exportar KML" << 23 << "";
+  QTest::newRow("Exportar KML, cancelado")
+      << "Exportar KML" << 0 << "Exportar KML — cancelado (fuso não escolhido).";
+  // Answered, the memorial goes on to its dialog, closed here without a line.
+  QTest::newRow("Gerar Memorial, fuso 23") << "Gerar Memorial" << 23 << "";
+  QTest::newRow("Gerar Memorial, cancelado")
+      << "Gerar Memorial" << 0 << "Gerar Memorial — cancelado (fuso não escolhido).";
+  QTest::newRow("Exportar ODS (SIGEF), fuso 23")
+      << "Exportar ODS (SIGEF)" << 23 << "Exportar ODS (SIGEF) — planilha gravada em ";
+  QTest::newRow("Exportar ODS (SIGEF), cancelado")
+      << "Exportar ODS (SIGEF)" << 0 << "Exportar ODS (SIGEF) — cancelado (fuso não escolhido).";
+  QTest::newRow("Inserir Malha, fuso 23")
+      << "Inserir Malha" << 23 << "Inserir Malha — malha inserida (3 linha(s)).";
+  QTest::newRow("Inserir Malha, cancelado")
+      << "Inserir Malha" << 0 << "Inserir Malha — cancelado (fuso não escolhido).";
+  QTest::newRow("Gerar Anuência(s), fuso 23")
+      << "Gerar Anuência(s)" << 23 << "Gerar Anuência(s) — 1 documento(s) gerado(s) em ";
+  QTest::newRow("Gerar Anuência(s), cancelado")
+      << "Gerar Anuência(s)" << 0 << "Gerar Anuência(s) — cancelado (fuso não escolhido).";
+}
+
+void TstFusoPerguntado::comandoSemFuso() {
+  QFETCH(QString, comando);
+  QFETCH(int, fuso);
+  QFETCH(QString, ultimaLinha);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  QCOMPARE(c->fusoUtm, 0);
+  const QString kml = dir.filePath(QStringLiteral("%1.kml").arg(QTest::currentDataTag()));
+  QString titulo;
+  MrvdTestResponder responder;
+  const int antes = int(WindowTest::history(*w).size());
+  if (comando == QStringLiteral("Criar Pontos")) {
+    responderFuso(fuso, &titulo);
+    WindowTest::type(*w, QStringLiteral("480300.026,8120809.962"));
+    QCOMPARE(c->surveyPoints.size(), std::size_t(fuso ? 1 : 0));
+  } else if (comando == QStringLiteral("Gerar Memorial")) {
+    const QStringList cabecalho{"De", "Para", "Azimute", "Dist. (m)", "Longitude", "Latitude"};
+    QTableWidget tabela(3, int(cabecalho.size()));
+    tabela.setHorizontalHeaderLabels(cabecalho);
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < cabecalho.size(); ++k)
+        tabela.setItem(r, k, new QTableWidgetItem(k == 0 ? QStringLiteral("V%1").arg(r) : "1"));
+    bool dialogo = false;
+    WindowTest::onNextDialog(QStringLiteral("Gerar Memorial — dados do memorial descritivo"),
+                             [&](QDialog* d) {
+                               dialogo = true;
+                               d->reject();
+                             });
+    responderFuso(fuso, &titulo);
+    w->activateGenerateMemorial(&tabela, cabecalho, 20446.07, 580.94);
+    QCOMPARE(dialogo, fuso != 0);
+  } else if (comando == QStringLiteral("Exportar ODS (SIGEF)")) {
+    const QStringList cabecalho{"Vértice",     "E/Long", "Sigma long", "N/Lat",
+                                "Sigma lat",   "h",      "Sigma h",    "Método Posicionamento",
+                                "Tipo Limite", "CNS",    "Matrícula",  "Descritivo"};
+    QTableWidget tabela(3, int(cabecalho.size()));
+    tabela.setHorizontalHeaderLabels(cabecalho);
+    const QStringList lat{"16 59 47,820 S", "16 59 47,820 S", "16 59 53,340 S"};
+    const QStringList lon{"45 11 06,257 W", "45 11 02,180 W", "45 11 02,180 W"};
+    for (int r = 0; r < 3; ++r) {
+      const QStringList linha{QStringLiteral("ABC-M-000%1").arg(r + 1),
+                              lon[r],
+                              "0,01",
+                              lat[r],
+                              "0,01",
+                              "700,000",
+                              "0,02",
+                              "PG1",
+                              "LA1",
+                              "",
+                              "",
+                              "Por Cerca"};
+      for (int k = 0; k < linha.size(); ++k) tabela.setItem(r, k, new QTableWidgetItem(linha[k]));
+    }
+    const QString ods = dir.filePath(QStringLiteral("planilha%1.ods").arg(fuso));
+    responder.path(ods).button(QMessageBox::Ok);
+    responderFuso(fuso, &titulo);
+    QCOMPARE(w->exportSigefOdsFromTable(&tabela, cabecalho, SigefIdentificationSample::complete()),
+             fuso != 0);
+    QCOMPARE(responder.pending(), fuso ? 0 : 2);
+    QCOMPARE(QFile::exists(ods), fuso != 0);
+    if (fuso) ultimaLinha += ods;
+  } else if (comando == QStringLiteral("Inserir Malha")) {
+    c->addPolylines({kQuadrado}, QStringLiteral("0"), true);
+    const std::size_t antesDaMalha = c->polylines.size();
+    WindowTest::onNextDialog(QStringLiteral("Inserir Malha"), [&](QDialog* d) {
+      d->findChild<QComboBox*>("malhaEscala")->setEditText(QStringLiteral("1:1000"));
+      auto* tipo = d->findChild<QComboBox*>("malhaTipo");
+      tipo->setCurrentIndex(tipo->findData(QStringLiteral("geografica")));
+      responderFuso(fuso, &titulo);
+      d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QMetaObject::invokeMethod(
+        w.get(), [&w] { w->activateInsertMalha(); }, Qt::DirectConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(!titulo.isEmpty(), TimeScale::timeout(10000));
+    if (fuso) {
+      QTRY_VERIFY_WITH_TIMEOUT(
+          WindowTest::history(*w).last().startsWith(QStringLiteral("Inserir Malha — clique")),
+          TimeScale::timeout(10000));
+      QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier,
+                        c->toScreen((kQuadrado[0] + kQuadrado[1]) / 2).toPoint());
+      QTest::keyClick(c, Qt::Key_Return);
+      QTRY_VERIFY_WITH_TIMEOUT(
+          WindowTest::history(*w).last().startsWith(QStringLiteral("Inserir Malha — malha")),
+          TimeScale::timeout(10000));
+    }
+    QCOMPARE(c->polylines.size() > antesDaMalha, fuso != 0);
+  } else if (comando == QStringLiteral("Gerar Anuência(s)")) {
+    c->addPolylines({kQuadrado}, QStringLiteral("0"), true);
+    std::vector<CadCanvas::SurveyPoint> pontos;
+    for (int i = 0; i < 2; ++i) {
+      CadCanvas::SurveyPoint p;
+      p.name = QStringLiteral("M%1").arg(i + 1);
+      p.x = kQuadrado[std::size_t(i)].x();
+      p.y = kQuadrado[std::size_t(i)].y();
+      p.layer = QStringLiteral("Pontos_Importados");
+      pontos.push_back(p);
+    }
+    c->addSurveyPoints(pontos);
+    CadCanvas::ConfrontanteEntry e;
+    e.perimeterObjectIndex = 0;
+    e.vertexStart = 0;
+    e.vertexEnd = 1;
+    e.nome = QStringLiteral("Ana Souza");
+    e.trechoVertexPositions = {kQuadrado[0], kQuadrado[1]};
+    c->confrontantes.push_back(e);
+    const QString pasta = dir.filePath(QStringLiteral("anuencias%1").arg(fuso));
+    QVERIFY(QDir().mkpath(pasta));
+    responderFuso(fuso, &titulo);
+    w->generateAnuenciaFiles(0, MainWindow::AnuenciaHeaderData{}, pasta);
+    QCOMPARE(QDir(pasta).entryList(QDir::Files).size(), fuso ? 1 : 0);
+    if (fuso) ultimaLinha += pasta;
+  } else {
+    c->addPolylines({kQuadrado}, QStringLiteral("PERIMETRO"), true);
+    c->modified = false;
+    w->exportKml();
+    QTest::qWait(20);  // the window lays itself out again after the prompt
+    const QPoint at = c->toScreen((kQuadrado[0] + kQuadrado[1]) / 2).toPoint();
+    QTest::mouseMove(c, at);
+    QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(c->selectedObjects, (std::set<int>{0}));
+    responder.path(kml);
+    responderFuso(fuso, &titulo);
+    QTest::keyClick(c, Qt::Key_Return);
+    QCOMPARE(responder.pending(), fuso ? 0 : 1);
+    QCOMPARE(QFile::exists(kml), fuso != 0);
+    if (fuso) {
+      QFile f(kml);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      const QRegularExpressionMatch m =
+          QRegularExpression(QStringLiteral("<coordinates>([^<]*)</coordinates>"))
+              .match(QString::fromUtf8(f.readAll()));
+      QVERIFY(m.hasMatch());
+      // The ring is written counter-clockwise and closed: each corner once, then the first.
+      QStringList escritos = m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      QVERIFY(!escritos.isEmpty());
+      QCOMPARE(escritos.last(), escritos.first());
+      escritos.removeLast();
+      const QList<QPointF> esperados =
+          geograficasPorCs2cs({kQuadrado.begin(), kQuadrado.end() - 1});
+      QCOMPARE(escritos.size(), esperados.size());
+      for (const QPointF& e : esperados) {
+        int achados = 0;
+        for (const QString& t : escritos) {
+          const QStringList lonLat = t.split(QLatin1Char(','));
+          achados += std::abs(lonLat.value(0).toDouble() - e.x()) < 1e-8 &&
+                     std::abs(lonLat.value(1).toDouble() - e.y()) < 1e-8;
+        }
+        QCOMPARE(achados, 1);
+      }
+      ultimaLinha = QStringLiteral("KML exportado: %1 (1 perímetro(s), SIRGAS 2000 / UTM 23S)")
+                        .arg(QDir::toNativeSeparators(kml));
+    }
+    QVERIFY(!fuso || !c->modified || c->fusoUtm == 23);
+  }
+  QCOMPARE(titulo, comando + QStringLiteral(" — fuso UTM"));
+  QCOMPARE(c->fusoUtm, fuso);
+  const QStringList novas = WindowTest::newLines(*w, antes);
+  if (ultimaLinha.isEmpty())
+    QCOMPARE(novas, QStringList());
+  else
+    QCOMPARE(novas.value(novas.size() - 1), ultimaLinha);
+}
+
+QTEST_MAIN(TstFusoPerguntado)
+#include "tst_fuso_perguntado.moc"
