@@ -46,8 +46,12 @@ inline void run(const QString& name, const std::function<void()>& action,
     if (w->isVisible()) before.insert(w);
   QHash<QWidget*, int> seenTicks;
   auto poll = [&] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (!w->isVisible() || before.contains(w) || keep.contains(w)) continue;
+    // Closing one window may delete others: each is looked at through a guard.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) windows << w;
+    for (const QPointer<QWidget>& guard : windows) {
+      QWidget* w = guard.data();
+      if (!w || !w->isVisible() || before.contains(w) || keep.contains(w)) continue;
       if (qobject_cast<QMenu*>(w) || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
         continue;
       // A window is checked after two ticks: its layout and first paint settle.
