@@ -318,6 +318,8 @@ void TestUndoSteps::stepBackAndForth_data() {
                          << none;
   QTest::newRow("H") << QStringList{"click:Hachura — Marvendo v1.0>primaryButton"}
                      << QStringList{"w:H", "c:50,50", "esc"} << none;
+  QTest::newRow("BO") << QStringList{"click:Contorno (BO)>Selecionar Centro das Polilinhas"}
+                      << QStringList{"w:BO", "c:50,50", "enter"} << none;
   QTest::newRow("COT") << QStringList{"click:Cotar perímetro>Cotar"}
                        << QStringList{"w:COT", "c:50,50"} << QStringList{"layerNames"};
   QTest::newRow("SIM") << QStringList{"click:Inserir Símbolo>primaryButton"}
@@ -398,7 +400,9 @@ void TestUndoSteps::stepBackAndForth() {
   const QByteArray saved1 = readAll(after);
   QVERIFY2(saved1 != saved0, "the command left the drawing as it was");
 
-  // A dialog of the command may have left another window active: the keys go to this one.
+  // A dialog the command closed goes, as the event loop would take it away after the
+  // command, and may have left another window active: the keys go to this one.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   w->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(w.get(), TimeScale::timeout(5000)));
   c->setFocus();
