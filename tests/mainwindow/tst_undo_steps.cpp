@@ -324,6 +324,9 @@ void TestUndoSteps::stepBackAndForth_data() {
                        << QStringList{"w:COT", "c:50,50"} << QStringList{"layerNames"};
   QTest::newRow("SIM") << QStringList{"click:Inserir Símbolo>primaryButton"}
                        << QStringList{"w:SIM", "c:60,170"} << QStringList{"layerNames"};
+  QTest::newRow("PROP")
+      << QStringList{"click:Inserir Proprietários — Fazenda Boa Vista>primaryButton"}
+      << QStringList{"w:PROP", "wait:Inserir Proprietários —"} << none;
   QTest::newRow("PU") << QStringList{"click:Limpar Desenho (Purge)>Limpar"} << QStringList{"w:PU"}
                       << QStringList{"layers"};
   QTest::newRow("FUSO") << QStringList{"zone:23"} << QStringList{"w:FUSO"}
