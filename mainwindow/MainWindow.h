@@ -279,6 +279,9 @@ class MainWindow : public QMainWindow {
   // computed in a guessed zone.
   int requiredUtmZone(const QString& title);
   void setDrawingUtmZone(int zone);
+  // The zone an import read its data in, set inside the import's edit so that it goes back
+  // with the imported entities.
+  void setImportedUtmZone(int zone);
   void syncCrsLabelFromCanvas();
   void chooseUtmZone();
   int confirmarFusoDoPerimetro(const QString& title, const std::vector<QPointF>& vertices);

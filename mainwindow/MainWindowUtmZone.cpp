@@ -45,6 +45,13 @@ void MainWindow::setDrawingUtmZone(int zone) {
   if (CadCanvas* c = canvas(); c && c->fusoUtm != zone) c->setZoneOutsideHistory(zone);
 }
 
+void MainWindow::setImportedUtmZone(int zone) {
+  if (!isValidUtmZone(zone)) return;
+  if (crsLabel) crsLabel->setText(crsCellText(zone));
+  rememberUtmZone(zone);
+  if (CadCanvas* c = canvas()) c->fusoUtm = zone;
+}
+
 void MainWindow::syncCrsLabelFromCanvas() {
   CadCanvas* c = canvas();
   if (c && isValidUtmZone(c->fusoUtm) && crsLabel) crsLabel->setText(crsCellText(c->fusoUtm));

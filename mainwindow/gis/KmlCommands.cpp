@@ -124,8 +124,12 @@ void MainWindow::importKmlPath(const QString& path) {
       }
       objects.push_back(std::move(o));
     }
-    if (!isValidUtmZone(c->fusoUtm)) setDrawingUtmZone(zone);
-    c->addImportedObjects(objects, true);
+    {
+      // One step: the zone the lines were read in goes back with them.
+      const CadCanvas::Edit step(*c);
+      if (!isValidUtmZone(c->fusoUtm)) setImportedUtmZone(zone);
+      c->addImportedObjects(objects, true);
+    }
     refreshLayers();
     appendCommand(
         QStringLiteral(

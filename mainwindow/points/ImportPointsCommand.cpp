@@ -82,11 +82,15 @@ void MainWindow::importPoints() {
   }
 
   const QStringList camadas = ImportedPoints::style(novos, dlg.nomeAoNorte(), dlg.cotaAoSul());
-  c->addSurveyPoints(novos);
+  {
+    // One step: the zone the points were read in goes back with them.
+    const CadCanvas::Edit step(*c);
+    c->addSurveyPoints(novos);
+    setImportedUtmZone(zona);
+  }
   c->setCurrentLayer(QStringLiteral("0"));
   refreshLayers();
   if (layerCombo) layerCombo->setCurrentIndex(layerCombo->findText(QStringLiteral("0")));
-  setDrawingUtmZone(zona);
 
   appendCommand(
       QStringLiteral("Importar Pontos: %1 ponto(s), SIRGAS 2000 / UTM %2S, camada %3%4")

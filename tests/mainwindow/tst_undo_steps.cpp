@@ -1,8 +1,9 @@
 // Each command that changes a drawing, run on a real window as a user runs it over a drawing
 // that holds every kind of entity: Ctrl+Z gives back the saved file of before the command
 // byte for byte, and Ctrl+Y the saved file of after it. Parts the program keeps out of the
-// history (the zone a zone command sets, the layer table) are named by their row and
+// history (the zone a zone command sets, the layer table's names) are named by their row and
 // checked alone.
+#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -147,8 +149,25 @@ bool writeShapefile(const QString& folder, QString* error) {
   const RunTool::Result made = RunTool::run(
       QStringLiteral("ogr2ogr"), {"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674",
                                   QDir(folder).filePath(QStringLiteral("curvas.shp")), json});
-  if (made.exitCode != 0) *error = QString::fromUtf8(made.err);
-  return made.exitCode == 0;
+  if (made.exitCode != 0) {
+    *error = QString::fromUtf8(made.err);
+    return false;
+  }
+  const RunTool::Result kml =
+      RunTool::run(QStringLiteral("ogr2ogr"),
+                   {"-f", "KML", QDir(folder).filePath(QStringLiteral("curvas.kml")), json});
+  if (kml.exitCode != 0) *error = QString::fromUtf8(kml.err);
+  return kml.exitCode == 0;
+}
+
+// The point file of the points import row.
+bool writePoints(const QString& folder) {
+  QFile f(QDir(folder).filePath(QStringLiteral("pontos.csv")));
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  f.write(
+      "Nome;Este;Norte;Cota;Descrição\nP1;500000;7500000;10,5;CERCA\n"
+      "P2;500600;7500800;11;CERCA\n");
+  return f.flush();
 }
 
 // Answers the next zone dialog with `zone`.
@@ -175,7 +194,30 @@ void answerText(const QString& text) {
   });
 }
 
-// Steps of a user: "w:WORD" typed and Enter, "t:TEXT" typed on the command line, "c:x,y"
+// Presses the button of that name or text on the next dialog of that title, leaving its
+// other fields as they are proposed.
+void answerClick(const QString& title, const QString& button) {
+  WindowTest::onNextDialog(title, [button](QDialog* dlg) {
+    for (QPushButton* b : dlg->findChildren<QPushButton*>()) {
+      if (b->objectName() != button && b->text() != button) continue;
+      QTest::mouseClick(b, Qt::LeftButton);
+      return;
+    }
+  });
+}
+
+// The entry of that text in the menu bar's menu of that title.
+QAction* menuEntry(MainWindow& w, const QString& menu, const QString& text) {
+  for (QAction* top : w.menuBar()->actions()) {
+    if (!top->menu() || top->text().remove(QLatin1Char('&')) != menu) continue;
+    for (QAction* a : top->menu()->actions())
+      if (a->text() == text) return a;
+  }
+  return nullptr;
+}
+
+// Steps of a user: "w:WORD" typed and Enter, "menu:MENU/ENTRY" a menu entry, "ctrl:K" the key
+// K with Ctrl on the drawing, "t:TEXT" typed on the command line, "c:x,y"
 // a click on the drawing, "s:x,y" a Shift+click, "d:x,y,x,y" a drag, "enter", "esc" and
 // "del" keys on the drawing, "drop:FILE" a file of the row's folder dropped on the window,
 // "wait:TEXT" until a history line starts with TEXT.
@@ -192,6 +234,14 @@ bool run(MainWindow& w, const QString& folder, const QStringList& steps) {
     } else if (s.startsWith(QLatin1String("d:"))) {
       CanvasClicks::dragRectangle(c, QPointF(n.at(0).toDouble(), n.at(1).toDouble()),
                                   QPointF(n.at(2).toDouble(), n.at(3).toDouble()));
+    } else if (s.startsWith(QLatin1String("menu:"))) {
+      QAction* entry =
+          menuEntry(w, arg.section(QLatin1Char('/'), 0, 0), arg.section(QLatin1Char('/'), 1));
+      if (!entry) return false;
+      entry->trigger();
+    } else if (s.startsWith(QLatin1String("ctrl:"))) {
+      c->setFocus();
+      QTest::keyClick(c, arg.at(0).toLatin1(), Qt::ControlModifier);
     } else if (s == QLatin1String("enter")) {
       QTest::keyClick(c, Qt::Key_Return);
     } else if (s == QLatin1String("esc")) {
@@ -245,6 +295,7 @@ void TestUndoSteps::initTestCase() {
   QString error;
   QVERIFY2(writeFixture(dir.path(), fixture, &error), qPrintable(error));
   QVERIFY2(writeShapefile(dir.path(), &error), qPrintable(error));
+  QVERIFY(writePoints(dir.path()));
 }
 
 void TestUndoSteps::stepBackAndForth_data() {
@@ -257,6 +308,27 @@ void TestUndoSteps::stepBackAndForth_data() {
 
   QTest::newRow("Importar Shapefile (arquivo solto)")
       << none << QStringList{"drop:curvas.shp", "wait:Importar Shapefile — curvas"} << none;
+  // The zone an import sets goes back with the imported entities.
+  QTest::newRow("Importar KML") << QStringList{"path:curvas.kml", "zone:22"}
+                                << QStringList{"w:IKML", "wait:Importar KML: curvas.kml"} << none;
+  QTest::newRow("Importar Pontos")
+      << QStringList{"path:pontos.csv", "click:Importar Pontos>ipImportar"}
+      << QStringList{"menu:Ferramentas/Importar Pontos"} << QStringList{"layerNames"};
+  QTest::newRow("Colar") << QStringList{"yes"} << QStringList{"c:150,0", "ctrl:C", "ctrl:V"}
+                         << none;
+  QTest::newRow("H") << QStringList{"click:Hachura — Marvendo v1.0>primaryButton"}
+                     << QStringList{"w:H", "c:50,50", "esc"} << none;
+  QTest::newRow("BO") << QStringList{"click:Contorno (BO)>Selecionar Centro das Polilinhas"}
+                      << QStringList{"w:BO", "c:50,50", "enter"} << none;
+  QTest::newRow("COT") << QStringList{"click:Cotar perímetro>Cotar"}
+                       << QStringList{"w:COT", "c:50,50"} << QStringList{"layerNames"};
+  QTest::newRow("SIM") << QStringList{"click:Inserir Símbolo>primaryButton"}
+                       << QStringList{"w:SIM", "c:60,170"} << QStringList{"layerNames"};
+  QTest::newRow("PROP")
+      << QStringList{"click:Inserir Proprietários — Fazenda Boa Vista>primaryButton"}
+      << QStringList{"w:PROP", "wait:Inserir Proprietários —"} << none;
+  QTest::newRow("PU") << QStringList{"click:Limpar Desenho (Purge)>Limpar"} << QStringList{"w:PU"}
+                      << QStringList{"layers"};
   QTest::newRow("FUSO") << QStringList{"zone:23"} << QStringList{"w:FUSO"}
                         << QStringList{"fusoUtm"};
   // The zone chosen after a step stays when that step is undone.
@@ -303,12 +375,20 @@ void TestUndoSteps::stepBackAndForth() {
   c->zoomToWorldRect(QRectF(-30, -60, 480, 320));
   if (steps.first().startsWith(QLatin1String("drop:")))
     QCOMPARE(w->currentUtmZone(), 22);  // the shapefile's lines lie in zone 22
+  // The points import proposes the zone used last.
+  WindowTest::settings().setValue(QStringLiteral("Fuso/ultimo"), 22);
   MrvdTestResponder responder;
   for (const QString& a : answers) {
     if (a.startsWith(QLatin1String("zone:")))
       answerZone(a.mid(5).toInt());
     else if (a.startsWith(QLatin1String("text:")))
       answerText(a.mid(5));
+    else if (a.startsWith(QLatin1String("path:")))
+      responder.path(dir.filePath(a.mid(5)));
+    else if (a == QLatin1String("yes"))
+      responder.button(QMessageBox::Yes);
+    else if (a.startsWith(QLatin1String("click:")))
+      answerClick(a.mid(6).section(QLatin1Char('>'), 0, 0), a.section(QLatin1Char('>'), 1));
     else
       responder.text(a);
   }
@@ -323,7 +403,9 @@ void TestUndoSteps::stepBackAndForth() {
   const QByteArray saved1 = readAll(after);
   QVERIFY2(saved1 != saved0, "the command left the drawing as it was");
 
-  // A dialog of the command may have left another window active: the keys go to this one.
+  // A dialog the command closed goes, as the event loop would take it away after the
+  // command, and may have left another window active: the keys go to this one.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   w->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(w.get(), TimeScale::timeout(5000)));
   c->setFocus();
@@ -338,6 +420,28 @@ void TestUndoSteps::stepBackAndForth() {
     const QJsonObject then = rootOf(saved1);
     const QJsonObject first = rootOf(saved0);
     for (const QString& key : kept) {
+      if (key == QLatin1String("layerNames")) {
+        // The layer table keeps a layer the command made, by name alone: its colour goes
+        // back with the step, the other layers are as they were.
+        QStringList names, before, after;
+        for (const QJsonValue& l : first.value(QStringLiteral("layers")).toArray())
+          before << l[QStringLiteral("name")].toString();
+        for (const QJsonValue& l : then.value(QStringLiteral("layers")).toArray())
+          after << l[QStringLiteral("name")].toString();
+        QJsonArray rest;
+        for (const QJsonValue& l : back.value(QStringLiteral("layers")).toArray()) {
+          const QString name = l[QStringLiteral("name")].toString();
+          names << name;
+          if (before.contains(name))
+            rest.append(l);
+          else
+            QCOMPARE(l.toObject(), (QJsonObject{{"name", name}, {"visible", true}}));
+        }
+        QCOMPARE(names, after);
+        QVERIFY(names != before);
+        back.insert(QStringLiteral("layers"), rest);
+        continue;
+      }
       QVERIFY2(back.value(key) != first.value(key), qPrintable(key));
       QCOMPARE(back.value(key), then.value(key));
       if (first.contains(key))
