@@ -136,6 +136,7 @@ void TstSigefExportAction::init() {
   qputenv("MARVENDO_SIGEF_MEMORIA", memory_.toUtf8());
   w_ = WindowTest::makeWindow();
   QVERIFY(w_);
+  w_->canvas()->fusoUtm = 23;  // the table's zone, which the export would ask for otherwise
   p_ = SigefTableFixture::make(4, true, w_.get());
   button_ = new QPushButton(QStringLiteral("Exportar ODS (SIGEF)"), p_->dialog);
   installSigefExportAction(p_, w_.get(), button_);
