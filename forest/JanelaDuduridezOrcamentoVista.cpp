@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "base/TextContrast.h"
 #include "forest/BarrasOrcamento.h"
 #include "forest/Calculo.h"
 #include "forest/FilaProcessamento.h"
@@ -137,9 +138,10 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c,
                           .arg(kVerde.arg(QStringLiteral("%1 pessoa(s)").arg(num(c.pessoas, 0))))
                           .arg(num(c.km, 0)));
   } else {
-    orcPrazo->setText(
-        QStringLiteral("<span style='color:#e0a030'>Importe as áreas (passo 1) para estimar as "
-                       "parcelas e o prazo.</span>"));
+    // The notice's amber moved as little as the theme needs for it to be read.
+    orcPrazo->setText(QStringLiteral("<span style='%1'>Importe as áreas (passo 1) para estimar as "
+                                     "parcelas e o prazo.</span>")
+                          .arg(TextContrast::hintStyle("#e0a030")));
   }
 
   const JanelaComum::Preenchimento preencheOrcFuncoes(orcFuncoes);

@@ -15,14 +15,6 @@
 namespace {
 // Entries that end the program: not run.
 const QStringList kNotRun{"Sair"};
-// The budget step's own texts, which another branch lays out anew: listed here so this walk
-// stays green until that branch lands; remove each line with it.
-const QStringList kMendedElsewhere{"QLabel#orcPrazo"};
-bool elsewhere(const QString& finding) {
-  for (const QString& k : kMendedElsewhere)
-    if (finding.contains(k)) return true;
-  return false;
-}
 }  // namespace
 
 class TstLumbrasiWalker : public QObject {
@@ -67,15 +59,9 @@ class TstLumbrasiWalker : public QObject {
           qlonglong(result.walked.size()), dark ? "escuro" : "clássico",
           qlonglong(result.findings.size()));
     for (const QString& t : result.walked) qInfo("  %s", qPrintable(t));
-    QStringList failing;
-    for (const QString& f : result.findings)
-      if (elsewhere(f))
-        qInfo("  (outro ramo) %s", qPrintable(f));
-      else
-        failing << f;
-    for (const QString& f : failing) qWarning("%s", qPrintable(f));
+    for (const QString& f : result.findings) qWarning("%s", qPrintable(f));
     QVERIFY(result.walked.size() > 10);
-    QCOMPARE(failing, QStringList());
+    QCOMPARE(result.findings, QStringList());
   }
 };
 
