@@ -8,6 +8,10 @@ namespace {
 
 namespace od = simdjson::ondemand;
 
+// Levels a feature may nest: far above any geometry's, well below what would let one
+// feature's check take memory out of proportion to it.
+constexpr std::size_t kProfundidadeFeicao = 1 << 16;
+
 constexpr qsizetype kValorRaiz = 1 << 20;
 
 bool espaco(char c) {
@@ -173,6 +177,8 @@ Falha ler(QByteArrayView s, const Limites& limites, Raiz* raiz, const LeitorFeic
     return fim > 0 && pularEspacos(s, fim) == s.size() ? Falha::NaoObjeto : Falha::Ilegivel;
   }
   od::parser parser;
+  simdjson::dom::parser validador;
+  if (validador.allocate(1 << 16, kProfundidadeFeicao) != simdjson::SUCCESS) return Falha::Ilegivel;
   std::string pedaco;
   Avulso avulso;
   qint64 posicoes = 0;
@@ -215,6 +221,15 @@ Falha ler(QByteArrayView s, const Limites& limites, Raiz* raiz, const LeitorFeic
           if (fim - p > limites.bytesFeicao) return Falha::FeicaoGrande;
           pedaco.assign(s.data() + p, std::size_t(fim - p));
           pedaco.append(simdjson::SIMDJSON_PADDING, ' ');
+          // On-Demand trusts the text it walks: a member looked up after a broken one may
+          // reach a state it assumes never happens. Each feature is checked whole first.
+          const std::size_t tamanho = std::size_t(fim - p);
+          if (validador.capacity() < tamanho &&
+              validador.allocate(tamanho, kProfundidadeFeicao) != simdjson::SUCCESS)
+            return Falha::Ilegivel;
+          simdjson::dom::element inteiro;
+          if (validador.parse(pedaco.data(), tamanho, false).get(inteiro) != simdjson::SUCCESS)
+            return Falha::Ilegivel;
           od::document doc;
           od::value v;
           if (parser.iterate(pedaco.data(), std::size_t(fim - p), pedaco.size()).get(doc) !=

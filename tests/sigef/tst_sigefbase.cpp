@@ -1224,6 +1224,15 @@ void TstSigefBase::hostileAnswers_data() {
       << ""
       << "resposta do GeoNode do INCRA ilegível"
       << "resposta do servidor não é um JSON válido: ";
+  // A member looked up after a broken one: the text is refused, never walked on trust.
+  QTest::newRow("member after a broken ring")
+      << QByteArray(R"({"type":"FeatureCollection","features":[{"type":"Feature",)"
+                    R"("propteeirs":{"a":1},"geometry":{"type":"MultiPolygon","coordinates":)"
+                    R"([[[[0,0],[1,0],[1,1],[0,0]][ 0.1,[, 0.1],[0.2,0.1]]]]}},)"
+                    R"({"type":"Feature","properties":{"cod_imovel":"SP-1"}}]})")
+      << ""
+      << "resposta do GeoNode do INCRA ilegível"
+      << "resposta do servidor não é um JSON válido: ";
   QTest::newRow("features not an array")
       << QByteArray(R"({"type":"FeatureCollection","features":{"a":[1,2]}})") << ""
       << "ok 0"
