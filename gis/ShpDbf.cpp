@@ -64,7 +64,7 @@ QVector<Field> fieldsOf(const QByteArray& header, const Header& h) {
     const int nul = raw.indexOf('\0');
     if (nul >= 0) raw.truncate(nul);
     const int length = uchar(d[16]);
-    fields.append({QString::fromLatin1(raw).trimmed(), offset, length, d[11]});
+    fields.append({Cp1252::decode(raw).trimmed(), offset, length, d[11]});
     offset += length;
   }
   return fields;

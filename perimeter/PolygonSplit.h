@@ -21,7 +21,7 @@ struct Result {
   // The area of each part, same order.
   std::vector<double> areas;
   // The requested parcel (0-based) of each part, once the parts are one piece each
-  // (PolygonSplitPieces::onePiecePerPart); empty before.
+  // (PolygonSplitRings::oneRingPerPart); empty before.
   std::vector<int> requested;
 };
 

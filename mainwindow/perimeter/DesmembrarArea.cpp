@@ -13,7 +13,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/perimeter/AreaText.h"
 #include "mainwindow/perimeter/DesmembrarAreaDialog.h"
-#include "perimeter/PolygonSplitPieces.h"
+#include "perimeter/PolygonSplitRings.h"
 
 namespace {
 
@@ -85,15 +85,15 @@ void applyParts(MainWindow* w, CadCanvas* cv, DesmembrarAreaDialog* d,
   setPreview(cv, {});
   QStringList labels;
   for (std::size_t i = 0; i < result.areas.size(); ++i)
-    labels << QStringLiteral("%1: %2").arg(PolygonSplitPieces::label(result, i),
+    labels << QStringLiteral("%1: %2").arg(PolygonSplitRings::label(result, i),
                                            fmtAreaHaM2(result.areas[i]));
-  const std::size_t requested = PolygonSplitPieces::requestedCount(result);
+  const std::size_t requested = PolygonSplitRings::requestedCount(result);
   const QString where = requested == result.parts.size()
                             ? QStringLiteral("na camada \"%1\".").arg(kLayer)
                             : QStringLiteral("na camada \"%1\", em %2 polilinhas. %3")
                                   .arg(kLayer)
                                   .arg(result.parts.size())
-                                  .arg(PolygonSplitPieces::note(result));
+                                  .arg(PolygonSplitRings::note(result));
   w->appendCommand(QStringLiteral("Desmembrar Área — %1 parcela(s) criada(s) %2 %3")
                        .arg(requested)
                        .arg(where, labels.join(QStringLiteral(" | "))));

@@ -21,7 +21,7 @@
 
 #include "base/AppTheme.h"
 #include "mainwindow/perimeter/AreaText.h"
-#include "perimeter/PolygonSplitPieces.h"
+#include "perimeter/PolygonSplitRings.h"
 
 namespace {
 
@@ -193,7 +193,7 @@ void DesmembrarAreaDialog::recompute() {
     const int n = count->value();
     parts = std::size_t(n);
     job = [ring, dir, n] {
-      return PolygonSplitPieces::onePiecePerPart(PolygonSplit::splitEqualParts(ring, dir, n), dir);
+      return PolygonSplitRings::oneRingPerPart(PolygonSplit::splitEqualParts(ring, dir, n), dir);
     };
   } else {
     const double d =
@@ -226,8 +226,8 @@ void DesmembrarAreaDialog::recompute() {
       return;
     }
     job = [ring, dir, targets] {
-      return PolygonSplitPieces::onePiecePerPart(PolygonSplit::splitByDirection(ring, dir, targets),
-                                                 dir);
+      return PolygonSplitRings::oneRingPerPart(PolygonSplit::splitByDirection(ring, dir, targets),
+                                               dir);
     };
   }
   if (double(parts) * double(vertices_) <= kPoolWork) {
@@ -255,7 +255,7 @@ void DesmembrarAreaDialog::showResult(const PolygonSplit::Result& result) {
   state_ = result;
   if (result.ok) {
     // Parcels that a cut leaves in separate pieces are said before "Aplicar".
-    message->setText(PolygonSplitPieces::note(result));
+    message->setText(PolygonSplitRings::note(result));
     if (preview) preview(result.parts);
   } else {
     message->setText(result.message.isEmpty()

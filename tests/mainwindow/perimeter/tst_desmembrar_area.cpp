@@ -25,7 +25,7 @@
 #include "mainwindow/perimeter/AreaText.h"
 #include "mainwindow/perimeter/DesmembrarAreaDialog.h"
 #include "mainwindow/stamps/CamposFormatados.h"
-#include "perimeter/PolygonSplitPieces.h"
+#include "perimeter/PolygonSplitRings.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/commands/CanvasClicks.h"
@@ -594,8 +594,8 @@ void TstDesmembrarArea::largeSplitOffTheGuiThread() {
   d->recompute();
   // The star's tips at the ends are cut apart: each piece is a part of its own.
   const PolygonSplit::Result expected =
-      PolygonSplitPieces::onePiecePerPart(PolygonSplit::splitEqualParts(parcel, 0, 9997), 0);
-  QTRY_COMPARE_WITH_TIMEOUT(d->message->text(), PolygonSplitPieces::note(expected),
+      PolygonSplitRings::oneRingPerPart(PolygonSplit::splitEqualParts(parcel, 0, 9997), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(d->message->text(), PolygonSplitRings::note(expected),
                             TimeScale::timeout(60000));
   QTest::qWait(200);
   QCOMPARE(shown, std::vector<std::size_t>{expected.parts.size()});
@@ -617,7 +617,7 @@ void TstDesmembrarArea::largeSplitOffTheGuiThread() {
   QVERIFY(sawRunning);
   QCOMPARE(
       onLayer(c, QStringLiteral("Desmembramento")),
-      PolygonSplitPieces::onePiecePerPart(PolygonSplit::splitEqualParts(parcel, 0, 9999), 0).parts);
+      PolygonSplitRings::oneRingPerPart(PolygonSplit::splitEqualParts(parcel, 0, 9999), 0).parts);
   QVERIFY(c->previewPolylines.empty());
 }
 

@@ -9,7 +9,7 @@
 
 #include "perimeter/PolygonSplit.h"
 
-namespace PolygonSplitPieces {
+namespace PolygonSplitRings {
 
 // The separate pieces of an open part ring whose cut lines run across `normal` (unit): the
 // ring itself, unchanged, when it is one piece or cannot be told apart safely.
@@ -17,7 +17,7 @@ std::vector<std::vector<QPointF>> separate(const std::vector<QPointF>& part, con
 
 // The split with each piece its own part (closed, with its own area) and `requested` naming
 // the requested parcel each part belongs to. A result that is not ok comes back as it was.
-PolygonSplit::Result onePiecePerPart(const PolygonSplit::Result& split, double angleDegrees);
+PolygonSplit::Result oneRingPerPart(const PolygonSplit::Result& split, double angleDegrees);
 
 // "Parcela 4" or, for a requested parcel cut in several pieces, "Parcela 4a", "Parcela 4b".
 QString label(const PolygonSplit::Result& result, std::size_t part);
@@ -30,4 +30,4 @@ QString note(const PolygonSplit::Result& result);
 // The number of requested parcels (the parts when none was cut apart).
 std::size_t requestedCount(const PolygonSplit::Result& result);
 
-}  // namespace PolygonSplitPieces
+}  // namespace PolygonSplitRings

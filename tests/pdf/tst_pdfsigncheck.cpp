@@ -304,4 +304,4 @@ void TestPdfInspect::twoSignatures() {
 }
 
 QTEST_MAIN(TestPdfInspect)
-#include "tst_pdfinspect.moc"
+#include "tst_pdfsigncheck.moc"

@@ -1,4 +1,4 @@
-#include "perimeter/PolygonSplitPieces.h"
+#include "perimeter/PolygonSplitRings.h"
 
 #include <QStringList>
 
@@ -7,7 +7,7 @@
 
 #include "base/PolygonArea.h"
 
-namespace PolygonSplitPieces {
+namespace PolygonSplitRings {
 
 namespace {
 
@@ -122,7 +122,7 @@ std::vector<Ring> separate(const Ring& part, const QPointF& normal) {
   return out;
 }
 
-PolygonSplit::Result onePiecePerPart(const PolygonSplit::Result& split, double angleDegrees) {
+PolygonSplit::Result oneRingPerPart(const PolygonSplit::Result& split, double angleDegrees) {
   if (!split.ok) return split;
   const QPointF normal = PolygonSplit::cutNormal(angleDegrees);
   PolygonSplit::Result r;
@@ -204,4 +204,4 @@ std::size_t requestedCount(const PolygonSplit::Result& result) {
   return std::size_t(result.requested.back()) + 1;
 }
 
-}  // namespace PolygonSplitPieces
+}  // namespace PolygonSplitRings
