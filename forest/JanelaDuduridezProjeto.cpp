@@ -253,7 +253,8 @@ void JanelaDuduridez::removerAreaAtual() {
       n > 0 ? QStringLiteral("Remover o talhão \"%1\" e as %2 parcela(s) dele?").arg(nome).arg(n)
             : QStringLiteral("Remover o talhão \"%1\"?").arg(nome);
   if (MrvdMsg::question(this, QStringLiteral("Remover talhão"), pergunta,
-                        QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                        QMessageBox::Yes | QMessageBox::No,
+                        QMessageBox::No) != QMessageBox::Yes)  // no undo: Enter keeps it
     return;
   Lumbrasi::removerArea(projeto, nome);
   alterou();

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,8 +19,13 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QtTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "base/AppTheme.h"
 #include "base/MrvdTestResponder.h"
@@ -314,16 +320,50 @@ class TstJanela : public QObject {
     QCOMPARE(r.calls().at(0).text, texto);
   }
 
+  void salvarFalha_data() {
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<bool>("limite");  // a file-size limit cuts the write (also for root)
+    QTest::newRow("missing folder") << "nao/existe/x.lmbs" << false;
+    QTest::newRow("write cut short") << "cortado.lmbs" << true;
+  }
+  // A save that fails says so, keeps the old file byte for byte and claims no success.
   void salvarFalha() {
+    QFETCH(QString, arquivo);
+    QFETCH(bool, limite);
+    const QString destino = em(arquivo);
+    const QByteArray antigo = limite ? QByteArray("{\"formato\": \"LUMBRASI\"}") : QByteArray();
+    if (limite) QVERIFY(escrever(destino, antigo));
     MrvdTestResponder r;
     r.button(QMessageBox::Ok);
     JanelaDuduridez j;
+    j.projeto.dados.nome = QString(200, QLatin1Char('x'));
     j.alterou();
-    QVERIFY(!j.salvarEm(em("nao/existe/x.lmbs")));
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit antes;
+    getrlimit(RLIMIT_FSIZE, &antes);
+    if (limite) {
+      rlimit corte = antes;
+      corte.rlim_cur = 64;
+      setrlimit(RLIMIT_FSIZE, &corte);
+    }
+    const bool ok = j.salvarEm(destino);
+    setrlimit(RLIMIT_FSIZE, &antes);
+    QVERIFY(!ok);
     QVERIFY(j.caminho.isEmpty());
     QVERIFY(j.alterado);
+    QVERIFY(j.windowTitle().endsWith(" *"));
+    const QString erro = QStringLiteral("Não foi possível gravar:\n") + destino;
+    QCOMPARE(j.statusBar()->currentMessage(), erro);
     QCOMPARE(r.calls().size(), 1);
     QCOMPARE(r.calls().at(0).icon, QMessageBox::Warning);
+    QCOMPARE(r.calls().at(0).text, erro);
+    QFile f(destino);
+    if (limite) {
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QCOMPARE(f.readAll(), antigo);
+    } else {
+      QVERIFY(!f.exists());
+    }
   }
 
   void importar() {
@@ -470,6 +510,8 @@ class TstJanela : public QObject {
     QCOMPARE(r.calls().at(0).title, QString("Remover talhão"));
     QCOMPARE(r.calls().at(0).text,
              QString("Remover o talhão \"Talhão 1\" e as 2 parcela(s) dele?"));
+    QCOMPARE(r.calls().at(0).buttons, QStringList({"Sim", "Não"}));
+    QCOMPARE(r.calls().at(0).defaultButton, QString("Não"));  // there is no undo
     QCOMPARE(j.projeto.dados.estratos.size(), 2);
     QTest::mouseClick(j.findChild<QPushButton*>("removerArea"), Qt::LeftButton);
     QCOMPARE(j.projeto.dados.estratos.size(), 1);
@@ -478,6 +520,36 @@ class TstJanela : public QObject {
     r.button(QMessageBox::No);
     QTest::mouseClick(j.findChild<QPushButton*>("removerArea"), Qt::LeftButton);
     QCOMPARE(r.calls().at(2).text, QString("Remover o talhão \"Talhão 2\"?"));
+  }
+
+  // Enter on the real question keeps the stand and its plots.
+  void removerTalhaoEnter() {
+    JanelaDuduridez j;
+    {
+      MrvdTestResponder r;
+      QCOMPARE(j.importarAreas({em("talhoes.kml")}), 2);
+    }
+    Inventario::Parcela p;
+    p.nome = "P1";
+    p.talhao = "Talhão 1";
+    j.projeto.dados.parcelas << p;
+    j.show();
+    j.tabAreas->setCurrentCell(0, 1);
+    QString pergunta;
+    QTimer enter;
+    enter.setInterval(20);
+    connect(&enter, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      enter.stop();
+      pergunta = box->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    enter.start();
+    QTest::mouseClick(j.findChild<QPushButton*>("removerArea"), Qt::LeftButton);
+    QVERIFY2(pergunta.contains("Remover o talhão"), qPrintable(pergunta));
+    QCOMPARE(j.projeto.dados.estratos.size(), 2);
+    QCOMPARE(j.projeto.dados.parcelas.size(), 1);
   }
 
   void opacidadeEModo() {
