@@ -72,6 +72,10 @@ class TstShpImport : public QObject {
   void dbfTextFieldNames_data();
   void dbfTextFieldNames();
   void dbfFieldNames();
+  void dbfTextEncoding_data();
+  void dbfTextEncoding();
+  void dbfHostile_data();
+  void dbfHostile();
   void pointsFromProducersMatchCs2cs_data();
   void pointsFromProducersMatchCs2cs();
   void contoursInFeetAndHoles();
@@ -318,6 +322,42 @@ void TstShpImport::dbfFieldNames() {
   QCOMPARE(ShpImport::camposDoDbfArquivo(fixtures + "/caixa_cota.dbf"),
            (QStringList{"NOME", "cota"}));
   QCOMPARE(ShpImport::camposDoDbfArquivo(fixtures + "/nada.dbf"), QStringList());
+}
+
+// 8-bit text is Windows-1252 (bytes 0x80-0x9F included), UTF-8 text stays UTF-8.
+void TstShpImport::dbfTextEncoding_data() {
+  QTest::addColumn<QString>("table");
+  QTest::newRow("cp1252") << "nomes_cp1252.dbf";
+  QTest::newRow("utf-8") << "nomes_utf8.dbf";
+}
+
+void TstShpImport::dbfTextEncoding() {
+  QFETCH(QString, table);
+  QCOMPARE(ShpImport::textosDoDbfArquivo(fixtures + "/" + table, {"Nome"}),
+           (QStringList{QString::fromUtf8("Talhão 1 – Sul"), QString::fromUtf8("Gleba “B” € 2")}));
+}
+
+// Broken tables from the fuzz corpus: no field and no text, and no crash.
+void TstShpImport::dbfHostile_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QStringList>("fields");
+  QTest::addColumn<QStringList>("texts");
+  QTest::newRow("header cut short") << "cabecalho_cortado.dbf" << QStringList() << QStringList();
+  QTest::newRow("record size 0") << "registro_zero.dbf" << QStringList() << QStringList();
+  QTest::newRow("more fields than the header holds")
+      << "campos_demais.dbf" << QStringList() << QStringList();
+  QTest::newRow("field past the record")
+      << "campo_fora.dbf" << QStringList{"Nome"} << QStringList{"Sede", "Mata"};
+}
+
+void TstShpImport::dbfHostile() {
+  QFETCH(QString, file);
+  QFETCH(QStringList, fields);
+  QFETCH(QStringList, texts);
+  const QString path = TestPaths::sourceDir() + "/fuzz/corpus/fuzz_dbf_campos/" + file;
+  QVERIFY(QFileInfo::exists(path));
+  QCOMPARE(ShpImport::camposDoDbfArquivo(path), fields);
+  QCOMPARE(ShpImport::textosDoDbfArquivo(path, {"Nome", "Longo"}), texts);
 }
 
 void TstShpImport::pointsFromProducersMatchCs2cs_data() {

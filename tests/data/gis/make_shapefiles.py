@@ -76,6 +76,16 @@ for stem, fields, records in [
         w.record(*r)
     w.close()
 
+# Stand names as Windows tools write them (cp1252: the en dash is byte 0x96, the curly
+# quotes 0x93 and 0x94, the euro sign 0x80), and the same names in UTF-8.
+for stem, encoding in [("nomes_cp1252", "cp1252"), ("nomes_utf8", "utf-8")]:
+    w = shapefile.Writer(p(stem), shapeType=shapefile.POINT, encoding=encoding)
+    w.field("Nome", "C", 30, 0)
+    for name in ["Talhão 1 – Sul", "Gleba “B” € 2"]:
+        w.point(-47.9, -15.8)
+        w.record(name)
+    w.close()
+
 # SAD69 / UTM 23S (EPSG:29193) made by ogr2ogr from the SIRGAS points.
 subprocess.run(["ogr2ogr", "-q", "-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:29193",
                 p("sad69.shp"), p("pontos4674.shp")], check=True)
