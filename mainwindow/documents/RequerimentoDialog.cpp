@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -59,6 +60,8 @@ RequerimentoDialog::RequerimentoDialog(const Requerimento::Data& request,
   colunas->addLayout(direita, 10);
   scroll->setWidget(inner);
   top->addWidget(scroll, 1);
+  rolagem = scroll;
+  scroll->installEventFilter(this);
   construirColunaEsquerda(esquerda);
   construirColunaDireita(direita);
   textoEditado = !dados.textoPedido.isEmpty();
@@ -115,6 +118,25 @@ RequerimentoDialog::RequerimentoDialog(const Requerimento::Data& request,
   } else {
     resize(1297, 706);
   }
+}
+
+bool RequerimentoDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == rolagem && event->type() == QEvent::Resize) ajustarColunas();
+  return QDialog::eventFilter(watched, event);
+}
+
+void RequerimentoDialog::ajustarColunas() {
+  QLayout* esquerda = colunas->itemAt(0)->layout();
+  QLayout* direita = colunas->itemAt(1)->layout();
+  if (!esquerda || !direita) return;
+  // Measured against the view with room for the vertical scroll bar, whether it shows or
+  // not: the choice then does not depend on the bar it brings.
+  const int vista = rolagem->width() - 2 * rolagem->frameWidth() -
+                    rolagem->verticalScrollBar()->sizeHint().width();
+  const int lado =
+      esquerda->minimumSize().width() + colunas->spacing() + direita->minimumSize().width();
+  const auto direcao = lado <= vista ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+  if (colunas->direction() != direcao) colunas->setDirection(direcao);
 }
 
 QString RequerimentoDialog::tituloImovel() const {

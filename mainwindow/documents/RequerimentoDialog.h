@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QTableWidget;
 class QVBoxLayout;
 
@@ -55,7 +56,13 @@ class RequerimentoDialog : public QDialog {
   // The widest owners file read (16 MiB): a larger one is not an owners file.
   static constexpr qint64 kMaxArquivoProprietarios = 16LL * 1024 * 1024;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // The two columns side by side when the window has room for both, else one above the
+  // other (a screen of 1366 px cannot hold both at their least width).
+  void ajustarColunas();
   // Frame (the window, its modes, the owners file).
   void construirColunaEsquerda(QVBoxLayout* col);
   void construirColunaDireita(QVBoxLayout* col);
@@ -106,6 +113,7 @@ class RequerimentoDialog : public QDialog {
   bool soProprietarios = false;
   QList<QWidget*> extrasProprietarios;
   QHBoxLayout* colunas = nullptr;
+  QScrollArea* rolagem = nullptr;
   QDialogButtonBox* botoes = nullptr;
   QWidget* barraProprietarios = nullptr;
   QHBoxLayout* barraLayout = nullptr;

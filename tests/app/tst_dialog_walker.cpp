@@ -41,18 +41,6 @@ bool ownColour(const QString& finding) {
   return false;
 }
 
-// Found and not mended yet: the request dialog's two columns need 1357 px beside each other,
-// more than a screen of 1366 leaves its scroll area. Remove the line with the mend.
-const QStringList kNotMendedYet{
-    "Gerar Requerimento CRI → Gerar Requerimento CRI — imóvel | cortado | QScrollArea",
-};
-
-bool notMendedYet(const QString& finding) {
-  for (const QString& k : kNotMendedYet)
-    if (finding.contains(k)) return true;
-  return false;
-}
-
 QString rowName(const MenuTable::Row& row) {
   if (row.text) return MenuTable::bareText(QString::fromUtf8(row.text));
   return row.aliases.value(0);
@@ -150,15 +138,12 @@ class TstDialogWalker : public QObject {
           },
           keep, &result);
     }
-    QStringList failing, open;
-    for (const QString& f : result.findings) {
-      if (ownColour(f)) continue;
-      (notMendedYet(f) ? open : failing) << f;
-    }
+    QStringList failing;
+    for (const QString& f : result.findings)
+      if (!ownColour(f)) failing << f;
     qInfo("%lld janelas percorridas (tema %s); %lld achados", qlonglong(result.walked.size()),
           dark ? "escuro" : "clássico", qlonglong(result.findings.size()));
     for (const QString& t : result.walked) qInfo("  %s", qPrintable(t));
-    for (const QString& f : open) qInfo("  (ainda não corrigido) %s", qPrintable(f));
     for (const QString& f : failing) qWarning("%s", qPrintable(f));
     QVERIFY(result.walked.size() > 20);
     QCOMPARE(failing, QStringList());
