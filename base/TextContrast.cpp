@@ -45,4 +45,12 @@ QString hintStyle(const char* wanted) {
   return QStringLiteral("color:%1;").arg(hint(QColor(QLatin1String(wanted)), MrvdMsg::darkTheme()));
 }
 
+QColor hintColour(const char* wanted) {
+  return QColor(hintName(wanted));
+}
+
+QString hintName(const char* wanted) {
+  return hint(QColor(QLatin1String(wanted)), MrvdMsg::darkTheme());
+}
+
 }  // namespace TextContrast

@@ -20,5 +20,8 @@ QColor legible(const QColor& wanted, const QColor& background, double minimum = 
 QString hint(const QColor& wanted, bool dark);
 // "color:<hint>;" in the theme in force (MrvdMsg::darkTheme), for a label's style.
 QString hintStyle(const char* wanted);
+// The hint colour in the theme in force, for a table cell's text or a rich text's span.
+QColor hintColour(const char* wanted);
+QString hintName(const char* wanted);
 
 }  // namespace TextContrast

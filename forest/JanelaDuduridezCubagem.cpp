@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/TextContrast.h"
 #include "forest/Ajustes.h"
 #include "forest/Cubagem.h"
 #include "forest/JanelaComum.h"
@@ -126,7 +127,7 @@ QWidget* JanelaDuduridez::abaCubagem() {
   avisosCubagem = new QLabel;
   avisosCubagem->setObjectName(QStringLiteral("avisosCubagem"));
   avisosCubagem->setWordWrap(true);
-  avisosCubagem->setStyleSheet(QStringLiteral("color:#ef5350;"));
+  avisosCubagem->setStyleSheet(TextContrast::hintStyle("#ef5350"));
   v->addWidget(avisosCubagem);
   ajusteCubagem = new QLabel;
   ajusteCubagem->setObjectName(QStringLiteral("ajusteCubagem"));

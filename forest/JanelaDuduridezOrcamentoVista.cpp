@@ -24,7 +24,10 @@ using Relatorio::num;
 
 namespace {
 
-const QString kVerde = QStringLiteral("<b style='color:#7cc576'>%1</b>");
+// A figure in the budget's green, in the shade the theme can read.
+QString verde(const QString& texto) {
+  return QStringLiteral("<b style='color:%1'>%2</b>").arg(TextContrast::hintName("#7cc576"), texto);
+}
 
 QTableWidgetItem* editavel(const QString& texto, bool direita) {
   auto* it = new QTableWidgetItem(texto);
@@ -120,22 +123,23 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c,
   if (!c.talhoes.isEmpty()) {
     const QString viagem =
         c.diasViagem > 0
-            ? QStringLiteral(" + <b style='color:#7cc576'>%1 de viagem</b> (%2 h de estrada)")
+            ? QStringLiteral(" + <b style='color:%3'>%1 de viagem</b> (%2 h de estrada)")
                   .arg(c.diasViagem)
-                  .arg(num(o.distanciaKm / std::max(o.velocidade, 1.0), 1))
+                  .arg(num(o.distanciaKm / std::max(o.velocidade, 1.0), 1),
+                       TextContrast::hintName("#7cc576"))
             : QString();
     orcPrazo->setText(QStringLiteral("Parcelas: %1 ÷ %2/dia = %3 · Cubagem: %4 ÷ %5/dia = %6 · "
                                      "Campo: %7%8 · %9 · %10 · %11 km rodados")
                           .arg(c.parcelas)
                           .arg(num(o.equipes * o.parcelasDia(), 1))
-                          .arg(kVerde.arg(QStringLiteral("%1 dia(s)").arg(c.diasParcelas)))
+                          .arg(verde(QStringLiteral("%1 dia(s)").arg(c.diasParcelas)))
                           .arg(c.arvores)
                           .arg(num(o.equipes * o.arvoresDia, 0))
-                          .arg(kVerde.arg(QStringLiteral("%1 dia(s)").arg(c.diasCubagem)))
-                          .arg(kVerde.arg(QStringLiteral("%1 dia(s)").arg(c.diasCampo)))
+                          .arg(verde(QStringLiteral("%1 dia(s)").arg(c.diasCubagem)))
+                          .arg(verde(QStringLiteral("%1 dia(s)").arg(c.diasCampo)))
                           .arg(viagem)
-                          .arg(kVerde.arg(QStringLiteral("%1 noite(s)").arg(c.noites)))
-                          .arg(kVerde.arg(QStringLiteral("%1 pessoa(s)").arg(num(c.pessoas, 0))))
+                          .arg(verde(QStringLiteral("%1 noite(s)").arg(c.noites)))
+                          .arg(verde(QStringLiteral("%1 pessoa(s)").arg(num(c.pessoas, 0))))
                           .arg(num(c.km, 0)));
   } else {
     // The notice's amber moved as little as the theme needs for it to be read.
@@ -155,7 +159,7 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c,
     QTableWidgetItem* qtd = editavel(num(q, 0), true);
     if (f.ajudante) {
       qtd->setToolTip(QStringLiteral("= ajudantes por equipe"));
-      qtd->setForeground(QColor(QStringLiteral("#7cc576")));
+      qtd->setForeground(TextContrast::hintColour("#7cc576"));
     }
     orcFuncoes->setItem(r, 1, qtd);
     auto* marca = new QTableWidgetItem;
@@ -222,9 +226,9 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c,
           .arg(c.diasCampo)
           .arg(c.diasViagem > 0 ? QStringLiteral(" + %1 de viagem").arg(c.diasViagem) : QString()));
   if (o.precoCombinado > 0) {
-    const QString cor = c.lucroCombinado >= o.lucro - 0.05 ? QStringLiteral("#7cc576")
-                        : c.lucroCombinado > 0             ? QStringLiteral("#e0a030")
-                                                           : QStringLiteral("#ef5350");
+    const QString cor = TextContrast::hintName(c.lucroCombinado >= o.lucro - 0.05 ? "#7cc576"
+                                               : c.lucroCombinado > 0             ? "#e0a030"
+                                                                                  : "#ef5350");
     orcLucroCombinado->setText(
         QStringLiteral("→ lucro <b style='color:%1'>%2%</b>").arg(cor, num(c.lucroCombinado, 1)));
   } else {

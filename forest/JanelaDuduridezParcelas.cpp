@@ -16,6 +16,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/MrvdMsg.h"
+#include "base/TextContrast.h"
 #include "forest/Coleta.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
@@ -128,7 +129,7 @@ QWidget* JanelaDuduridez::passoParcelas() {
   estimativaParcelas = new QLabel;
   estimativaParcelas->setObjectName(QStringLiteral("estimativaParcelas"));
   estimativaParcelas->setWordWrap(true);
-  estimativaParcelas->setStyleSheet(QStringLiteral("color:#7cc576;"));
+  estimativaParcelas->setStyleSheet(TextContrast::hintStyle("#7cc576"));
   cv->addWidget(estimativaParcelas);
   meio->addWidget(coluna);
   v->addLayout(meio, 1);
@@ -184,7 +185,7 @@ void JanelaDuduridez::atualizarParcelas() {
     QTableWidgetItem* sit =
         fixo(pc.arvores.isEmpty() ? QStringLiteral("a medir") : QStringLiteral("medida"));
     if (!pc.arvores.isEmpty()) {
-      sit->setForeground(QColor(QStringLiteral("#7cc576")));
+      sit->setForeground(TextContrast::hintColour("#7cc576"));
       ++medidas;
     }
     tabParcelas->setItem(r, 4, sit);

@@ -147,13 +147,13 @@ void JanelaDuduridez::preencherResultados() {
     if (poucas) {
       situacao = fixo(t.parcelas != 0 ? QStringLiteral("mínimo 2 parcelas")
                                       : QStringLiteral("sem medição"));
-      situacao->setForeground(QColor(QStringLiteral("#9a9a9a")));
+      situacao->setForeground(TextContrast::hintColour("#9a9a9a"));
     } else if (e.suficiente) {
       situacao = fixo(QStringLiteral("suficiente"));
-      situacao->setForeground(QColor(QStringLiteral("#7cc576")));
+      situacao->setForeground(TextContrast::hintColour("#7cc576"));
     } else {
       situacao = fixo(QStringLiteral("faltam %1").arg(std::max(1, e.necessarias - t.parcelas)));
-      situacao->setForeground(QColor(QStringLiteral("#e0a030")));
+      situacao->setForeground(TextContrast::hintColour("#e0a030"));
     }
     tabResultados->setItem(r, 13, situacao);
     if (t.parcelas != 0) {
@@ -202,7 +202,7 @@ void JanelaDuduridez::preencherResultados() {
       QTableWidgetItem* porque = fixo(
           QStringLiteral("não calculada: %1 com 1 parcela medida (são precisas 2 em cada talhão)")
               .arg(uma.join(QStringLiteral(", "))));
-      porque->setForeground(QColor(QStringLiteral("#e0a030")));
+      porque->setForeground(TextContrast::hintColour("#e0a030"));
       tabResultados->setItem(r, 13, porque);
     }
   }
@@ -228,8 +228,7 @@ void JanelaDuduridez::preencherResultados() {
     const bool dentro = erroMostrado <= cfg.erro;
     kErro->setText(QStringLiteral("%1 % %2").arg(
         num(erroMostrado, 1), dentro ? QStringLiteral("✓") : QStringLiteral("✗")));
-    kErro->setStyleSheet(dentro ? QStringLiteral("color:#7cc576;")
-                                : QStringLiteral("color:#ef5350;"));
+    kErro->setStyleSheet(TextContrast::hintStyle(dentro ? "#7cc576" : "#ef5350"));
     notaErro->setText(QStringLiteral("limite %1% · %2% de probabilidade%3")
                           .arg(num(cfg.erro, 0), num(cfg.prob, 0))
                           .arg(!projeto.estratificado && pr.talhoes.size() >= 2

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "base/TextContrast.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
 #include "forest/RelatorioNum.h"
@@ -178,10 +179,12 @@ void JanelaDuduridez::preencherSortimento() {
                                                        ? QString()
                                                        : QStringLiteral(" (preencha os preços)")));
   } else {
-    resumoSortimento->setText(QStringLiteral(
-        "<span style='color:#e0a030'>O sortimento precisa da equação de afilamento: cubagem "
-        "rigorosa com seções de pelo "
-        "menos 3 árvores do material, na aba \"Cubagem rigorosa\" do passo 4. Medições.</span>"));
+    resumoSortimento->setText(
+        QStringLiteral(
+            "<span style='color:%1'>O sortimento precisa da equação de afilamento: cubagem "
+            "rigorosa com seções de pelo "
+            "menos 3 árvores do material, na aba \"Cubagem rigorosa\" do passo 4. Medições.</span>")
+            .arg(TextContrast::hintName("#e0a030")));
   }
   carregando = false;
 }

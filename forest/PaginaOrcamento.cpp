@@ -1,5 +1,7 @@
 // The budget page's groups, laid out in two scrolling columns.
 #include "forest/PaginaOrcamento.h"
+
+#include "base/TextContrast.h"
 #include "forest/FonteRelativa.h"
 
 #include <QBoxLayout>
@@ -341,7 +343,7 @@ PaginaOrcamento::PaginaOrcamento(ControlesOrcamento& controles) : controles_(con
   gpv->addLayout(lc);
   ctl.avisosOrcamento = new QLabel;
   ctl.avisosOrcamento->setWordWrap(true);
-  ctl.avisosOrcamento->setStyleSheet(QStringLiteral("color:#e0a030;"));
+  ctl.avisosOrcamento->setStyleSheet(TextContrast::hintStyle("#e0a030"));
   gpv->addWidget(ctl.avisosOrcamento);
   dv->addWidget(gp);
 

@@ -1,8 +1,9 @@
 // Every command of the command table run in the program as it starts (Qt's Portuguese texts,
-// its style, font and dialog fitting) on a screen of 1366 × 768, in both themes, over a
-// drawing with a closed perimeter of four survey points: each window a command shows is
-// checked (texts whole, no widgets over each other, 4.5:1 contrast, none of Qt's English
-// texts) and closed. Commands that pick in the drawing get a click on the perimeter.
+// its style, font and dialog fitting) on a system set to the C locale and a screen of
+// 1366 × 768, in both themes, over a drawing with a closed perimeter of four survey points:
+// each window a command shows is checked (texts whole, table cells included, no widgets over
+// each other, 4.5:1 contrast, none of Qt's English texts, spin boxes in the Brazilian number
+// form) and closed. Commands that pick in the drawing get a click on the perimeter.
 #include <QApplication>
 #include <QFont>
 #include <QSettings>
@@ -152,6 +153,7 @@ class TstDialogWalker : public QObject {
 
 int main(int argc, char** argv) {
   WalkWindows::screenConfig(argv[0]);
+  WalkWindows::systemLocaleC();
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
       Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   QApplication app(argc, argv);

@@ -1,15 +1,29 @@
 // The window checks of the walks can fail: a label and a button narrower than their texts,
 // two buttons over each other, a grey hint on the light grey of the classic look and Qt's
-// own "Cancel" are each found, and a window without them gives nothing.
+// own "Cancel", a spin box in the C locale or writing a decimal point, a table cell narrower
+// than its text and a cell's pale text are each found, and a window without them gives nothing.
 #include <QDialog>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 
 #include "tests/common/DialogWalk.h"
+
+namespace {
+// A box that writes its numbers with a point, whatever its locale.
+class PointSpinBox : public QDoubleSpinBox {
+ public:
+  using QDoubleSpinBox::QDoubleSpinBox;
+  QString textFromValue(double v) const override { return QString::number(v, 'f', decimals()); }
+};
+}  // namespace
 
 class TstDialogWalk : public QObject {
   Q_OBJECT
@@ -32,6 +46,21 @@ class TstDialogWalk : public QObject {
         << "janela | contraste | QLabel \"Nenhum certificado\": #9aa4ad sobre #f0f0f0 = 2.22:1";
     QTest::newRow("english") << "english"
                              << "janela | inglês | QPushButton \"Cancel\"";
+    QTest::newRow("spin box in the C locale")
+        << "spinC"
+        << "janela | número | QSpinBox \"12\": localidade C, não pt_BR";
+    QTest::newRow("decimal point")
+        << "spinPoint"
+        << "janela | número | QDoubleSpinBox \"1.50 m\": mostra \"1.50\", na forma brasileira "
+           "\"1,50\"";
+    QTest::newRow("cell cut")
+        << "cellCut"
+        << "janela | cortado | QTableWidget \"Talhão de eucalipto\" (linha 1, "
+           "coluna 1): texto";
+    QTest::newRow("cell contrast")
+        << "cellHint"
+        << "janela | contraste | QTableWidget \"Amarelo\" (linha 1, coluna 1): #e0a030 sobre "
+           "#ffffff = 2.";
     QTest::newRow("tab cut")
         << "tab"
         << "janela | cortado | QTabBar#qt_tabwidget_tabbar \"Verificar assinaturas\"";
@@ -66,6 +95,30 @@ class TstDialogWalk : public QObject {
     } else if (fault == "english") {
       auto* b = new QPushButton(QStringLiteral("Cancel"), &d);
       b->setGeometry(10, 40, 120, 28);
+    } else if (fault == "spinC") {
+      auto* b = new QSpinBox(&d);
+      b->setLocale(QLocale::c());
+      b->setValue(12);
+      b->setGeometry(10, 40, 120, 28);
+    } else if (fault == "spinPoint") {
+      auto* b = new PointSpinBox(&d);
+      b->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+      b->setSuffix(QStringLiteral(" m"));
+      b->setValue(1.5);
+      b->setGeometry(10, 40, 120, 28);
+    } else if (fault == "cellCut" || fault == "cellHint") {
+      auto* t = new QTableWidget(1, 1, &d);
+      t->setStyleSheet(QStringLiteral("QTableWidget{background:#ffffff;color:#222222;}"));
+      t->setFocusPolicy(Qt::NoFocus);
+      t->setSelectionMode(QAbstractItemView::NoSelection);
+      auto* item = new QTableWidgetItem(fault == "cellCut" ? "Talhão de eucalipto" : "Amarelo");
+      item->setBackground(QColor("#ffffff"));
+      if (fault == "cellHint") item->setForeground(QColor("#e0a030"));
+      t->setItem(0, 0, item);
+      t->setColumnWidth(0, fault == "cellCut" ? 50 : 150);
+      t->horizontalHeader()->hide();
+      t->verticalHeader()->hide();
+      t->setGeometry(10, 40, 300, 120);
     } else if (fault == "tab") {
       auto* t = new QTabWidget(&d);
       t->addTab(new QWidget, QStringLiteral("Assinar"));

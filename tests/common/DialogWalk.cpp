@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -18,11 +20,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSizeGrip>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <cmath>
 
@@ -303,6 +308,103 @@ struct Walk {
     if (!m) return;
     const int rows = std::min(m->rowCount(v->rootIndex()), 60);
     for (int r = 0; r < rows; ++r) english(v, m->index(r, 0, v->rootIndex()).data().toString());
+    if (auto* list = qobject_cast<QListView*>(v); list && list->viewMode() == QListView::IconMode)
+      return;
+    // The cells in view: each text whole in its cell and legible on what is painted behind it.
+    int budget = 400;
+    cells(v, v->rootIndex(), &budget);
+  }
+
+  void cells(QAbstractItemView* v, const QModelIndex& parent, int* budget) {
+    const QAbstractItemModel* m = v->model();
+    const QRect view = v->viewport()->rect();
+    auto* tree = qobject_cast<QTreeView*>(v);
+    for (int r = 0; r < m->rowCount(parent) && *budget > 0; ++r) {
+      for (int c = 0; c < m->columnCount(parent) && *budget > 0; ++c) {
+        const QModelIndex i = m->index(r, c, parent);
+        const QRect rect = v->visualRect(i);
+        if (rect.isEmpty() || !view.contains(rect) || v->indexWidget(i)) continue;
+        --*budget;
+        cell(v, i, rect);
+      }
+      const QModelIndex first = m->index(r, 0, parent);
+      if (tree && tree->isExpanded(first)) cells(v, first, budget);
+    }
+  }
+
+  void cell(QAbstractItemView* v, const QModelIndex& i, const QRect& rect) {
+    const QString text = i.data(Qt::DisplayRole).toString();
+    if (text.trimmed().isEmpty()) return;
+    const QVariant fontRole = i.data(Qt::FontRole);
+    const QFont font = fontRole.canConvert<QFont>() ? fontRole.value<QFont>() : v->font();
+    const QFontMetrics fm(font);
+    int room =
+        rect.width() - 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+    int left = 0;
+    if (i.data(Qt::CheckStateRole).isValid()) {
+      const int indicator = v->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, v) + 6;
+      room -= indicator;
+      left += indicator;
+    }
+    if (!i.data(Qt::DecorationRole).isNull()) {
+      const int icon = (v->iconSize().isValid()
+                            ? v->iconSize().width()
+                            : v->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, v)) +
+                       4;
+      room -= icon;
+      left += icon;
+    }
+    const QString where =
+        who(v, text) +
+        QStringLiteral(" (linha %1, coluna %2)").arg(i.row() + 1).arg(i.column() + 1);
+    auto* table = qobject_cast<QTableView*>(v);
+    if (table && table->wordWrap()) {
+      // A wrapping table: the text's lines at the column's width within the row's height.
+      const QRect need =
+          fm.boundingRect(QRect(0, 0, room, 1 << 20), Qt::TextWordWrap | Qt::AlignLeft, text);
+      if (need.width() > room + 1 || need.height() > rect.height() + 1)
+        add("cortado", QStringLiteral("%1: texto %2 × %3 px em %4 × %5 px")
+                           .arg(where)
+                           .arg(need.width())
+                           .arg(need.height())
+                           .arg(room)
+                           .arg(rect.height()));
+    } else if (const int need = widest(fm, text); need > room + 1) {
+      add("cortado", QStringLiteral("%1: texto %2 px em %3 px").arg(where).arg(need).arg(room));
+    }
+    english(v, text);
+    if (!v->isEnabled() || !(i.flags() & Qt::ItemIsEnabled)) return;
+    const QRect area = inWindow(v->viewport(), rect.adjusted(left + 2, 2, -2, -2));
+    if (area.width() < 4 || area.height() < 4) return;
+    const QColor bg = mostPainted(img, area);
+    const QVariant fgRole = i.data(Qt::ForegroundRole);
+    const bool selected = v->selectionModel() && v->selectionModel()->isSelected(i);
+    const QColor fg = !selected && fgRole.canConvert<QBrush>() ? fgRole.value<QBrush>().color()
+                                                               : strongestInk(img, area, bg);
+    const double k = contrast(fg, bg);
+    if (k < kMinimum)
+      add("contraste", QStringLiteral("%1: %2 sobre %3 = %4:1")
+                           .arg(where, fg.name(), bg.name())
+                           .arg(k, 0, 'f', 2));
+  }
+
+  // Numbers a spin box shows: the Brazilian form (decimal comma, a point between thousands
+  // where the box shows them), whatever the system's locale.
+  void spin(QAbstractSpinBox* s) {
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    const QLocale l = s->locale();
+    if (l.language() != QLocale::Portuguese || l.territory() != QLocale::Brazil)
+      add("número",
+          QStringLiteral("%1: localidade %2, não pt_BR").arg(who(s, s->text()), l.name()));
+    if (auto* d = qobject_cast<QDoubleSpinBox*>(s)) {
+      QLocale form = br;
+      if (!d->isGroupSeparatorShown()) form.setNumberOptions(QLocale::OmitGroupSeparator);
+      const QString want = form.toString(d->value(), 'f', d->decimals());
+      if (d->specialValueText().isEmpty() || d->value() != d->minimum())
+        if (d->cleanText() != want)
+          add("número", QStringLiteral("%1: mostra \"%2\", na forma brasileira \"%3\"")
+                            .arg(who(s, s->text()), d->cleanText(), want));
+    }
   }
 };
 
@@ -444,6 +546,9 @@ QStringList check(QWidget* window, const QString& name) {
       for (int i = 0; i < std::min(c->count(), 60); ++i) walk.english(c, c->itemText(i));
     if (auto* v = qobject_cast<QAbstractItemView*>(w); v && !qobject_cast<QHeaderView*>(w))
       walk.items(v);
+    if (auto* s = qobject_cast<QAbstractSpinBox*>(w);
+        s && (qobject_cast<QSpinBox*>(w) || qobject_cast<QDoubleSpinBox*>(w)))
+      walk.spin(s);
   }
   walk.findings.removeDuplicates();
   // For review: MRVD_WALK_PICTURES names a folder that gets the picture of each window with

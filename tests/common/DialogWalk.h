@@ -1,8 +1,9 @@
 #pragma once
 // Checks of a shown window as a user at 1366 × 768 reads it: every text whole (no label,
-// button, tab, heading or group title narrower than its text), no two sibling widgets over
-// each other, every text against the colour painted behind it at 4.5:1 or more, and none of
-// Qt's own English texts. One line per finding: "window | check | widget: detail".
+// button, tab, heading, group title or table cell in view narrower than its text), no two
+// sibling widgets over each other, every text (cells included) against the colour painted
+// behind it at 4.5:1 or more, none of Qt's own English texts, and every spin box writing its
+// number in the Brazilian form. One line per finding: "window | check | widget: detail".
 #include <QColor>
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // Runs an action and checks every window it shows (modal or not, one after another) with
 // DialogWalk, then closes each: a dialog is rejected, any other window closed. The program
-// under test runs on an offscreen screen of 1366 × 768 (screenConfig).
+// under test runs on an offscreen screen of 1366 × 768, or of 1360 × 860 (screenConfig).
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -19,17 +19,27 @@
 
 namespace WalkWindows {
 
-// Points QT_QPA_PLATFORM at an offscreen screen of 1366 × 768, before the application exists.
+// Points QT_QPA_PLATFORM at offscreen screens of the sizes users have, before the application
+// exists: the first (primary) of 1366 × 768, a second of 1360 × 860 beside it.
 inline void screenConfig(const char* argv0) {
   const QString path =
-      QStringLiteral("%1/tela-1366x768.json").arg(qEnvironmentVariable("TMPDIR", "/tmp"));
+      QStringLiteral("%1/telas-1366x768-1360x860.json").arg(qEnvironmentVariable("TMPDIR", "/tmp"));
   QFile f(path);
   if (f.open(QIODevice::WriteOnly))
-    f.write(
-        R"({"screens":[{"name":"tela","x":0,"y":0,"width":1366,"height":768,"logicalDpi":96}]})");
+    f.write(R"({"screens":[)"
+            R"({"name":"tela","x":0,"y":0,"width":1366,"height":768,"logicalDpi":96},)"
+            R"({"name":"tela2","x":1366,"y":0,"width":1360,"height":860,"logicalDpi":96}]})");
   f.close();
   qputenv("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=%1").arg(path).toLocal8Bit());
   Q_UNUSED(argv0);
+}
+
+// A system set to the C locale, before the application exists: whatever the program shows
+// in Portuguese and in the Brazilian number form, it sets itself.
+inline void systemLocaleC() {
+  qputenv("LC_ALL", "C");
+  qputenv("LANG", "C");
+  qunsetenv("LANGUAGE");
 }
 
 struct Result {
