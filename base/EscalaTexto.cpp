@@ -13,31 +13,6 @@ QString escalaDoCarimboTexto(double denominator) {
   return QStringLiteral("1:") + QString::number(rounded, 'f', 0);
 }
 
-QString digitosDaEscalaTexto(const QString& text) {
-  const int cut =
-      int(std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char(':'))));
-  int i = cut + 1;
-  while (i < text.size() && text.at(i).isSpace()) ++i;
-  QString digits;
-  for (; i < text.size(); ++i) {
-    const QChar c = text.at(i);
-    if (c == QLatin1Char('.')) continue;  // thousands point
-    const int v = c.digitValue();
-    if (!c.isDigit() || v < 0) break;
-    digits += QLatin1Char(char('0' + v));
-  }
-  return digits;
-}
-
-QString normalizarEscalaTexto(const QString& text) {
-  const QString digits = digitosDaEscalaTexto(text);
-  if (digits.isEmpty()) return text;
-  bool ok = false;
-  const qint64 n = digits.toLongLong(&ok);
-  if (!ok || n <= 0) return text;
-  return QStringLiteral("1:") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n);
-}
-
 namespace {
 
 QString ilegivel(const QString& text) {
@@ -95,6 +70,14 @@ double denominadorDaEscalaTexto(const QString& text, QString* error) {
         QStringLiteral("a escala “%1” não vale: o número depois de “1:” deve ser maior que zero")
             .arg(text.trimmed()));
   return d;
+}
+
+QString normalizarEscalaTexto(const QString& text) {
+  const double d = denominadorDaEscalaTexto(text);
+  if (!(d > 0)) return text;
+  // Beyond 2^53 a double no longer holds every whole number: the typed digits stay.
+  if (d >= 9007199254740992.0) return text;
+  return escalaLidaTexto(d);
 }
 
 QString escalaLidaTexto(double denominator) {

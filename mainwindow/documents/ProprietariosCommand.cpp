@@ -14,10 +14,14 @@ void MainWindow::activateInserirProprietarios(QWidget* parent, std::function<voi
   QPointer<CadCanvas> drawing(c);
   Requerimento::Data d = Requerimento::fromJson(c->requerimentoCri);
   d.detentores = proprietariosDoDesenho(c);
-  // The window's title and the owners file are named after the property; a request never
-  // stored has none yet, the identification block has.
-  if (d.imovel.trimmed().isEmpty() && !c->infoBlocks.empty())
-    d.imovel = c->infoBlockAt(0).imovel.trimmed();
+  // The stored request does not keep the property's name: the window's title and the owners
+  // file take it from the first identification block that names one.
+  d.imovel.clear();
+  for (const CadCanvas::PropertyInfoBlock& b : c->infoBlocks)
+    if (!b.imovel.trimmed().isEmpty()) {
+      d.imovel = b.imovel.trimmed();
+      break;
+    }
   QStringList pessoas;
   for (const CadCanvas::PropertyInfoOwner& o : donosDosDetentores(d.detentores))
     pessoas << o.nome + QLatin1Char('|') + o.cpfCnpj;
@@ -35,10 +39,12 @@ void MainWindow::activateInserirProprietarios(QWidget* parent, std::function<voi
     gravarProprietarios(drawing, dialog->data().detentores);
     appendCommand(
         QStringLiteral(
-            "Inserir Proprietários — %1 proprietário(s) salvos no desenho (salve o arquivo .mrvd)")
+            "Inserir Proprietários — %1 proprietário(s) gravado(s) no desenho (carimbo, memorial, "
+            "Planilha SIGEF, anuências e Requerimento CRI)")
             .arg(dialog->data().detentores.size()));
     if (done) done();
   });
+  connect(dialog, &QDialog::rejected, this, [this] { focusCommandLine(); });
   dialog->setWindowModality(Qt::WindowModal);
   dialog->show();
 }

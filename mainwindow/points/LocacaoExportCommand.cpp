@@ -64,10 +64,8 @@ void MainWindow::exportLocacaoTxt() {
       [this, guard](const std::vector<QPointF>& v, const QPointF& click) {
         if (guard) exportLocacaoPicked(guard, v, click);
       },
-      [this] {
-        appendCommand(kTitle + QStringLiteral(" — cancelado."));
-        focusCommandLine();
-      },
+      // Esc only ends the pick: the prompt already said so.
+      {},
       // Open polylines are picked too: the handler tells the user it needs a closed one.
       false, false);
   c->setFocus();

@@ -9,7 +9,6 @@
 #include "canvas/CadCanvas.h"
 #include "mainwindow/sigef/SigefFieldAutofill.h"
 #include "mainwindow/stamps/Proprietarios.h"
-#include "mainwindow/stamps/UfDoCarimbo.h"
 #include "sigef/SigefMunicipios.h"
 
 namespace SigefIdentificationPrefill {
@@ -80,10 +79,9 @@ static QString fromBlock(SigefTableParts& p, CadCanvas& canvas,
     notes << QStringLiteral("CCIR com %1 dígitos (o código do imóvel tem 13)").arg(digits.size());
   }
 
-  // A block without its state still names one elsewhere in the drawing's blocks.
-  const QString uf = block.estado.trimmed().isEmpty() ? ufDoCarimbo(&canvas) : block.estado;
+  // The block's own state: another block of the drawing may describe another property.
   const QString official =
-      SigefAutofill::municipioOficial(block.municipioComarca, uf, Sigef::kMunicipios);
+      SigefAutofill::municipioOficial(block.municipioComarca, block.estado, Sigef::kMunicipios);
   if (!official.isEmpty()) {
     if (p.municipios && p.municipios->text().trimmed().isEmpty()) {
       {

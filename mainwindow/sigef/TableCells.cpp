@@ -113,11 +113,8 @@ double parseDmsCell(const QString& text) {
   int sign = 0;
   for (auto it = word.globalMatch(text); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
-    const QString w = m.captured(0);
-    // A lower-case letter glued to a number is a unit ("15s" for seconds), not a hemisphere.
-    const qsizetype at = m.capturedStart(0);
-    if (at > 0 && text.at(at - 1).isDigit() && w != w.toUpper()) continue;
-    if (const int s = hemisphereSign(w)) sign = s;
+    // A letter glued to the seconds names the hemisphere too ("55,620s" is south).
+    if (const int s = hemisphereSign(m.captured(0))) sign = s;
   }
   if (sign == 0) sign = text.trimmed().startsWith(QLatin1Char('-')) ? -1 : 1;
   return sign < 0 ? -v : v;

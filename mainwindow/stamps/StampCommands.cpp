@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QSpinBox>
 
+#include <cmath>
+
 #include "base/EscalaTexto.h"
 #include "base/MrvdMsg.h"
 #include "base/TextContrast.h"
@@ -170,15 +172,15 @@ void MainWindow::activateInsertCarimbo() {
   connect(
       buttons, &QDialogButtonBox::accepted, dialog, [this, dialog, drawing, folha, donos, escala] {
         if (!drawing) return;
-        // One reading of scale texts: "1:2.500" is 2500, "Escala 1 : 3000" is 3000.
-        const QString digits = digitosDaEscalaTexto(escala->currentText());
-        bool ok = false;
-        const qint64 denominator = digits.toLongLong(&ok);
-        if (!ok || denominator < 1 || denominator > 1000000) {
+        // One reading of scale texts: "1:2.500" is 2500, "Escala 1 : 3000" is 3000, "1:2,5" is
+        // 2,5 — which no stamp template can be placed at: only whole scales are taken.
+        const double read = denominadorDaEscalaTexto(escala->currentText());
+        if (!(read >= 1 && read <= 1000000) || read != std::floor(read)) {
           MrvdMsg::warning(dialog, QStringLiteral("Inserir Carimbo"),
                            QStringLiteral("Escala inválida — digite, por exemplo, 1:3000."));
           return;
         }
+        const qint64 denominator = qint64(read);
         int bare = 0, usufructuaries = 0;
         for (const auto& o : donosNomeados(drawing)) {
           if (o.condicao == 1) ++bare;

@@ -101,10 +101,9 @@ function enviarAoMarvendo(p, dados) {
       p.n = guardado.n;
     }
     p.n += 1;
-    // An order stays valid for VALIDADE_MS after its last message. One already removed (its
-    // CSV delivered, or a delivery failed) stays removed: the documents that follow the CSV
-    // must not bring it back for the next SIGEF page.
-    p.quando = Date.now();
+    // An order stays valid for VALIDADE_MS from when it was stored; its messages keep that
+    // time. One already removed (its CSV delivered, or a delivery failed) stays removed: the
+    // documents that follow the CSV must not bring it back for the next SIGEF page.
     if (pendente) await guardar(p).catch(() => {});
     const corpo = JSON.stringify(Object.assign({ n: p.n }, dados));
     const r = await fetch('http://127.0.0.1:' + p.porta + '/marvendo/sigef', {

@@ -57,6 +57,8 @@ class TstRequerimentoCommand : public QObject {
   void fileName();
   void saveThenCancelThenGenerate();
   void ownersCommand();
+  void ownersTitle_data();
+  void ownersTitle();
 };
 
 void TstRequerimentoCommand::parties_data() {
@@ -255,7 +257,8 @@ void TstRequerimentoCommand::ownersCommand() {
   QCOMPARE(
       WindowTest::newLines(*w, before).join('\n').trimmed(),
       QStringLiteral(
-          "Inserir Proprietários — 2 proprietário(s) salvos no desenho (salve o arquivo .mrvd)"));
+          "Inserir Proprietários — 2 proprietário(s) gravado(s) no desenho (carimbo, memorial, "
+          "Planilha SIGEF, anuências e Requerimento CRI)"));
   QStringList names;
   for (const auto& o : c->infoBlockAt(0).proprietarios) names << o.nome;
   QCOMPARE(names, (QStringList{"Ana Prado", "Rui Prado"}));
@@ -266,6 +269,41 @@ void TstRequerimentoCommand::ownersCommand() {
   QCOMPARE(names, (QStringList{"Ana Prado"}));
   QVERIFY(c->requerimentoCri.isEmpty() ||
           Requerimento::fromJson(c->requerimentoCri).detentores.size() <= 1);
+}
+
+// The window is named after the first identification block that names the property.
+void TstRequerimentoCommand::ownersTitle_data() {
+  QTest::addColumn<QStringList>("imoveis");  // one block per entry
+  QTest::addColumn<QString>("title");
+  QTest::newRow("first block blank")
+      << QStringList{"  ", "Sítio B"} << "Inserir Proprietários — Sítio B";
+  QTest::newRow("first block named")
+      << QStringList{" Sítio A ", "Sítio B"} << "Inserir Proprietários — Sítio A";
+  QTest::newRow("no block names it") << QStringList{""} << "Inserir Proprietários — imóvel";
+}
+
+void TstRequerimentoCommand::ownersTitle() {
+  QFETCH(QStringList, imoveis);
+  QFETCH(QString, title);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  for (const QString& name : imoveis) {
+    CadCanvas::PropertyInfoBlock b;
+    b.imovel = name;
+    c->infoBlocks.push_back(b);
+  }
+  w->activateInserirProprietarios(nullptr, {});
+  QDialog* shown = nullptr;
+  QTRY_VERIFY_WITH_TIMEOUT(
+      [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+          if (auto* d = qobject_cast<RequerimentoDialog*>(top); d && d->isVisible()) shown = d;
+        return shown != nullptr;
+      }(),
+      TimeScale::timeout(10000));
+  QCOMPARE(shown->windowTitle(), title);
+  shown->reject();
 }
 
 QTEST_MAIN(TstRequerimentoCommand)

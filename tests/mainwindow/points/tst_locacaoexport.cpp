@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "base/MrvdTestResponder.h"
+#include "canvas/ToolMode.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
@@ -112,10 +113,12 @@ void TstLocacaoExport::clickedPerimeter() {
       WindowTest::newLines(*w, before),
       QStringList{
           "Exportar TXT — a polilinha clicada não está fechada. Clique num perímetro fechado."});
-  // Esc leaves the pick.
+  // Esc leaves the pick without a line of its own.
   WindowTest::type(*w, QStringLiteral("TXT"));
+  before = WindowTest::history(*w).size();
   QTest::keyClick(c, Qt::Key_Escape);
-  QCOMPARE(WindowTest::history(*w).last(), QStringLiteral("Exportar TXT — cancelado."));
+  QCOMPARE(WindowTest::newLines(*w, before), QStringList());
+  QCOMPARE(c->toolMode, int(ToolMode::Idle));
 }
 
 void TstLocacaoExport::exportsWithChosenColumns() {

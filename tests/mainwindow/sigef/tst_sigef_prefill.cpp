@@ -194,6 +194,8 @@ class TstSigefPrefill : public QObject {
   void descritivoFollowsLimit();
   void identification_data();
   void identification();
+  void identificationOwnState_data();
+  void identificationOwnState();
   void ccirWarningGoesWithTheFirstKey();
   void learnedLookupsAfterTheFill();
   void banner_data();
@@ -560,7 +562,7 @@ void TstSigefPrefill::identification_data() {
   const QJsonObject cnsMemory{{"cnsPorMunicipio", QJsonObject{{"Campinas-SP", "222222"}}}};
   CadCanvas::PropertyInfoBlock noCns = block(0, 0);
   noCns.cns.clear();
-  noCns.estado.clear();  // the state comes from the drawing's other block
+  noCns.estado.clear();  // a name that only one state has needs no state
   CadCanvas::PropertyInfoBlock other = block(50000, 0);
   QStringList cnsFields = full;
   cnsFields[8] = QStringLiteral("222222");
@@ -577,6 +579,36 @@ void TstSigefPrefill::identification_data() {
              "<br><span style='color:#e65100'>⚠ Bloco de Identificação sem: CNS do cartório. "
              "Preencha "
              "no Bloco para vir sozinho da próxima vez.</span>");
+}
+
+void TstSigefPrefill::identificationOwnState_data() {
+  QTest::addColumn<QString>("estado");
+  QTest::addColumn<QString>("municipios");
+  // "Bom Jesus" is a municipality of five states: the block's own state picks one.
+  QTest::newRow("block's state") << "Piauí"
+                                 << "Bom Jesus-PI";
+  QTest::newRow("no state of its own") << ""
+                                       << "";
+}
+
+// The state of another block (another property) never picks the municipality.
+void TstSigefPrefill::identificationOwnState() {
+  QFETCH(QString, estado);
+  QFETCH(QString, municipios);
+  Scene s(rectangle());
+  QVERIFY(s.c);
+  CadCanvas::PropertyInfoBlock own = block(0, 0);
+  own.municipioComarca = QStringLiteral("Bom Jesus");
+  own.estado = estado;
+  CadCanvas::PropertyInfoBlock other = block(50000, 0);
+  other.estado = QStringLiteral("Rio Grande do Sul");
+  s.c->infoBlocks.push_back(own);
+  s.c->infoBlocks.push_back(other);
+  s.open();
+  QCOMPARE(s.p->municipios->text(), municipios);
+  QCOMPARE(s.banner().contains(
+               QStringLiteral("município &quot;Bom Jesus&quot; não achado na lista do SIGEF")),
+           municipios.isEmpty());
 }
 
 void TstSigefPrefill::identification() {

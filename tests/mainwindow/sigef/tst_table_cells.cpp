@@ -80,9 +80,12 @@ void TstTableCells::dmsCell_data() {
   QTest::newRow("decimal") << "23.5" << 23.5;
   QTest::newRow("degrees only") << "12°" << 12.0;
   QTest::newRow("seconds with comma") << "45°30'15,5" << 45 + 30 / 60.0 + 15.5 / 3600.0;
-  // Reversed from the old reading: O is west, and a unit letter glued to a number is no hemisphere.
+  // Reversed from the old reading: O is west.
   QTest::newRow("O is west") << "45°30'15 O" << -(45 + 30 / 60.0 + 15 / 3600.0);
-  QTest::newRow("lower-case s for seconds") << "45 30 15s" << 45 + 30 / 60.0 + 15 / 3600.0;
+  QTest::newRow("lower-case s glued") << "45 30 15s" << -(45 + 30 / 60.0 + 15 / 3600.0);
+  QTest::newRow("lower-case s glued to decimals")
+      << "24 10 55,620s" << -(24 + 10 / 60.0 + 55.620 / 3600.0);
+  QTest::newRow("lower-case w glued") << "48 41 44,967w" << -(48 + 41 / 60.0 + 44.967 / 3600.0);
   QTest::newRow("Leste is east") << "45°30' Leste" << 45.5;
   QTest::newRow("Oeste") << "45°30' oeste" << -45.5;
   QTest::newRow("Sul") << "23°30' Sul" << -23.5;

@@ -200,6 +200,7 @@ class TstSigefCarregar : public QObject {
   void downloads();
   void instalador();
   void numeracaoDoWorker();
+  void validadeDoPedido();
   void pedidoTerminadoNoWorker();
   void navegador_data();
   void navegador();
@@ -660,6 +661,21 @@ void TstSigefCarregar::numeracaoDoWorker() {
       {"aceito", uuid},
       {"posts", QJsonArray{"recebido 1", "login 2", "recebido 3", "login 4"}},
       {"pendente", uuid}};
+  QCOMPARE(QJsonDocument::fromJson(r.out).object(), esperado);
+}
+
+// The installed worker under Node on a played clock: a pending order lasts 10 minutes from
+// when it was stored, a message sent meanwhile does not lengthen it.
+void TstSigefCarregar::validadeDoPedido() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const QString ext = instalarPeloDialogo(*w, dir_.filePath("worker-validade"));
+  QVERIFY(!ext.isEmpty());
+  const RunTool::Result r =
+      RunTool::run("node", {TestPaths::data("sigef/extensao/worker_validade.js"), ext});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  const QJsonObject esperado{{"aos9", QJsonObject{{"ok", true}, {"uuid", kUuid}}},
+                             {"aos11", QJsonValue::Null}};
   QCOMPARE(QJsonDocument::fromJson(r.out).object(), esperado);
 }
 

@@ -50,8 +50,18 @@ void TstEscalaTexto::normalizar_data() {
                                           << "1:2.500";
   QTest::newRow("blanks around the colon") << "Escala 1 : 3000"
                                            << "1:3.000";
-  QTest::newRow("decimal comma ends the number") << "1:2,5"
-                                                 << "1:2";
+  QTest::newRow("decimal comma") << "1:2,5"
+                                 << "1:2,5";
+  QTest::newRow("point that starts no group") << "1:2.5"
+                                              << "1:2,5";
+  QTest::newRow("thousands and decimals") << "1:2.000,5"
+                                          << "1:2.000,5";
+  QTest::newRow("negative stays") << "1:-5"
+                                  << "1:-5";
+  QTest::newRow("two commas stay") << "1:2,5,3"
+                                   << "1:2,5,3";
+  QTest::newRow("points not in groups stay") << "1:1.2.3"
+                                             << "1:1.2.3";
   QTest::newRow("words after the number") << "1:2.500 (aprox.)"
                                           << "1:2.500";
   QTest::newRow("word right after the colon") << "1:aprox 2000"

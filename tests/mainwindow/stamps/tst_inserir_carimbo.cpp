@@ -264,6 +264,9 @@ void TstInserirCarimbo::escalas_data() {
   QTest::newRow("not a scale") << "abc" << 0;
   QTest::newRow("zero") << "1:0" << 0;
   QTest::newRow("eleven digits") << "1:12345678901" << 0;
+  QTest::newRow("grouped thousands") << "1:2.000" << 2000;
+  QTest::newRow("decimal comma") << "1:2,5" << 0;
+  QTest::newRow("whole with a zero decimal") << "1:3.000,0" << 3000;
 }
 
 void TstInserirCarimbo::escalas() {
