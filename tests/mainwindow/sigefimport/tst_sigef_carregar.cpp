@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -310,7 +311,13 @@ void TstSigefCarregar::pelaExtensao() {
   QCOMPARE(lerArquivo(folder + "/Memorial_Fazenda Santa Luzia.pdf"), memorial_);
   QCOMPARE(lerArquivo(folder + "/Planta_Fazenda Santa Luzia.pdf"),
            planta == "pdf" ? pdfPlanta : QByteArray("<ausente>"));
+  // The import's wait may read the memorial as soon as it lands (short ticks, a busy
+  // machine): its line is checked below, apart from the order's own lines.
+  const QString lido = QStringLiteral("Importar SIGEF — Memorial Descritivo lido");
   QStringList linhas = WindowTest::newLines(*w, antes);
+  linhas.erase(std::remove_if(linhas.begin(), linhas.end(),
+                              [&](const QString& l) { return l.startsWith(lido); }),
+               linhas.end());
   QCOMPARE(linhas.mid(0, 2),
            (QStringList{"Carregar SIGEF — pedindo os arquivos da parcela ao navegador (extensão "
                         "Marvendo Conector)...",
@@ -327,10 +334,12 @@ void TstSigefCarregar::pelaExtensao() {
   QVERIFY(!w->extensaoSigefOcupada);
   QCOMPARE(ext.enviar({{"status", "documentos"}}), 0);
   // The memorial that came rewrites the confrontation texts through the import's wait.
-  QTRY_VERIFY_WITH_TIMEOUT(WindowTest::history(*w).size() > antes + linhas.size(),
-                           TimeScale::timeout(20000));
-  QVERIFY2(WindowTest::history(*w).last().startsWith("Importar SIGEF — Memorial Descritivo lido"),
-           qPrintable(WindowTest::history(*w).last()));
+  const auto lidos = [&] {
+    const QStringList novas = WindowTest::newLines(*w, antes);
+    return std::count_if(novas.begin(), novas.end(),
+                         [&](const QString& l) { return l.startsWith(lido); });
+  };
+  QTRY_COMPARE_WITH_TIMEOUT(lidos(), 1, TimeScale::timeout(20000));
 }
 
 // A documents message above the connector's 24 MiB (a large plan as Base64) is refused
