@@ -37,7 +37,7 @@ struct Options {
   int currentStep = 0;
   PageSource* pages = nullptr;  // null: no sheet navigation
   bool* allSheets = nullptr;    // null: no "Todas as folhas" toggle
-  bool chooseSheet = false;     // the stamps stand nowhere until the user clicks a sheet
+  bool chooseSheet = false;     // stamps without a position stand nowhere until a click
   QString lastSheetText;        // choose-sheet mode: next-sheet text on the last sheet
 };
 
