@@ -113,6 +113,7 @@ Result chooseEx(QWidget* parent, const QPixmap& picture, const QSizeF& sheetSize
     view->stampSheet = view->shownSheet = 0;
   }
   view->allSheets = o.allSheets ? *o.allSheets : false;
+  if (pages && pages->renderAt) view->redraw = pages->renderAt;
   main->addWidget(view, 1);
 
   QPushButton* prev = nullptr;

@@ -26,6 +26,8 @@ struct PageSource {
   int current = 0;  // the sheet on display; on acceptance in choose-sheet mode, the stamps' sheet
   // Renders a sheet; the size holds the size shown so far and receives the sheet's points.
   std::function<QPixmap(int, QSizeF*)> render;
+  // Draws a sheet at a pixel size, for a sheet shown smaller than its picture; may be empty.
+  std::function<QPixmap(int, const QSize&)> renderAt;
 };
 
 struct Options {

@@ -144,6 +144,7 @@ class TestAssinarPdf : public QObject {
   void runWithHook();
   void runWithPlacementDialog();
   void automaticPosition();
+  void thinLines();
   void onePdf();
   void invisible();
   void names_data();
@@ -744,6 +745,46 @@ void TestAssinarPdf::automaticPosition() {
       "    print(pages.index(v['/P']) + 1, ' '.join('%.3f' % x for x in v['/Rect']))\n",
       {work_ + "/a_assinado.pdf"});
   QCOMPARE(QString::fromUtf8(q.out).trimmed(), QStringLiteral("2 356.000 24.000 571.000 82.636"));
+}
+
+void TestAssinarPdf::thinLines() {
+  // 0,2 pt lines across the sheet: one across at 421 pt from the top, one down at 297 pt.
+  const QString in = work_ + "/fino.pdf";
+  QVERIFY(
+      SigningFixtures::writeSheetPdf(in, "0 G 0.2 w 40 421 m 555 421 l S 297 60 m 297 780 l S\n"));
+  auto d = dialog();
+  d->addFiles({in});
+  QString seen;
+  // Columns across (rows down) the line's middle 80 % without a pixel darker than mid grey.
+  const auto gaps = [](const QImage& img, const QRectF& sheet) {
+    int across = 0, down = 0;
+    const double k = sheet.width() / 595.0;
+    const int y0 = int(sheet.top() + 421 * k), x0 = int(sheet.left() + 297 * k);
+    for (int x = int(sheet.left() + 100 * k); x < int(sheet.left() + 495 * k); ++x) {
+      int darkest = 255;
+      for (int y = y0 - 2; y <= y0 + 2; ++y) darkest = qMin(darkest, qGray(img.pixel(x, y)));
+      across += darkest > 128;
+    }
+    for (int y = int(sheet.top() + 120 * k); y < int(sheet.top() + 720 * k); ++y) {
+      int darkest = 255;
+      for (int x = x0 - 2; x <= x0 + 2; ++x) darkest = qMin(darkest, qGray(img.pixel(x, y)));
+      down += darkest > 128;
+    }
+    return QStringLiteral("%1/%2").arg(across).arg(down);
+  };
+  // The sheet fitted into the view, then one zoom step in (still smaller than its picture).
+  WindowTest::onNextDialog("Posição da assinatura — fino.pdf", [&](QDialog* dlg) {
+    auto* view = dlg->findChild<SignaturePlacement::PlacementWidget*>("assinaturaFolha");
+    seen += gaps(view->grab().toImage(), view->sheetRect());
+    QTest::mouseClick(buttonWithText(dlg, "+"), Qt::LeftButton);
+    seen += " " + gaps(view->grab().toImage(), view->sheetRect());
+    seen += QStringLiteral(" smaller %1").arg(view->sheetRect().height() < 1900);
+    QTest::mouseClick(dlg->findChild<QPushButton*>("assinaturaCancelar"), Qt::LeftButton);
+  });
+  MrvdTestResponder r;
+  r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
+  d->signAll();
+  QCOMPARE(seen, QStringLiteral("0/0 0/0 smaller 1"));
 }
 
 void TestAssinarPdf::onePdf() {
