@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 
 #include "base/CrashLog.h"
@@ -140,8 +141,17 @@ bool CadCanvas::printDrawing(QPrinter& printer, double scaleDenominator, const Q
   copy.resize(rs);
   const int W = rs.width(), H = rs.height();
   const double k = W / PW;
-  // A printer's page is already its printable area; a PDF's is the whole sheet.
-  setPaperView(copy, dpi * k, scaleDenominator, window, printer.fullPage() ? kFitMarginMm : 0);
+  // A printer's page is its printable area, inside margins of its own: the fitted drawing keeps
+  // the margin the preview shows from the sheet's edges, less what the printer already leaves.
+  double ownMm = 0;
+  if (!printer.fullPage()) {
+    const QRectF sheet = printer.paperRect(QPrinter::Millimeter);
+    const QRectF area = printer.pageRect(QPrinter::Millimeter);
+    ownMm = std::min({area.left() - sheet.left(), area.top() - sheet.top(),
+                      sheet.right() - area.right(), sheet.bottom() - area.bottom()});
+  }
+  setPaperView(copy, dpi * k, scaleDenominator, window,
+               std::isfinite(ownMm) ? std::max(0.0, kFitMarginMm - ownMm) : 0.0);
   CrashLog::log(QStringLiteral("printDrawing — renderizando %1 x %2 px").arg(W).arg(H));
 
   QPainter painter;

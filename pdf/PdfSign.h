@@ -85,6 +85,7 @@ struct SignatureInfo {
 struct DocumentInfo {
   int pageCount = 0;
   QList<QSizeF> pageSizes;          // points, as each sheet is shown (rotation applied)
+  QList<int> sheetsWithoutSize;     // 0-based sheets whose file gives no size (read as Letter)
   QList<SignatureInfo> signatures;  // ascending by the end of their signed ranges
 };
 

@@ -220,6 +220,7 @@ bool inspectIn(const QByteArray& pdf, DocumentInfo* info, QString* error,
   QHash<qint64, int> pageIndex;
   for (int i = 0; i < doc.pages().size(); ++i) {
     result.pageSizes << interno::shownSize(doc.pages()[i]);
+    if (doc.pages()[i].sizeMissing) result.sheetsWithoutSize << i;
     pageIndex.insert(doc.pages()[i].num, i);
   }
   // Widgets without /P are found through the pages' /Annots.

@@ -94,9 +94,10 @@ struct XrefEntry {
 struct Page {
   qint64 num = 0;
   int gen = 0;
-  QRectF mediaBox;  // user space, normalised
-  QRectF cropBox;   // the visible box: the crop box clipped to the media box
-  int rotate = 0;   // 0, 90, 180 or 270
+  QRectF mediaBox;           // user space, normalised
+  QRectF cropBox;            // the visible box: the crop box clipped to the media box
+  int rotate = 0;            // 0, 90, 180 or 270
+  bool sizeMissing = false;  // no usable media box: read as Letter, as PDF readers show it
 };
 
 // A PDF read through its cross-reference data.

@@ -491,7 +491,8 @@ bool Document::readPages(QString* error) {
     pg.num = it.num;
     pg.gen = it.gen;
     pg.mediaBox = boxOf(it.media);
-    if (pg.mediaBox.isEmpty()) pg.mediaBox = QRectF(0, 0, 612, 792);  // the common default (Letter)
+    pg.sizeMissing = pg.mediaBox.isEmpty();
+    if (pg.sizeMissing) pg.mediaBox = QRectF(0, 0, 612, 792);  // the common default (Letter)
     const QRectF crop = boxOf(it.crop);
     pg.cropBox = crop.isEmpty() ? pg.mediaBox : crop.intersected(pg.mediaBox);
     if (pg.cropBox.isEmpty()) pg.cropBox = pg.mediaBox;

@@ -216,8 +216,13 @@ void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData
       appendCommand(kTitle + QStringLiteral(" — falhou pra \"%1\": %2").arg(letter.first, error));
     }
   }
+  // The letters have no PDF of their own: said where a user looks for one.
   appendCommand(kTitle +
-                QStringLiteral(" — %1 documento(s) gerado(s) em %2%3")
+                QStringLiteral(" — %1 documento(s) gerado(s) em %2%3%4")
                     .arg(QString::number(written), folder,
-                         failed > 0 ? QStringLiteral(" (%1 falharam)").arg(failed) : QString()));
+                         failed > 0 ? QStringLiteral(" (%1 falharam)").arg(failed) : QString(),
+                         written > 0 ? QStringLiteral(" — só em Word (.docx), sem PDF: para o PDF, "
+                                                      "abra cada declaração no Word ou no "
+                                                      "LibreOffice e exporte.")
+                                     : QString()));
 }

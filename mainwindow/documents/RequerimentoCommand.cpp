@@ -247,13 +247,16 @@ void MainWindow::finishGerarRequerimentoPick(CadCanvas* picked,
   }
   QString error;
   if (Requerimento::generateDocx(path, data, &error)) {
-    appendCommand(QStringLiteral("Gerar Requerimento CRI — gerado: %1 (%2 detentor(es), detenção "
-                                 "%3; %4 confrontante(s) + %5 outro(s) a notificar)")
-                      .arg(path)
-                      .arg(data.detentores.size())
-                      .arg(Requerimento::formatarPercentual(Requerimento::somaPercentual(data)))
-                      .arg(data.confrontantes.size())
-                      .arg(data.outros.size()));
+    appendCommand(
+        QStringLiteral("Gerar Requerimento CRI — gerado: %1 (%2 detentor(es), detenção "
+                       "%3; %4 confrontante(s) + %5 outro(s) a notificar) — só em Word (.docx), "
+                       "sem PDF: para o PDF, abra o requerimento no Word ou no "
+                       "LibreOffice e exporte.")
+            .arg(path)
+            .arg(data.detentores.size())
+            .arg(Requerimento::formatarPercentual(Requerimento::somaPercentual(data)))
+            .arg(data.confrontantes.size())
+            .arg(data.outros.size()));
   } else {
     MrvdMsg::warning(this, kTitulo,
                      QStringLiteral("Não foi possível gerar o requerimento:\n%1").arg(error));

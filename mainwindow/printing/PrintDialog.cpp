@@ -128,8 +128,7 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   scaleBox->addItem(QStringLiteral("Ajustar à Página (automático)"));
   scaleBox->setItemData(0,
                         QStringLiteral("O desenho inteiro na folha, com 10 mm de margem em cada "
-                                       "lado (PDF e imagem); na impressora, dentro da área que ela "
-                                       "imprime"),
+                                       "lado (na impressora, ou a margem dela, se for maior)"),
                         Qt::ToolTipRole);
   for (const char* s : kScales) scaleBox->addItem(QString::fromLatin1(s));
   scaleBox->setCurrentIndex(0);

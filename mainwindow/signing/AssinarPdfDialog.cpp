@@ -244,9 +244,30 @@ AssinarPdfDialog::AssinarPdfDialog(QWidget* parent) : QDialog(parent) {
   stampZoom = qBound(0.5, number && std::isfinite(zoom) ? zoom : 1.0, 2.0);
 
   connect(choosePng, &QPushButton::clicked, this, &AssinarPdfDialog::choosePicture);
-  connect(modeGroup, &QButtonGroup::idClicked, this,
-          [this](int) { imageRow->setVisible(modeButtons[2]->isChecked()); });
-  imageRow->setVisible(false);
+  // The row goes with its "Imagem:" label: a label without its picture reads as a missing one.
+  // The row leaves the form while hidden (a form with a hidden row gives its neighbour no
+  // height).
+  int imageRowIndex = -1;
+  QFormLayout::ItemRole role;
+  form->getWidgetPosition(imageRow, &imageRowIndex, &role);
+  QWidget* imageLabel = form->labelForField(imageRow);
+  const auto showImageRow = [this, form, imageLabel, imageRowIndex] {
+    const bool on = modeButtons[2]->isChecked();
+    int at = -1;
+    QFormLayout::ItemRole r;
+    form->getWidgetPosition(imageRow, &at, &r);
+    if (on && at < 0) {
+      form->insertRow(imageRowIndex, imageLabel, imageRow);
+    } else if (!on && at >= 0) {
+      const QFormLayout::TakeRowResult taken = form->takeRow(at);
+      delete taken.labelItem;
+      delete taken.fieldItem;
+    }
+    imageRow->setVisible(on);
+    if (imageLabel) imageLabel->setVisible(on);
+  };
+  connect(modeGroup, &QButtonGroup::idClicked, this, showImageRow);
+  showImageRow();
   connect(add, &QPushButton::clicked, this, &AssinarPdfDialog::choosePdfs);
   connect(remove, &QPushButton::clicked, this, &AssinarPdfDialog::removeCurrent);
   connect(fileList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it, int) {

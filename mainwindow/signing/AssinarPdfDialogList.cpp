@@ -48,6 +48,20 @@ ReadResult readPdf(const QString& path) {
   return r;
 }
 
+// The sheets whose file gives no size: the reader shows them as Letter, as PDF readers do.
+QString withoutSizeText(const QList<int>& sheets) {
+  QStringList numbers;
+  for (int i = 0; i < sheets.size() && i < 10; ++i) numbers << QString::number(sheets[i] + 1);
+  if (sheets.size() > 10) numbers << QStringLiteral("…");
+  const bool one = sheets.size() == 1;
+  return QStringLiteral(
+             "O PDF não informa o tamanho %1 %2 (MediaBox): %3 como Carta (216 × "
+             "279 mm), como nos leitores de PDF. Confira o arquivo antes de assinar.")
+      .arg(one ? QStringLiteral("da folha") : QStringLiteral("das folhas"),
+           numbers.join(QStringLiteral(", ")),
+           one ? QStringLiteral("ela aparece") : QStringLiteral("elas aparecem"));
+}
+
 void setState(QTreeWidgetItem* row, const QString& text, const QColor& colour) {
   row->setText(4, text);
   QFont f = row->font(4);
@@ -164,6 +178,10 @@ void AssinarPdfDialog::refreshList() {
     row->setText(1, QFileInfo(it.path).fileName());
     row->setToolTip(1, plainTooltip(it.path));
     row->setText(2, it.readable ? QString::number(it.info.pageCount) : QStringLiteral("—"));
+    if (it.readable && !it.info.sheetsWithoutSize.isEmpty()) {
+      row->setText(2, row->text(2) + QStringLiteral(" ⚠ sem tamanho"));
+      row->setToolTip(2, plainTooltip(withoutSizeText(it.info.sheetsWithoutSize)));
+    }
     QStringList names;
     if (it.readable) {
       for (const PdfSign::SignatureInfo& s : it.info.signatures) {

@@ -162,6 +162,9 @@ void AssinarPdfDialog::signAll() {
           WaitCursor busy;
           return pagePicture(i, p, SheetSize::placementPicture(*s), true);
         };
+        pages.renderAt = [this, i](int p, const QSize& pixels) {
+          return pagePicture(i, p, pixels, true);
+        };
         o.pages = &pages;
         bool allSheets = false;
         o.allSheets = &allSheets;

@@ -225,6 +225,24 @@ void PlacementWidget::resizeEvent(QResizeEvent* e) {
   clampPan();
 }
 
+const QPixmap& PlacementWidget::pictureAt(const QSize& pixels) {
+  // Upscaled (zoomed in) the picture is drawn as it is; shown smaller, it is drawn again at the
+  // size shown, or else shrunk by averaging, so that thin lines stay whole.
+  if (pixels.width() >= pagePicture.width() || pixels.height() >= pagePicture.height() ||
+      pixels.isEmpty())
+    return pagePicture;
+  if (fittedSize_ == pixels && fittedKey_ == pagePicture.cacheKey() && fittedSheet_ == shownSheet)
+    return fitted_;
+  fitted_ = redraw ? redraw(shownSheet, pixels) : QPixmap();
+  if (fitted_.isNull())
+    fitted_ = QPixmap::fromImage(
+        pagePicture.toImage().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  fittedSize_ = pixels;
+  fittedKey_ = pagePicture.cacheKey();
+  fittedSheet_ = shownSheet;
+  return fitted_;
+}
+
 void PlacementWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -233,7 +251,10 @@ void PlacementWidget::paintEvent(QPaintEvent*) {
   const QRectF sheet = sheetRect();
   p.fillRect(sheet.translated(3, 3), QColor(0, 0, 0, 90));
   p.fillRect(sheet, Qt::white);
-  if (!pagePicture.isNull()) p.drawPixmap(sheet, pagePicture, QRectF(pagePicture.rect()));
+  if (!pagePicture.isNull()) {
+    const QPixmap& pic = pictureAt(sheet.size().toSize());
+    p.drawPixmap(sheet, pic, QRectF(pic.rect()));
+  }
   p.setPen(QPen(QColor(0, 0, 0, 60), 1, Qt::SolidLine));
   p.setBrush(Qt::NoBrush);
   p.drawRect(sheet);

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QWidget>
 #include <functional>
@@ -38,6 +39,9 @@ class PlacementWidget : public QWidget {
   QPointF pan;
   QPointF panStart;
   QPointF panStartOffset;
+  // Draws a sheet at a pixel size, for a sheet shown smaller than its picture (a picture
+  // shrunk by sampling loses the lines thinner than its step); may be empty.
+  std::function<QPixmap(int sheet, const QSize& pixels)> redraw;
 
   // Moves every stamp back inside the sheet.
   void clampInside();
@@ -67,6 +71,13 @@ class PlacementWidget : public QWidget {
   void jumpActiveTo(const QPointF& pointer);
   void startDrag(const QPointF& pointer);
   void changed();
+  // The picture to paint over a sheet shown at `pixels`, made once per size and picture.
+  const QPixmap& pictureAt(const QSize& pixels);
+
+  QPixmap fitted_;
+  QSize fittedSize_;
+  qint64 fittedKey_ = 0;
+  int fittedSheet_ = -1;
 };
 
 }  // namespace SignaturePlacement

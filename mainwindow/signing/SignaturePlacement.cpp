@@ -91,6 +91,10 @@ Result chooseEx(QWidget* parent, const QPixmap& picture, const QSizeF& sheetSize
   instruction->setWordWrap(true);
   main->addWidget(instruction);
 
+  // Stamps that come with a position (the batch run's free spot beside the signatures already
+  // there) stand on the sheet shown first, also in choose-sheet mode: the user may sign at once.
+  bool standing = true;
+  for (const PdfSign::StampInfo& st : work) standing = standing && st.placed;
   arrangeDefaults(&work, sheet);
   auto* view = new PlacementWidget(picture, sheet, &work);
   view->active = 0;
@@ -102,13 +106,14 @@ Result chooseEx(QWidget* parent, const QPixmap& picture, const QSizeF& sheetSize
   view->clampInside();
   PageSource* pages = o.pages;
   if (o.chooseSheet) {
-    view->sheetChosen = false;
+    view->sheetChosen = standing;
     view->stampSheet = view->shownSheet = pages ? pages->current : 0;
   } else {
     view->sheetChosen = true;
     view->stampSheet = view->shownSheet = 0;
   }
   view->allSheets = o.allSheets ? *o.allSheets : false;
+  if (pages && pages->renderAt) view->redraw = pages->renderAt;
   main->addWidget(view, 1);
 
   QPushButton* prev = nullptr;

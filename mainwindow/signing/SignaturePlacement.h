@@ -26,6 +26,8 @@ struct PageSource {
   int current = 0;  // the sheet on display; on acceptance in choose-sheet mode, the stamps' sheet
   // Renders a sheet; the size holds the size shown so far and receives the sheet's points.
   std::function<QPixmap(int, QSizeF*)> render;
+  // Draws a sheet at a pixel size, for a sheet shown smaller than its picture; may be empty.
+  std::function<QPixmap(int, const QSize&)> renderAt;
 };
 
 struct Options {
@@ -37,7 +39,7 @@ struct Options {
   int currentStep = 0;
   PageSource* pages = nullptr;  // null: no sheet navigation
   bool* allSheets = nullptr;    // null: no "Todas as folhas" toggle
-  bool chooseSheet = false;     // the stamps stand nowhere until the user clicks a sheet
+  bool chooseSheet = false;     // stamps without a position stand nowhere until a click
   QString lastSheetText;        // choose-sheet mode: next-sheet text on the last sheet
 };
 

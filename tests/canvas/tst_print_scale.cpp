@@ -78,6 +78,58 @@ class TestPrintScale : public QObject {
       }
     }
   }
+
+  // "Ajustar à Página" on a printer, which prints only inside its own margins (a page that is
+  // not the whole sheet stands for it): the ink keeps 10 mm from the sheet's edges, as the
+  // preview shows. A4 portrait; the 0.5 mm stroke
+  // reaches a quarter of a millimetre past the square.
+  void printerMargins_data() {
+    QTest::addColumn<double>("ownMm");
+    QTest::addColumn<QString>("want");  // ink margins in mm: left, top, right, bottom
+    QTest::newRow("no margin of its own") << 0.0 << "9.75 53.25 9.75 53.25";
+    QTest::newRow("4 mm") << 4.0 << "9.75 53.25 9.75 53.25";
+    QTest::newRow("8 mm") << 8.0 << "9.75 53.25 9.75 53.25";
+  }
+  void printerMargins() {
+    QFETCH(double, ownMm);
+    QFETCH(QString, want);
+    CadCanvas c;
+    const double x0 = 330000, y0 = 7395000;
+    c.polylines.append({QPointF(x0, y0), QPointF(x0 + 100, y0), QPointF(x0 + 100, y0 + 100),
+                        QPointF(x0, y0 + 100), QPointF(x0, y0)});
+    c.polylineColors.append(QColor(Qt::black));
+    c.polylineLayers.append("0");
+    CadCanvas::LineStyle style;
+    style.weightMm = 0.5;
+    c.polylineStyles.append(style);
+    const QString pdf = out.filePath(QStringLiteral("margem-%1.pdf").arg(ownMm));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setFullPage(false);
+    printer.setPageMargins(QMarginsF(ownMm, ownMm, ownMm, ownMm), QPageLayout::Millimeter);
+    QVERIFY(c.printDrawing(printer, 0, QRectF()));
+    const QString prefix = out.filePath(QStringLiteral("margem-%1").arg(ownMm));
+    QCOMPARE(RunTool::run("pdftocairo", {"-png", "-r", "100", "-gray", "-singlefile", pdf, prefix})
+                 .exitCode,
+             0);
+    const RunTool::Result m = RunTool::python(R"(
+import sys
+from PIL import Image, ImageOps
+im = ImageOps.invert(Image.open(sys.argv[1]).convert('L'))
+l, t, r, b = im.point(lambda v: 255 if v > 40 else 0).getbbox()
+mm = lambda px: px / 100 * 25.4
+print(' '.join('%.2f' % mm(v) for v in (l, t, im.width - r, im.height - b)))
+)",
+                                              {prefix + ".png"});
+    const QStringList got = QString::fromUtf8(m.out).trimmed().split(' ');
+    const QStringList wanted = want.split(' ');
+    QCOMPARE(got.size(), 4);
+    for (int i = 0; i < 4; ++i)
+      QVERIFY2(qAbs(got[i].toDouble() - wanted[i].toDouble()) <= 25.4 / 100 + 0.1,
+               qPrintable(QStringLiteral("margens %1 mm").arg(got.join(' '))));
+  }
 };
 
 QTEST_MAIN(TestPrintScale)

@@ -233,13 +233,17 @@ bool qpdf(const QStringList& args, const QString& in, const QString& out, QStrin
 }
 
 bool writeCropBoxPdf(const QString& path) {
-  const QByteArray content =
-      "0.2 0.4 0.8 rg 120 170 260 410 re f\nBT /F1 18 Tf 150 500 Td (Recorte) Tj ET\n";
+  return writeSheetPdf(
+      path, "0.2 0.4 0.8 rg 120 170 260 410 re f\nBT /F1 18 Tf 150 500 Td (Recorte) Tj ET\n",
+      "/CropBox[100 150 400 600]");
+}
+
+bool writeSheetPdf(const QString& path, const QByteArray& content, const QByteArray& pageKeys) {
   QList<QByteArray> objs;
   objs << "<</Type/Catalog/Pages 2 0 R>>"
        << "<</Type/Pages/Kids[3 0 R]/Count 1/MediaBox[0 0 595 842]>>"
-       << "<</Type/Page/Parent 2 0 R/CropBox[100 150 400 600]/Contents 4 0 R/Resources<</Font<</F1 "
-          "5 0 R>>>>>>"
+       << "<</Type/Page/Parent 2 0 R" + pageKeys +
+              "/Contents 4 0 R/Resources<</Font<</F1 5 0 R>>>>>>"
        << "<</Length " + QByteArray::number(content.size()) + ">>\nstream\n" + content + "endstream"
        << "<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>";
   QByteArray pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";

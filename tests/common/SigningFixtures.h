@@ -45,6 +45,10 @@ QString writeLibreOfficePdf(const QString& dir);
 bool qpdf(const QStringList& args, const QString& in, const QString& out, QString* error = nullptr);
 // A small hand-written PDF whose page has a CropBox off the origin.
 bool writeCropBoxPdf(const QString& path);
+// A hand-written one-page A4 PDF (595 × 842 points) drawing `content`, with `pageKeys` added
+// to its page dictionary; font /F1 is Helvetica.
+bool writeSheetPdf(const QString& path, const QByteArray& content,
+                   const QByteArray& pageKeys = QByteArray());
 // The index-th signature of `file` as pdfsig -dump writes it, checked with `openssl cms -verify`
 // over the ranges (cut by Python) against `rootPem` alone; returns "VERIFY_OK" or "VERIFY_FAIL"
 // and the reason, then the `openssl cms -cmsout -print` printout. `work` is emptied first.

@@ -210,7 +210,10 @@ void TstFusoPerguntado::comandoSemFuso() {
     responderFuso(fuso, &titulo);
     w->generateAnuenciaFiles(0, MainWindow::AnuenciaHeaderData{}, pasta);
     QCOMPARE(QDir(pasta).entryList(QDir::Files).size(), fuso ? 1 : 0);
-    if (fuso) ultimaLinha += pasta;
+    if (fuso)
+      ultimaLinha += pasta +
+                     " — só em Word (.docx), sem PDF: para o PDF, abra cada declaração no Word ou "
+                     "no LibreOffice e exporte.";
   } else {
     c->addPolylines({kQuadrado}, QStringLiteral("PERIMETRO"), true);
     c->modified = false;

@@ -143,6 +143,8 @@ class TestAssinarPdf : public QObject {
   void runWithHook_data();
   void runWithHook();
   void runWithPlacementDialog();
+  void automaticPosition();
+  void thinLines();
   void onePdf();
   void invisible();
   void names_data();
@@ -343,7 +345,15 @@ void TestAssinarPdf::summary() {
 void TestAssinarPdf::pictureAndStamp() {
   auto d = dialog();
   auto* row = d->findChild<QWidget*>("assinarImagemLinha");
-  QVERIFY(!row->isVisible());
+  // The row and its "Imagem:" label are shown together.
+  QLabel* label = nullptr;
+  for (QLabel* l : d->findChildren<QLabel*>())
+    if (l->text() == QStringLiteral("Imagem:")) label = l;
+  QVERIFY(label);
+  const auto shown = [&] {
+    return QString::number(row->isVisible()) + QString::number(label->isVisible());
+  };
+  QCOMPARE(shown(), "00");
   // 440 × 110 of ink inside a transparent border of 30 px.
   QImage img(500, 170, QImage::Format_ARGB32);
   img.fill(Qt::transparent);
@@ -356,7 +366,10 @@ void TestAssinarPdf::pictureAndStamp() {
   MrvdTestResponder r;
   r.path(work_ + "/assinatura.png");
   QTest::mouseClick(d->findChild<QPushButton*>("assinarSeloImagem"), Qt::LeftButton);
-  QVERIFY(row->isVisible());
+  QCOMPARE(shown(), "11");
+  // Side by side in the form, the label beside its row.
+  QVERIFY(label->height() > 0 && row->height() > 0);
+  QVERIFY(qAbs(label->geometry().center().y() - row->geometry().center().y()) <= 4);
   QTest::mouseClick(d->findChild<QPushButton*>("assinarImagemEscolher"), Qt::LeftButton);
   QCOMPARE(d->findChild<QLineEdit*>("assinarImagem")->text(), work_ + "/assinatura.png");
   PdfSign::StampInfo s = d->currentStamp();
@@ -374,7 +387,7 @@ void TestAssinarPdf::pictureAndStamp() {
   QVERIFY(d->currentStamp().image.isNull());
   QVERIFY(d->findChild<QLineEdit*>("assinarImagem")->text().isEmpty());
   QTest::mouseClick(d->findChild<QPushButton*>("assinarSelo1"), Qt::LeftButton);
-  QVERIFY(!row->isVisible());
+  QCOMPARE(shown(), "00");
   QCOMPARE(d->stampMode(), 2);
   QVERIFY(!d->currentStamp().visible);
   d->setStampModeForTesting(0);
@@ -538,9 +551,19 @@ void TestAssinarPdf::sheetWithoutSize() {
   b.replace("/MediaBox[0 0 595 842]", "/MediaBox[0 0 0 0]");
   b.replace("/CropBox[100 150 400 600]", "");
   QVERIFY(SigningFixtures::writeFile(work_ + "/nada.pdf", b));
+  // poppler shows such a sheet as US Letter too.
+  QVERIFY(RunTool::run("pdfinfo", {work_ + "/nada.pdf"})
+              .out.contains("Page size:       612 x 792 pts (letter)"));
   auto d = dialog();
   d->addFiles({work_ + "/nada.pdf"});
   QVERIFY(d->itemsForTesting().first().readable);
+  // The list says the size is missing, and what the sheet is read as.
+  auto* list = d->findChild<QTreeWidget*>("assinarLista");
+  QCOMPARE(rows(list, false), QStringList{"1|nada.pdf|1 ⚠ sem tamanho|—|pronto"});
+  QCOMPARE(list->topLevelItem(0)->toolTip(2),
+           QStringLiteral("<qt>O PDF não informa o tamanho da folha 1 (MediaBox): ela aparece como "
+                          "Carta (216 × 279 mm), como nos leitores de PDF. Confira o arquivo antes "
+                          "de assinar.</qt>"));
   QPointF at(-1, -1);
   d->setPlacementForTesting([&](int, PdfSign::StampInfo* s) {
     at = QPointF(s->x, s->y);
@@ -670,10 +693,10 @@ void TestAssinarPdf::runWithPlacementDialog() {
   d->signAll();
   QCOMPARE(seen,
            (QStringList{"Posição da assinatura — PDF 1 de 3: a.pdf|Assinar e ir para o próximo "
-                        "▶|Cancelar o resto|0",
+                        "▶|Cancelar o resto|1",
                         "Posição da assinatura — PDF 2 de 3: b.pdf|Assinar e ir para o próximo "
-                        "▶|Cancelar o resto|0",
-                        "Posição da assinatura — PDF 3 de 3: c.pdf|Assinar|Cancelar o resto|0"}));
+                        "▶|Cancelar o resto|1",
+                        "Posição da assinatura — PDF 3 de 3: c.pdf|Assinar|Cancelar o resto|1"}));
   QCOMPARE(r.calls().last().text, QStringLiteral("<b>2 PDFs assinados</b>"));
   QVERIFY(r.calls().last().informativeText.endsWith("Pulados:\n• b.pdf"));
   // The stamp stands centred where the user clicked, on the last sheet.
@@ -684,6 +707,84 @@ void TestAssinarPdf::runWithPlacementDialog() {
   QVERIFY2(qAbs(w.rect.center().x() - 0.3) < 0.01 && qAbs(w.rect.center().y() - 0.4) < 0.01,
            qPrintable(QStringLiteral("%1 %2").arg(w.rect.center().x()).arg(w.rect.center().y())));
   QCOMPARE(oracle(work_ + "/c_assinado.pdf").valid, 1);
+}
+
+void TestAssinarPdf::automaticPosition() {
+  // The stamp stands at its free spot on the last sheet when the dialog opens: signed as it
+  // is, without a click.
+  const QString in = pdf("a.pdf", 2);
+  auto d = dialog();
+  d->addFiles({in});
+  QString seen;
+  WindowTest::onNextDialog("Posição da assinatura — a.pdf", [&](QDialog* dlg) {
+    auto* view = dlg->findChild<SignaturePlacement::PlacementWidget*>("assinaturaFolha");
+    auto* accept = dlg->findChild<QPushButton*>("primaryButton");
+    const QImage shown = view->grab().toImage();
+    const QRect spot = view->stampRect(0).toRect().adjusted(2, 2, -2, -2);
+    int ink = 0;
+    for (int y = spot.top(); y <= spot.bottom(); ++y)
+      for (int x = spot.left(); x <= spot.right(); ++x) ink += shown.pixelColor(x, y) != Qt::white;
+    seen = QString::number(accept->isEnabled()) + QString::number(ink > spot.width());
+    QTest::mouseClick(accept, Qt::LeftButton);
+  });
+  MrvdTestResponder r;
+  r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
+  d->signAll();
+  QCOMPARE(seen, QStringLiteral("11"));
+  // The widget as qpdf reads it: the stamp's lower-right corner 24 points from the right and
+  // lower edges of the A4 sheet, 215 × 60 · 215 / 220 points, on the second sheet.
+  const RunTool::Result q = RunTool::python(
+      "import sys, json, subprocess\n"
+      "j = json.loads(subprocess.run(['qpdf', '--json=2', sys.argv[1]], capture_output=True)"
+      ".stdout)\n"
+      "objs = j['qpdf'][1]\n"
+      "pages = [p['object'] for p in j['pages']]\n"
+      "for k, o in objs.items():\n"
+      "  v = o.get('value', {})\n"
+      "  if isinstance(v, dict) and v.get('/FT') == '/Sig' and '/Rect' in v:\n"
+      "    print(pages.index(v['/P']) + 1, ' '.join('%.3f' % x for x in v['/Rect']))\n",
+      {work_ + "/a_assinado.pdf"});
+  QCOMPARE(QString::fromUtf8(q.out).trimmed(), QStringLiteral("2 356.000 24.000 571.000 82.636"));
+}
+
+void TestAssinarPdf::thinLines() {
+  // 0,2 pt lines across the sheet: one across at 421 pt from the top, one down at 297 pt.
+  const QString in = work_ + "/fino.pdf";
+  QVERIFY(
+      SigningFixtures::writeSheetPdf(in, "0 G 0.2 w 40 421 m 555 421 l S 297 60 m 297 780 l S\n"));
+  auto d = dialog();
+  d->addFiles({in});
+  QString seen;
+  // Columns across (rows down) the line's middle 80 % without a pixel darker than mid grey.
+  const auto gaps = [](const QImage& img, const QRectF& sheet) {
+    int across = 0, down = 0;
+    const double k = sheet.width() / 595.0;
+    const int y0 = int(sheet.top() + 421 * k), x0 = int(sheet.left() + 297 * k);
+    for (int x = int(sheet.left() + 100 * k); x < int(sheet.left() + 495 * k); ++x) {
+      int darkest = 255;
+      for (int y = y0 - 2; y <= y0 + 2; ++y) darkest = qMin(darkest, qGray(img.pixel(x, y)));
+      across += darkest > 128;
+    }
+    for (int y = int(sheet.top() + 120 * k); y < int(sheet.top() + 720 * k); ++y) {
+      int darkest = 255;
+      for (int x = x0 - 2; x <= x0 + 2; ++x) darkest = qMin(darkest, qGray(img.pixel(x, y)));
+      down += darkest > 128;
+    }
+    return QStringLiteral("%1/%2").arg(across).arg(down);
+  };
+  // The sheet fitted into the view, then one zoom step in (still smaller than its picture).
+  WindowTest::onNextDialog("Posição da assinatura — fino.pdf", [&](QDialog* dlg) {
+    auto* view = dlg->findChild<SignaturePlacement::PlacementWidget*>("assinaturaFolha");
+    seen += gaps(view->grab().toImage(), view->sheetRect());
+    QTest::mouseClick(buttonWithText(dlg, "+"), Qt::LeftButton);
+    seen += " " + gaps(view->grab().toImage(), view->sheetRect());
+    seen += QStringLiteral(" smaller %1").arg(view->sheetRect().height() < 1900);
+    QTest::mouseClick(dlg->findChild<QPushButton*>("assinaturaCancelar"), Qt::LeftButton);
+  });
+  MrvdTestResponder r;
+  r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
+  d->signAll();
+  QCOMPARE(seen, QStringLiteral("0/0 0/0 smaller 1"));
 }
 
 void TestAssinarPdf::onePdf() {

@@ -149,8 +149,12 @@ void TestGerarAnuencias::letters() {
   QCOMPARE(summary,
            QStringLiteral(
                "<b>Confrontantes (3):</b> <span style='color:#e5484d'>1 campo(s) faltando</span>"));
-  QCOMPARE(WindowTest::history(*w).last(),
-           QStringLiteral("Gerar Anuência(s) — 3 documento(s) gerado(s) em %1").arg(dir.path()));
+  QCOMPARE(
+      WindowTest::history(*w).last(),
+      QStringLiteral("Gerar Anuência(s) — 3 documento(s) gerado(s) em %1 — só em Word (.docx), "
+                     "sem PDF: para o PDF, abra cada declaração no Word ou no LibreOffice e "
+                     "exporte.")
+          .arg(dir.path()));
   const QStringList names = {"1_Declaracao_12_345_A.docx", "2_Declaracao_Cia_X__Ltda.docx",
                              "3_Declaracao_Zeca.docx"};
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), names);
@@ -275,7 +279,9 @@ print(json.dumps(out, ensure_ascii=False))
   QTRY_VERIFY(WindowTest::history(*w).last().contains(QStringLiteral("documento(s) gerado(s)")));
   const QStringList lines = WindowTest::newLines(*w, before);
   QCOMPARE(lines.last(),
-           QStringLiteral("Gerar Anuência(s) — 2 documento(s) gerado(s) em %1 (1 falharam)")
+           QStringLiteral("Gerar Anuência(s) — 2 documento(s) gerado(s) em %1 (1 falharam) — só em "
+                          "Word (.docx), sem PDF: para o PDF, abra cada declaração no Word ou no "
+                          "LibreOffice e exporte.")
                .arg(dir.path()));
   QVERIFY2(lines.at(lines.size() - 2)
                .startsWith(QStringLiteral("Gerar Anuência(s) — falhou pra \"%1\": ").arg(names[1])),

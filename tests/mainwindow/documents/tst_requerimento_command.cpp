@@ -215,7 +215,9 @@ void TstRequerimentoCommand::saveThenCancelThenGenerate() {
   lines.removeAll(QString());
   QCOMPARE(lines.last(),
            "Gerar Requerimento CRI — gerado: " + dir.filePath("req.docx") +
-               " (2 detentor(es), detenção 100,00%; 1 confrontante(s) + 0 outro(s) a notificar)");
+               " (2 detentor(es), detenção 100,00%; 1 confrontante(s) + 0 outro(s) a notificar) — "
+               "só em Word (.docx), sem PDF: para o PDF, abra o requerimento no Word ou no "
+               "LibreOffice e exporte.");
   const RunTool::Result text = RunTool::python(
       "import sys, docx\nd = docx.Document(sys.argv[1])\nparts = [p.text for p in d.paragraphs]\n"
       "for t in d.tables:\n  for row in t.rows:\n    parts += [c.text for c in "
