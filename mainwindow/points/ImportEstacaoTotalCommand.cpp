@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
@@ -146,6 +147,12 @@ void MainWindow::importEstacaoTotal() {
   }
 
   const QStringList camadas = ImportedPoints::style(novos, dlg.nomeAoNorte(), dlg.cotaAoSul());
+  const bool local = dlg.sistemaLocal();
+  const int zona = dlg.fuso();
+  // One step: the points, the lines by code and the zone they were computed in go back
+  // together.
+  std::optional<CadCanvas::Edit> step;
+  step.emplace(*c);
   c->addSurveyPoints(novos);
 
   int linhas = 0;
@@ -166,15 +173,11 @@ void MainWindow::importEstacaoTotal() {
     }
   }
 
+  if (!local) setImportedUtmZone(zona);
+  step.reset();
   c->setCurrentLayer(QStringLiteral("0"));
   refreshLayers();
   if (layerCombo) layerCombo->setCurrentIndex(layerCombo->findText(QStringLiteral("0")));
-  const bool local = dlg.sistemaLocal();
-  const int zona = dlg.fuso();
-  if (!local) {
-    setDrawingUtmZone(zona);
-    rememberUtmZone(zona);
-  }
 
   appendCommand(
       QStringLiteral("Importar Estação Total: %1 ponto(s) irradiado(s)%2%3 — %4; camadas %5%6")

@@ -185,6 +185,10 @@ void MainWindow::importSigef() {
     s.sigmaZ = v.sigmaZ;
     pontos.push_back(s);
   }
+  // One step: the points, the perimeter, the texts, the memorial's summary and the zone
+  // they were read in go back together.
+  std::optional<CadCanvas::Edit> step;
+  step.emplace(*c);
   c->addSurveyPoints(pontos);
   std::vector<QPointF> perimetro = utm;
   if (!trecho && !perimetro.empty()) perimetro.push_back(perimetro.front());
@@ -230,7 +234,7 @@ void MainWindow::importSigef() {
   c->setCurrentLayer(QStringLiteral("0"));
   refreshLayers();
   if (layerCombo) layerCombo->setCurrentIndex(layerCombo->findText(QStringLiteral("0")));
-  setDrawingUtmZone(zona);
+  setImportedUtmZone(zona);
   c->zoomExtents();
 
   appendCommand(
@@ -259,6 +263,7 @@ void MainWindow::importSigef() {
     if (!trecho) anel.pop_back();
     inserirResumoDoMemorial(*this, *memorial, anel, camada, textHeight);
   }
+  step.reset();
   for (const QString& aviso : std::as_const(r.avisos))
     appendCommand(QStringLiteral("Importar SIGEF — aviso: ") + aviso);
 

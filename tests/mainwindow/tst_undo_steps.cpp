@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
@@ -22,6 +23,7 @@
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/commands/CanvasClicks.h"
 
@@ -170,6 +172,17 @@ bool writePoints(const QString& folder) {
   return f.flush();
 }
 
+// The SIGEF exports of one parcel, in a folder of their own (the import takes the other
+// files of the folder of the one chosen).
+bool copySigefExports(const QString& folder) {
+  if (!QDir(folder).mkpath(QStringLiteral("sigef"))) return false;
+  for (const char* name : {"vertices_utf8.csv", "limites_latin1.csv", "poligono_utf8.csv"})
+    if (!QFile::copy(TestPaths::data(QStringLiteral("sigef/csv/")) + QLatin1String(name),
+                     QDir(folder).filePath(QStringLiteral("sigef/")) + QLatin1String(name)))
+      return false;
+  return true;
+}
+
 // Answers the next zone dialog with `zone`.
 void answerZone(int zone) {
   WindowTest::onNextModal([zone](QWidget* dlg) {
@@ -194,16 +207,23 @@ void answerText(const QString& text) {
   });
 }
 
-// Presses the button of that name or text on the next dialog of that title, leaving its
-// other fields as they are proposed.
-void answerClick(const QString& title, const QString& button) {
-  WindowTest::onNextDialog(title, [button](QDialog* dlg) {
-    for (QPushButton* b : dlg->findChildren<QPushButton*>()) {
-      if (b->objectName() != button && b->text() != button) continue;
-      QTest::mouseClick(b, Qt::LeftButton);
-      return;
+// Presses the buttons of those names or texts in turn on the next dialog of that title,
+// leaving its other fields as they are proposed.
+void answerClick(const QString& title, const QStringList& buttons) {
+  WindowTest::onNextDialog(title, [buttons](QDialog* dlg) {
+    for (const QString& button : buttons) {
+      for (QPushButton* b : dlg->findChildren<QPushButton*>()) {
+        if (b->objectName() != button && b->text() != button) continue;
+        QTest::mouseClick(b, Qt::LeftButton);
+        break;
+      }
     }
   });
+}
+
+// Closes the next dialog of that title with Escape.
+void answerEscape(const QString& title) {
+  WindowTest::onNextDialog(title, [](QDialog* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); });
 }
 
 // The entry of that text in the menu bar's menu of that title.
@@ -220,7 +240,8 @@ QAction* menuEntry(MainWindow& w, const QString& menu, const QString& text) {
 // K with Ctrl on the drawing, "t:TEXT" typed on the command line, "c:x,y"
 // a click on the drawing, "s:x,y" a Shift+click, "d:x,y,x,y" a drag, "enter", "esc" and
 // "del" keys on the drawing, "drop:FILE" a file of the row's folder dropped on the window,
-// "wait:TEXT" until a history line starts with TEXT.
+// "wait:TEXT" until a history line starts with TEXT, "layer:LAYER/ENTRY" an entry of the
+// layer's menu in the layers panel.
 bool run(MainWindow& w, const QString& folder, const QStringList& steps) {
   CadCanvas* c = w.canvas();
   for (const QString& s : steps) {
@@ -251,6 +272,27 @@ bool run(MainWindow& w, const QString& folder, const QStringList& steps) {
       QTest::keyClick(c, Qt::Key_Delete);
     } else if (s.startsWith(QLatin1String("drop:"))) {
       w.importDroppedFiles({QDir(folder).filePath(arg)});
+    } else if (s.startsWith(QLatin1String("layer:"))) {
+      // The entry of the layer's menu in the layers panel ("@raster": the image's layer).
+      QString name = arg.section(QLatin1Char('/'), 0, 0);
+      if (name == QLatin1String("@raster"))
+        name = c->rasters.empty() ? QString() : c->rasters.at(0).layer;
+      const QString entry = arg.section(QLatin1Char('/'), 1);
+      auto* timer = new QTimer;
+      timer->setInterval(10);
+      QObject::connect(timer, &QTimer::timeout, timer, [timer, entry] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        timer->stop();
+        timer->deleteLater();
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions())
+          if (a->text() == entry) chosen = a;
+        menu->close();
+        if (chosen) chosen->trigger();
+      });
+      timer->start();
+      w.showLayerMenu(name, w.mapToGlobal(QPoint(100, 100)));
     } else if (s.startsWith(QLatin1String("wait:"))) {
       const bool seen = QTest::qWaitFor(
           [&w, arg] {
@@ -296,6 +338,7 @@ void TestUndoSteps::initTestCase() {
   QVERIFY2(writeFixture(dir.path(), fixture, &error), qPrintable(error));
   QVERIFY2(writeShapefile(dir.path(), &error), qPrintable(error));
   QVERIFY(writePoints(dir.path()));
+  QVERIFY(copySigefExports(dir.path()));
 }
 
 void TestUndoSteps::stepBackAndForth_data() {
@@ -314,6 +357,12 @@ void TestUndoSteps::stepBackAndForth_data() {
   QTest::newRow("Importar Pontos")
       << QStringList{"path:pontos.csv", "click:Importar Pontos>ipImportar"}
       << QStringList{"menu:Ferramentas/Importar Pontos"} << QStringList{"layerNames"};
+  // Points, perimeter, texts and the zone they were read in: one step.
+  QTest::newRow("Importar SIGEF")
+      << QStringList{"path:sigef/vertices_utf8.csv",
+                     "click:Importar SIGEF>sigefVerticesProcurar>primaryButton", "zone:23",
+                     "esc:Dados Importados — SIGEF_Importados"}
+      << QStringList{"menu:Georreferenciamento/Importar SIGEF"} << QStringList{"layerNames"};
   QTest::newRow("Colar") << QStringList{"yes"} << QStringList{"c:150,0", "ctrl:C", "ctrl:V"}
                          << none;
   QTest::newRow("H") << QStringList{"click:Hachura — Marvendo v1.0>primaryButton"}
@@ -327,8 +376,40 @@ void TestUndoSteps::stepBackAndForth_data() {
   QTest::newRow("PROP")
       << QStringList{"click:Inserir Proprietários — Fazenda Boa Vista>primaryButton"}
       << QStringList{"w:PROP", "wait:Inserir Proprietários —"} << none;
+  // The dialog promises that Ctrl+Z brings back all the purge removed: the empty layers too.
   QTest::newRow("PU") << QStringList{"click:Limpar Desenho (Purge)>Limpar"} << QStringList{"w:PU"}
-                      << QStringList{"layers"};
+                      << none;
+  QTest::newRow("I") << QStringList{"Poste", "Poste"}
+                     << QStringList{"c:150,0", "w:B", "c:150,0", "mark", "w:I", "c:60,200", "esc"}
+                     << none;
+  // The point tools give the dialog's sizes to the points already there as a step of their
+  // own, before the points they place: two Ctrl+Z. The next name of the individual tool
+  // and the sizes remembered for the drawing are kept outside the history.
+  QTest::newRow("PI") << QStringList{"click:Pontuação Individual — Marvendo v1.0>ptGo", "undos:2"}
+                      << QStringList{"w:PI", "c:60,200", "esc"}
+                      << QStringList{"layerNames", "individualProximo", "pontuacaoTamanho"};
+  QTest::newRow("PA") << QStringList{"click:Pontuação Automática — Marvendo v1.0>ptGo", "undos:2"}
+                      << QStringList{"w:PA", "c:50,0", "wait:Pontuação Automática — 4 ponto(s)"}
+                      << QStringList{"layerNames", "pontuacaoTamanho"};
+  QTest::newRow("CP") << none << QStringList{"w:CP", "t:30,-40", "t:"} << none;
+  QTest::newRow("Checklist Peças Técnicas")
+      << QStringList{"click:Checklist Peças Técnicas — Marvendo v1.0>ckEstado>primaryButton"}
+      << QStringList{"menu:Georreferenciamento/Checklist Peças Técnicas"}
+      << QStringList{"checklistPecas"};
+  QTest::newRow("Gerar Requerimento CRI")
+      << QStringList{"click:Gerar Requerimento CRI — Fazenda Boa Vista>reqSalvar>Cancelar"}
+      << QStringList{"menu:Georreferenciamento/Gerar Requerimento CRI", "c:50,0"} << none;
+  // The layers panel's menu.
+  // The objects of a deleted layer come back with their step, its entry in the layer table
+  // does not.
+  QTest::newRow("Camada: Deletar imagem")
+      << QStringList{"yes"} << QStringList{"layer:@raster/Deletar imagem"} << QStringList{"layers"};
+  QTest::newRow("Camada: Deletar camada")
+      << QStringList{"yes"} << QStringList{"layer:curvas/Deletar camada"} << QStringList{"layers"};
+  // A layer's new name is the layer table's: no step.
+  QTest::newRow("Camada: Renomear")
+      << QStringList{"Cercas"} << QStringList{"layer:Divisas/✎ Renomear"}
+      << QStringList{"layers", "polylines"};
   QTest::newRow("FUSO") << QStringList{"zone:23"} << QStringList{"w:FUSO"}
                         << QStringList{"fusoUtm"};
   // The zone chosen after a step stays when that step is undone.
@@ -378,6 +459,7 @@ void TestUndoSteps::stepBackAndForth() {
   // The points import proposes the zone used last.
   WindowTest::settings().setValue(QStringLiteral("Fuso/ultimo"), 22);
   MrvdTestResponder responder;
+  int undos = 1;  // the command's steps
   for (const QString& a : answers) {
     if (a.startsWith(QLatin1String("zone:")))
       answerZone(a.mid(5).toInt());
@@ -385,17 +467,26 @@ void TestUndoSteps::stepBackAndForth() {
       answerText(a.mid(5));
     else if (a.startsWith(QLatin1String("path:")))
       responder.path(dir.filePath(a.mid(5)));
+    else if (a.startsWith(QLatin1String("undos:")))
+      undos = a.mid(6).toInt();
     else if (a == QLatin1String("yes"))
       responder.button(QMessageBox::Yes);
     else if (a.startsWith(QLatin1String("click:")))
-      answerClick(a.mid(6).section(QLatin1Char('>'), 0, 0), a.section(QLatin1Char('>'), 1));
+      answerClick(a.mid(6).section(QLatin1Char('>'), 0, 0),
+                  a.section(QLatin1Char('>'), 1).split(QLatin1Char('>')));
+    else if (a.startsWith(QLatin1String("esc:")))
+      answerEscape(a.mid(4));
     else
       responder.text(a);
   }
+  // Steps before "mark" make what the command needs (a block in the library): the command
+  // starts after them.
+  const qsizetype mark = steps.indexOf(QStringLiteral("mark"));
+  if (mark >= 0) QVERIFY(run(*w, dir.path(), steps.mid(0, mark)));
   const QString before = dir.filePath(QStringLiteral("antes.mrvd"));
   QVERIFY2(c->saveToFile(before, &error), qPrintable(error));
   const QByteArray saved0 = readAll(before);
-  QVERIFY(run(*w, dir.path(), steps));
+  QVERIFY(run(*w, dir.path(), steps.mid(mark + 1)));
   QCOMPARE(responder.pending(), 0);
   QTest::keyClick(c, Qt::Key_Escape);
   const QString after = dir.filePath(QStringLiteral("depois.mrvd"));
@@ -409,7 +500,7 @@ void TestUndoSteps::stepBackAndForth() {
   w->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(w.get(), TimeScale::timeout(5000)));
   c->setFocus();
-  QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
+  for (int k = 0; k < undos; ++k) QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
   const QString undone = dir.filePath(QStringLiteral("desfeito.mrvd"));
   QVERIFY2(c->saveToFile(undone, &error), qPrintable(error));
   const QByteArray saved2 = readAll(undone);
@@ -453,7 +544,7 @@ void TestUndoSteps::stepBackAndForth() {
   }
 
   c->setFocus();
-  QTest::keyClick(c, Qt::Key_Y, Qt::ControlModifier);
+  for (int k = 0; k < undos; ++k) QTest::keyClick(c, Qt::Key_Y, Qt::ControlModifier);
   const QString redone = dir.filePath(QStringLiteral("refeito.mrvd"));
   QVERIFY2(c->saveToFile(redone, &error), qPrintable(error));
   QVERIFY2(readAll(redone) == saved1, difference(after, redone).constData());

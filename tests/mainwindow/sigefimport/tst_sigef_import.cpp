@@ -706,16 +706,14 @@ void TstSigefImport::withMemorialAndUndo() {
                         "Importar SIGEF — 7 campo(s) lido(s) do memorial descritivo (PDF) e "
                         "inserido(s) no centro da propriedade."}));
   QVERIFY(!waitTimer(*w));
-  // Ctrl+Z: the summary, the texts, the perimeter, the points, in turn.
-  QCOMPARE(c->undoDepth(), 4);
+  // One Ctrl+Z takes back the points, the perimeter, the texts, the summary and the zone.
+  QCOMPARE(c->undoDepth(), 1);
   c->setFocus();
-  const std::size_t counts[4][3] = {{6, 6, 1}, {6, 0, 1}, {6, 0, 0}, {0, 0, 0}};
-  for (const auto& k : counts) {
-    QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(c->surveyPoints.size(), k[0]);
-    QCOMPARE(c->textLabels.size(), k[1]);
-    QCOMPARE(c->polylines.size(), k[2]);
-  }
+  QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(c->surveyPoints.size(), std::size_t(0));
+  QCOMPARE(c->textLabels.size(), std::size_t(0));
+  QCOMPARE(c->polylines.size(), std::size_t(0));
+  QCOMPARE(c->fusoUtm, 0);
 }
 
 void TstSigefImport::readerFailures_data() {
