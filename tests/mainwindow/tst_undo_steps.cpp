@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPluginLoader>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,6 +27,7 @@
 #include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/commands/CanvasClicks.h"
+#include "tests/mainwindow/modules/sample/SampleProbe.h"
 
 namespace {
 
@@ -172,6 +174,25 @@ bool writePoints(const QString& folder) {
   return f.flush();
 }
 
+// The sample module of the module rows, loaded into the row's window: its test door calls
+// the drawing's slots as a module's command would.
+SampleProbe* moduleProbe = nullptr;
+
+bool loadSampleModule(MainWindow& w, const QString& folder) {
+  const QString modules = QDir(folder).filePath(QStringLiteral("programa/modules"));
+  if (!QDir().mkpath(modules)) return false;
+  const QString path = modules + QStringLiteral("/ancoris.so");
+  if (!QFile::exists(path) &&
+      !QFile::copy(
+          TestPaths::binaryDir() + QStringLiteral("/sample-modules/sample_ancoris_frozen.so"),
+          path))
+    return false;
+  MainWindow::pastaDoProgramaForTesting = QDir(folder).filePath(QStringLiteral("programa"));
+  w.loadModules();
+  moduleProbe = qobject_cast<SampleProbe*>(QPluginLoader(path).instance());
+  return moduleProbe != nullptr;
+}
+
 // The SIGEF exports of one parcel, in a folder of their own (the import takes the other
 // files of the folder of the one chosen).
 bool copySigefExports(const QString& folder) {
@@ -272,6 +293,13 @@ bool run(MainWindow& w, const QString& folder, const QStringList& steps) {
       QTest::keyClick(c, Qt::Key_Delete);
     } else if (s.startsWith(QLatin1String("drop:"))) {
       w.importDroppedFiles({QDir(folder).filePath(arg)});
+    } else if (s.startsWith(QLatin1String("module:"))) {
+      // "module:OP {JSON}": the module's call of that drawing slot.
+      if (!moduleProbe) return false;
+      const QString call = s.mid(7);
+      moduleProbe->run(
+          call.section(QLatin1Char(' '), 0, 0),
+          QJsonDocument::fromJson(call.section(QLatin1Char(' '), 1).toUtf8()).object());
     } else if (s.startsWith(QLatin1String("layer:"))) {
       // The entry of the layer's menu in the layers panel ("@raster": the image's layer).
       QString name = arg.section(QLatin1Char('/'), 0, 0);
@@ -391,6 +419,21 @@ void TestUndoSteps::stepBackAndForth_data() {
   QTest::newRow("PA") << QStringList{"click:Pontuação Automática — Marvendo v1.0>ptGo", "undos:2"}
                       << QStringList{"w:PA", "c:50,0", "wait:Pontuação Automática — 4 ponto(s)"}
                       << QStringList{"layerNames", "pontuacaoTamanho"};
+  // A module's calls (through the plug-in interface).
+  QTest::newRow("módulo: adicionarPoligonos")
+      << QStringList{"module"}
+      << QStringList{"module:adicionarPoligonos {\"poligonos\":[[[0,200],[40,200],[40,240],"
+                     "[0,200]]],\"camada\":\"Lotes\",\"linhas\":[[[0,250],[40,250]]],"
+                     "\"camadaLinhas\":\"Divisas\"}"}
+      << QStringList{"layerNames"};
+  QTest::newRow("módulo: adicionarTextos")
+      << QStringList{"module"}
+      << QStringList{"module:adicionarTextos {\"textos\":[{\"texto\":\"Lote 1\",\"p\":[10,210],"
+                     "\"camada\":\"Textos\",\"cor\":\"#112233\"}]}"}
+      << none;
+  QTest::newRow("módulo: apagarCamada")
+      << QStringList{"module"} << QStringList{"module:apagarCamada {\"camada\":\"Hachuras\"}"}
+      << QStringList{"layers"};
   QTest::newRow("CP") << none << QStringList{"w:CP", "t:30,-40", "t:"} << none;
   QTest::newRow("Checklist Peças Técnicas")
       << QStringList{"click:Checklist Peças Técnicas — Marvendo v1.0>ckEstado>primaryButton"}
@@ -467,6 +510,8 @@ void TestUndoSteps::stepBackAndForth() {
       answerText(a.mid(5));
     else if (a.startsWith(QLatin1String("path:")))
       responder.path(dir.filePath(a.mid(5)));
+    else if (a == QLatin1String("module"))
+      QVERIFY(loadSampleModule(*w, dir.path()));
     else if (a.startsWith(QLatin1String("undos:")))
       undos = a.mid(6).toInt();
     else if (a == QLatin1String("yes"))
