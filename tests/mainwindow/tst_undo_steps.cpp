@@ -85,6 +85,12 @@ bool writeFixture(const QString& folder, const QString& path, QString* error) {
   p.markerSize = 0.5;
   p.textHeight = 0.3;
   c.surveyPoints.push_back(p);
+  p.name = QStringLiteral("ABCD-M-0003");
+  p.y = 100;
+  c.surveyPoints.push_back(p);
+  p.name = QStringLiteral("ABCD-M-0004");
+  p.x = 0;
+  c.surveyPoints.push_back(p);
   CadCanvas::TableEntity t;
   t.originX = 250;
   t.originY = 0;
@@ -242,9 +248,10 @@ void answerClick(const QString& title, const QStringList& buttons) {
   });
 }
 
-// Closes the next dialog of that title with Escape.
-void answerEscape(const QString& title) {
-  WindowTest::onNextDialog(title, [](QDialog* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); });
+// Presses that key on the next dialog of that title (Escape closes it, Enter accepts what
+// it proposes).
+void answerKey(const QString& title, Qt::Key key) {
+  WindowTest::onNextDialog(title, [key](QDialog* dlg) { QTest::keyClick(dlg, key); });
 }
 
 // The entry of that text in the menu bar's menu of that title.
@@ -259,7 +266,7 @@ QAction* menuEntry(MainWindow& w, const QString& menu, const QString& text) {
 
 // Steps of a user: "w:WORD" typed and Enter, "menu:MENU/ENTRY" a menu entry, "ctrl:K" the key
 // K with Ctrl on the drawing, "t:TEXT" typed on the command line, "c:x,y"
-// a click on the drawing, "s:x,y" a Shift+click, "d:x,y,x,y" a drag, "enter", "esc" and
+// a click on the drawing, "s:x,y" a Shift+click, "d:x,y,x,y" a drag, "enter", "space", "esc" and
 // "del" keys on the drawing, "drop:FILE" a file of the row's folder dropped on the window,
 // "wait:TEXT" until a history line starts with TEXT, "layer:LAYER/ENTRY" an entry of the
 // layer's menu in the layers panel.
@@ -286,6 +293,8 @@ bool run(MainWindow& w, const QString& folder, const QStringList& steps) {
       QTest::keyClick(c, arg.at(0).toLatin1(), Qt::ControlModifier);
     } else if (s == QLatin1String("enter")) {
       QTest::keyClick(c, Qt::Key_Return);
+    } else if (s == QLatin1String("space")) {
+      QTest::keyClick(c, Qt::Key_Space);
     } else if (s == QLatin1String("esc")) {
       QTest::keyClick(c, Qt::Key_Escape);
     } else if (s == QLatin1String("del")) {
@@ -434,6 +443,16 @@ void TestUndoSteps::stepBackAndForth_data() {
   QTest::newRow("módulo: apagarCamada")
       << QStringList{"module"} << QStringList{"module:apagarCamada {\"camada\":\"Hachuras\"}"}
       << QStringList{"layers"};
+  // The table takes the zone used last (the row's settings) without setting the drawing's.
+  QTest::newRow("GT") << QStringList{"enter:Ponto de Início da Tabela",
+                                     "click:Tabela do perímetro — Marvendo v1.0>primaryButton"}
+                      << QStringList{"w:GT", "c:50,0", "wait:Gerar Tabela — clique no desenho",
+                                     "c:250,-80"}
+                      << QStringList{"layerNames"};
+  // The wall's points and its line are a step each.
+  QTest::newRow("PS") << QStringList{"enter:Parede SIGEF — escala dos pontos", "undos:2"}
+                      << QStringList{"w:PS", "c:0,0", "c:100,0", "space"}
+                      << QStringList{"layerNames"};
   QTest::newRow("CP") << none << QStringList{"w:CP", "t:30,-40", "t:"} << none;
   QTest::newRow("Checklist Peças Técnicas")
       << QStringList{"click:Checklist Peças Técnicas — Marvendo v1.0>ckEstado>primaryButton"}
@@ -520,7 +539,9 @@ void TestUndoSteps::stepBackAndForth() {
       answerClick(a.mid(6).section(QLatin1Char('>'), 0, 0),
                   a.section(QLatin1Char('>'), 1).split(QLatin1Char('>')));
     else if (a.startsWith(QLatin1String("esc:")))
-      answerEscape(a.mid(4));
+      answerKey(a.mid(4), Qt::Key_Escape);
+    else if (a.startsWith(QLatin1String("enter:")))
+      answerKey(a.mid(6), Qt::Key_Return);
     else
       responder.text(a);
   }
