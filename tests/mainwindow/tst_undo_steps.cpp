@@ -4,6 +4,7 @@
 // history (the zone a zone command sets, the layer table's names) are named by their row and
 // checked alone.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -19,6 +21,7 @@
 #include <QPluginLoader>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include "base/MrvdTestResponder.h"
@@ -28,6 +31,7 @@
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/commands/CanvasClicks.h"
 #include "tests/mainwindow/modules/sample/SampleProbe.h"
+#include "tests/points/TopconSim.h"
 
 namespace {
 
@@ -210,6 +214,29 @@ bool copySigefExports(const QString& folder) {
   return true;
 }
 
+// The total-station traverse of the raw-file row, as the simulator wrote it.
+QJsonObject topconPlan;
+
+// Answers the next total-station dialog: the two known stations typed, lines by code.
+void answerTotalStation() {
+  WindowTest::onNextModal([](QWidget* m) {
+    const QJsonObject pts = topconPlan.value(QStringLiteral("points")).toObject();
+    const char* fields[] = {"_Este", "_Norte", "_Cota"};
+    for (const QString n : {"E1", "E0"}) {
+      const QJsonArray a = pts.value(n).toArray();
+      for (int k = 0; k < 3; ++k) {
+        auto* e = m->findChild<QLineEdit*>(QStringLiteral("et_") + n + QLatin1String(fields[k]));
+        if (!e) return;
+        e->clear();
+        QTest::keyClicks(e, QString::number(a.at(k).toDouble(), 'f', 4).replace('.', ','));
+      }
+    }
+    m->findChild<QCheckBox*>(QStringLiteral("etReduzir"))->setChecked(false);
+    QTest::mouseClick(m->findChild<QCheckBox*>(QStringLiteral("etLigar")), Qt::LeftButton);
+    QTest::mouseClick(m->findChild<QPushButton*>(QStringLiteral("ipImportar")), Qt::LeftButton);
+  });
+}
+
 // Answers the next zone dialog with `zone`.
 void answerZone(int zone) {
   WindowTest::onNextModal([zone](QWidget* dlg) {
@@ -268,8 +295,8 @@ QAction* menuEntry(MainWindow& w, const QString& menu, const QString& text) {
 // K with Ctrl on the drawing, "t:TEXT" typed on the command line, "c:x,y"
 // a click on the drawing, "s:x,y" a Shift+click, "d:x,y,x,y" a drag, "enter", "space", "esc" and
 // "del" keys on the drawing, "drop:FILE" a file of the row's folder dropped on the window,
-// "wait:TEXT" until a history line starts with TEXT, "layer:LAYER/ENTRY" an entry of the
-// layer's menu in the layers panel.
+// "wait:TEXT" until a history line starts with TEXT, "layer:LAYER/ENTRY[/SWATCH]" an entry
+// of the layer's menu in the layers panel (and the colour it offers).
 bool run(MainWindow& w, const QString& folder, const QStringList& steps) {
   CadCanvas* c = w.canvas();
   for (const QString& s : steps) {
@@ -285,7 +312,7 @@ bool run(MainWindow& w, const QString& folder, const QStringList& steps) {
                                   QPointF(n.at(2).toDouble(), n.at(3).toDouble()));
     } else if (s.startsWith(QLatin1String("menu:"))) {
       QAction* entry =
-          menuEntry(w, arg.section(QLatin1Char('/'), 0, 0), arg.section(QLatin1Char('/'), 1));
+          menuEntry(w, arg.section(QLatin1Char('/'), 0, -2), arg.section(QLatin1Char('/'), -1));
       if (!entry) return false;
       entry->trigger();
     } else if (s.startsWith(QLatin1String("ctrl:"))) {
@@ -314,14 +341,30 @@ bool run(MainWindow& w, const QString& folder, const QStringList& steps) {
       QString name = arg.section(QLatin1Char('/'), 0, 0);
       if (name == QLatin1String("@raster"))
         name = c->rasters.empty() ? QString() : c->rasters.at(0).layer;
-      const QString entry = arg.section(QLatin1Char('/'), 1);
+      const QString entry = arg.section(QLatin1Char('/'), 1, 1);
+      // A third part names the swatch of the colour picker the entry opens.
+      const QString swatch = arg.section(QLatin1Char('/'), 2);
       auto* timer = new QTimer;
       timer->setInterval(10);
-      QObject::connect(timer, &QTimer::timeout, timer, [timer, entry] {
+      QObject::connect(timer, &QTimer::timeout, timer, [timer, entry, swatch] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) return;
-        timer->stop();
-        timer->deleteLater();
+        if (!swatch.isEmpty() && menu->objectName() == QLatin1String("colorPickerMenu")) {
+          timer->stop();
+          timer->deleteLater();
+          for (QToolButton* b : menu->findChildren<QToolButton*>())
+            if (b->toolTip() == swatch) {
+              QTest::mouseClick(b, Qt::LeftButton);
+              break;
+            }
+          return;
+        }
+        if (menu->property("answered").toBool()) return;
+        menu->setProperty("answered", true);
+        if (swatch.isEmpty()) {
+          timer->stop();
+          timer->deleteLater();
+        }
         QAction* chosen = nullptr;
         for (QAction* a : menu->actions())
           if (a->text() == entry) chosen = a;
@@ -376,6 +419,8 @@ void TestUndoSteps::initTestCase() {
   QVERIFY2(writeShapefile(dir.path(), &error), qPrintable(error));
   QVERIFY(writePoints(dir.path()));
   QVERIFY(copySigefExports(dir.path()));
+  topconPlan = TopconSim::poligonal(false);
+  QVERIFY(!TopconSim::simular(dir.path(), topconPlan, QStringLiteral("campo.m21")).isEmpty());
 }
 
 void TestUndoSteps::stepBackAndForth_data() {
@@ -400,6 +445,10 @@ void TestUndoSteps::stepBackAndForth_data() {
                      "click:Importar SIGEF>sigefVerticesProcurar>primaryButton", "zone:23",
                      "esc:Dados Importados — SIGEF_Importados"}
       << QStringList{"menu:Georreferenciamento/Importar SIGEF"} << QStringList{"layerNames"};
+  // The points, the lines by code and the zone they were computed in: one step.
+  QTest::newRow("Importar Estação Total")
+      << QStringList{"path:campo.m21", "estacao"}
+      << QStringList{"menu:Importar/Exportar/Importar Estação Total"} << QStringList{"layerNames"};
   QTest::newRow("Colar") << QStringList{"yes"} << QStringList{"c:150,0", "ctrl:C", "ctrl:V"}
                          << none;
   QTest::newRow("H") << QStringList{"click:Hachura — Marvendo v1.0>primaryButton"}
@@ -449,6 +498,10 @@ void TestUndoSteps::stepBackAndForth_data() {
                       << QStringList{"w:GT", "c:50,0", "wait:Gerar Tabela — clique no desenho",
                                      "c:250,-80"}
                       << QStringList{"layerNames"};
+  // The SIGEF table changes the drawing by the zone it confirms alone, outside the history.
+  QTest::newRow("GTS") << QStringList{"enter:Ponto de Início da Tabela", "zone:23",
+                                      "esc:Tabela Perímetro - SIGEF — Marvendo v1.0"}
+                       << QStringList{"w:GTS", "c:50,0"} << QStringList{"fusoUtm"};
   // The wall's points and its line are a step each.
   QTest::newRow("PS") << QStringList{"enter:Parede SIGEF — escala dos pontos", "undos:2"}
                       << QStringList{"w:PS", "c:0,0", "c:100,0", "space"}
@@ -468,6 +521,10 @@ void TestUndoSteps::stepBackAndForth_data() {
       << QStringList{"yes"} << QStringList{"layer:@raster/Deletar imagem"} << QStringList{"layers"};
   QTest::newRow("Camada: Deletar camada")
       << QStringList{"yes"} << QStringList{"layer:curvas/Deletar camada"} << QStringList{"layers"};
+  QTest::newRow("Camada: Cor") << none
+                               << QStringList{"layer:Divisas/◐ Cor…/#FF0000",
+                                              "wait:Camada \"Divisas\" — cor"}
+                               << none;
   // A layer's new name is the layer table's: no step.
   QTest::newRow("Camada: Renomear")
       << QStringList{"Cercas"} << QStringList{"layer:Divisas/✎ Renomear"}
@@ -529,6 +586,8 @@ void TestUndoSteps::stepBackAndForth() {
       answerText(a.mid(5));
     else if (a.startsWith(QLatin1String("path:")))
       responder.path(dir.filePath(a.mid(5)));
+    else if (a == QLatin1String("estacao"))
+      answerTotalStation();
     else if (a == QLatin1String("module"))
       QVERIFY(loadSampleModule(*w, dir.path()));
     else if (a.startsWith(QLatin1String("undos:")))
