@@ -427,7 +427,8 @@ void TestUndoSteps::stepBackAndForth_data() {
   QTest::addColumn<QStringList>("answers");
   QTest::addColumn<QStringList>("steps");
   // Root members of the file the row's command changes outside the history: after Ctrl+Z
-  // they keep the command's value, every other member is the one of before.
+  // they keep the command's value, every other member is the one of before ("layerNames":
+  // the layer table's names alone; "renamed:A>B": the file of before with layer A named B).
   QTest::addColumn<QStringList>("kept");
   const QStringList none;
 
@@ -521,6 +522,10 @@ void TestUndoSteps::stepBackAndForth_data() {
       << QStringList{"yes"} << QStringList{"layer:@raster/Deletar imagem"} << QStringList{"layers"};
   QTest::newRow("Camada: Deletar camada")
       << QStringList{"yes"} << QStringList{"layer:curvas/Deletar camada"} << QStringList{"layers"};
+  // Undoing a step of before the rename gives its objects the layer's new name.
+  QTest::newRow("E, depois Camada: Renomear")
+      << QStringList{"Cercas"} << QStringList{"c:150,0", "w:E", "layer:Divisas/✎ Renomear"}
+      << QStringList{"renamed:Divisas>Cercas"};
   QTest::newRow("Camada: Cor") << none
                                << QStringList{"layer:Divisas/◐ Cor…/#FF0000",
                                               "wait:Camada \"Divisas\" — cor"}
@@ -631,6 +636,18 @@ void TestUndoSteps::stepBackAndForth() {
   const QByteArray saved2 = readAll(undone);
   if (kept.isEmpty()) {
     QVERIFY2(saved2 == saved0, difference(before, undone).constData());
+  } else if (kept.first().startsWith(QLatin1String("renamed:"))) {
+    // A layer renamed after the step keeps its new name in the drawing of before.
+    const QString names = kept.first().mid(8);
+    QByteArray expected = saved0;
+    expected.replace('"' + names.section(QLatin1Char('>'), 0, 0).toUtf8() + '"',
+                     '"' + names.section(QLatin1Char('>'), 1).toUtf8() + '"');
+    QVERIFY(expected != saved0);
+    const QString wanted = dir.filePath(QStringLiteral("esperado.mrvd"));
+    QFile out(wanted);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(expected) == expected.size());
+    out.close();
+    QVERIFY2(saved2 == expected, difference(wanted, undone).constData());
   } else {
     QJsonObject back = rootOf(saved2);
     const QJsonObject then = rootOf(saved1);
