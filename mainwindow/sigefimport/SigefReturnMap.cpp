@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
@@ -111,6 +112,10 @@ bool MainWindow::importSigefReturnMapFile(const QString& pdfPath, int zone) {
     p.layer = kCamada;
     pontos.push_back(p);
   }
+  // One step: the points, the perimeter, the texts, the summary and the zone they were read
+  // in go back together.
+  std::optional<CadCanvas::Edit> step;
+  step.emplace(*c);
   c->addLayer(kCamada);
   c->addSurveyPoints(pontos);
   std::vector<QPointF> anel = pts;
@@ -131,8 +136,9 @@ bool MainWindow::importSigefReturnMapFile(const QString& pdfPath, int zone) {
   c->setCurrentLayer(QStringLiteral("0"));
   refreshLayers();
   if (layerCombo) layerCombo->setCurrentIndex(layerCombo->findText(QStringLiteral("0")));
-  setDrawingUtmZone(zone);
+  setImportedUtmZone(zone);
   c->zoomExtents();
+  step.reset();
   appendCommand(QStringLiteral("Retorno Mapa SIGEF — %1 vértice(s) de %2, camada %3, UTM %4S%5")
                     .arg(QString::number(memorial.rows.size()), QFileInfo(pdfPath).fileName(),
                          kCamada, QString::number(zone),

@@ -31,6 +31,7 @@
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/commands/CanvasClicks.h"
 #include "tests/mainwindow/modules/sample/SampleProbe.h"
+#include "tests/mainwindow/sigefimport/SigefParcelFixture.h"
 #include "tests/points/TopconSim.h"
 
 namespace {
@@ -419,6 +420,11 @@ void TestUndoSteps::initTestCase() {
   QVERIFY2(writeShapefile(dir.path(), &error), qPrintable(error));
   QVERIFY(writePoints(dir.path()));
   QVERIFY(copySigefExports(dir.path()));
+  // A parcel's memorial as SIGEF returns it, for the return map row.
+  const QString retorno = dir.filePath(QStringLiteral("retorno"));
+  QVERIFY(QDir().mkpath(retorno));
+  QVERIFY(!SigefParcelFixture::make(retorno, {"--vertices", "5"}).isEmpty());
+  QVERIFY(!SigefParcelFixture::memorialPdf(retorno, QStringLiteral("reportlab")).isEmpty());
   topconPlan = TopconSim::poligonal(false);
   QVERIFY(!TopconSim::simular(dir.path(), topconPlan, QStringLiteral("campo.m21")).isEmpty());
 }
@@ -450,6 +456,9 @@ void TestUndoSteps::stepBackAndForth_data() {
   QTest::newRow("Importar Estação Total")
       << QStringList{"path:campo.m21", "estacao"}
       << QStringList{"menu:Importar/Exportar/Importar Estação Total"} << QStringList{"layerNames"};
+  QTest::newRow("Retorno Mapa SIGEF")
+      << QStringList{"path:retorno/Memorial.pdf", "zone:22"}
+      << QStringList{"menu:Georreferenciamento/Retorno Mapa SIGEF"} << QStringList{"layerNames"};
   QTest::newRow("Colar") << QStringList{"yes"} << QStringList{"c:150,0", "ctrl:C", "ctrl:V"}
                          << none;
   QTest::newRow("H") << QStringList{"click:Hachura — Marvendo v1.0>primaryButton"}
