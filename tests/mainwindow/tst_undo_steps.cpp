@@ -516,6 +516,11 @@ void TestUndoSteps::stepBackAndForth_data() {
   QTest::newRow("PS") << QStringList{"enter:Parede SIGEF — escala dos pontos", "undos:2"}
                       << QStringList{"w:PS", "c:0,0", "c:100,0", "space"}
                       << QStringList{"layerNames"};
+  // The zone a module asks for is the drawing's, set outside the history.
+  QTest::newRow("módulo: escolherFuso")
+      << QStringList{"module", "zone:23"}
+      << QStringList{"module:escolherFuso {\"titulo\":\"Fuso\",\"texto\":\"Fuso:\"}"}
+      << QStringList{"fusoUtm"};
   QTest::newRow("CP") << none << QStringList{"w:CP", "t:30,-40", "t:"} << none;
   QTest::newRow("Checklist Peças Técnicas")
       << QStringList{"click:Checklist Peças Técnicas — Marvendo v1.0>ckEstado>primaryButton"}
@@ -539,6 +544,12 @@ void TestUndoSteps::stepBackAndForth_data() {
                                << QStringList{"layer:Divisas/◐ Cor…/#FF0000",
                                               "wait:Camada \"Divisas\" — cor"}
                                << none;
+  // An image's opacity is a raster setting, kept out of the history.
+  QTest::newRow("Camada: Opacidade")
+      << QStringList{"50"} << QStringList{"layer:@raster/Opacidade…"} << QStringList{"rasters"};
+  QTest::newRow("E, depois Camada: Opacidade")
+      << QStringList{"50"} << QStringList{"c:150,0", "w:E", "layer:@raster/Opacidade…"}
+      << QStringList{"rasters"};
   // A layer's new name is the layer table's: no step.
   QTest::newRow("Camada: Renomear")
       << QStringList{"Cercas"} << QStringList{"layer:Divisas/✎ Renomear"}
