@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <optional>
 
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
@@ -149,11 +148,13 @@ void MainWindow::importEstacaoTotal() {
   const QStringList camadas = ImportedPoints::style(novos, dlg.nomeAoNorte(), dlg.cotaAoSul());
   const bool local = dlg.sistemaLocal();
   const int zona = dlg.fuso();
-  // One step: the points, the lines by code and the zone they were computed in go back
-  // together.
-  std::optional<CadCanvas::Edit> step;
-  step.emplace(*c);
-  c->addSurveyPoints(novos);
+  // The points and each line by code are a step each; the zone they were computed in joins
+  // the points' step, so undoing the whole import gives the zone back.
+  {
+    CadCanvas::Edit step(*c);
+    c->addSurveyPoints(novos);
+    if (!local) setImportedUtmZone(zona);
+  }
 
   int linhas = 0;
   if (dlg.ligarPorCodigo()) {
@@ -173,8 +174,6 @@ void MainWindow::importEstacaoTotal() {
     }
   }
 
-  if (!local) setImportedUtmZone(zona);
-  step.reset();
   c->setCurrentLayer(QStringLiteral("0"));
   refreshLayers();
   if (layerCombo) layerCombo->setCurrentIndex(layerCombo->findText(QStringLiteral("0")));

@@ -185,11 +185,13 @@ void MainWindow::importSigef() {
     s.sigmaZ = v.sigmaZ;
     pontos.push_back(s);
   }
-  // One step: the points, the perimeter, the texts, the memorial's summary and the zone
-  // they were read in go back together.
-  std::optional<CadCanvas::Edit> step;
-  step.emplace(*c);
-  c->addSurveyPoints(pontos);
+  // The points, the perimeter, the texts and the summary are a step each; the zone they
+  // were read in joins the points' step, so undoing the whole import gives the zone back.
+  {
+    CadCanvas::Edit step(*c);
+    c->addSurveyPoints(pontos);
+    setImportedUtmZone(zona);
+  }
   std::vector<QPointF> perimetro = utm;
   if (!trecho && !perimetro.empty()) perimetro.push_back(perimetro.front());
   c->addPolylines({perimetro}, camada, true);
@@ -234,7 +236,6 @@ void MainWindow::importSigef() {
   c->setCurrentLayer(QStringLiteral("0"));
   refreshLayers();
   if (layerCombo) layerCombo->setCurrentIndex(layerCombo->findText(QStringLiteral("0")));
-  setImportedUtmZone(zona);
   c->zoomExtents();
 
   appendCommand(
@@ -263,7 +264,6 @@ void MainWindow::importSigef() {
     if (!trecho) anel.pop_back();
     inserirResumoDoMemorial(*this, *memorial, anel, camada, textHeight);
   }
-  step.reset();
   for (const QString& aviso : std::as_const(r.avisos))
     appendCommand(QStringLiteral("Importar SIGEF — aviso: ") + aviso);
 

@@ -446,18 +446,18 @@ void TestUndoSteps::stepBackAndForth_data() {
   QTest::newRow("Importar Pontos")
       << QStringList{"path:pontos.csv", "click:Importar Pontos>ipImportar"}
       << QStringList{"menu:Ferramentas/Importar Pontos"} << QStringList{"layerNames"};
-  // Points, perimeter, texts and the zone they were read in: one step.
+  // Points with the zone they were read in, perimeter, texts: a step each.
   QTest::newRow("Importar SIGEF")
       << QStringList{"path:sigef/vertices_utf8.csv",
                      "click:Importar SIGEF>sigefVerticesProcurar>primaryButton", "zone:23",
-                     "esc:Dados Importados — SIGEF_Importados"}
+                     "esc:Dados Importados — SIGEF_Importados", "undos:3"}
       << QStringList{"menu:Georreferenciamento/Importar SIGEF"} << QStringList{"layerNames"};
-  // The points, the lines by code and the zone they were computed in: one step.
+  // The points with the zone they were computed in, then each line by code: a step each.
   QTest::newRow("Importar Estação Total")
-      << QStringList{"path:campo.m21", "estacao"}
+      << QStringList{"path:campo.m21", "estacao", "undos:2"}
       << QStringList{"menu:Importar/Exportar/Importar Estação Total"} << QStringList{"layerNames"};
   QTest::newRow("Retorno Mapa SIGEF")
-      << QStringList{"path:retorno/Memorial.pdf", "zone:22"}
+      << QStringList{"path:retorno/Memorial.pdf", "zone:22", "undos:4"}
       << QStringList{"menu:Georreferenciamento/Retorno Mapa SIGEF"} << QStringList{"layerNames"};
   QTest::newRow("Colar") << QStringList{"yes"} << QStringList{"c:150,0", "ctrl:C", "ctrl:V"}
                          << none;

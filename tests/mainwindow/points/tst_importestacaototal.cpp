@@ -227,10 +227,16 @@ class TstImportEstacaoTotal : public QObject {
       QCOMPARE(polilinhas, QStringList());
     }
 
-    // One Ctrl+Z takes back the points, the lines and the zone: the file of before, but for
-    // the layers the import made, which the layer table keeps.
+    // One Ctrl+Z per code line, then one for the points and the zone: the file of before,
+    // but for the layers the import made, which the layer table keeps.
     c->setFocus();
+    if (ligar) {
+      QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
+      QCOMPARE(int(c->polylines.size()), 0);
+      QVERIFY(!c->surveyPoints.empty());
+    }
     QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(int(c->surveyPoints.size()), 0);
     QCOMPARE(c->undoDepth(), passos);
     const QString desfeito = dir.filePath(QStringLiteral("desfeito.mrvd"));
     QVERIFY(c->saveToFile(desfeito));

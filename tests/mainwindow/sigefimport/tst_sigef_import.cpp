@@ -706,14 +706,19 @@ void TstSigefImport::withMemorialAndUndo() {
                         "Importar SIGEF — 7 campo(s) lido(s) do memorial descritivo (PDF) e "
                         "inserido(s) no centro da propriedade."}));
   QVERIFY(!waitTimer(*w));
-  // One Ctrl+Z takes back the points, the perimeter, the texts, the summary and the zone.
-  QCOMPARE(c->undoDepth(), 1);
+  // Ctrl+Z: the summary, the texts, the perimeter, the points with the zone, in turn.
+  QCOMPARE(c->undoDepth(), 4);
+  const int zona = c->fusoUtm;
+  QVERIFY2(zona >= 18 && zona <= 26, qPrintable(QString::number(zona)));
   c->setFocus();
-  QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(c->surveyPoints.size(), std::size_t(0));
-  QCOMPARE(c->textLabels.size(), std::size_t(0));
-  QCOMPARE(c->polylines.size(), std::size_t(0));
-  QCOMPARE(c->fusoUtm, 0);
+  const std::size_t counts[4][4] = {{6, 6, 1, 1}, {6, 0, 1, 1}, {6, 0, 0, 1}, {0, 0, 0, 0}};
+  for (const auto& k : counts) {
+    QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(c->surveyPoints.size(), k[0]);
+    QCOMPARE(c->textLabels.size(), k[1]);
+    QCOMPARE(c->polylines.size(), k[2]);
+    QCOMPARE(c->fusoUtm, k[3] ? zona : 0);
+  }
 }
 
 void TstSigefImport::readerFailures_data() {

@@ -785,8 +785,7 @@ void TstSigefMemorial::returnMap() {
   QCOMPARE(labelsOf(*c), want);
   QCOMPARE(c->currentLayer, QStringLiteral("0"));
   QCOMPARE(w->currentUtmZone(), zone);
-  // One step for the points, the perimeter, the texts, the summary and the zone.
-  QCOMPARE(c->undoDepth(), 1);
+  QCOMPARE(c->undoDepth(), 4);
   QCOMPARE(WindowTest::newLines(*w, lines),
            (QStringList{"Importar SIGEF — 7 campo(s) lido(s) do memorial descritivo (PDF) e "
                         "inserido(s) no centro da propriedade.",
