@@ -2,6 +2,7 @@
 // switching the current layer back on, and colours inferred from the content.
 #include "canvas/CadCanvas.h"
 #include "canvas/CadIndexRemoval.h"
+#include "canvas/LayerRenameHistory.h"
 
 #include <QHash>
 
@@ -144,6 +145,7 @@ bool CadCanvas::renameLayer(const QString& oldName, const QString& newName) {
   if (currentLayer == oldName) currentLayer = n;
   for (QString& o : layerOrder)
     if (o == oldName) o = n;
+  renameLayerInHistory(*this, oldName, n);
   documentEdited();
   update();
   return true;

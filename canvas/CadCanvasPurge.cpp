@@ -2,6 +2,7 @@
 // feature inventory the properties dialog selects from.
 #include "canvas/CadCanvas.h"
 #include "canvas/CadIndexRemoval.h"
+#include "canvas/RemovedLayers.h"
 #include "canvas/WorldBounds.h"
 
 #include <cmath>
@@ -64,10 +65,15 @@ CadCanvas::PurgeReport CadCanvas::purge(const QStringList& layers, bool lines, b
                                         bool hatchesFlag) {
   PurgeReport out;
   const PurgeReport before = purgeCandidates();
-  // Removing objects is one step; removing empty layers alone is none (the layer table).
+  // One step for all the purge removes, its empty layers too: the dialog promises that
+  // Ctrl+Z brings them back, though the layer table is otherwise kept out of the history.
+  const QSet<QString> emptyBefore(before.emptyLayers.cbegin(), before.emptyLayers.cend());
+  bool removesLayers = false;
+  for (const QString& n : layers)
+    removesLayers = removesLayers || (emptyBefore.contains(n) && layerVisible.contains(n));
   std::optional<Edit> step;
   if ((lines && before.zeroLengthLines > 0) || (texts && before.emptyTexts > 0) ||
-      (hatchesFlag && before.zeroAreaHatches > 0))
+      (hatchesFlag && before.zeroAreaHatches > 0) || removesLayers)
     step.emplace(*this);
   if (lines && before.zeroLengthLines > 0) {
     std::set<int> doomed;
@@ -94,6 +100,7 @@ CadCanvas::PurgeReport CadCanvas::purge(const QStringList& layers, bool lines, b
   const QSet<QString> empty(after.emptyLayers.cbegin(), after.emptyLayers.cend());
   for (const QString& n : layers) {
     if (!empty.contains(n) || !layerVisible.contains(n)) continue;
+    keepRemovedLayerWithStep(*this, n);
     layerVisible.remove(n);
     layerLocked.remove(n);
     layerVerticesShown.remove(n);

@@ -50,6 +50,23 @@ void exchange(CadCanvas& c, DocumentSnapshot& s) {
   swap(c.fusoUtm, s.fusoUtm);
 }
 
+// The layers a step removed from the layer table: back in it on undo, out again on redo.
+void stepRemovedLayers(CadCanvas& c, const DocumentSnapshot& s, bool backwards) {
+  for (const DocumentSnapshot::RemovedLayer& l : s.removedLayers) {
+    if (!backwards) {
+      c.layerVisible.remove(l.name);
+      c.layerLocked.remove(l.name);
+      c.layerVerticesShown.remove(l.name);
+      c.layerSymbols.remove(l.name);
+      continue;
+    }
+    c.layerVisible.insert(l.name, l.visible);
+    if (l.hasLock) c.layerLocked.insert(l.name, l.locked);
+    if (l.verticesShown) c.layerVerticesShown.insert(l.name);
+    if (l.hasSymbol) c.layerSymbols.insert(l.name, l.symbol);
+  }
+}
+
 // Moves the newest snapshot of one stack into the document and the current state onto
 // the other: undo and redo are the same step in opposite directions.
 void stepHistory(CadCanvas& c, bool backwards) {
@@ -58,6 +75,7 @@ void stepHistory(CadCanvas& c, bool backwards) {
   DocumentSnapshot s = std::move(from.back());
   from.pop_back();
   exchange(c, s);
+  stepRemovedLayers(c, s, backwards);
   to.push_back(std::move(s));
 }
 }  // namespace
@@ -112,6 +130,8 @@ void CadCanvas::stepAndRefollow(bool backwards) {
   // The neighbour entries come back from the same snapshot as the polylines, so the
   // indices they name are those of the restored drawing.
   const auto held = holdPolylinesForHistory();
+  const bool layersChange =
+      !(backwards ? undoSnapshots : redoSnapshots).back().removedLayers.empty();
   stepHistory(*this, backwards);
   refindHeldPolylines(*held);
   // The brushes' models in the other lists: an index past the restored list names nothing.
@@ -122,6 +142,8 @@ void CadCanvas::stepAndRefollow(bool backwards) {
   modified = true;
   update();
   if (selectionChangedCallback) selectionChangedCallback();
+  // The layer table changed with the step: the layers panel shows it.
+  if (layersChange && documentEditedCallback) documentEditedCallback();
 }
 
 // What a grip drag's first movement replaces: the redo stack that its undo step empties,

@@ -11,6 +11,7 @@
 
 #include "canvas/CadList.h"
 #include "canvas/DrawingRecords.h"
+#include "symbology/Simbologia.h"
 
 struct DocumentSnapshot {
   CadList<DrawingRecords::Vertices> polylines;
@@ -34,4 +35,16 @@ struct DocumentSnapshot {
   // (CadCanvas::setZoneOutsideHistory, setExtraOutsideHistory).
   QJsonObject extraData;
   int fusoUtm = 0;
+  // Layers the step took out of the layer table (a purge of empty layers). The table is
+  // kept out of the history, but these come back when their step is undone and go again
+  // when it is redone; the record moves with its step between the two stacks.
+  struct RemovedLayer {
+    QString name;
+    bool visible = true;
+    bool hasLock = false, locked = false;
+    bool verticesShown = false;
+    bool hasSymbol = false;
+    Simbologia::Simbolo symbol;
+  };
+  std::vector<RemovedLayer> removedLayers;
 };

@@ -146,7 +146,15 @@ void MainWindow::importEstacaoTotal() {
   }
 
   const QStringList camadas = ImportedPoints::style(novos, dlg.nomeAoNorte(), dlg.cotaAoSul());
-  c->addSurveyPoints(novos);
+  const bool local = dlg.sistemaLocal();
+  const int zona = dlg.fuso();
+  // The points and each line by code are a step each; the zone they were computed in joins
+  // the points' step, so undoing the whole import gives the zone back.
+  {
+    CadCanvas::Edit step(*c);
+    c->addSurveyPoints(novos);
+    if (!local) setImportedUtmZone(zona);
+  }
 
   int linhas = 0;
   if (dlg.ligarPorCodigo()) {
@@ -169,12 +177,6 @@ void MainWindow::importEstacaoTotal() {
   c->setCurrentLayer(QStringLiteral("0"));
   refreshLayers();
   if (layerCombo) layerCombo->setCurrentIndex(layerCombo->findText(QStringLiteral("0")));
-  const bool local = dlg.sistemaLocal();
-  const int zona = dlg.fuso();
-  if (!local) {
-    setDrawingUtmZone(zona);
-    rememberUtmZone(zona);
-  }
 
   appendCommand(
       QStringLiteral("Importar Estação Total: %1 ponto(s) irradiado(s)%2%3 — %4; camadas %5%6")

@@ -185,7 +185,13 @@ void MainWindow::importSigef() {
     s.sigmaZ = v.sigmaZ;
     pontos.push_back(s);
   }
-  c->addSurveyPoints(pontos);
+  // The points, the perimeter, the texts and the summary are a step each; the zone they
+  // were read in joins the points' step, so undoing the whole import gives the zone back.
+  {
+    CadCanvas::Edit step(*c);
+    c->addSurveyPoints(pontos);
+    setImportedUtmZone(zona);
+  }
   std::vector<QPointF> perimetro = utm;
   if (!trecho && !perimetro.empty()) perimetro.push_back(perimetro.front());
   c->addPolylines({perimetro}, camada, true);
@@ -230,7 +236,6 @@ void MainWindow::importSigef() {
   c->setCurrentLayer(QStringLiteral("0"));
   refreshLayers();
   if (layerCombo) layerCombo->setCurrentIndex(layerCombo->findText(QStringLiteral("0")));
-  setDrawingUtmZone(zona);
   c->zoomExtents();
 
   appendCommand(

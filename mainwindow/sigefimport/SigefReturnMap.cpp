@@ -111,8 +111,14 @@ bool MainWindow::importSigefReturnMapFile(const QString& pdfPath, int zone) {
     p.layer = kCamada;
     pontos.push_back(p);
   }
+  // The points, the perimeter, the texts and the summary are a step each; the zone they
+  // were read in joins the points' step, so undoing the whole map gives the zone back.
   c->addLayer(kCamada);
-  c->addSurveyPoints(pontos);
+  {
+    CadCanvas::Edit step(*c);
+    c->addSurveyPoints(pontos);
+    setImportedUtmZone(zone);
+  }
   std::vector<QPointF> anel = pts;
   anel.push_back(pts.front());
   c->addPolylines({anel}, kCamada, true);
@@ -131,7 +137,6 @@ bool MainWindow::importSigefReturnMapFile(const QString& pdfPath, int zone) {
   c->setCurrentLayer(QStringLiteral("0"));
   refreshLayers();
   if (layerCombo) layerCombo->setCurrentIndex(layerCombo->findText(QStringLiteral("0")));
-  setDrawingUtmZone(zone);
   c->zoomExtents();
   appendCommand(QStringLiteral("Retorno Mapa SIGEF — %1 vértice(s) de %2, camada %3, UTM %4S%5")
                     .arg(QString::number(memorial.rows.size()), QFileInfo(pdfPath).fileName(),

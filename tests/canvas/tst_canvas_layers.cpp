@@ -435,13 +435,28 @@ void TstCanvasLayers::purgeInOneStep() {
   c.undo();
   QCOMPARE(c.polylines.size(), std::size_t(1));
   QCOMPARE(c.textLabels.size(), std::size_t(1));
-  // Removing layers alone pushes no snapshot.
+  QCOMPARE(c.layerVisible.keys(), QStringList({"0", "Vazia", "Z"}));
+  // Removing layers alone is a step too: undo brings back each layer as it was, redo
+  // removes it again.
   CadCanvas d;
   d.addLayer("V");
+  d.addLayer("W");
+  d.layerVisible["V"] = false;
+  d.layerLocked["V"] = true;
+  d.layerVerticesShown.insert("V");
   d.purge({"V"}, true, true, true);
-  QVERIFY(!d.layerVisible.contains("V"));
-  QCOMPARE(d.undoDepth(), 0);
+  QCOMPARE(d.layerVisible.keys(), QStringList({"0", "W"}));
+  QCOMPARE(d.undoDepth(), 1);
   QVERIFY(d.modified);
+  d.undo();
+  QCOMPARE(d.layerVisible, (QMap<QString, bool>{{"0", true}, {"V", false}, {"W", true}}));
+  QCOMPARE(d.layerLocked.value("V", false), true);
+  QCOMPARE(d.layerVerticesShown, QSet<QString>{"V"});
+  d.redo();
+  QCOMPARE(d.layerVisible.keys(), QStringList({"0", "W"}));
+  QVERIFY(!d.layerLocked.contains("V") && d.layerVerticesShown.isEmpty());
+  d.undo();
+  QCOMPARE(d.layerVisible.keys(), QStringList({"0", "V", "W"}));
 }
 
 void TstCanvasLayers::layerStatistics() {

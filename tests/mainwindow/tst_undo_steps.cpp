@@ -4,6 +4,7 @@
 // history (the zone a zone command sets, the layer table's names) are named by their row and
 // checked alone.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -11,19 +12,27 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPluginLoader>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/commands/CanvasClicks.h"
+#include "tests/mainwindow/modules/sample/SampleProbe.h"
+#include "tests/mainwindow/sigefimport/SigefParcelFixture.h"
+#include "tests/points/TopconSim.h"
 
 namespace {
 
@@ -80,6 +89,12 @@ bool writeFixture(const QString& folder, const QString& path, QString* error) {
   p.y = 0;
   p.markerSize = 0.5;
   p.textHeight = 0.3;
+  c.surveyPoints.push_back(p);
+  p.name = QStringLiteral("ABCD-M-0003");
+  p.y = 100;
+  c.surveyPoints.push_back(p);
+  p.name = QStringLiteral("ABCD-M-0004");
+  p.x = 0;
   c.surveyPoints.push_back(p);
   CadCanvas::TableEntity t;
   t.originX = 250;
@@ -170,6 +185,59 @@ bool writePoints(const QString& folder) {
   return f.flush();
 }
 
+// The sample module of the module rows, loaded into the row's window: its test door calls
+// the drawing's slots as a module's command would.
+SampleProbe* moduleProbe = nullptr;
+
+bool loadSampleModule(MainWindow& w, const QString& folder) {
+  const QString modules = QDir(folder).filePath(QStringLiteral("programa/modules"));
+  if (!QDir().mkpath(modules)) return false;
+  const QString path = modules + QStringLiteral("/ancoris.so");
+  if (!QFile::exists(path) &&
+      !QFile::copy(
+          TestPaths::binaryDir() + QStringLiteral("/sample-modules/sample_ancoris_frozen.so"),
+          path))
+    return false;
+  MainWindow::pastaDoProgramaForTesting = QDir(folder).filePath(QStringLiteral("programa"));
+  w.loadModules();
+  moduleProbe = qobject_cast<SampleProbe*>(QPluginLoader(path).instance());
+  return moduleProbe != nullptr;
+}
+
+// The SIGEF exports of one parcel, in a folder of their own (the import takes the other
+// files of the folder of the one chosen).
+bool copySigefExports(const QString& folder) {
+  if (!QDir(folder).mkpath(QStringLiteral("sigef"))) return false;
+  for (const char* name : {"vertices_utf8.csv", "limites_latin1.csv", "poligono_utf8.csv"})
+    if (!QFile::copy(TestPaths::data(QStringLiteral("sigef/csv/")) + QLatin1String(name),
+                     QDir(folder).filePath(QStringLiteral("sigef/")) + QLatin1String(name)))
+      return false;
+  return true;
+}
+
+// The total-station traverse of the raw-file row, as the simulator wrote it.
+QJsonObject topconPlan;
+
+// Answers the next total-station dialog: the two known stations typed, lines by code.
+void answerTotalStation() {
+  WindowTest::onNextModal([](QWidget* m) {
+    const QJsonObject pts = topconPlan.value(QStringLiteral("points")).toObject();
+    const char* fields[] = {"_Este", "_Norte", "_Cota"};
+    for (const QString n : {"E1", "E0"}) {
+      const QJsonArray a = pts.value(n).toArray();
+      for (int k = 0; k < 3; ++k) {
+        auto* e = m->findChild<QLineEdit*>(QStringLiteral("et_") + n + QLatin1String(fields[k]));
+        if (!e) return;
+        e->clear();
+        QTest::keyClicks(e, QString::number(a.at(k).toDouble(), 'f', 4).replace('.', ','));
+      }
+    }
+    m->findChild<QCheckBox*>(QStringLiteral("etReduzir"))->setChecked(false);
+    QTest::mouseClick(m->findChild<QCheckBox*>(QStringLiteral("etLigar")), Qt::LeftButton);
+    QTest::mouseClick(m->findChild<QPushButton*>(QStringLiteral("ipImportar")), Qt::LeftButton);
+  });
+}
+
 // Answers the next zone dialog with `zone`.
 void answerZone(int zone) {
   WindowTest::onNextModal([zone](QWidget* dlg) {
@@ -194,16 +262,24 @@ void answerText(const QString& text) {
   });
 }
 
-// Presses the button of that name or text on the next dialog of that title, leaving its
-// other fields as they are proposed.
-void answerClick(const QString& title, const QString& button) {
-  WindowTest::onNextDialog(title, [button](QDialog* dlg) {
-    for (QPushButton* b : dlg->findChildren<QPushButton*>()) {
-      if (b->objectName() != button && b->text() != button) continue;
-      QTest::mouseClick(b, Qt::LeftButton);
-      return;
+// Presses the buttons of those names or texts in turn on the next dialog of that title,
+// leaving its other fields as they are proposed.
+void answerClick(const QString& title, const QStringList& buttons) {
+  WindowTest::onNextDialog(title, [buttons](QDialog* dlg) {
+    for (const QString& button : buttons) {
+      for (QPushButton* b : dlg->findChildren<QPushButton*>()) {
+        if (b->objectName() != button && b->text() != button) continue;
+        QTest::mouseClick(b, Qt::LeftButton);
+        break;
+      }
     }
   });
+}
+
+// Presses that key on the next dialog of that title (Escape closes it, Enter accepts what
+// it proposes).
+void answerKey(const QString& title, Qt::Key key) {
+  WindowTest::onNextDialog(title, [key](QDialog* dlg) { QTest::keyClick(dlg, key); });
 }
 
 // The entry of that text in the menu bar's menu of that title.
@@ -218,9 +294,10 @@ QAction* menuEntry(MainWindow& w, const QString& menu, const QString& text) {
 
 // Steps of a user: "w:WORD" typed and Enter, "menu:MENU/ENTRY" a menu entry, "ctrl:K" the key
 // K with Ctrl on the drawing, "t:TEXT" typed on the command line, "c:x,y"
-// a click on the drawing, "s:x,y" a Shift+click, "d:x,y,x,y" a drag, "enter", "esc" and
+// a click on the drawing, "s:x,y" a Shift+click, "d:x,y,x,y" a drag, "enter", "space", "esc" and
 // "del" keys on the drawing, "drop:FILE" a file of the row's folder dropped on the window,
-// "wait:TEXT" until a history line starts with TEXT.
+// "wait:TEXT" until a history line starts with TEXT, "layer:LAYER/ENTRY[/SWATCH]" an entry
+// of the layer's menu in the layers panel (and the colour it offers).
 bool run(MainWindow& w, const QString& folder, const QStringList& steps) {
   CadCanvas* c = w.canvas();
   for (const QString& s : steps) {
@@ -236,7 +313,7 @@ bool run(MainWindow& w, const QString& folder, const QStringList& steps) {
                                   QPointF(n.at(2).toDouble(), n.at(3).toDouble()));
     } else if (s.startsWith(QLatin1String("menu:"))) {
       QAction* entry =
-          menuEntry(w, arg.section(QLatin1Char('/'), 0, 0), arg.section(QLatin1Char('/'), 1));
+          menuEntry(w, arg.section(QLatin1Char('/'), 0, -2), arg.section(QLatin1Char('/'), -1));
       if (!entry) return false;
       entry->trigger();
     } else if (s.startsWith(QLatin1String("ctrl:"))) {
@@ -244,6 +321,8 @@ bool run(MainWindow& w, const QString& folder, const QStringList& steps) {
       QTest::keyClick(c, arg.at(0).toLatin1(), Qt::ControlModifier);
     } else if (s == QLatin1String("enter")) {
       QTest::keyClick(c, Qt::Key_Return);
+    } else if (s == QLatin1String("space")) {
+      QTest::keyClick(c, Qt::Key_Space);
     } else if (s == QLatin1String("esc")) {
       QTest::keyClick(c, Qt::Key_Escape);
     } else if (s == QLatin1String("del")) {
@@ -251,6 +330,50 @@ bool run(MainWindow& w, const QString& folder, const QStringList& steps) {
       QTest::keyClick(c, Qt::Key_Delete);
     } else if (s.startsWith(QLatin1String("drop:"))) {
       w.importDroppedFiles({QDir(folder).filePath(arg)});
+    } else if (s.startsWith(QLatin1String("module:"))) {
+      // "module:OP {JSON}": the module's call of that drawing slot.
+      if (!moduleProbe) return false;
+      const QString call = s.mid(7);
+      moduleProbe->run(
+          call.section(QLatin1Char(' '), 0, 0),
+          QJsonDocument::fromJson(call.section(QLatin1Char(' '), 1).toUtf8()).object());
+    } else if (s.startsWith(QLatin1String("layer:"))) {
+      // The entry of the layer's menu in the layers panel ("@raster": the image's layer).
+      QString name = arg.section(QLatin1Char('/'), 0, 0);
+      if (name == QLatin1String("@raster"))
+        name = c->rasters.empty() ? QString() : c->rasters.at(0).layer;
+      const QString entry = arg.section(QLatin1Char('/'), 1, 1);
+      // A third part names the swatch of the colour picker the entry opens.
+      const QString swatch = arg.section(QLatin1Char('/'), 2);
+      auto* timer = new QTimer;
+      timer->setInterval(10);
+      QObject::connect(timer, &QTimer::timeout, timer, [timer, entry, swatch] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        if (!swatch.isEmpty() && menu->objectName() == QLatin1String("colorPickerMenu")) {
+          timer->stop();
+          timer->deleteLater();
+          for (QToolButton* b : menu->findChildren<QToolButton*>())
+            if (b->toolTip() == swatch) {
+              QTest::mouseClick(b, Qt::LeftButton);
+              break;
+            }
+          return;
+        }
+        if (menu->property("answered").toBool()) return;
+        menu->setProperty("answered", true);
+        if (swatch.isEmpty()) {
+          timer->stop();
+          timer->deleteLater();
+        }
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions())
+          if (a->text() == entry) chosen = a;
+        menu->close();
+        if (chosen) chosen->trigger();
+      });
+      timer->start();
+      w.showLayerMenu(name, w.mapToGlobal(QPoint(100, 100)));
     } else if (s.startsWith(QLatin1String("wait:"))) {
       const bool seen = QTest::qWaitFor(
           [&w, arg] {
@@ -296,13 +419,22 @@ void TestUndoSteps::initTestCase() {
   QVERIFY2(writeFixture(dir.path(), fixture, &error), qPrintable(error));
   QVERIFY2(writeShapefile(dir.path(), &error), qPrintable(error));
   QVERIFY(writePoints(dir.path()));
+  QVERIFY(copySigefExports(dir.path()));
+  // A parcel's memorial as SIGEF returns it, for the return map row.
+  const QString retorno = dir.filePath(QStringLiteral("retorno"));
+  QVERIFY(QDir().mkpath(retorno));
+  QVERIFY(!SigefParcelFixture::make(retorno, {"--vertices", "5"}).isEmpty());
+  QVERIFY(!SigefParcelFixture::memorialPdf(retorno, QStringLiteral("reportlab")).isEmpty());
+  topconPlan = TopconSim::poligonal(false);
+  QVERIFY(!TopconSim::simular(dir.path(), topconPlan, QStringLiteral("campo.m21")).isEmpty());
 }
 
 void TestUndoSteps::stepBackAndForth_data() {
   QTest::addColumn<QStringList>("answers");
   QTest::addColumn<QStringList>("steps");
   // Root members of the file the row's command changes outside the history: after Ctrl+Z
-  // they keep the command's value, every other member is the one of before.
+  // they keep the command's value, every other member is the one of before ("layerNames":
+  // the layer table's names alone; "renamed:A>B": the file of before with layer A named B).
   QTest::addColumn<QStringList>("kept");
   const QStringList none;
 
@@ -314,6 +446,19 @@ void TestUndoSteps::stepBackAndForth_data() {
   QTest::newRow("Importar Pontos")
       << QStringList{"path:pontos.csv", "click:Importar Pontos>ipImportar"}
       << QStringList{"menu:Ferramentas/Importar Pontos"} << QStringList{"layerNames"};
+  // Points with the zone they were read in, perimeter, texts: a step each.
+  QTest::newRow("Importar SIGEF")
+      << QStringList{"path:sigef/vertices_utf8.csv",
+                     "click:Importar SIGEF>sigefVerticesProcurar>primaryButton", "zone:23",
+                     "esc:Dados Importados — SIGEF_Importados", "undos:3"}
+      << QStringList{"menu:Georreferenciamento/Importar SIGEF"} << QStringList{"layerNames"};
+  // The points with the zone they were computed in, then each line by code: a step each.
+  QTest::newRow("Importar Estação Total")
+      << QStringList{"path:campo.m21", "estacao", "undos:2"}
+      << QStringList{"menu:Importar/Exportar/Importar Estação Total"} << QStringList{"layerNames"};
+  QTest::newRow("Retorno Mapa SIGEF")
+      << QStringList{"path:retorno/Memorial.pdf", "zone:22", "undos:4"}
+      << QStringList{"menu:Georreferenciamento/Retorno Mapa SIGEF"} << QStringList{"layerNames"};
   QTest::newRow("Colar") << QStringList{"yes"} << QStringList{"c:150,0", "ctrl:C", "ctrl:V"}
                          << none;
   QTest::newRow("H") << QStringList{"click:Hachura — Marvendo v1.0>primaryButton"}
@@ -327,8 +472,88 @@ void TestUndoSteps::stepBackAndForth_data() {
   QTest::newRow("PROP")
       << QStringList{"click:Inserir Proprietários — Fazenda Boa Vista>primaryButton"}
       << QStringList{"w:PROP", "wait:Inserir Proprietários —"} << none;
+  // The dialog promises that Ctrl+Z brings back all the purge removed: the empty layers too.
   QTest::newRow("PU") << QStringList{"click:Limpar Desenho (Purge)>Limpar"} << QStringList{"w:PU"}
-                      << QStringList{"layers"};
+                      << none;
+  QTest::newRow("I") << QStringList{"Poste", "Poste"}
+                     << QStringList{"c:150,0", "w:B", "c:150,0", "mark", "w:I", "c:60,200", "esc"}
+                     << none;
+  // The point tools give the dialog's sizes to the points already there as a step of their
+  // own, before the points they place: two Ctrl+Z. The next name of the individual tool
+  // and the sizes remembered for the drawing are kept outside the history.
+  QTest::newRow("PI") << QStringList{"click:Pontuação Individual — Marvendo v1.0>ptGo", "undos:2"}
+                      << QStringList{"w:PI", "c:60,200", "esc"}
+                      << QStringList{"layerNames", "individualProximo", "pontuacaoTamanho"};
+  QTest::newRow("PA") << QStringList{"click:Pontuação Automática — Marvendo v1.0>ptGo", "undos:2"}
+                      << QStringList{"w:PA", "c:50,0", "wait:Pontuação Automática — 4 ponto(s)"}
+                      << QStringList{"layerNames", "pontuacaoTamanho"};
+  // A module's calls (through the plug-in interface).
+  QTest::newRow("módulo: adicionarPoligonos")
+      << QStringList{"module"}
+      << QStringList{"module:adicionarPoligonos {\"poligonos\":[[[0,200],[40,200],[40,240],"
+                     "[0,200]]],\"camada\":\"Lotes\",\"linhas\":[[[0,250],[40,250]]],"
+                     "\"camadaLinhas\":\"Divisas\"}"}
+      << QStringList{"layerNames"};
+  QTest::newRow("módulo: adicionarTextos")
+      << QStringList{"module"}
+      << QStringList{"module:adicionarTextos {\"textos\":[{\"texto\":\"Lote 1\",\"p\":[10,210],"
+                     "\"camada\":\"Textos\",\"cor\":\"#112233\"}]}"}
+      << none;
+  QTest::newRow("módulo: apagarCamada")
+      << QStringList{"module"} << QStringList{"module:apagarCamada {\"camada\":\"Hachuras\"}"}
+      << QStringList{"layers"};
+  // The table takes the zone used last (the row's settings) without setting the drawing's.
+  QTest::newRow("GT") << QStringList{"enter:Ponto de Início da Tabela",
+                                     "click:Tabela do perímetro — Marvendo v1.0>primaryButton"}
+                      << QStringList{"w:GT", "c:50,0", "wait:Gerar Tabela — clique no desenho",
+                                     "c:250,-80"}
+                      << QStringList{"layerNames"};
+  // The SIGEF table changes the drawing by the zone it confirms alone, outside the history.
+  QTest::newRow("GTS") << QStringList{"enter:Ponto de Início da Tabela", "zone:23",
+                                      "esc:Tabela Perímetro - SIGEF — Marvendo v1.0"}
+                       << QStringList{"w:GTS", "c:50,0"} << QStringList{"fusoUtm"};
+  // The wall's points and its line are a step each.
+  QTest::newRow("PS") << QStringList{"enter:Parede SIGEF — escala dos pontos", "undos:2"}
+                      << QStringList{"w:PS", "c:0,0", "c:100,0", "space"}
+                      << QStringList{"layerNames"};
+  // The zone a module asks for is the drawing's, set outside the history.
+  QTest::newRow("módulo: escolherFuso")
+      << QStringList{"module", "zone:23"}
+      << QStringList{"module:escolherFuso {\"titulo\":\"Fuso\",\"texto\":\"Fuso:\"}"}
+      << QStringList{"fusoUtm"};
+  QTest::newRow("CP") << none << QStringList{"w:CP", "t:30,-40", "t:"} << none;
+  QTest::newRow("Checklist Peças Técnicas")
+      << QStringList{"click:Checklist Peças Técnicas — Marvendo v1.0>ckEstado>primaryButton"}
+      << QStringList{"menu:Georreferenciamento/Checklist Peças Técnicas"}
+      << QStringList{"checklistPecas"};
+  QTest::newRow("Gerar Requerimento CRI")
+      << QStringList{"click:Gerar Requerimento CRI — Fazenda Boa Vista>reqSalvar>Cancelar"}
+      << QStringList{"menu:Georreferenciamento/Gerar Requerimento CRI", "c:50,0"} << none;
+  // The layers panel's menu.
+  // The objects of a deleted layer come back with their step, its entry in the layer table
+  // does not.
+  QTest::newRow("Camada: Deletar imagem")
+      << QStringList{"yes"} << QStringList{"layer:@raster/Deletar imagem"} << QStringList{"layers"};
+  QTest::newRow("Camada: Deletar camada")
+      << QStringList{"yes"} << QStringList{"layer:curvas/Deletar camada"} << QStringList{"layers"};
+  // Undoing a step of before the rename gives its objects the layer's new name.
+  QTest::newRow("E, depois Camada: Renomear")
+      << QStringList{"Cercas"} << QStringList{"c:150,0", "w:E", "layer:Divisas/✎ Renomear"}
+      << QStringList{"renamed:Divisas>Cercas"};
+  QTest::newRow("Camada: Cor") << none
+                               << QStringList{"layer:Divisas/◐ Cor…/#FF0000",
+                                              "wait:Camada \"Divisas\" — cor"}
+                               << none;
+  // An image's opacity is a raster setting, kept out of the history.
+  QTest::newRow("Camada: Opacidade")
+      << QStringList{"50"} << QStringList{"layer:@raster/Opacidade…"} << QStringList{"rasters"};
+  QTest::newRow("E, depois Camada: Opacidade")
+      << QStringList{"50"} << QStringList{"c:150,0", "w:E", "layer:@raster/Opacidade…"}
+      << QStringList{"rasters"};
+  // A layer's new name is the layer table's: no step.
+  QTest::newRow("Camada: Renomear")
+      << QStringList{"Cercas"} << QStringList{"layer:Divisas/✎ Renomear"}
+      << QStringList{"layers", "polylines"};
   QTest::newRow("FUSO") << QStringList{"zone:23"} << QStringList{"w:FUSO"}
                         << QStringList{"fusoUtm"};
   // The zone chosen after a step stays when that step is undone.
@@ -378,6 +603,7 @@ void TestUndoSteps::stepBackAndForth() {
   // The points import proposes the zone used last.
   WindowTest::settings().setValue(QStringLiteral("Fuso/ultimo"), 22);
   MrvdTestResponder responder;
+  int undos = 1;  // the command's steps
   for (const QString& a : answers) {
     if (a.startsWith(QLatin1String("zone:")))
       answerZone(a.mid(5).toInt());
@@ -385,17 +611,32 @@ void TestUndoSteps::stepBackAndForth() {
       answerText(a.mid(5));
     else if (a.startsWith(QLatin1String("path:")))
       responder.path(dir.filePath(a.mid(5)));
+    else if (a == QLatin1String("estacao"))
+      answerTotalStation();
+    else if (a == QLatin1String("module"))
+      QVERIFY(loadSampleModule(*w, dir.path()));
+    else if (a.startsWith(QLatin1String("undos:")))
+      undos = a.mid(6).toInt();
     else if (a == QLatin1String("yes"))
       responder.button(QMessageBox::Yes);
     else if (a.startsWith(QLatin1String("click:")))
-      answerClick(a.mid(6).section(QLatin1Char('>'), 0, 0), a.section(QLatin1Char('>'), 1));
+      answerClick(a.mid(6).section(QLatin1Char('>'), 0, 0),
+                  a.section(QLatin1Char('>'), 1).split(QLatin1Char('>')));
+    else if (a.startsWith(QLatin1String("esc:")))
+      answerKey(a.mid(4), Qt::Key_Escape);
+    else if (a.startsWith(QLatin1String("enter:")))
+      answerKey(a.mid(6), Qt::Key_Return);
     else
       responder.text(a);
   }
+  // Steps before "mark" make what the command needs (a block in the library): the command
+  // starts after them.
+  const qsizetype mark = steps.indexOf(QStringLiteral("mark"));
+  if (mark >= 0) QVERIFY(run(*w, dir.path(), steps.mid(0, mark)));
   const QString before = dir.filePath(QStringLiteral("antes.mrvd"));
   QVERIFY2(c->saveToFile(before, &error), qPrintable(error));
   const QByteArray saved0 = readAll(before);
-  QVERIFY(run(*w, dir.path(), steps));
+  QVERIFY(run(*w, dir.path(), steps.mid(mark + 1)));
   QCOMPARE(responder.pending(), 0);
   QTest::keyClick(c, Qt::Key_Escape);
   const QString after = dir.filePath(QStringLiteral("depois.mrvd"));
@@ -409,12 +650,24 @@ void TestUndoSteps::stepBackAndForth() {
   w->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(w.get(), TimeScale::timeout(5000)));
   c->setFocus();
-  QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
+  for (int k = 0; k < undos; ++k) QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
   const QString undone = dir.filePath(QStringLiteral("desfeito.mrvd"));
   QVERIFY2(c->saveToFile(undone, &error), qPrintable(error));
   const QByteArray saved2 = readAll(undone);
   if (kept.isEmpty()) {
     QVERIFY2(saved2 == saved0, difference(before, undone).constData());
+  } else if (kept.first().startsWith(QLatin1String("renamed:"))) {
+    // A layer renamed after the step keeps its new name in the drawing of before.
+    const QString names = kept.first().mid(8);
+    QByteArray expected = saved0;
+    expected.replace('"' + names.section(QLatin1Char('>'), 0, 0).toUtf8() + '"',
+                     '"' + names.section(QLatin1Char('>'), 1).toUtf8() + '"');
+    QVERIFY(expected != saved0);
+    const QString wanted = dir.filePath(QStringLiteral("esperado.mrvd"));
+    QFile out(wanted);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(expected) == expected.size());
+    out.close();
+    QVERIFY2(saved2 == expected, difference(wanted, undone).constData());
   } else {
     QJsonObject back = rootOf(saved2);
     const QJsonObject then = rootOf(saved1);
@@ -453,7 +706,7 @@ void TestUndoSteps::stepBackAndForth() {
   }
 
   c->setFocus();
-  QTest::keyClick(c, Qt::Key_Y, Qt::ControlModifier);
+  for (int k = 0; k < undos; ++k) QTest::keyClick(c, Qt::Key_Y, Qt::ControlModifier);
   const QString redone = dir.filePath(QStringLiteral("refeito.mrvd"));
   QVERIFY2(c->saveToFile(redone, &error), qPrintable(error));
   QVERIFY2(readAll(redone) == saved1, difference(after, redone).constData());

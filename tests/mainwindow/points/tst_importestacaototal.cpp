@@ -3,6 +3,8 @@
 // compared with the simulator's true coordinates.
 #include <QCheckBox>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -118,6 +120,8 @@ class TstImportEstacaoTotal : public QObject {
     const int antes = WindowTest::history(*w).size();
     CadCanvas* c = w->canvas();
     const int passos = c->undoDepth();
+    const QString antesDoImport = dir.filePath(QStringLiteral("antes.mrvd"));
+    QVERIFY(c->saveToFile(antesDoImport));
     QAction* entrada = menuEntry(*w, QStringLiteral("Importar Estação Total"));
     QVERIFY(entrada);
     entrada->trigger();
@@ -223,7 +227,8 @@ class TstImportEstacaoTotal : public QObject {
       QCOMPARE(polilinhas, QStringList());
     }
 
-    // One Ctrl+Z per code line, then one for all the points.
+    // One Ctrl+Z per code line, then one for the points and the zone: the file of before,
+    // but for the layers the import made, which the layer table keeps.
     c->setFocus();
     if (ligar) {
       QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
@@ -233,6 +238,16 @@ class TstImportEstacaoTotal : public QObject {
     QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(int(c->surveyPoints.size()), 0);
     QCOMPARE(c->undoDepth(), passos);
+    const QString desfeito = dir.filePath(QStringLiteral("desfeito.mrvd"));
+    QVERIFY(c->saveToFile(desfeito));
+    auto semCamadas = [](const QString& path) {
+      QFile f(path);
+      if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+      QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+      o.remove(QStringLiteral("layers"));
+      return o;
+    };
+    QCOMPARE(semCamadas(desfeito), semCamadas(antesDoImport));
   }
 
   void recusas_data() {

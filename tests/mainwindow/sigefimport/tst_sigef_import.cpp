@@ -706,15 +706,18 @@ void TstSigefImport::withMemorialAndUndo() {
                         "Importar SIGEF — 7 campo(s) lido(s) do memorial descritivo (PDF) e "
                         "inserido(s) no centro da propriedade."}));
   QVERIFY(!waitTimer(*w));
-  // Ctrl+Z: the summary, the texts, the perimeter, the points, in turn.
+  // Ctrl+Z: the summary, the texts, the perimeter, the points with the zone, in turn.
   QCOMPARE(c->undoDepth(), 4);
+  const int zona = c->fusoUtm;
+  QVERIFY2(zona >= 18 && zona <= 26, qPrintable(QString::number(zona)));
   c->setFocus();
-  const std::size_t counts[4][3] = {{6, 6, 1}, {6, 0, 1}, {6, 0, 0}, {0, 0, 0}};
+  const std::size_t counts[4][4] = {{6, 6, 1, 1}, {6, 0, 1, 1}, {6, 0, 0, 1}, {0, 0, 0, 0}};
   for (const auto& k : counts) {
     QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(c->surveyPoints.size(), k[0]);
     QCOMPARE(c->textLabels.size(), k[1]);
     QCOMPARE(c->polylines.size(), k[2]);
+    QCOMPARE(c->fusoUtm, k[3] ? zona : 0);
   }
 }
 
