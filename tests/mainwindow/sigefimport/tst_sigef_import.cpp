@@ -188,6 +188,7 @@ class TstSigefImport : public QObject {
   void stretch();
   void dialogRules();
   void automatic();
+  void withMemorialAndUndo_data();
   void withMemorialAndUndo();
   void readerFailures_data();
   void readerFailures();
@@ -673,11 +674,28 @@ void TstSigefImport::automatic() {
   }
 }
 
+void TstSigefImport::withMemorialAndUndo_data() {
+  QTest::addColumn<int>("n");
+  QTest::addColumn<QString>("producer");
+  QTest::addColumn<QString>("last");
+  QTest::newRow("6 sides, libreoffice") << 6 << "libreoffice"
+                                        << "Matrícula nº 1005";
+  // The last stretch names no registry number: its name, not the summary after the table.
+  QTest::newRow("8 sides, the last by its name, reportlab") << 8 << "reportlab"
+                                                            << "Sítio São José 8";
+  QTest::newRow("8 sides, the last by its name, cairo") << 8 << "cairo"
+                                                        << "Sítio São José 8";
+}
+
 void TstSigefImport::withMemorialAndUndo() {
+  QFETCH(int, n);
+  QFETCH(QString, producer);
+  QFETCH(QString, last);
   QTemporaryDir tmp;
-  const QJsonObject parcel = SigefParcelFixture::make(tmp.path(), {"--vertices", "6"});
+  const QJsonObject parcel =
+      SigefParcelFixture::make(tmp.path(), {"--vertices", QString::number(n)});
   QVERIFY(!parcel.isEmpty());
-  QVERIFY(!SigefParcelFixture::memorialPdf(tmp.path(), "libreoffice").isEmpty());
+  QVERIFY(!SigefParcelFixture::memorialPdf(tmp.path(), producer).isEmpty());
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
@@ -687,29 +705,33 @@ void TstSigefImport::withMemorialAndUndo() {
   const QJsonArray ls = parcel["lados"].toArray();
   QStringList texts, expected;
   int withNumber = 0;
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < n; ++i) {
     const QString t = SigefBase::textoTrechoMemorial(ls[i]["memorial"].toString());
     expected << t;
     withNumber += t.startsWith("Matrícula nº") || t.startsWith("Transcrição nº");
   }
-  for (int i = 0; i < 6; ++i) texts << c->textLabel(i).text;
+  for (int i = 0; i < n; ++i) texts << c->textLabel(i).text;
   QCOMPARE(texts, expected);
-  QCOMPARE(c->textLabels.size(), std::size_t(7));
-  QCOMPARE(c->textLabel(6).text.split('\n').first(),
+  QCOMPARE(texts.last(), last);
+  QCOMPARE(c->textLabels.size(), std::size_t(n + 1));
+  QCOMPARE(c->textLabel(n).text.split('\n').first(),
            QStringLiteral("Denominação: Fazenda Santa Luzia"));
   const QStringList got = WindowTest::newLines(*w, lines);
-  QCOMPARE(got.mid(2),
-           (QStringList{QStringLiteral("Importar SIGEF — 6 confrontante(s) inserido(s) em vermelho "
-                                       "na camada \"SIGEF_Importados_Confrontantes\", %1 com a "
-                                       "matrícula (sem matrícula, a descrição).")
-                            .arg(withNumber),
-                        "Importar SIGEF — 7 campo(s) lido(s) do memorial descritivo (PDF) e "
-                        "inserido(s) no centro da propriedade."}));
+  QCOMPARE(
+      got.mid(2),
+      (QStringList{QStringLiteral("Importar SIGEF — %1 confrontante(s) inserido(s) em vermelho "
+                                  "na camada \"SIGEF_Importados_Confrontantes\", %2 com a "
+                                  "matrícula (sem matrícula, a descrição).")
+                       .arg(n)
+                       .arg(withNumber),
+                   "Importar SIGEF — 7 campo(s) lido(s) do memorial descritivo (PDF) e "
+                   "inserido(s) no centro da propriedade."}));
   QVERIFY(!waitTimer(*w));
   // Ctrl+Z: the summary, the texts, the perimeter, the points, in turn.
   QCOMPARE(c->undoDepth(), 4);
   c->setFocus();
-  const std::size_t counts[4][3] = {{6, 6, 1}, {6, 0, 1}, {6, 0, 0}, {0, 0, 0}};
+  const std::size_t k0 = std::size_t(n);
+  const std::size_t counts[4][3] = {{k0, k0, 1}, {k0, 0, 1}, {k0, 0, 0}, {0, 0, 0}};
   for (const auto& k : counts) {
     QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(c->surveyPoints.size(), k[0]);
