@@ -489,9 +489,19 @@ void TstFluxoImovel::fluxoCompleto() {
   clicarNoDesenho(c, kOrigem + QPointF(30, -300));
   QTRY_VERIFY_WITH_TIMEOUT(!w->fluxoAtivo, TimeScale::timeout(20000));
   QCOMPARE(w->carimbosInseridos, 1);
+  // The stamp's area and perimeter are the field's (60 m × 80 m), not its placeholders.
+  QStringList preenchidos;
+  for (const CadCanvas::TextLabel& t : c->textLabels) {
+    QVERIFY2(t.text != "Poli01" && t.text != "Poli02", qPrintable(t.text));
+    if (t.infoRole == "areaTotal" || t.infoRole == "perimetro")
+      preenchidos << t.infoRole + ": " + t.text;
+  }
+  QCOMPARE(preenchidos, (QStringList{"areaTotal: 0,4800ha | 4.800,00m²", "perimetro: 280,00 m"}));
   QCOMPARE(linhasFluxo(*w, antes2),
-           (QStringList{kInicio, "Fluxo do imóvel — Tabela ✓", "Fluxo do imóvel — Carimbo ✓",
-                        "Fluxo do imóvel concluído ✓"}));
+           (QStringList{kInicio, "Fluxo do imóvel — Tabela ✓",
+                        "Fluxo do imóvel — carimbo preenchido: área 0,4800ha | 4.800,00m², "
+                        "perímetro 280,00 m",
+                        "Fluxo do imóvel — Carimbo ✓", "Fluxo do imóvel concluído ✓"}));
   QCOMPARE(WindowTest::newLines(*w, antes2).first(),
            QStringLiteral("Perímetro Inteligente — continuando o fluxo de onde parou (campo.csv)"));
   QVERIFY(!w->fluxoBarra->isVisible());
