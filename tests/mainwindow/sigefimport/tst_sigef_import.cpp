@@ -194,6 +194,7 @@ class TstSigefImport : public QObject {
   void readerFailures();
   void memorialWait_data();
   void memorialWait();
+  void memorialWaitGivesUp_data();
   void memorialWaitGivesUp();
   void spreadsheetRoundTrip();
 };
@@ -897,25 +898,39 @@ void TstSigefImport::memorialWait() {
   QDir(downloads()).removeRecursively();
 }
 
-// The real timer at a lowered factor: after its ticks, the line, and nothing rewritten.
+void TstSigefImport::memorialWaitGivesUp_data() {
+  QTest::addColumn<bool>("fetched");
+  QTest::newRow("files fetched through the browser, the memorial asked for") << true;
+  QTest::newRow("files chosen by hand, no memorial asked for") << false;
+}
+
+// The real timer at a lowered factor: after its ticks, the line (only when a memorial was
+// asked for), and nothing rewritten.
 void TstSigefImport::memorialWaitGivesUp() {
+  QFETCH(bool, fetched);
   TempoSigef::setFator(0.01);
   QTemporaryDir tmp;
   QVERIFY(!SigefParcelFixture::make(tmp.path(), {"--vertices", "4"}).isEmpty());
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   w->esperaCsvSigefTicks = 3;
-  w->sigefImportarCsvs(tmp.filePath("Poligono.csv"), tmp.filePath("Vertices.csv"),
-                       tmp.filePath("Limites.csv"), "Sem Memorial", "", downloads());
+  if (fetched)
+    w->sigefImportarCsvs(tmp.filePath("Poligono.csv"), tmp.filePath("Vertices.csv"),
+                         tmp.filePath("Limites.csv"), "Sem Memorial", "", downloads());
+  else
+    importInteractive(*w, "sigefVertices", tmp.filePath("Vertices.csv"));
   const QPointer<QTimer> timer = waitTimer(*w);
   QVERIFY(timer);
   QCOMPARE(timer->interval(), 10);
   const QStringList before = labelsOf(*w->canvas());
+  const int lines = WindowTest::history(*w).size();
   QTRY_VERIFY_WITH_TIMEOUT(!timer, TimeScale::timeout(20 * 3 * 1000));
-  QCOMPARE(WindowTest::history(*w).last(),
-           QStringLiteral("Importar SIGEF — o Memorial Descritivo não chegou na pasta do imóvel; "
-                          "os confrontantes ficaram com a descrição. Use Importar SIGEF escolhendo "
-                          "o PDF do memorial para ver a matrícula."));
+  QCOMPARE(WindowTest::newLines(*w, lines),
+           fetched ? QStringList{QStringLiteral(
+                         "Importar SIGEF — o Memorial Descritivo não chegou na pasta do imóvel; "
+                         "os confrontantes ficaram com a descrição. Use Importar SIGEF escolhendo "
+                         "o PDF do memorial para ver a matrícula.")}
+                   : QStringList{});
   QCOMPARE(labelsOf(*w->canvas()), before);
   TempoSigef::setFator(1.0);
   QDir(downloads()).removeRecursively();
