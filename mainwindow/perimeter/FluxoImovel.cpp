@@ -61,14 +61,17 @@ void preencherCarimbo(MainWindow& w) {
   double comprimento = 0;
   for (std::size_t i = 0; i < anel.size(); ++i)
     comprimento += QLineF(anel[i], anel[(i + 1) % anel.size()]).length();
-  const QString area = CamposFormatados::areaTexto(PolygonArea::area(anel.data(), anel.size()));
-  const QString perimetro = CamposFormatados::perimetroTexto(comprimento);
+  QString area = CamposFormatados::areaTexto(PolygonArea::area(anel.data(), anel.size()));
+  QString perimetro = CamposFormatados::perimetroTexto(comprimento);
   const bool comBloco = !c->infoBlocks.empty();
   if (comBloco) {
     CadCanvas::PropertyInfoBlock b = c->infoBlockAt(0);
     if (b.areaTotal.trimmed().isEmpty()) b.areaTotal = area;
     if (b.perimetro.trimmed().isEmpty()) b.perimetro = perimetro;
     c->setInfoBlockData(0, b, false);
+    // The line says what the stamp shows: the block's own texts where it had them.
+    area = b.areaTotal;
+    perimetro = b.perimetro;
   } else {
     const auto vazio = [](const CadCanvas::TextLabel& t) {
       return t.infoRole.isEmpty() &&
