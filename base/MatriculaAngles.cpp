@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Cp1252.h"
+
 namespace MatriculaAngles {
 namespace {
 
@@ -298,11 +300,11 @@ double readBearing(QStringView text, bool* ok) {
                        [&] { return parseBearing(text.toString(), ok); });
 }
 
-double readBearing(QByteArrayView latin1, bool* ok) {
-  const auto* bytes = reinterpret_cast<const uchar*>(latin1.data());
-  return readBearingOf(bytes, latin1.size(), ok, [&] {
-    return parseBearing(QString::fromLatin1(latin1.data(), latin1.size()), ok);
-  });
+double readBearing(QByteArrayView cp1252, bool* ok) {
+  // The quick forms are ASCII and the degree sign, the same bytes in both code pages.
+  const auto* bytes = reinterpret_cast<const uchar*>(cp1252.data());
+  return readBearingOf(bytes, cp1252.size(), ok,
+                       [&] { return parseBearing(Cp1252::decode(cp1252), ok); });
 }
 
 }  // namespace MatriculaAngles

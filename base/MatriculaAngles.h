@@ -29,7 +29,7 @@ double parseBearing(const QString& text, bool* ok = nullptr);
 // "120°30'45\""): those are read directly, anything else goes to the general readers.
 double readAngle(QStringView text, bool* ok = nullptr);
 double readBearing(QStringView text, bool* ok = nullptr);
-// The same over Latin-1 bytes (the fields of a typing file).
-double readBearing(QByteArrayView latin1, bool* ok = nullptr);
+// The same over 8-bit bytes (the fields of a typing file), read as Windows-1252.
+double readBearing(QByteArrayView cp1252, bool* ok = nullptr);
 
 }  // namespace MatriculaAngles

@@ -40,13 +40,18 @@ QVector<PdfConfrontacaoRow> referencia(const QString& text) {
           "Este Memorial Descritivo foi gerado automaticamente pelo Sigef.*?P[aá]gina\\s*\\d+\\s*/"
           "\\s*\\d+"),
       RE::CaseInsensitiveOption | RE::DotMatchesEverythingOption);
+  static const RE resumo(QStringLiteral("\\n[ \\t]*(?:[ÁA]rea|Per[ií]metro)[^:\\n]{0,40}:\\s*\\d"),
+                         RE::CaseInsensitiveOption);
   QString t = text;
   t.remove(footerRe);
   t.remove(certificacaoRe);
   QVector<PdfConfrontacaoRow> rows;
   for (auto it = re.globalMatch(t); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
-    QString texto = m.captured(4).simplified();
+    QString texto = m.captured(4);
+    const qsizetype fim = texto.indexOf(resumo);
+    if (fim >= 0) texto.truncate(fim);
+    texto = texto.simplified();
     texto.remove(rodapeSigef);
     texto = texto.simplified();
     while (texto.endsWith(QLatin1Char('-'))) {

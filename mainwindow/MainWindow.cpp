@@ -59,8 +59,13 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
     }
     if (p.total > 0) {
       const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-      self->statusBar()->showMessage(QStringLiteral("Base do SIGEF de %1: %2 de %3 parcelas")
-                                         .arg(p.uf, br.toString(p.received), br.toString(p.total)),
+      // A service that sends more than it announced (parcels added while the download runs)
+      // must not read "25.500 de 25.000".
+      const QString text =
+          p.received > p.total
+              ? QStringLiteral("Base do SIGEF de %1: %2 parcelas (o INCRA anunciou %3)")
+              : QStringLiteral("Base do SIGEF de %1: %2 de %3 parcelas");
+      self->statusBar()->showMessage(text.arg(p.uf, br.toString(p.received), br.toString(p.total)),
                                      4000);
     }
   });

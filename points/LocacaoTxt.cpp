@@ -73,10 +73,11 @@ QList<QPointF> locacaoRingFrom(const QList<QPointF>& ring, const QPointF& click,
 }
 
 QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<LocacaoPoint>& points,
-                                 int* named, int* withData) {
+                                 int* named, int* withData, QList<LocacaoBorrow>* borrows) {
   locacaoVirtualDoubts = 0;
   if (named) *named = 0;
   if (withData) *withData = 0;
+  if (borrows) borrows->clear();
   QList<QPointF> pts = ring;
   if (closesOnFirst(pts)) pts.removeLast();
   if (pts.isEmpty()) return {};
@@ -190,8 +191,10 @@ QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<Locacao
       probe.sigmaY = s2;
       probe.sigmaZ = s3;
       QList<VirtualDataCandidate> doubts;
+      VirtualDataSources used;
       makeSources();
-      if (inheritVirtualVertexData(probe, v, sources, 6.0, &doubts)) {
+      if (inheritVirtualVertexData(probe, v, sources, 6.0, &doubts, &used)) {
+        if (borrows) borrows->append({name, used});
         alt = probe.elevation;
         s1 = probe.sigmaX;
         s2 = probe.sigmaY;

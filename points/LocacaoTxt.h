@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "sigef/VirtualVertexData.h"
+
 struct LocacaoPoint {
   QString name;
   QPointF position;  // x = E, y = N, metres
@@ -15,6 +17,12 @@ struct LocacaoPoint {
   bool visible = true;
 };
 
+// A virtual vertex whose altitude or sigmas were taken from a surveyed point nearby.
+struct LocacaoBorrow {
+  QString name;
+  VirtualDataSources sources;
+};
+
 // Virtual vertices with competing data candidates in the last buildLocacaoTxtLines call.
 extern int locacaoVirtualDoubts;
 
@@ -22,9 +30,11 @@ extern int locacaoVirtualDoubts;
 // and closed again with that vertex; fewer than three vertices come back unchanged.
 QList<QPointF> locacaoRingFrom(const QList<QPointF>& ring, const QPointF& click, bool north);
 // All seven columns per vertex, the closing vertex not repeated. `named`: vertices named
-// from a point; `withData`: vertices that got altitude and sigmas.
+// from a point; `withData`: vertices that got altitude and sigmas; `borrows`: the virtual
+// vertices whose data came from another point, in ring order.
 QStringList buildLocacaoTxtLines(const QList<QPointF>& ring, const QList<LocacaoPoint>& points,
-                                 int* named = nullptr, int* withData = nullptr);
+                                 int* named = nullptr, int* withData = nullptr,
+                                 QList<LocacaoBorrow>* borrows = nullptr);
 
 namespace LocacaoTxt {
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QPointer>
 #include <QtConcurrent>
 
@@ -152,13 +153,25 @@ void MainWindow::exportKml() {
     if (!alive) return;
     CadCanvas* cv = alive.data();
     QVector<KmlExport::Feature> features;
+    // A placemark is named after the property the identification block names; without one,
+    // after its layer, unless that is the default layer "0", which names nothing.
+    QString imovel;
+    for (const CadCanvas::PropertyInfoBlock& b : cv->infoBlocks)
+      if (!(imovel = b.imovel.simplified()).isEmpty()) break;
     for (int i : cv->selectedObjects) {
       if (i < 0 || i >= int(cv->polylines.size())) continue;
       KmlExport::Feature f;
-      f.name = i < int(cv->polylineLayers.size()) ? cv->polylineLayers[i] : QString();
+      f.name = imovel;
+      if (f.name.isEmpty() && i < int(cv->polylineLayers.size())) f.name = cv->polylineLayers[i];
+      if (f.name.isEmpty() || f.name == QLatin1String("0")) f.name = QStringLiteral("Perímetro");
       for (const QPointF& p : cv->polylines[i]) f.utm.push_back(p);
       if (f.utm.size() >= 2) features.push_back(f);
     }
+    // Placemarks of one name are numbered in the drawing's order.
+    QHash<QString, int> porNome, numero;
+    for (const KmlExport::Feature& f : features) ++porNome[f.name];
+    for (KmlExport::Feature& f : features)
+      if (porNome.value(f.name) > 1) f.name += QLatin1Char(' ') + QString::number(++numero[f.name]);
     cv->cancelCommand();
     if (features.isEmpty()) return;
     const int zone = requiredUtmZone(QStringLiteral("Exportar KML"));

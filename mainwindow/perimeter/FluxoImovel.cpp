@@ -9,15 +9,19 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineF>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QWidgetAction>
 #include <algorithm>
+#include <cmath>
 
+#include "base/PolygonArea.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/perimeter/PerimetroSessoes.h"
+#include "mainwindow/stamps/CamposFormatados.h"
 
 namespace PS = PerimetroSessoes;
 
@@ -41,6 +45,51 @@ int contagemDaEtapa(const MainWindow& w, int etapa) {
     default:
       return -1;
   }
+}
+
+// The stamp just placed shows its placeholders until an identification block is written: the
+// workflow knows the perimeter, so the block takes its area and perimeter (where it has none
+// of its own) and is written, as the block editor does, filling the stamp from the block.
+// Without a block only the area and perimeter texts are filled.
+void preencherCarimbo(MainWindow& w) {
+  CadCanvas* c = w.fluxoDesenho.data();
+  std::vector<QPointF> anel = w.fluxoPerimetro;
+  if (!c || anel.size() < 4 ||
+      std::hypot(anel.front().x() - anel.back().x(), anel.front().y() - anel.back().y()) > 0.01)
+    return;
+  anel.pop_back();
+  double comprimento = 0;
+  for (std::size_t i = 0; i < anel.size(); ++i)
+    comprimento += QLineF(anel[i], anel[(i + 1) % anel.size()]).length();
+  QString area = CamposFormatados::areaTexto(PolygonArea::area(anel.data(), anel.size()));
+  QString perimetro = CamposFormatados::perimetroTexto(comprimento);
+  const bool comBloco = !c->infoBlocks.empty();
+  if (comBloco) {
+    CadCanvas::PropertyInfoBlock b = c->infoBlockAt(0);
+    if (b.areaTotal.trimmed().isEmpty()) b.areaTotal = area;
+    if (b.perimetro.trimmed().isEmpty()) b.perimetro = perimetro;
+    c->setInfoBlockData(0, b, false);
+    // The line says what the stamp shows: the block's own texts where it had them.
+    area = b.areaTotal;
+    perimetro = b.perimetro;
+  } else {
+    const auto vazio = [](const CadCanvas::TextLabel& t) {
+      return t.infoRole.isEmpty() &&
+             (t.text == QLatin1String("Poli01") || t.text == QLatin1String("Poli02"));
+    };
+    if (std::none_of(c->textLabels.begin(), c->textLabels.end(), vazio)) return;
+    const CadCanvas::Edit passo(*c);
+    for (CadCanvas::TextLabel& t : c->textLabels) {
+      if (!vazio(t)) continue;
+      const bool eArea = t.text == QLatin1String("Poli01");
+      t.infoRole = eArea ? QStringLiteral("areaTotal") : QStringLiteral("perimetro");
+      t.text = eArea ? area : perimetro;
+    }
+  }
+  w.appendCommand(
+      QStringLiteral("Fluxo do imóvel — carimbo preenchido: área %1, perímetro %2%3")
+          .arg(area, perimetro,
+               comBloco ? QStringLiteral(" e os dados do Bloco de Identificação") : QString()));
 }
 
 // A tool of the workflow's drawing (a pick of a step) is stopped before another step opens.
@@ -188,6 +237,7 @@ void MainWindow::fluxoVerificar() {
 
 void MainWindow::fluxoAvancar() {
   if (!fluxoAtivo) return;
+  if (fluxoEtapa == 4) preencherCarimbo(*this);
   appendCommand(QStringLiteral("Fluxo do imóvel — %1 ✓").arg(PS::etapaFluxo(fluxoEtapa)));
   ++fluxoEtapa;
   if (fluxoEtapa > 4) {

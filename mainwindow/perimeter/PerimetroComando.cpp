@@ -36,12 +36,31 @@ int escolherSessao(MainWindow* pai, const QJsonArray& sessoes, bool escuro) {
   d.setStyleSheet(panelDialogStyleSheet(escuro));
   auto* v = new QVBoxLayout(&d);
   const int n = int(sessoes.size());
-  auto* titulo = new QLabel(
-      n == 1 ? QStringLiteral("Há um Perímetro Inteligente em andamento neste desenho:")
-             : QStringLiteral("Há %1 Perímetros Inteligentes em andamento neste desenho — "
-                              "escolha um:")
-                   .arg(n),
-      &d);
+  // A session whose workflow was concluded is no longer "em andamento".
+  int concluidas = 0;
+  for (const QJsonValue& s : sessoes)
+    concluidas += s.toObject()
+                      .value(QStringLiteral("fluxo"))
+                      .toObject()
+                      .value(QStringLiteral("concluido"))
+                      .toBool();
+  QString texto;
+  if (concluidas == 0)
+    texto = n == 1 ? QStringLiteral("Há um Perímetro Inteligente em andamento neste desenho:")
+                   : QStringLiteral(
+                         "Há %1 Perímetros Inteligentes em andamento neste desenho — "
+                         "escolha um:")
+                         .arg(n);
+  else if (n == 1)
+    texto = QStringLiteral("Há um Perímetro Inteligente neste desenho, com o fluxo concluído:");
+  else
+    texto = QStringLiteral(
+                "Há %1 Perímetros Inteligentes neste desenho (%2 com o fluxo "
+                "concluído) — escolha um:")
+                .arg(n)
+                .arg(concluidas);
+  auto* titulo = new QLabel(texto, &d);
+  titulo->setTextFormat(Qt::PlainText);
   QFont f = titulo->font();
   f.setWeight(QFont::Bold);
   titulo->setFont(f);

@@ -20,6 +20,7 @@
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/sigef/VertexRows.h"
 #include "points/LocacaoTxt.h"
 
 namespace {
@@ -97,7 +98,9 @@ void MainWindow::exportLocacaoPicked(CadCanvas* c, const std::vector<QPointF>& p
 
   const QList<QPointF> indicatedRing = locacaoRingFrom(vertices, click, false);
   int withData = 0;
-  const QStringList indicated = buildLocacaoTxtLines(indicatedRing, points, nullptr, &withData);
+  QList<LocacaoBorrow> borrowed;
+  const QStringList indicated =
+      buildLocacaoTxtLines(indicatedRing, points, nullptr, &withData, &borrowed);
   const QStringList north = buildLocacaoTxtLines(locacaoRingFrom(vertices, click, true), points);
   if (locacaoVirtualDoubts > 0)
     appendCommand(kTitle + QStringLiteral(
@@ -105,6 +108,11 @@ void MainWindow::exportLocacaoPicked(CadCanvas* c, const std::vector<QPointF>& p
                                "distância): altitude/sigmas saem zerados — escolha na Gerar Tabela "
                                "(clique direito na linha destacada) e confira")
                                .arg(locacaoVirtualDoubts));
+  // Borrowed heights are named, as the vertex table names them: the file itself has no
+  // room for a mark.
+  QList<VirtualBorrow> borrows;
+  for (const LocacaoBorrow& b : borrowed) borrows.append({QPointF(), b.name, b.sources});
+  if (!borrows.isEmpty()) appendCommand(VertexRows::borrowLine(borrows, kTitle));
 
   QSettings& s = *MrvdFile::settings();
   const QList<bool> stored = LocacaoTxt::columnsFromSetting(
@@ -121,12 +129,20 @@ void MainWindow::exportLocacaoPicked(CadCanvas* c, const std::vector<QPointF>& p
   auto* v = new QVBoxLayout(&dlg);
   v->setContentsMargins(16, 14, 16, 14);
   v->setSpacing(10);
+  QString borrowedText;
+  if (!borrowed.isEmpty())
+    borrowedText = QStringLiteral(
+                       " (%1 de vértice(s) V, herdados do ponto com dados mais próximo "
+                       "— veja o histórico)")
+                       .arg(borrowed.size());
   auto* intro = new QLabel(
-      QStringLiteral("%1 vértice(s) na polilinha — %2 com altitude/sigmas dos pontos importados. "
-                     "Marque as colunas que vão para o arquivo (na ordem abaixo, separadas por "
-                     "vírgula).")
+      QStringLiteral("%1 vértice(s) na polilinha — %2 com altitude/sigmas dos pontos "
+                     "importados%3. Marque as colunas que vão para o arquivo (na ordem abaixo, "
+                     "separadas por vírgula).")
           .arg(indicated.size())
-          .arg(withData));
+          .arg(withData)
+          .arg(borrowedText));
+  intro->setTextFormat(Qt::PlainText);
   intro->setWordWrap(true);
   v->addWidget(intro);
   auto* colRow = new QHBoxLayout;
@@ -242,6 +258,8 @@ void MainWindow::exportLocacaoPicked(CadCanvas* c, const std::vector<QPointF>& p
                    .arg(output.size())
                    .arg(QDir::toNativeSeparators(path), chosen.join(QStringLiteral(", ")));
   line += QStringLiteral(" — %1 com altitude/sigmas importados").arg(withData);
+  if (!borrowed.isEmpty())
+    line += QStringLiteral(" (%1 herdado(s) por vértice(s) V)").arg(borrowed.size());
   if (unnamed > 0)
     line += QStringLiteral(" (%1 sem ponto cadastrado: nomeados V1, V2...)").arg(unnamed);
   appendCommand(line);

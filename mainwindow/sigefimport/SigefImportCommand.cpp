@@ -258,7 +258,8 @@ void MainWindow::importSigef() {
                      : QStringLiteral(", %1 com a matrícula (sem matrícula, a descrição).")
                            .arg(comMatricula)));
   if (!textos.empty() && semMemorial)
-    startSigefMemorialWait(*this, c, QFileInfo(p.limites).absolutePath(), camada, inicio);
+    startSigefMemorialWait(*this, c, QFileInfo(p.limites).absolutePath(), camada, inicio,
+                           automatico);
   if (memorial && !utm.empty()) {
     std::vector<QPointF> anel = perimetro;
     if (!trecho) anel.pop_back();

@@ -56,13 +56,22 @@ QVector<PdfConfrontacaoRow> sigefPdfConfrontacoes(const QString& text) {
           "(\\d+)\\s*°\\s*(\\d+)\\s*'(?:\\s*\\d+(?:[.,]\\d+)?\\s*\")?\\s+(\\d+[.,]\\d+)"
           "\\s+(.*?)(?=(?:\\d+\\s*°\\s*\\d+\\s*')|(?:[A-Z][A-Z0-9]{1,4}-[A-Z]-[A-Z0-9]+)|$)"),
       RE::DotMatchesEverythingOption);
+  // The area and perimeter lines of the summary, which may follow the table on its last page:
+  // a stretch ends before them (the last one would otherwise run on to the end of the text,
+  // taking the summary and whatever the PDF holds after the pages as its neighbour's name).
+  static const RE resumoRe(
+      QStringLiteral("\\n[ \\t]*(?:[ÁA]rea|Per[ií]metro)[^:\\n]{0,40}:\\s*\\d"),
+      RE::CaseInsensitiveOption);
   QString t = text;
   t.remove(footerRe);
   t.remove(certificacaoRe);
   QVector<PdfConfrontacaoRow> rows;
   for (auto it = re.globalMatch(t); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
-    QString texto = SigefReturn::semRodapes(m.captured(4).simplified()).simplified();
+    QString trecho = m.captured(4);
+    const qsizetype fim = trecho.indexOf(resumoRe);
+    if (fim >= 0) trecho.truncate(fim);
+    QString texto = SigefReturn::semRodapes(trecho.simplified()).simplified();
     while (texto.endsWith(QLatin1Char('-'))) {
       texto.chop(1);
       texto = texto.trimmed();

@@ -12,7 +12,7 @@
 #include "sigef/TempoSigef.h"
 
 void startSigefMemorialWait(MainWindow& window, CadCanvas* canvas, const QString& folder,
-                            const QString& layer, const QDateTime& since) {
+                            const QString& layer, const QDateTime& since, bool announce) {
   struct Espera {
     QPointer<CadCanvas> canvas;
     QString folder, layer;
@@ -29,7 +29,7 @@ void startSigefMemorialWait(MainWindow& window, CadCanvas* canvas, const QString
   timer->setObjectName(QStringLiteral("esperaMemorialSigef"));
   timer->setInterval(TempoSigef::ms(1000));
   MainWindow* w = &window;
-  QObject::connect(timer, &QTimer::timeout, timer, [w, timer, espera] {
+  QObject::connect(timer, &QTimer::timeout, timer, [w, timer, espera, announce] {
     auto fim = [timer] {
       timer->stop();
       timer->deleteLater();
@@ -52,10 +52,12 @@ void startSigefMemorialWait(MainWindow& window, CadCanvas* canvas, const QString
     }
     if (espera->ticks >= w->esperaCsvSigefTicks) {
       fim();
-      w->appendCommand(QStringLiteral(
-          "Importar SIGEF — o Memorial Descritivo não chegou na pasta do imóvel; os confrontantes "
-          "ficaram com a descrição. Use Importar SIGEF escolhendo o PDF do memorial para ver a "
-          "matrícula."));
+      if (announce)
+        w->appendCommand(QStringLiteral(
+            "Importar SIGEF — o Memorial Descritivo não chegou na pasta do imóvel; os "
+            "confrontantes "
+            "ficaram com a descrição. Use Importar SIGEF escolhendo o PDF do memorial para ver a "
+            "matrícula."));
     }
   });
   timer->start();

@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -46,6 +47,8 @@ SigefWallScaleDialog::SigefWallScaleDialog(QWidget* parent, int clicked, bool cl
     b->setObjectName(QString::fromLatin1(name));
     b->setRange(0.001, 100000);
     b->setDecimals(3);
+    // 1,500 m: a point would read as a thousands separator.
+    b->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     b->setSuffix(QStringLiteral(" m"));
     b->setMinimumHeight(30);
     return b;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include "base/AtomicFile.h"
 
+#include "base/Cp1252.h"
 #include "base/MatriculaAngles.h"
 
 namespace TraverseFile {
@@ -20,10 +21,11 @@ static std::optional<double> coordinate(QString value) {
 
 namespace {
 
-// QChar::isSpace over Latin-1, so trimming bytes trims as QString::trimmed does.
+// QChar::isSpace over the bytes as Windows-1252 reads them, so trimming bytes trims as
+// QString::trimmed does on the decoded text (0x85 is an ellipsis there, not a line break).
 inline bool isSpace(char ch) {
   const auto c = uchar(ch);
-  return c == 0x20 || (c >= 0x09 && c <= 0x0d) || c == 0x85 || c == 0xa0;
+  return c == 0x20 || (c >= 0x09 && c <= 0x0d) || c == 0xa0;
 }
 
 QByteArrayView trimmed(QByteArrayView v) {
@@ -35,7 +37,7 @@ QByteArrayView trimmed(QByteArrayView v) {
 }
 
 QString latin1(QByteArrayView v) {
-  return QString::fromLatin1(v.data(), v.size());
+  return Cp1252::decode(v);
 }
 
 // Packed angles ("120.3045") are read without a QString; anything else goes to
@@ -50,7 +52,7 @@ bool parse(const QByteArray& latin1Bytes, Content* out, QString* error) {
   Content c;
   std::optional<double> x, y;
   // CR LF, LF and CR all end a line; the empty lines between are skipped. The bytes are
-  // Latin-1, one character each, so lines and fields are cut without a QString per piece.
+  // one character each (Windows-1252), so lines and fields are cut without a QString per piece.
   const char* p = latin1Bytes.constData();
   const char* const end = p + latin1Bytes.size();
   while (p < end) {

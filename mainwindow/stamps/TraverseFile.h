@@ -1,7 +1,7 @@
 #pragma once
-// The deed traverse typing file ("Arquivo de digitação"): Latin-1 text of numbered key
-// lines, "01=" mode to "07=" legs. Read and checked into a record before the window
-// changes; written atomically with CR LF endings.
+// The deed traverse typing file ("Arquivo de digitação"): 8-bit text of numbered key lines
+// (written Latin-1, read as Windows-1252, which Windows tools write), "01=" mode to "07=" legs.
+// Read and checked into a record before the window changes; written atomically with CR LF endings.
 #include <QList>
 #include <QPointF>
 #include <QString>

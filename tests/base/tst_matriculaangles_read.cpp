@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "base/MatriculaAngles.h"
+#include "tests/common/Windows1252.h"
 
 namespace {
 
@@ -33,9 +34,11 @@ void compareReadings(const QString& text) {
   bool latin1 = true;
   for (const QChar c : text) latin1 = latin1 && c.unicode() <= 0xff;
   if (latin1) {
+    // The bytes are read as Windows-1252: 0x80-0x9F are its characters, not controls.
     const QByteArray bytes = text.toLatin1();
     const double quickBytes = MatriculaAngles::readBearing(QByteArrayView(bytes), &okA);
-    QCOMPARE(result(okA, quickBytes), result(okB, bearing));
+    const double bytesBearing = MatriculaAngles::parseBearing(Windows1252::decode(bytes), &okB);
+    QCOMPARE(result(okA, quickBytes), result(okB, bytesBearing));
   }
 }
 

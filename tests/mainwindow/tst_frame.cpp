@@ -128,6 +128,13 @@ void TstFrame::stateBaseProgress() {
   report({QStringLiteral("SP"), false, 0, 0, false, true, QString()});
   QCOMPARE(w->statusBar()->currentMessage(),
            QStringLiteral("Base do SIGEF de SP: 12.345 de 67.890 parcelas"));
+  // More than announced: the count, and the announced figure apart.
+  report({QStringLiteral("GO"), false, 25500, 25000, false, true, QString()});
+  QCOMPARE(w->statusBar()->currentMessage(),
+           QStringLiteral("Base do SIGEF de GO: 25.500 parcelas (o INCRA anunciou 25.000)"));
+  report({QStringLiteral("GO"), false, 25000, 25000, false, true, QString()});
+  QCOMPARE(w->statusBar()->currentMessage(),
+           QStringLiteral("Base do SIGEF de GO: 25.000 de 25.000 parcelas"));
   report({QStringLiteral("SP"), false, 67890, 67890, true, true,
           QStringLiteral("Base de SP baixada.")});
   QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Base de SP baixada."));

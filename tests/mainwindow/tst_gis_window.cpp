@@ -83,6 +83,8 @@ class TstGisWindow : public QObject {
   void outsideTheZoneRefused_data();
   void outsideTheZoneRefused();
   void perimetersOutAsKml();
+  void kmlPlacemarkNames_data();
+  void kmlPlacemarkNames();
   void kmlRingsCounterClockwise_data();
   void kmlRingsCounterClockwise();
   void geoTiffBoundsFromGdalinfo();
@@ -283,6 +285,67 @@ void TstGisWindow::perimetersOutAsKml() {
   const RunTool::Result info = RunTool::run("ogrinfo", {"-al", "-q", "-geom=ISO_WKT", out});
   QCOMPARE(info.out.count("POLYGON"), 1);
   QCOMPARE(info.out.count("LINESTRING"), 1);
+}
+
+void TstGisWindow::kmlPlacemarkNames_data() {
+  QTest::addColumn<QString>("imovel");
+  QTest::addColumn<QStringList>("layers");
+  QTest::addColumn<QStringList>("names");
+  QTest::newRow("layer 0, no identification")
+      << QString() << QStringList{"0"} << QStringList{"Perímetro"};
+  QTest::newRow("layer 0, two perimeters")
+      << QString() << QStringList{"0", "0"} << QStringList{"Perímetro 1", "Perímetro 2"};
+  QTest::newRow("the property's name") << QStringLiteral("Fazenda Boa Vista") << QStringList{"0"}
+                                       << QStringList{"Fazenda Boa Vista"};
+  QTest::newRow("the property's name, two perimeters")
+      << QStringLiteral("Sítio Três & Cia") << QStringList{"PERIMETRO", "0"}
+      << QStringList{"Sítio Três & Cia 1", "Sítio Três & Cia 2"};
+  QTest::newRow("a layer that names it")
+      << QString() << QStringList{"Divisa", "0"} << QStringList{"Divisa", "Perímetro"};
+}
+
+// What Google Earth lists: each placemark's name, read back by Python's XML parser.
+void TstGisWindow::kmlPlacemarkNames() {
+  QFETCH(QString, imovel);
+  QFETCH(QStringList, layers);
+  QFETCH(QStringList, names);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  w->setDrawingUtmZone(23);
+  if (!imovel.isEmpty()) {
+    CadCanvas::PropertyInfoBlock b;
+    b.imovel = imovel;
+    c->infoBlocks.push_back(b);
+  }
+  std::vector<CadCanvas::ImportedObject> objects;
+  for (int i = 0; i < layers.size(); ++i) {
+    const double x = 330000 + 1000 * i;
+    objects.push_back({{{x, 7395000}, {x + 400, 7395000}, {x + 400, 7395300}, {x, 7395000}},
+                       Qt::white,
+                       layers[i],
+                       1});
+  }
+  c->addImportedObjects(objects, false);
+  w->exportKml();
+  for (int i = 0; i < layers.size(); ++i) c->selectedObjects.insert(i);
+  const QString out = dir.filePath("nomes.kml");
+  MrvdTestResponder responder;
+  responder.path(out);
+  auto done = c->exportSelectionDoneCallback;
+  QVERIFY(done);
+  done();
+  QCOMPARE(responder.pending(), 0);
+  const RunTool::Result r = RunTool::run(TestPaths::python(), {"-c", R"(
+import sys
+import xml.etree.ElementTree as ET
+ns = {'k': 'http://www.opengis.net/kml/2.2'}
+for p in ET.parse(sys.argv[1]).getroot().findall('.//k:Placemark', ns):
+    sys.stdout.buffer.write((p.find('k:name', ns).text + '\n').encode('utf-8'))
+)",
+                                                               out});
+  QCOMPARE(r.exitCode, 0);
+  QCOMPARE(QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts), names);
 }
 
 void TstGisWindow::kmlRingsCounterClockwise_data() {

@@ -24,6 +24,7 @@
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/documents/ConfrontantesDialog.h"
 #include "mainwindow/perimeter/PerimetroSessoes.h"
+#include "mainwindow/stamps/InsercaoCarimbo.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/commands/CanvasClicks.h"
@@ -288,6 +289,7 @@ class TstFluxoImovel : public QObject {
   void etapas_data();
   void etapas();
   void outroDesenho();
+  void carimboComBloco();
 };
 
 void TstFluxoImovel::init() {
@@ -489,9 +491,19 @@ void TstFluxoImovel::fluxoCompleto() {
   clicarNoDesenho(c, kOrigem + QPointF(30, -300));
   QTRY_VERIFY_WITH_TIMEOUT(!w->fluxoAtivo, TimeScale::timeout(20000));
   QCOMPARE(w->carimbosInseridos, 1);
+  // The stamp's area and perimeter are the field's (60 m × 80 m), not its placeholders.
+  QStringList preenchidos;
+  for (const CadCanvas::TextLabel& t : c->textLabels) {
+    QVERIFY2(t.text != "Poli01" && t.text != "Poli02", qPrintable(t.text));
+    if (t.infoRole == "areaTotal" || t.infoRole == "perimetro")
+      preenchidos << t.infoRole + ": " + t.text;
+  }
+  QCOMPARE(preenchidos, (QStringList{"areaTotal: 0,4800ha | 4.800,00m²", "perimetro: 280,00 m"}));
   QCOMPARE(linhasFluxo(*w, antes2),
-           (QStringList{kInicio, "Fluxo do imóvel — Tabela ✓", "Fluxo do imóvel — Carimbo ✓",
-                        "Fluxo do imóvel concluído ✓"}));
+           (QStringList{kInicio, "Fluxo do imóvel — Tabela ✓",
+                        "Fluxo do imóvel — carimbo preenchido: área 0,4800ha | 4.800,00m², "
+                        "perímetro 280,00 m",
+                        "Fluxo do imóvel — Carimbo ✓", "Fluxo do imóvel concluído ✓"}));
   QCOMPARE(WindowTest::newLines(*w, antes2).first(),
            QStringLiteral("Perímetro Inteligente — continuando o fluxo de onde parou (campo.csv)"));
   QVERIFY(!w->fluxoBarra->isVisible());
@@ -754,6 +766,35 @@ void TstFluxoImovel::outroDesenho() {
            QStringLiteral("Fluxo do imóvel encerrado — o desenho foi fechado"));
   QVERIFY(!w->fluxoBarra->isVisible());
   QVERIFY(!w->fluxoTimer->isActive());
+}
+
+// The stamp step over a drawing with an identification block: the block takes the field's
+// area (it had none), keeps its own perimeter text, and is written, filling the stamp.
+void TstFluxoImovel::carimboComBloco() {
+  CadCanvas* c = preparar(*w, true);
+  CadCanvas::PropertyInfoBlock b;
+  b.imovel = QStringLiteral("Sítio Boa Vista");
+  b.perimetro = QStringLiteral("280,10 m");
+  c->infoBlocks.push_back(b);
+  QVERIFY(insertCarimboA2PF(101, c, kOrigem + QPointF(30, -300), 1000));
+  w->fluxoAtivo = true;
+  w->fluxoEtapa = 4;
+  w->fluxoDesenho = c;
+  w->fluxoPerimetro = anel();
+  const int antes = WindowTest::history(*w).size();
+  w->fluxoAvancar();
+  QMap<QString, QString> porPapel;
+  for (const CadCanvas::TextLabel& t : c->textLabels)
+    if (t.infoRole == "imovel" || t.infoRole == "areaTotal" || t.infoRole == "perimetro")
+      porPapel.insert(t.infoRole, t.text);
+  QCOMPARE(porPapel, (QMap<QString, QString>{{"areaTotal", "0,4800ha | 4.800,00m²"},
+                                             {"imovel", "Sítio Boa Vista"},
+                                             {"perimetro", "280,10 m"}}));
+  QCOMPARE(c->infoBlocks[0].areaTotal, QStringLiteral("0,4800ha | 4.800,00m²"));
+  QCOMPARE(linhasFluxo(*w, antes),
+           (QStringList{"Fluxo do imóvel — carimbo preenchido: área 0,4800ha | 4.800,00m², "
+                        "perímetro 280,10 m e os dados do Bloco de Identificação",
+                        "Fluxo do imóvel — Carimbo ✓", "Fluxo do imóvel concluído ✓"}));
 }
 
 QTEST_MAIN(TstFluxoImovel)

@@ -670,6 +670,26 @@ void TstPerimetroComando::listaDeRetomada() {
   });
   QVERIFY(!rodar(*w, [](QDialog* d) { d->reject(); }));
   QCOMPARE(PS::piSessoes(w->canvas()).size(), 1);
+
+  // A concluded workflow is not "em andamento", alone or beside one that is.
+  QJsonObject concluida = sessoes.at(1).toObject();
+  concluida.insert("fluxo", objeto(R"({"ativo":false,"concluido":true,"etapa":5})"));
+  using Caso = std::pair<QList<QJsonObject>, QString>;
+  for (const auto& [lista, esperado] :
+       {Caso{{concluida},
+             QStringLiteral("Há um Perímetro Inteligente neste desenho, com o fluxo concluído:")},
+        Caso{{sessoes.at(0).toObject(), concluida},
+             QStringLiteral("Há 2 Perímetros Inteligentes neste desenho (1 com o fluxo "
+                            "concluído) — escolha um:")}}) {
+    w->canvas()->extraData = comSessoes(lista);
+    QString visto;
+    WindowTest::onNextModal([&](QWidget* m) {
+      visto = m->findChild<QLabel*>()->text();
+      QTest::keyClick(m, Qt::Key_Escape);
+    });
+    QVERIFY(!rodar(*w, [](QDialog* d) { d->reject(); }));
+    QCOMPARE(visto, esperado);
+  }
 }
 
 // ---- a workflow that was running ----------------------------------------------------------

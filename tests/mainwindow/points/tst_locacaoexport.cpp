@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,6 +59,7 @@ class TstLocacaoExport : public QObject {
   void clickedPerimeter();
   void exportsWithChosenColumns();
   void failedWriteKeepsTheFile();
+  void borrowedHeightsNamed();
 };
 
 void TstLocacaoExport::notClosed() {
@@ -206,6 +208,59 @@ void TstLocacaoExport::failedWriteKeepsTheFile() {
   QFile f(path);
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), QByteArray("antigo\r\n"));
+}
+
+// A virtual vertex without data of its own takes the altitude and sigmas of the surveyed
+// point 5 m away: the file gets them, and the history says where they came from, as the
+// vertex table does.
+void TstLocacaoExport::borrowedHeightsNamed() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  CadCanvas::SurveyPoint v;
+  v.name = QStringLiteral("QXZA-V-0007");
+  v.x = 500000;
+  v.y = 7000000;
+  v.layer = QStringLiteral("0");
+  CadCanvas::SurveyPoint p = v;
+  p.name = QStringLiteral("P51");
+  p.x = 500003;
+  p.y = 7000004;
+  p.elevation = 700.5;
+  p.sigmaX = p.sigmaY = 0.05;
+  p.sigmaZ = 0.1;
+  c->addSurveyPoints({v, p});
+  const QString path = QDir::temp().filePath(QStringLiteral("herdados_locacao.txt"));
+  MrvdTestResponder r;
+  r.path(path);
+  QString intro;
+  WindowTest::onNextDialog(QStringLiteral("Exportar TXT para Locação"), [&](QDialog* d) {
+    for (QLabel* l : d->findChildren<QLabel*>())
+      if (l->text().contains(QStringLiteral("na polilinha"))) intro = l->text();
+    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("primaryButton")), Qt::LeftButton);
+  });
+  const int before = WindowTest::history(*w).size();
+  w->exportLocacaoPicked(c, kRing, QPointF(500001, 7000001));
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(),
+           QByteArray("QXZA-V-0007,7000000.0000,500000.0000,700.500,0.050,0.050,0.100\r\n"
+                      "V1,7000000.0000,500050.2500,0.000,0.000,0.000,0.000\r\n"
+                      "V2,7000080.5000,500050.2500,0.000,0.000,0.000,0.000\r\n"
+                      "V3,7000080.5000,500000.0000,0.000,0.000,0.000,0.000\r\n"));
+  QCOMPARE(intro, QStringLiteral("4 vértice(s) na polilinha — 1 com altitude/sigmas dos pontos "
+                                 "importados (1 de vértice(s) V, herdados do ponto com dados mais "
+                                 "próximo — veja o histórico). Marque as colunas que vão para o "
+                                 "arquivo (na ordem abaixo, separadas por vírgula)."));
+  QCOMPARE(WindowTest::newLines(*w, before),
+           (QStringList{
+               "Exportar TXT — 1 vértice(s) V sem cota/sigma herdaram do ponto com dados mais "
+               "próximo (até 6 m — origem do offset): QXZA-V-0007 de \"P51\" a 5,00 m",
+               QStringLiteral("Exportar TXT — 4 vértice(s) gravado(s) em %1 — colunas: Nome, Norte "
+                              "(N), Este (E), Altitude, Sigma 1, Sigma 2, Sigma 3 — 1 com "
+                              "altitude/sigmas importados (1 herdado(s) por vértice(s) V) (3 sem "
+                              "ponto cadastrado: nomeados V1, V2...)")
+                   .arg(QDir::toNativeSeparators(path))}));
 }
 
 QTEST_MAIN(TstLocacaoExport)

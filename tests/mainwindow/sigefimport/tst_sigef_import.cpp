@@ -188,11 +188,13 @@ class TstSigefImport : public QObject {
   void stretch();
   void dialogRules();
   void automatic();
+  void withMemorialAndUndo_data();
   void withMemorialAndUndo();
   void readerFailures_data();
   void readerFailures();
   void memorialWait_data();
   void memorialWait();
+  void memorialWaitGivesUp_data();
   void memorialWaitGivesUp();
   void spreadsheetRoundTrip();
 };
@@ -673,11 +675,28 @@ void TstSigefImport::automatic() {
   }
 }
 
+void TstSigefImport::withMemorialAndUndo_data() {
+  QTest::addColumn<int>("n");
+  QTest::addColumn<QString>("producer");
+  QTest::addColumn<QString>("last");
+  QTest::newRow("6 sides, libreoffice") << 6 << "libreoffice"
+                                        << "Matrícula nº 1005";
+  // The last stretch names no registry number: its name, not the summary after the table.
+  QTest::newRow("8 sides, the last by its name, reportlab") << 8 << "reportlab"
+                                                            << "Sítio São José 8";
+  QTest::newRow("8 sides, the last by its name, cairo") << 8 << "cairo"
+                                                        << "Sítio São José 8";
+}
+
 void TstSigefImport::withMemorialAndUndo() {
+  QFETCH(int, n);
+  QFETCH(QString, producer);
+  QFETCH(QString, last);
   QTemporaryDir tmp;
-  const QJsonObject parcel = SigefParcelFixture::make(tmp.path(), {"--vertices", "6"});
+  const QJsonObject parcel =
+      SigefParcelFixture::make(tmp.path(), {"--vertices", QString::number(n)});
   QVERIFY(!parcel.isEmpty());
-  QVERIFY(!SigefParcelFixture::memorialPdf(tmp.path(), "libreoffice").isEmpty());
+  QVERIFY(!SigefParcelFixture::memorialPdf(tmp.path(), producer).isEmpty());
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
@@ -687,31 +706,35 @@ void TstSigefImport::withMemorialAndUndo() {
   const QJsonArray ls = parcel["lados"].toArray();
   QStringList texts, expected;
   int withNumber = 0;
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < n; ++i) {
     const QString t = SigefBase::textoTrechoMemorial(ls[i]["memorial"].toString());
     expected << t;
     withNumber += t.startsWith("Matrícula nº") || t.startsWith("Transcrição nº");
   }
-  for (int i = 0; i < 6; ++i) texts << c->textLabel(i).text;
+  for (int i = 0; i < n; ++i) texts << c->textLabel(i).text;
   QCOMPARE(texts, expected);
-  QCOMPARE(c->textLabels.size(), std::size_t(7));
-  QCOMPARE(c->textLabel(6).text.split('\n').first(),
+  QCOMPARE(texts.last(), last);
+  QCOMPARE(c->textLabels.size(), std::size_t(n + 1));
+  QCOMPARE(c->textLabel(n).text.split('\n').first(),
            QStringLiteral("Denominação: Fazenda Santa Luzia"));
   const QStringList got = WindowTest::newLines(*w, lines);
-  QCOMPARE(got.mid(2),
-           (QStringList{QStringLiteral("Importar SIGEF — 6 confrontante(s) inserido(s) em vermelho "
-                                       "na camada \"SIGEF_Importados_Confrontantes\", %1 com a "
-                                       "matrícula (sem matrícula, a descrição).")
-                            .arg(withNumber),
-                        "Importar SIGEF — 7 campo(s) lido(s) do memorial descritivo (PDF) e "
-                        "inserido(s) no centro da propriedade."}));
+  QCOMPARE(
+      got.mid(2),
+      (QStringList{QStringLiteral("Importar SIGEF — %1 confrontante(s) inserido(s) em vermelho "
+                                  "na camada \"SIGEF_Importados_Confrontantes\", %2 com a "
+                                  "matrícula (sem matrícula, a descrição).")
+                       .arg(n)
+                       .arg(withNumber),
+                   "Importar SIGEF — 7 campo(s) lido(s) do memorial descritivo (PDF) e "
+                   "inserido(s) no centro da propriedade."}));
   QVERIFY(!waitTimer(*w));
   // Ctrl+Z: the summary, the texts, the perimeter, the points with the zone, in turn.
   QCOMPARE(c->undoDepth(), 4);
   const int zona = c->fusoUtm;
   QVERIFY2(zona >= 18 && zona <= 26, qPrintable(QString::number(zona)));
   c->setFocus();
-  const std::size_t counts[4][4] = {{6, 6, 1, 1}, {6, 0, 1, 1}, {6, 0, 0, 1}, {0, 0, 0, 0}};
+  const std::size_t k0 = std::size_t(n);
+  const std::size_t counts[4][4] = {{k0, k0, 1, 1}, {k0, 0, 1, 1}, {k0, 0, 0, 1}, {0, 0, 0, 0}};
   for (const auto& k : counts) {
     QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(c->surveyPoints.size(), k[0]);
@@ -878,25 +901,39 @@ void TstSigefImport::memorialWait() {
   QDir(downloads()).removeRecursively();
 }
 
-// The real timer at a lowered factor: after its ticks, the line, and nothing rewritten.
+void TstSigefImport::memorialWaitGivesUp_data() {
+  QTest::addColumn<bool>("fetched");
+  QTest::newRow("files fetched through the browser, the memorial asked for") << true;
+  QTest::newRow("files chosen by hand, no memorial asked for") << false;
+}
+
+// The real timer at a lowered factor: after its ticks, the line (only when a memorial was
+// asked for), and nothing rewritten.
 void TstSigefImport::memorialWaitGivesUp() {
+  QFETCH(bool, fetched);
   TempoSigef::setFator(0.01);
   QTemporaryDir tmp;
   QVERIFY(!SigefParcelFixture::make(tmp.path(), {"--vertices", "4"}).isEmpty());
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   w->esperaCsvSigefTicks = 3;
-  w->sigefImportarCsvs(tmp.filePath("Poligono.csv"), tmp.filePath("Vertices.csv"),
-                       tmp.filePath("Limites.csv"), "Sem Memorial", "", downloads());
+  if (fetched)
+    w->sigefImportarCsvs(tmp.filePath("Poligono.csv"), tmp.filePath("Vertices.csv"),
+                         tmp.filePath("Limites.csv"), "Sem Memorial", "", downloads());
+  else
+    importInteractive(*w, "sigefVertices", tmp.filePath("Vertices.csv"));
   const QPointer<QTimer> timer = waitTimer(*w);
   QVERIFY(timer);
   QCOMPARE(timer->interval(), 10);
   const QStringList before = labelsOf(*w->canvas());
+  const int lines = WindowTest::history(*w).size();
   QTRY_VERIFY_WITH_TIMEOUT(!timer, TimeScale::timeout(20 * 3 * 1000));
-  QCOMPARE(WindowTest::history(*w).last(),
-           QStringLiteral("Importar SIGEF — o Memorial Descritivo não chegou na pasta do imóvel; "
-                          "os confrontantes ficaram com a descrição. Use Importar SIGEF escolhendo "
-                          "o PDF do memorial para ver a matrícula."));
+  QCOMPARE(WindowTest::newLines(*w, lines),
+           fetched ? QStringList{QStringLiteral(
+                         "Importar SIGEF — o Memorial Descritivo não chegou na pasta do imóvel; "
+                         "os confrontantes ficaram com a descrição. Use Importar SIGEF escolhendo "
+                         "o PDF do memorial para ver a matrícula.")}
+                   : QStringList{});
   QCOMPARE(labelsOf(*w->canvas()), before);
   TempoSigef::setFator(1.0);
   QDir(downloads()).removeRecursively();

@@ -215,15 +215,12 @@ void TstSigefMemorial::producers() {
   const QStringList generated = expectedRows(parcel_);
   QCOMPARE(got.size(), 61);
   QCOMPARE(byOracle.size(), 61);
-  // The last stretch runs on to the end of the text, where the readers part ways:
-  // pdftotext joins a line that ends in a hyphen with the next, our plain reader also
-  // gives the strings of the character-map streams that cairo writes after the pages.
-  QCOMPARE(got.mid(0, 60), byOracle.mid(0, 60));
-  QVERIFY2(got[60].startsWith(generated[60]), qPrintable(got[60]));
-  QVERIFY2(byOracle[60].startsWith(generated[60]), qPrintable(byOracle[60]));
+  // The last stretch ends before the area line that follows the table, not at the end of
+  // the text (where our plain reader also gives the strings of cairo's character maps).
+  QCOMPARE(got, byOracle);
   QCOMPARE(linesOf(pdf), sigefPdfSummaryLines(oracle).join('\n'));
   QCOMPARE(linesOf(pdf), kSummary.join('\n'));
-  if (asGenerated) QCOMPARE(got.mid(0, 60), generated.mid(0, 60));
+  if (asGenerated) QCOMPARE(got, generated);
 }
 
 void TstSigefMemorial::stretches_data() {

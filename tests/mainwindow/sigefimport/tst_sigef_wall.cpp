@@ -95,6 +95,7 @@ struct Answer {
 struct Seen {
   QString summary;
   double point = 0, text = 0;
+  QString pointShown, textShown;
 };
 
 void answerScale(const Answer& a, Seen* seen) {
@@ -113,6 +114,8 @@ void answerScale(const Answer& a, Seen* seen) {
         }
         seen->point = dlg->tamanhoPonto->value();
         seen->text = dlg->tamanhoTexto->value();
+        seen->pointShown = dlg->tamanhoPonto->text();
+        seen->textShown = dlg->tamanhoTexto->text();
         d->findChild<QDialogButtonBox*>()
             ->button(a.cancel ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok)
             ->click();
@@ -258,18 +261,20 @@ void TstSigefWall::scaleRule_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<double>("point");
   QTest::addColumn<double>("text");
-  QTest::newRow("1:3000") << "1:3000" << 4.5 << 6.0;
-  QTest::newRow("1:2.500") << "1:2.500" << 3.75 << 5.0;
-  QTest::newRow("1:0 changes nothing") << "1:0" << 1.5 << 2.0;
-  QTest::newRow("abc changes nothing") << "abc" << 1.5 << 2.0;
-  QTest::newRow("500 without a colon") << "500" << 0.75 << 1.0;
-  QTest::newRow("1:1,5") << "1:1,5" << 0.00225 << 0.003;
+  QTest::addColumn<QString>("shown");  // the two boxes as the user reads them
+  QTest::newRow("1:3000") << "1:3000" << 4.5 << 6.0 << "4,500 m / 6,000 m";
+  QTest::newRow("1:2.500") << "1:2.500" << 3.75 << 5.0 << "3,750 m / 5,000 m";
+  QTest::newRow("1:0 changes nothing") << "1:0" << 1.5 << 2.0 << "1,500 m / 2,000 m";
+  QTest::newRow("abc changes nothing") << "abc" << 1.5 << 2.0 << "1,500 m / 2,000 m";
+  QTest::newRow("500 without a colon") << "500" << 0.75 << 1.0 << "0,750 m / 1,000 m";
+  QTest::newRow("1:1,5") << "1:1,5" << 0.00225 << 0.003 << "0,002 m / 0,003 m";
 }
 
 void TstSigefWall::scaleRule() {
   QFETCH(QString, typed);
   QFETCH(double, point);
   QFETCH(double, text);
+  QFETCH(QString, shown);
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
@@ -282,6 +287,7 @@ void TstSigefWall::scaleRule() {
   w->finishSigefWall({QPointF(1000, 2000), QPointF(1200, 1900)}, false);
   QCOMPARE(seen.point, std::round(point * 1000) / 1000);
   QCOMPARE(seen.text, std::round(text * 1000) / 1000);
+  QCOMPARE(seen.pointShown + QStringLiteral(" / ") + seen.textShown, shown);
   QCOMPARE(c->surveyPoints.back().markerSize, seen.point);
   QCOMPARE(c->surveyPoints.back().textHeight, seen.text);
   QCOMPARE(WindowTest::newLines(*w, lines).last(),

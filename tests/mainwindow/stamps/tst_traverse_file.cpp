@@ -162,6 +162,17 @@ void TstTraverseFile::lines_data() {
   QTest::newRow("first name not used")
       << QByteArray("03=M-01\n" + legs)
       << QStringLiteral("mode=\nfirst=M-01\nstart=none\nunreadable=0\n") + oneLeg;
+  // Windows tools write Windows-1252: 0x96 is the en dash, 0x85 the ellipsis (no blank).
+  QTest::newRow("cp1252 en dash in the names")
+      << QByteArray(
+             "03=Marco \x96 1\n07=P\x96"
+             "1,P\x96"
+             "2,120.3045,100.00")
+      << QStringLiteral("mode=\nfirst=Marco – 1\nstart=none\nunreadable=0\nP–1|P–2|%1|100.00")
+             .arg(dms(120, 30, 45), 0, 'f', 6);
+  QTest::newRow("cp1252 ellipsis is no blank")
+      << QByteArray("03=M\x85\n07=P1,P2,120.3045\x85,100.00\n" + legs)
+      << QStringLiteral("mode=\nfirst=M…\nstart=none\nunreadable=1\n") + oneLeg;
   QTest::newRow("distance not a number")
       << QByteArray("07=P1,P2,120.3045,abc")
       << QStringLiteral("mode=\nfirst=\nstart=none\nunreadable=0\nP1|P2|%1|abc")

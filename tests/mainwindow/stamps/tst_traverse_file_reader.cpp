@@ -1,5 +1,5 @@
-// The typing-file reader cuts lines and fields over the Latin-1 bytes and reads the packed
-// angles itself; here it is held against the plain reading (a QString per line and field,
+// The typing-file reader cuts lines and fields over the 8-bit bytes (Windows-1252) and reads the
+// packed angles itself; here it is held against the plain reading (a QString per line and field,
 // every angle through MatriculaAngles::parseBearing) on hostile lines and random files,
 // whole records compared, azimuths to the bit.
 #include <QRandomGenerator>
@@ -10,6 +10,7 @@
 
 #include "base/MatriculaAngles.h"
 #include "mainwindow/stamps/TraverseFile.h"
+#include "tests/common/Windows1252.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::optional<double> plainCoordinate(QString value) {
 bool plainParse(const QByteArray& latin1, TraverseFile::Content* out, QString* error) {
   TraverseFile::Content c;
   std::optional<double> x, y;
-  QString text = QString::fromLatin1(latin1);
+  QString text = Windows1252::decode(latin1);
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   for (const QString& raw : lines) {
