@@ -426,6 +426,25 @@ QList<Layer> readFile(const QString& path, int zone, QString* error) {
   return {readComCotas(shp, prj, info.completeBaseName(), zone, elevations, field)};
 }
 
+int prjUtmZone(const QString& shpPath) {
+  const QFileInfo info(shpPath);
+  if (info.suffix().compare(QLatin1String("shp"), Qt::CaseInsensitive) != 0) return 0;
+  const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+  for (const char* ext : {".prj", ".PRJ"}) {
+    QFile f(stem + QLatin1String(ext));
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    // A .prj is one line of WKT; more than this is not one.
+    const QString prj = QString::fromUtf8(f.read(64 * 1024));
+    static const QRegularExpression utmZone(QStringLiteral("UTM[ _]?zone[ _]?(\\d+)\\s*([NS])"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = utmZone.match(prj);
+    if (!m.hasMatch() || m.captured(2).compare(QLatin1String("S"), Qt::CaseInsensitive) != 0)
+      return 0;
+    return m.captured(1).toInt();
+  }
+  return 0;
+}
+
 QJsonObject layerToJson(const Layer& l) {
   QJsonArray lines, lineZ, holes, pointZ;
   for (const auto& line : l.lines) lines.append(pointsJson(line));
