@@ -270,6 +270,16 @@ bool MainWindow::trocarImagemFundo(const QString& title, const QString& address,
   if (!canvas()) newDrawing();
   QPointer<CadCanvas> c = canvas();
   if (!c) return false;
+  // The image comes warped into the drawing's zone: asked before anything is switched.
+  if (!title.isEmpty() && !hasOnlineLayer(c, kPrefixo + title)) {
+    QPointer<MainWindow> self(this);
+    const int zone = requiredUtmZoneOrCancel(QStringLiteral("Imagem de fundo"));
+    if (!self || !c) return false;
+    if (zone == 0) {
+      atualizarBarraImagemFundo();
+      return false;
+    }
+  }
   const QList<SavedServer> sources = linksImagemFundo(this);
   QRectF carried;
   for (const SavedServer& s : sources) {

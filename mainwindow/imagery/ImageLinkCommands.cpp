@@ -10,7 +10,7 @@
 bool MainWindow::ligarMeuLink(const QString& name, const QString& link, int maxZoom,
                               QString* error) {
   // The layer is warped into the drawing's zone, and the zoom probed at its centre.
-  const int zone = requiredUtmZone(name);
+  const int zone = requiredUtmZone(QStringLiteral("Meu link de imagem"));
   if (zone == 0) {
     if (error) *error = QStringLiteral("cancelado (fuso não escolhido).");
     return false;

@@ -127,6 +127,9 @@ void TstFusoPerguntado::comandoSemFuso_data() {
   QTest::newRow("Imagens de satélite, cancelado")
       << "Imagens de satélite" << 0 << "Imagens de satélite — cancelado (fuso não escolhido).";
   QTest::newRow("Adicionar camada online, fuso 23") << "Adicionar camada online" << 23 << "";
+  // A link of the background bar.
+  QTest::newRow("Imagem de fundo, cancelado")
+      << "Imagem de fundo" << 0 << "Imagem de fundo — cancelado (fuso não escolhido).";
   QTest::newRow("Adicionar camada online, cancelado")
       << "Adicionar camada online" << 0
       << "Adicionar camada online — cancelado (fuso não escolhido).";
@@ -254,6 +257,12 @@ void TstFusoPerguntado::comandoSemFuso() {
                                  ? QStringLiteral("satelliteDialog")
                                  : QStringLiteral("onlineLayerDialog"))
                           : QString());
+    QCOMPARE(c->rasters.size(), std::size_t(0));
+  } else if (comando == QStringLiteral("Imagem de fundo")) {
+    c->addPolylines({kQuadrado}, QStringLiteral("0"), true);
+    responderFuso(fuso, &titulo);
+    QVERIFY(!w->trocarImagemFundo(QStringLiteral("Meu"),
+                                  QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png"), 18));
     QCOMPARE(c->rasters.size(), std::size_t(0));
   } else if (comando == QStringLiteral("Criar Pontos")) {
     responderFuso(fuso, &titulo);
