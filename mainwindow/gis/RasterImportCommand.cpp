@@ -60,7 +60,8 @@ void MainWindow::importGeoTiffFile(const QString& path, bool askZone) {
   }
   if (askZone) {
     zone = pickUtmZone(this, kTitle + QStringLiteral(" — fuso UTM"),
-                       QStringLiteral("Fuso UTM (SIRGAS 2000) do desenho para a imagem:"), zone);
+                       QStringLiteral("Fuso UTM (SIRGAS 2000) do desenho para a imagem:"),
+                       zone ? zone : knownUtmZone());
     if (zone <= 0) {
       appendCommand(kTitle + QStringLiteral(" — cancelado (fuso não escolhido)."));
       return;
