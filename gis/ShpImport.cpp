@@ -229,31 +229,9 @@ QJsonArray pointsJson(const QVector<QPointF>& pts) {
 namespace interno {
 
 QPointF geographicToUtmSouth(const QPointF& lonLat, int zone) {
-  constexpr double a = 6378137.0;
-  constexpr double e2 = 0.006694380022900787;
-  constexpr double ep2 = e2 / (1 - e2);
-  constexpr double k0 = 0.9996;
-  constexpr double deg = M_PI / 180.0;
-  const double phi = lonLat.y() * deg;
-  const double lam = lonLat.x() * deg;
-  const double lam0 = (6.0 * zone - 183.0) * deg;
-  const double s = std::sin(phi), c = std::cos(phi), tn = std::tan(phi);
-  const double N = a / std::sqrt(1 - e2 * s * s);
-  const double T = tn * tn;
-  const double C = ep2 * c * c;
-  const double A = (lam - lam0) * c;
-  const double e4 = e2 * e2, e6 = e4 * e2;
-  const double M = a * ((1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256) * phi -
-                        (3 * e2 / 8 + 3 * e4 / 32 + 45 * e6 / 1024) * std::sin(2 * phi) +
-                        (15 * e4 / 256 + 45 * e6 / 1024) * std::sin(4 * phi) -
-                        (35 * e6 / 3072) * std::sin(6 * phi));
-  const double A2 = A * A, A3 = A2 * A, A4 = A3 * A, A5 = A4 * A, A6 = A5 * A;
-  const double x =
-      k0 * N * (A + (1 - T + C) * A3 / 6 + (5 - 18 * T + T * T + 72 * C - 58 * ep2) * A5 / 120);
-  const double y = k0 * (M + N * tn *
-                                 (A2 / 2 + (5 - T + 9 * C + 4 * C * C) * A4 / 24 +
-                                  (61 - 58 * T + T * T + 600 * C - 330 * ep2) * A6 / 720));
-  return QPointF(x + 500000.0, lonLat.y() < 0 ? y + 10000000.0 : y);
+  const CoordConvert::Utm u =
+      CoordConvert::geoToUtm({lonLat.y(), lonLat.x()}, CoordConvert::Sirgas2000, zone);
+  return QPointF(u.easting, u.northing);
 }
 
 }  // namespace interno
@@ -424,6 +402,25 @@ QList<Layer> readFile(const QString& path, int zone, QString* error) {
     }
   }
   return {readComCotas(shp, prj, info.completeBaseName(), zone, elevations, field)};
+}
+
+int prjUtmZone(const QString& shpPath) {
+  const QFileInfo info(shpPath);
+  if (info.suffix().compare(QLatin1String("shp"), Qt::CaseInsensitive) != 0) return 0;
+  const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+  for (const char* ext : {".prj", ".PRJ"}) {
+    QFile f(stem + QLatin1String(ext));
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    // A .prj is one line of WKT; more than this is not one.
+    const QString prj = QString::fromUtf8(f.read(64 * 1024));
+    static const QRegularExpression utmZone(QStringLiteral("UTM[ _]?zone[ _]?(\\d+)\\s*([NS])"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = utmZone.match(prj);
+    if (!m.hasMatch() || m.captured(2).compare(QLatin1String("S"), Qt::CaseInsensitive) != 0)
+      return 0;
+    return m.captured(1).toInt();
+  }
+  return 0;
 }
 
 QJsonObject layerToJson(const Layer& l) {

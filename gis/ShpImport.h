@@ -40,6 +40,9 @@ struct Layer {
 // A .shp or a .zip holding shapefiles; `utmZone` is the drawing's zone (south), or
 // kGeographic.
 QList<Layer> readFile(const QString& path, int utmZone, QString* error = nullptr);
+// The south UTM zone the .prj beside a .shp names ("…UTM zone 23S"); 0 when there is no
+// .prj, it names no such zone, or the path is a .zip.
+int prjUtmZone(const QString& shpPath);
 // One shapefile already in memory; elevations from the .dbf bytes (empty: none).
 Layer read(const QByteArray& shpBytes, const QString& prjText, const QString& name, int utmZone,
            const QByteArray& dbfBytes = QByteArray());

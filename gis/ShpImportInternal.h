@@ -6,9 +6,8 @@
 
 namespace ShpImport::interno {
 
-// Transverse Mercator forward series (Snyder, USGS PP 1395) on GRS80: x = longitude,
-// y = latitude in degrees -> easting, northing of `zone`, false northing only south of
-// the equator.
+// x = longitude, y = latitude in degrees -> easting, northing of SIRGAS 2000 / UTM `zone`
+// south (false northing 10,000,000 m on both sides of the equator, as GDAL gives it).
 QPointF geographicToUtmSouth(const QPointF& lonLat, int zone);
 
 // Rank of a .dbf field name as an elevation field (0 best); -1 when it is none.

@@ -278,6 +278,8 @@ class MainWindow : public QMainWindow {
   // The known zone, else the one the user picks (0 when cancelled): geography is never
   // computed in a guessed zone.
   int requiredUtmZone(const QString& title);
+  // The same, a cancel writing "<title> — cancelado (fuso não escolhido)." to the history.
+  int requiredUtmZoneOrCancel(const QString& title);
   void setDrawingUtmZone(int zone);
   // The zone an import read its data in, set inside the import's edit so that it goes back
   // with the imported entities.

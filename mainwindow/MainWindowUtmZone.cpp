@@ -38,6 +38,12 @@ int MainWindow::requiredUtmZone(const QString& title) {
   return chosen;
 }
 
+int MainWindow::requiredUtmZoneOrCancel(const QString& title) {
+  const int zone = requiredUtmZone(title);
+  if (zone == 0) appendCommand(title + QStringLiteral(" — cancelado (fuso não escolhido)."));
+  return zone;
+}
+
 void MainWindow::setDrawingUtmZone(int zone) {
   if (!isValidUtmZone(zone)) return;
   if (crsLabel) crsLabel->setText(crsCellText(zone));

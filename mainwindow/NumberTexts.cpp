@@ -1,5 +1,7 @@
 #include "mainwindow/NumberTexts.h"
 
+#include "base/CoordConvert.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -80,64 +82,22 @@ double parseDegreesMinutesSeconds(const QString& text, bool* ok) {
   return v;
 }
 
-namespace {
-constexpr double kA = 6378137.0;
-constexpr double kE2 = 0.006694380022900787;
-constexpr double kEp2 = 0.006739496775478957;
-constexpr double kK0 = 0.9996;
-constexpr double kDeg = M_PI / 180.0;
-double centralMeridian(int zone) {
-  return (6.0 * zone - 183.0) * kDeg;
-}
-}  // namespace
-
+// The program's one conversion (the exact series of CoordConvert), on the south convention:
+// false northing 10,000,000 m on both sides of the equator.
 QPointF geographicToUtmSouth(const QPointF& lonLat, int zone) {
-  const double phi = lonLat.y() * kDeg;
-  const double lambda = lonLat.x() * kDeg;
-  const double sinPhi = std::sin(phi), cosPhi = std::cos(phi), tanPhi = std::tan(phi);
-  const double A = (lambda - centralMeridian(zone)) * cosPhi;
-  const double N = kA / std::sqrt(1 - kE2 * sinPhi * sinPhi);
-  const double T = tanPhi * tanPhi;
-  const double C = kEp2 * cosPhi * cosPhi;
-  const double M =
-      kA * (0.9983242984445848 * phi - 0.0025146070728448195 * std::sin(2 * phi) +
-            2.6390466202308984e-6 * std::sin(4 * phi) - 3.418046136775213e-9 * std::sin(6 * phi));
-  const double A2 = A * A, A3 = A2 * A, A4 = A3 * A, A5 = A4 * A, A6 = A5 * A;
-  const double easting = kK0 * N *
-                             (A + (1 - T + C) * A3 / 6 +
-                              (5 - 18 * T + T * T + 72 * C - 0.3908908129777795) * A5 / 120) +
-                         500000.0;
-  const double northing =
-      kK0 * (M + N * tanPhi *
-                     (A2 / 2 + (5 - T + 9 * C + 4 * C * C) * A4 / 24 +
-                      (61 - 58 * T + T * T + 600 * C - 2.224033935908056) * A6 / 720)) +
-      10000000.0;
-  return QPointF(easting, northing);
+  const CoordConvert::Utm u =
+      CoordConvert::geoToUtm({lonLat.y(), lonLat.x()}, CoordConvert::Sirgas2000, zone);
+  return QPointF(u.easting, u.northing);
 }
 
 QPointF utmSouthToGeographic(const QPointF& utm, int zone) {
-  const double mu = (utm.y() - 10000000.0) / kK0 / 6367449.145908449;
-  const double phi1 =
-      mu + 0.0025188265967581876 * std::sin(2 * mu) + 3.700949071964013e-6 * std::sin(4 * mu) +
-      7.447813877211132e-9 * std::sin(6 * mu) + 1.7035993573185927e-11 * std::sin(8 * mu);
-  const double s1 = std::sin(phi1), c1 = std::cos(phi1), t1 = std::tan(phi1);
-  const double w = 1 - kE2 * s1 * s1;
-  const double N1 = kA / std::sqrt(w);
-  const double R1 = 6335439.327083875 / std::pow(w, 1.5);
-  const double T1 = t1 * t1;
-  const double C1 = kEp2 * c1 * c1;
-  const double D = (utm.x() - 500000.0) / (kK0 * N1);
-  const double D2 = D * D, D3 = D2 * D, D4 = D3 * D, D5 = D4 * D, D6 = D5 * D;
-  const double phi =
-      phi1 - (N1 * t1 / R1) *
-                 (D2 / 2 - (5 + 3 * T1 + 10 * C1 - 4 * C1 * C1 - 9 * kEp2) * D4 / 24 +
-                  (61 + 90 * T1 + 298 * C1 + 45 * T1 * T1 - 252 * kEp2 - 3 * C1 * C1) * D6 / 720);
-  const double lambda =
-      centralMeridian(zone) +
-      (D - (1 + 2 * T1 + C1) * D3 / 6 +
-       (5 - 2 * C1 + 28 * T1 - 3 * C1 * C1 + 8 * kEp2 + 24 * T1 * T1) * D5 / 120) /
-          c1;
-  return QPointF(lambda / kDeg, phi / kDeg);
+  const CoordConvert::Geo g =
+      CoordConvert::utmToGeo({utm.x(), utm.y(), zone}, CoordConvert::Sirgas2000);
+  return QPointF(g.longitude, g.latitude);
+}
+
+bool withinUtmSouthRange(const QPointF& p) {
+  return p.x() >= 100000 && p.x() <= 900000 && p.y() >= 0 && p.y() <= 10000000;
 }
 
 bool readTypedNumber(const QString& text, double* value) {

@@ -44,7 +44,9 @@ void MainWindow::pasteClipboard() {
     const int source = c->clipboardRasterSourceZone();
     if (holdsNothing(*c) && isValidUtmZone(source)) setDrawingUtmZone(source);
     if (!target) return;
-    const int zone = currentUtmZone();
+    // Imagery is warped into the drawing's zone: one the drawing lacks is asked, not guessed.
+    const int zone = requiredUtmZoneOrCancel(QStringLiteral("Colar"));
+    if (!target || zone == 0) return;
     // Zone 26 is EPSG 5396, which the plain zone formula does not give.
     const int epsg = isValidUtmZone(zone) ? epsgOfUtmZone(zone) : Gdal::sirgasUtmEpsg(zone, true);
     QList<QString> failures;

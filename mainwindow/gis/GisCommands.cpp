@@ -19,6 +19,7 @@
 #include "canvas/CadCanvas.h"
 #include "gis/DxfDrawing.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/UtmZone.h"
 #include "mainwindow/gis/DroppedKinds.h"
 
 namespace {
@@ -149,8 +150,10 @@ void MainWindow::openDxfPath(const QString& path) {
 }
 
 void MainWindow::showOpenedDxf(DxfDrawing::Opened& opened, const QString& path) {
-  // A drawing in UTM metres of another zone is refused with the zone named.
-  const QString outside = DxfDrawing::outsideZone(opened, currentUtmZone());
+  // A drawing in UTM metres of another zone is refused with the zone named; with no zone
+  // known there is nothing to check against.
+  const int zone = knownUtmZone();
+  const QString outside = isValidUtmZone(zone) ? DxfDrawing::outsideZone(opened, zone) : QString();
   if (!outside.isEmpty()) {
     appendCommand(QStringLiteral("Abrir desenho: ") + path + QStringLiteral(" — ") + outside);
     MrvdMsg::warning(this, QStringLiteral("Abrir desenho"), outside);

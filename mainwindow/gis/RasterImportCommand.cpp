@@ -50,13 +50,27 @@ void MainWindow::importGeoTiffFile(const QString& path, bool askZone) {
   if (!canvas()) newDrawing();
   CadCanvas* c = canvas();
   if (!c) return;
-  int zone = currentUtmZone();
+  // The drawing's own zone, else the one the image's coordinate system names; never a guess.
+  int zone = isValidUtmZone(c->fusoUtm) ? c->fusoUtm : 0;
+  if (zone == 0) {
+    const std::shared_ptr<RasterReader> own =
+        RasterReader::shared(QFileInfo(path).absoluteFilePath(), 0);
+    if (own && own->ok && isValidUtmZone(Gdal::utmZoneOfEpsg(own->sourceEpsg)))
+      zone = Gdal::utmZoneOfEpsg(own->sourceEpsg);
+  }
   if (askZone) {
     zone = pickUtmZone(this, kTitle + QStringLiteral(" — fuso UTM"),
-                       QStringLiteral("Fuso UTM (SIRGAS 2000) do desenho para a imagem:"), zone);
-    if (zone <= 0) return;
-    if (zone != c->fusoUtm) setDrawingUtmZone(zone);
+                       QStringLiteral("Fuso UTM (SIRGAS 2000) do desenho para a imagem:"),
+                       zone ? zone : knownUtmZone());
+    if (zone <= 0) {
+      appendCommand(kTitle + QStringLiteral(" — cancelado (fuso não escolhido)."));
+      return;
+    }
+  } else if (zone == 0) {
+    zone = requiredUtmZoneOrCancel(kTitle);
+    if (zone == 0) return;
   }
+  if (zone != c->fusoUtm) setDrawingUtmZone(zone);
   const int epsg = epsgOfUtmZone(zone);
   std::shared_ptr<RasterReader> reader =
       RasterReader::shared(QFileInfo(path).absoluteFilePath(), epsg);

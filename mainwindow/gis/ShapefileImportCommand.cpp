@@ -97,7 +97,13 @@ void MainWindow::importShapefilePaths(const QStringList& paths) {
   if (!canvas()) newDrawing();
   CadCanvas* target = canvas();
   if (!target) return;
-  const int zone = currentUtmZone();
+  // The drawing's zone, else the one a .prj names; data in metres that name none is not
+  // placed in a guessed zone.
+  int zone = isValidUtmZone(target->fusoUtm) ? target->fusoUtm : 0;
+  for (const QString& p : accepted)
+    if (zone == 0 && isValidUtmZone(ShpImport::prjUtmZone(p))) zone = ShpImport::prjUtmZone(p);
+  if (zone == 0) zone = requiredUtmZoneOrCancel(QStringLiteral("Importar Shapefile"));
+  if (zone == 0) return;
   QPointer<CadCanvas> alive(target);
   auto* watcher = new QFutureWatcher<QList<ReadOutcome>>(this);
   connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, alive, zone] {

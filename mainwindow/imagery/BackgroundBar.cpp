@@ -19,6 +19,7 @@
 #include "imagery/ImagemFundo.h"
 #include "imagery/SavedServer.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/UtmZone.h"
 
 namespace {
 
@@ -113,8 +114,11 @@ bool MainWindow::desenhoEmSP() const {
   if (!canvas()) return false;
   const QRectF a = onlineLayerArea();
   if (a.width() <= 0 || a.height() <= 0) return false;
+  // Without a zone the drawing's place is unknown: no state's imagery is offered.
+  const int zone = knownUtmZone();
+  if (!isValidUtmZone(zone)) return false;
   const CoordConvert::Geo g = CoordConvert::utmToGeo(
-      {a.x() + a.width() / 2, a.y() + a.height() / 2, currentUtmZone()}, CoordConvert::Sirgas2000);
+      {a.x() + a.width() / 2, a.y() + a.height() / 2, zone}, CoordConvert::Sirgas2000);
   return g.longitude > -53.2 && g.longitude < -44.1 && g.latitude > -25.4 && g.latitude < -19.7;
 }
 
@@ -266,6 +270,16 @@ bool MainWindow::trocarImagemFundo(const QString& title, const QString& address,
   if (!canvas()) newDrawing();
   QPointer<CadCanvas> c = canvas();
   if (!c) return false;
+  // The image comes warped into the drawing's zone: asked before anything is switched.
+  if (!title.isEmpty() && !hasOnlineLayer(c, kPrefixo + title)) {
+    QPointer<MainWindow> self(this);
+    const int zone = requiredUtmZoneOrCancel(QStringLiteral("Imagem de fundo"));
+    if (!self || !c) return false;
+    if (zone == 0) {
+      atualizarBarraImagemFundo();
+      return false;
+    }
+  }
   const QList<SavedServer> sources = linksImagemFundo(this);
   QRectF carried;
   for (const SavedServer& s : sources) {

@@ -9,6 +9,12 @@
 
 bool MainWindow::ligarMeuLink(const QString& name, const QString& link, int maxZoom,
                               QString* error) {
+  // The layer is warped into the drawing's zone, and the zoom probed at its centre.
+  const int zone = requiredUtmZone(QStringLiteral("Meu link de imagem"));
+  if (zone == 0) {
+    if (error) *error = QStringLiteral("cancelado (fuso não escolhido).");
+    return false;
+  }
   OnlineSource source;
   if (fonteWmsDoLink(link, &source)) {
     source.title = name;
@@ -23,7 +29,7 @@ bool MainWindow::ligarMeuLink(const QString& name, const QString& link, int maxZ
   const QRectF area = onlineLayerArea();
   if (area.width() > 0 && area.height() > 0) {
     const CoordConvert::Geo geo = CoordConvert::utmToGeo(
-        {area.center().x(), area.center().y(), currentUtmZone()}, CoordConvert::Sirgas2000);
+        {area.center().x(), area.center().y(), zone}, CoordConvert::Sirgas2000);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString probeError;
     int zoom = maxZoom;

@@ -33,6 +33,8 @@ void MainWindow::addOnlineLayer() {
             "online é carregada em volta do desenho, já no fuso dele."));
     return;
   }
+  const int zone = requiredUtmZoneOrCancel(kTitle);
+  if (zone == 0) return;
   QPointer<MainWindow> self(this);
   OnlineLayerDialog::Support support;
   support.area = [self] { return self ? self->onlineLayerArea() : QRectF(); };
@@ -42,7 +44,7 @@ void MainWindow::addOnlineLayer() {
   support.note = [self](const QString& line) {
     if (self) self->appendCommand(line);
   };
-  auto* dialog = new OnlineLayerDialog(currentUtmZone(), networkManager, support, this);
+  auto* dialog = new OnlineLayerDialog(zone, networkManager, support, this);
   QPointer<QDialog> guard(dialog);
   dialog->exec();
   delete guard.data();

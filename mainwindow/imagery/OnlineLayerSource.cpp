@@ -119,7 +119,11 @@ bool MainWindow::addOnlineLayerSource(const OnlineSource& source, double opacity
   if (area.width() > 250000 || area.height() > 250000)
     return fail(QStringLiteral(
         "O desenho ocupa uma área grande demais (mais de 250 km) para a camada online."));
-  const int epsg = epsgOfUtmZone(currentUtmZone());
+  // The commands that lead here asked for the zone; without one nothing is warped.
+  const int zone = knownUtmZone();
+  if (!isValidUtmZone(zone))
+    return fail(QStringLiteral("O desenho não tem fuso UTM: escolha o fuso (comando FUSO)."));
+  const int epsg = epsgOfUtmZone(zone);
   QString descError;
   const QString descriptor =
       Gdal::onlineDescriptor(source, area, epsg, onlineCacheDir(), &descError);

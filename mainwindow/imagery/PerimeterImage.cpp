@@ -103,8 +103,11 @@ void MainWindow::perimeterImageFor(const std::vector<QPointF>& vertices) {
     return;
   }
 
+  // The crops are written in the drawing's zone.
+  const int zone = requiredUtmZoneOrCancel(kTitle);
+  if (zone == 0 || !c) return;
   QSettings* s = MrvdFile::settings();
-  PerimeterImageDialog dialog(rows, box, area, currentUtmZone(), this);
+  PerimeterImageDialog dialog(rows, box, area, zone, this);
   QPointer<MainWindow> self(this);
   const int answer = MrvdMsg::exec(&dialog);
   if (!self) return;

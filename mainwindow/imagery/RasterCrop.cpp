@@ -82,7 +82,12 @@ bool MainWindow::perimeterImageTo(const QString& outputPath, int rasterIndex,
     clip = clip.united(stroker.createStroke(clip));
   }
   clip.setFillRule(Qt::WindingFill);
-  const int epsgOut = epsgOfUtmZone(currentUtmZone());
+  const int zone = knownUtmZone();
+  if (!isValidUtmZone(zone)) {
+    if (error) *error = QStringLiteral("o desenho não tem fuso UTM");
+    return false;
+  }
+  const int epsgOut = epsgOfUtmZone(zone);
   const bool online = c->rasterIsOnline(rasterIndex);
   bool elevation = false;
   if (!online) {

@@ -102,15 +102,9 @@ void MainWindow::satelliteImagery() {
   CadCanvas* c = canvas();
   if (!c) return;
   const QString title = QStringLiteral("Imagens de satélite");
-  const int zone = currentUtmZone();
-  // Zones 18 to 26 cover Brazil; 26 is EPSG 5396.
-  if (zone < 18 || zone > 26) {
-    MrvdMsg::warning(
-        this, title,
-        QStringLiteral(
-            "Defina o fuso UTM do desenho primeiro (comando FUSO): as imagens entram já no fuso."));
-    return;
-  }
+  // The scenes come in already warped into the drawing's zone.
+  const int zone = requiredUtmZoneOrCancel(title);
+  if (zone == 0 || !canvas()) return;
   const std::vector<QPolygonF> perimeters = drawingPerimeters();
   QRectF area = c->visibleWorldRect();
   if (!plausibleUtmView(area)) {

@@ -14,6 +14,7 @@
 #include "canvas/CadCanvas.h"
 #include "imagery/NomeArquivo.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/UtmZone.h"
 #include "raster/Gdal.h"
 
 namespace {
@@ -46,7 +47,7 @@ QString storedForm(const QString& signature) {
 QStringList MainWindow::salvarRecortesImagem(CadCanvas* c, const QString& drawingPath) {
   if (!c || c != canvas()) return {};
   const QFileInfo drawing(drawingPath);
-  const int zone = currentUtmZone();
+  const int zone = knownUtmZone();
   QList<SavedImageCrop> crops;
   for (int i = 0; i < int(c->rasters.size()); ++i) {
     if (!c->rasterIsOnline(i)) continue;
@@ -77,6 +78,11 @@ QStringList MainWindow::salvarRecortesImagem(CadCanvas* c, const QString& drawin
     crops.append(s);
   }
   if (crops.isEmpty()) return {};
+  if (!isValidUtmZone(zone)) {
+    appendCommand(QStringLiteral(
+        "Imagem recortada não salva na pasta: o desenho não tem fuso UTM (comando FUSO)"));
+    return {};
+  }
   QString reason;
   if (!Gdal::available(&reason)) {
     appendCommand(

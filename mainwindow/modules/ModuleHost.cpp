@@ -298,7 +298,8 @@ bool ModuleHost::lerBandas(const QString& caminho, int epsg, const QRectF& area,
 
 int ModuleHost::fusoDoDesenho() {
   MainWindow* w = window_.data();
-  return w ? w->currentUtmZone() : 0;
+  // 0 when the drawing has no zone: the module asks with escolherFuso, never guesses.
+  return w ? w->knownUtmZone() : 0;
 }
 
 int ModuleHost::escolherFuso(QWidget* pai, const QString& titulo, const QString& texto,

@@ -130,7 +130,17 @@ void MainWindow::perimetroInteligente() {
 
   if (e.retomada) {
     // 2. A workflow that was running goes on without the dialog.
-    lida = PS::lerSessao(sessao, e.codigos, savedUtmZone());
+    lida = PS::lerSessao(sessao, e.codigos, 0);
+    // A session stored without a zone takes the drawing's, else the zone is asked for:
+    // its points are never converted in a guessed one.
+    if (!isValidUtmZone(lida.fuso)) {
+      lida.fuso = requiredUtmZoneOrCancel(kTitulo);
+      if (!self || !desenho) return;
+      if (lida.fuso == 0) {
+        focusCommandLine();
+        return;
+      }
+    }
     e.sessaoId = sessao.value(QStringLiteral("id")).toString();
     if (lida.fluxoAtivo && !lida.fluxoConcluido && lida.perimetro.size() >= 4) {
       appendCommand(QStringLiteral("Perímetro Inteligente — continuando o fluxo de onde parou (%1)")

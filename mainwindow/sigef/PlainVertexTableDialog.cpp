@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtNumeric>
 
 #include <cmath>
 #include <set>
@@ -202,7 +203,10 @@ void PlainVertexTableDialog::fill() {
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double len = std::hypot(dx, dy);
     perimeter_ += len;
-    const QPointF geo = utmSouthToGeographic(QPointF(a.x, a.y), rows_.zone);
+    // Local coordinates have no geographic position: "—", never a point near the pole.
+    const QPointF geo = withinUtmSouthRange(QPointF(a.x, a.y))
+                            ? utmSouthToGeographic(QPointF(a.x, a.y), rows_.zone)
+                            : QPointF(qQNaN(), qQNaN());
     const QStringList cells{a.name,
                             b.name,
                             azimuthText(dx, dy),

@@ -213,7 +213,7 @@ void MainWindow::createEditableTable(const std::vector<QPointF>& points, const Q
   installAltitudeContextMenu(dlg->table(), 8, {8, 9, 10, 11}, 3);
   int outside = 0;
   for (const QPointF& p : rows->positions)
-    if (!(p.x() >= 100000 && p.x() <= 900000 && p.y() >= 0 && p.y() <= 10000000)) ++outside;
+    if (!withinUtmSouthRange(p)) ++outside;
   if (outside > 0)
     appendCommand(QStringLiteral("Gerar Tabela — %1 vértice(s) fora das coordenadas UTM (Este "
                                  "100.000–900.000 m, Norte 0–10.000.000 m): "

@@ -200,14 +200,17 @@ void MainWindow::openCoordinateConverter() {
                  .arg(epsg ? QStringLiteral(" (EPSG:%1)").arg(epsg) : QString())
                  .arg(brGrouped(u.easting, 3), brGrouped(u.northing, 3));
       *last = u;
-      const int drawingZone = currentUtmZone();
-      const bool fits = to == CoordConvert::Sirgas2000 && u.zone == drawingZone;
+      const int drawingZone = knownUtmZone();
+      const bool fits =
+          to == CoordConvert::Sirgas2000 && isValidUtmZone(drawingZone) && u.zone == drawingZone;
       plot->setEnabled(fits && canvas() != nullptr);
       plot->setToolTip(
           fits ? QString()
-               : QStringLiteral(
-                     "Disponível quando a saída for SIRGAS 2000 no fuso do desenho (UTM %1S).")
-                     .arg(drawingZone));
+          : isValidUtmZone(drawingZone)
+              ? QStringLiteral(
+                    "Disponível quando a saída for SIRGAS 2000 no fuso do desenho (UTM %1S).")
+                    .arg(drawingZone)
+              : QStringLiteral("Disponível quando o desenho tiver fuso UTM (comando FUSO)."));
     }
     if (from != to)
       text += QStringLiteral(

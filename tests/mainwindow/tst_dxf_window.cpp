@@ -124,14 +124,17 @@ void TstDxfWindow::openedIsUnmodified() {
 }
 
 void TstDxfWindow::otherZoneRefused_data() {
+  QTest::addColumn<int>("zone");        // the drawing's; 0: none
   QTest::addColumn<double>("farEast");  // easting of the second vertex
   QTest::addColumn<QString>("refusal");
-  QTest::newRow("all in 23S") << 330400.0 << QString();
+  QTest::newRow("all in 23S") << 23 << 330400.0 << QString();
   QTest::newRow("a vertex 6° from 23S's meridian")
-      << 1140000.0
+      << 23 << 1140000.0
       << "Os dados estão no fuso UTM 24S, fora do fuso 23S do desenho: nada foi importado.";
+  // No zone to check against: opened as it is, never checked in a guessed zone.
+  QTest::newRow("no zone, a vertex 6° from 23S's meridian") << 0 << 1140000.0 << QString();
   QTest::newRow("a vertex at E 5,000,000")
-      << 5000000.0
+      << 23 << 5000000.0
       << "Os dados estão fora do fuso 23S do desenho (coordenadas longe demais do meridiano "
          "central): nada foi importado.";
 }
@@ -139,6 +142,7 @@ void TstDxfWindow::otherZoneRefused_data() {
 // A drawing in UTM metres is opened in the drawing's zone; positions outside its strip
 // refuse it with the zone named.
 void TstDxfWindow::otherZoneRefused() {
+  QFETCH(int, zone);
   QFETCH(double, farEast);
   QFETCH(QString, refusal);
   const QString path = dir.filePath(QStringLiteral("fuso.dxf"));
@@ -149,9 +153,10 @@ void TstDxfWindow::otherZoneRefused() {
       "doc.saveas(sys.argv[1])\n",
       {path, QString::number(farEast, 'f', 1)});
   QVERIFY2(r.exitCode == 0, r.err.constData());
+  WindowTest::settings().remove(QStringLiteral("Fuso/ultimo"));
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
-  w->setDrawingUtmZone(23);
+  if (zone) w->setDrawingUtmZone(zone);
   MrvdTestResponder responder;
   responder.button(QMessageBox::Ok);
   const int before = int(WindowTest::history(*w).size());

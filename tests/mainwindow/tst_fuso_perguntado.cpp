@@ -1,5 +1,6 @@
 // Commands that need a UTM zone in a drawing without one: each asks for the zone before it
 // computes anything geographic, and a cancel ends it with nothing changed.
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -7,14 +8,17 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
+#include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigefIdentificationSample.h"
 #include "tests/common/TimeScale.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/raster/RasterTestUtil.h"
 
 namespace {
 // A 120 x 170 m square of a survey in zone 23S.
@@ -24,17 +28,21 @@ const std::vector<QPointF> kQuadrado{{480300.026, 8120809.962},
                                      {480300.026, 8120640.25},
                                      {480300.026, 8120809.962}};
 
-// Answers the next zone question with `zone`, or cancels it when `zone` is 0.
-void responderFuso(int zone, QString* titulo) {
-  WindowTest::onNextModal([zone, titulo](QWidget* d) {
+// Answers the next zone question with `zone`, or cancels it when `zone` is 0; `proposto`
+// gets the zone the question came with, `depois` runs once it is answered.
+void responderFuso(int zone, QString* titulo, int* proposto = nullptr,
+                   std::function<void()> depois = {}) {
+  WindowTest::onNextModal([zone, titulo, proposto, depois](QWidget* d) {
     *titulo = d->windowTitle();
     auto* combo = d->findChild<QComboBox*>(QStringLiteral("utmZonePicker"));
     auto* box = d->findChild<QDialogButtonBox*>();
     if (!combo || !box) return;
+    if (proposto) *proposto = combo->currentData().toInt();
     if (zone == 0) {
       QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
       return;
     }
+    if (depois) depois();
     combo->setCurrentIndex(combo->findData(zone));
     QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
   });
@@ -96,6 +104,35 @@ void TstFusoPerguntado::comandoSemFuso_data() {
       << "Gerar Anuência(s)" << 23 << "Gerar Anuência(s) — 1 documento(s) gerado(s) em ";
   QTest::newRow("Gerar Anuência(s), cancelado")
       << "Gerar Anuência(s)" << 0 << "Gerar Anuência(s) — cancelado (fuso não escolhido).";
+  // An image of zone 23S pasted into a drawing with objects and no zone.
+  QTest::newRow("Colar, fuso 23")
+      << "Colar" << 23 << "Colar — 1 imagem(ns) na mesma coordenada (SIRGAS 2000 / UTM 23S)";
+  QTest::newRow("Colar, cancelado") << "Colar" << 0 << "Colar — cancelado (fuso não escolhido).";
+  // A point in degrees without a .prj: 45,185° W, 16,996° S.
+  QTest::newRow("Importar Shapefile, fuso 23")
+      << "Importar Shapefile" << 23
+      << "Importar Shapefile — ponto: 0 linha(s), 1 ponto(s) — sem .prj — coordenadas em "
+         "graus, tratadas como SIRGAS 2000";
+  QTest::newRow("Importar Shapefile, cancelado")
+      << "Importar Shapefile" << 0 << "Importar Shapefile — cancelado (fuso não escolhido).";
+  // A GeoTIFF in EPSG 31983: the question comes with its zone.
+  QTest::newRow("Importar GeoTIFF/DEM, fuso 23") << "Importar GeoTIFF/DEM" << 23 << "";
+  QTest::newRow("Importar GeoTIFF/DEM, cancelado")
+      << "Importar GeoTIFF/DEM" << 0 << "Importar GeoTIFF/DEM — cancelado (fuso não escolhido).";
+  QTest::newRow("Recortar Raster, fuso 23") << "Recortar Raster" << 23 << "";
+  QTest::newRow("Recortar Raster, cancelado")
+      << "Recortar Raster" << 0 << "Recortar Raster — cancelado (fuso não escolhido).";
+  // Answered, each goes on to its dialog, closed here.
+  QTest::newRow("Imagens de satélite, fuso 23") << "Imagens de satélite" << 23 << "";
+  QTest::newRow("Imagens de satélite, cancelado")
+      << "Imagens de satélite" << 0 << "Imagens de satélite — cancelado (fuso não escolhido).";
+  QTest::newRow("Adicionar camada online, fuso 23") << "Adicionar camada online" << 23 << "";
+  // A link of the background bar.
+  QTest::newRow("Imagem de fundo, cancelado")
+      << "Imagem de fundo" << 0 << "Imagem de fundo — cancelado (fuso não escolhido).";
+  QTest::newRow("Adicionar camada online, cancelado")
+      << "Adicionar camada online" << 0
+      << "Adicionar camada online — cancelado (fuso não escolhido).";
 }
 
 void TstFusoPerguntado::comandoSemFuso() {
@@ -110,7 +147,124 @@ void TstFusoPerguntado::comandoSemFuso() {
   QString titulo;
   MrvdTestResponder responder;
   const int antes = int(WindowTest::history(*w).size());
-  if (comando == QStringLiteral("Criar Pontos")) {
+  if (comando == QStringLiteral("Colar")) {
+    c->addPolylines({kQuadrado}, QStringLiteral("0"), true);
+    const QString tif = dir.filePath(QStringLiteral("colar%1.tif").arg(fuso));
+    QVERIFY(RasterTestUtil::make("rgb", tif, 20, 20, 31983, 480300, 8120800, 1.0));
+    QString error, info;
+    QVERIFY2(c->addRaster(tif, 31983, &error, &info), qPrintable(error));
+    c->selectedRasters = {0};
+    w->copySelectionToClipboard();
+    responderFuso(fuso, &titulo);
+    w->pasteClipboard();
+    QCOMPARE(c->rasters.size(), std::size_t(fuso ? 2 : 1));
+    if (fuso) {
+      // Nothing to convert: the image keeps the corners gdal_create gave it.
+      QCOMPARE(c->rasters.at(1).epsg, 31983);
+      QCOMPARE(c->rasters.at(1).bounds, QRectF(480300, 8120780, 20, 20));
+    }
+  } else if (comando == QStringLiteral("Importar Shapefile")) {
+    const QString json = dir.filePath(QStringLiteral("ponto%1.geojson").arg(fuso));
+    QFile f(json);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},)"
+            R"("geometry":{"type":"Point","coordinates":[-45.185,-16.996]}}]})");
+    f.close();
+    const QString pasta = dir.filePath(QStringLiteral("shp%1").arg(fuso));
+    QVERIFY(QDir().mkpath(pasta));
+    const QString shp = pasta + QStringLiteral("/ponto.shp");
+    QCOMPARE(RunTool::run("ogr2ogr", {"-f", "ESRI Shapefile", shp, json}).exitCode, 0);
+    QFile::remove(pasta + QStringLiteral("/ponto.prj"));
+    responderFuso(fuso, &titulo);
+    w->importShapefilePaths({shp});
+    if (fuso) {
+      QTRY_COMPARE_WITH_TIMEOUT(c->surveyPoints.size(), std::size_t(1), TimeScale::timeout(10000));
+      // cs2cs EPSG:4674 +to EPSG:31983: 480307.5550 8120878.1713.
+      QVERIFY2(std::abs(c->surveyPoints[0].x - 480307.5550) < 1e-3 &&
+                   std::abs(c->surveyPoints[0].y - 8120878.1713) < 1e-3,
+               qPrintable(QStringLiteral("%1 %2")
+                              .arg(c->surveyPoints[0].x, 0, 'f', 4)
+                              .arg(c->surveyPoints[0].y, 0, 'f', 4)));
+    }
+    QTest::qWait(50);
+    QCOMPARE(c->surveyPoints.size(), std::size_t(fuso ? 1 : 0));
+  } else if (comando == QStringLiteral("Importar GeoTIFF/DEM")) {
+    const QString tif = dir.filePath(QStringLiteral("imagem%1.tif").arg(fuso));
+    QVERIFY(RasterTestUtil::make("rgb", tif, 20, 20, 31983, 480300, 8120800, 1.0));
+    int proposto = -1;
+    responderFuso(fuso, &titulo, &proposto);
+    w->importGeoTiffFile(tif, true);
+    QCOMPARE(proposto, 23);
+    QCOMPARE(c->rasters.size(), std::size_t(fuso ? 1 : 0));
+    if (fuso) {
+      QCOMPARE(c->rasters.at(0).epsg, 31983);
+      QCOMPARE(c->rasters.at(0).bounds, QRectF(480300, 8120780, 20, 20));
+      const QStringList novas = WindowTest::newLines(*w, antes);
+      QVERIFY(!novas.isEmpty());
+      QVERIFY2(novas.last().startsWith(QStringLiteral("Importar GeoTIFF/DEM: imagem23.tif — ")),
+               qPrintable(novas.last()));
+      ultimaLinha = novas.last();
+    }
+  } else if (comando == QStringLiteral("Recortar Raster")) {
+    const QString tif = dir.filePath(QStringLiteral("recorte%1.tif").arg(fuso));
+    QVERIFY(RasterTestUtil::make("rgb", tif, 200, 200, 31983, 480250, 8120850, 1.0));
+    QString error, info;
+    QVERIFY2(c->addRaster(tif, 31983, &error, &info), qPrintable(error));
+    const QString pasta = dir.filePath(QStringLiteral("recortes%1").arg(fuso));
+    QVERIFY(QDir().mkpath(pasta));
+    MrvdFile::settings()->setValue("Recorte/pasta", pasta);
+    MrvdFile::settings()->setValue("Recorte/margem", 0);
+    responder.buttonText(QStringLiteral("Recortar 1 imagem"));
+    responderFuso(fuso, &titulo);
+    w->perimeterImageFor({{480260, 8120700},
+                          {480300, 8120700},
+                          {480300, 8120740},
+                          {480260, 8120740},
+                          {480260, 8120700}});
+    QCOMPARE(responder.pending(), fuso ? 0 : 1);
+    const QStringList feitos = QDir(pasta).entryList({"*.tif"}, QDir::Files);
+    QCOMPARE(feitos.size(), fuso ? 1 : 0);
+    if (fuso) {
+      // The crop is written in the zone answered, as GDAL reads it.
+      const RunTool::Result srs =
+          RunTool::run("gdalsrsinfo", {"-o", "epsg", pasta + "/" + feitos.first()});
+      QCOMPARE(srs.out.trimmed(), QByteArray("EPSG:31983"));
+      ultimaLinha = WindowTest::newLines(*w, antes).filter("Recortar Raster:").value(0);
+      QCOMPARE(ultimaLinha, QStringLiteral("Recortar Raster: 1 recorte(s) em %1 — %2. As "
+                                           "originais ficaram desligadas.")
+                                .arg(QDir::toNativeSeparators(pasta), feitos.first()));
+      ultimaLinha = WindowTest::newLines(*w, antes).last();
+    }
+  } else if (comando == QStringLiteral("Imagens de satélite") ||
+             comando == QStringLiteral("Adicionar camada online")) {
+    c->addPolylines({kQuadrado}, QStringLiteral("0"), true);
+    QString aberto;
+    // The command's own dialog, the next modal one after the question.
+    auto* espera = new QTimer(this);
+    connect(espera, &QTimer::timeout, this, [espera, &aberto] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!d || d->findChild<QComboBox*>(QStringLiteral("utmZonePicker"))) return;
+      espera->deleteLater();
+      aberto = d->objectName();
+      d->reject();
+    });
+    responderFuso(fuso, &titulo, nullptr, [espera] { espera->start(10); });
+    if (comando == QStringLiteral("Imagens de satélite"))
+      w->satelliteImagery();
+    else
+      w->addOnlineLayer();
+    QCOMPARE(aberto, fuso ? (comando == QStringLiteral("Imagens de satélite")
+                                 ? QStringLiteral("satelliteDialog")
+                                 : QStringLiteral("onlineLayerDialog"))
+                          : QString());
+    QCOMPARE(c->rasters.size(), std::size_t(0));
+  } else if (comando == QStringLiteral("Imagem de fundo")) {
+    c->addPolylines({kQuadrado}, QStringLiteral("0"), true);
+    responderFuso(fuso, &titulo);
+    QVERIFY(!w->trocarImagemFundo(QStringLiteral("Meu"),
+                                  QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png"), 18));
+    QCOMPARE(c->rasters.size(), std::size_t(0));
+  } else if (comando == QStringLiteral("Criar Pontos")) {
     responderFuso(fuso, &titulo);
     WindowTest::type(*w, QStringLiteral("480300.026,8120809.962"));
     QCOMPARE(c->surveyPoints.size(), std::size_t(fuso ? 1 : 0));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "gis/ShpImportInternal.h"
 #include "mainwindow/NumberTexts.h"
 #include "tests/common/RunTool.h"
 
@@ -24,6 +25,8 @@ class TstNumberTexts : public QObject {
   void typedNumbers();
   void utmMatchesCs2cs();
   void utmFixedPoints();
+  void utmFarFromMeridian_data();
+  void utmFarFromMeridian();
   void roundTrip();
 };
 
@@ -283,6 +286,37 @@ void TstNumberTexts::utmFixedPoints() {
   QCOMPARE(QString::number(p.y(), 'f', 3), QStringLiteral("10221060.994"));
   g = utmSouthToGeographic(p, 22);
   QVERIFY(std::fabs(g.y() - 2) < 1e-8);
+}
+
+// Far from the central meridian, where a short series drifts: both ways, and the shapefile
+// reader's own conversion, against cs2cs (EPSG:4674 +to EPSG:31983).
+void TstNumberTexts::utmFarFromMeridian_data() {
+  QTest::addColumn<QPointF>("lonLat");
+  QTest::addColumn<QPointF>("utm");
+  QTest::newRow("0°") << QPointF(-45, -16.5) << QPointF(500000.0000, 8175756.1148);
+  QTest::newRow("3° W") << QPointF(-48, -16.5) << QPointF(179712.0697, 8173373.0449);
+  QTest::newRow("7° W") << QPointF(-52, -16.5) << QPointF(-248623.4438, 8162721.1357);
+  QTest::newRow("9° W") << QPointF(-54, -16.5) << QPointF(-463842.5749, 8154127.8785);
+  QTest::newRow("7° E") << QPointF(-38, -5.25) << QPointF(1277595.9962, 9415338.1260);
+}
+
+void TstNumberTexts::utmFarFromMeridian() {
+  QFETCH(QPointF, lonLat);
+  QFETCH(QPointF, utm);
+  const auto near = [](const QPointF& a, const QPointF& b, double tol) {
+    return std::fabs(a.x() - b.x()) < tol && std::fabs(a.y() - b.y()) < tol;
+  };
+  const auto text = [](const QPointF& p) {
+    return QStringLiteral("%1 %2").arg(p.x(), 0, 'f', 4).arg(p.y(), 0, 'f', 4);
+  };
+  const QPointF got = geographicToUtmSouth(lonLat, 23);
+  QVERIFY2(near(got, utm, 1e-3), qPrintable(text(got)));
+  const QPointF shp = ShpImport::interno::geographicToUtmSouth(lonLat, 23);
+  QVERIFY2(near(shp, utm, 1e-3), qPrintable(text(shp)));
+  // 1e-8° is about a millimetre.
+  const QPointF back = utmSouthToGeographic(utm, 23);
+  QVERIFY2(near(back, lonLat, 1e-8),
+           qPrintable(QStringLiteral("%1 %2").arg(back.x(), 0, 'f', 10).arg(back.y(), 0, 'f', 10)));
 }
 
 void TstNumberTexts::roundTrip() {

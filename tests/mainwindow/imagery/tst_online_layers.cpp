@@ -476,6 +476,8 @@ class TestOnlineLayers : public QObject {
     QTest::newRow("norte, na borda") << 23 << -19.7 << -47.0 << true << false;
     QTest::newRow("norte, 1 m dentro") << 23 << -19.70001 << -47.0 << true << true;
     QTest::newRow("capital") << 23 << -23.55 << -46.63 << true << true;
+    // The capital's coordinates of zone 23S in a drawing with no zone: its place is unknown.
+    QTest::newRow("capital, desenho sem fuso") << 0 << -23.55 << -46.63 << true << false;
   }
   void saoPauloBorders() {
     QFETCH(int, zone);
@@ -483,15 +485,18 @@ class TestOnlineLayers : public QObject {
     QFETCH(double, longitude);
     QFETCH(bool, exactLatitude);
     QFETCH(bool, inside);
+    const bool semFuso = zone == 0;
+    if (semFuso) zone = 23;
     removeAllImageLinks();
     MrvdFile::settings()->setValue("ImagemFundo/barra", false);
     const CoordConvert::Utm near =
         CoordConvert::geoToUtm({latitude, longitude}, CoordConvert::Sirgas2000, zone);
     const QPointF centre = exactlyOn(exactLatitude, exactLatitude ? latitude : longitude,
                                      QPointF(near.easting, near.northing), zone);
+    MrvdFile::settings()->remove("Fuso/ultimo");
     auto w = WindowTest::makeWindow();
     QVERIFY(w);
-    w->setDrawingUtmZone(zone);
+    if (!semFuso) w->setDrawingUtmZone(zone);
     // 1024 m across: every sum on the way to the area's centre is exact.
     w->canvas()->addPolylines({{centre - QPointF(512, 512), centre + QPointF(512, 512)}},
                               QStringLiteral("0"), false);

@@ -650,6 +650,10 @@ void TstModuleLoading::zoneAndPaths() {
   w->loadModules();
   SampleProbe* probe = probeOf(path);
   QVERIFY(probe);
+  // A drawing without a zone gives the module none: it asks (escolherFuso), never guesses.
+  MrvdFile::settings()->remove("Fuso/ultimo");
+  QCOMPARE(w->canvas()->fusoUtm, 0);
+  QCOMPARE(call(probe, "fusoDoDesenho").value("r").toInt(), 0);
   w->setDrawingUtmZone(22);
   MrvdFile::settings()->setValue("Fuso/ultimo", 24);
   // From 0 the picker proposes the last zone used; cancelled, nothing changes.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QJsonArray>
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "base/MrvdFile.h"
@@ -177,6 +179,8 @@ class TstPerimetroComando : public QObject {
   void arquivos_data();
   void arquivos();
   void fusoPerguntado();
+  void sessaoSemFuso_data();
+  void sessaoSemFuso();
   void semCodigo_data();
   void semCodigo();
   void nadaRemovido();
@@ -918,6 +922,59 @@ void TstPerimetroComando::fusoPerguntado() {
 }
 
 // ---- points without a code ----------------------------------------------------------------
+
+// A session stored without a zone, resumed in a drawing without one: the zone is asked for
+// before the points are shown; a cancel ends the command with a line.
+void TstPerimetroComando::sessaoSemFuso_data() {
+  QTest::addColumn<int>("fuso");
+  QTest::newRow("respondido 23") << 23;
+  QTest::newRow("cancelado") << 0;
+}
+
+void TstPerimetroComando::sessaoSemFuso() {
+  QFETCH(int, fuso);
+  CadCanvas* c = w->canvas();
+  QCOMPARE(c->fusoUtm, 0);
+  PS::piGravarSessao(
+      c, QJsonObject{{"id", "s0"},
+                     {"arquivo", "campo.csv"},
+                     {"fuso", 0},
+                     {"pontos", QJsonArray{QJsonObject{
+                                    {"nome", "cerca1"}, {"e", 480300.026}, {"n", 8120809.962}}}}});
+  QString titulo = QStringLiteral("(não perguntou)");
+  QTimer pergunta;
+  pergunta.setInterval(10);
+  QObject::connect(&pergunta, &QTimer::timeout, [&] {
+    QWidget* m = QApplication::activeModalWidget();
+    auto* combo = m ? m->findChild<QComboBox*>(QStringLiteral("utmZonePicker")) : nullptr;
+    if (!combo) return;
+    pergunta.stop();
+    titulo = m->windowTitle();
+    auto* box = m->findChild<QDialogButtonBox*>();
+    combo->setCurrentIndex(combo->findData(fuso));
+    QTest::mouseClick(box->button(fuso ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                      Qt::LeftButton);
+  });
+  WindowTest::onNextModal([&](QWidget* m) {
+    pergunta.start();
+    clicar(m, "perimetroContinuar");
+  });
+  const int antes = int(WindowTest::history(*w).size());
+  QString aberto;
+  const bool visto = rodar(*w, [&](QDialog* d) {
+    aberto = d->windowTitle();
+    d->reject();
+  });
+  pergunta.stop();
+  QCOMPARE(titulo, QStringLiteral("Perímetro Inteligente — fuso UTM"));
+  QCOMPARE(visto, fuso != 0);
+  QCOMPARE(aberto,
+           fuso ? QStringLiteral("Perímetro Inteligente — campo.csv (1 pontos)") : QString());
+  QCOMPARE(c->fusoUtm, fuso);
+  if (!fuso)
+    QCOMPARE(WindowTest::newLines(*w, antes).value(WindowTest::newLines(*w, antes).size() - 1),
+             QStringLiteral("Perímetro Inteligente — cancelado (fuso não escolhido)."));
+}
 
 void TstPerimetroComando::semCodigo_data() {
   QTest::addColumn<int>("quantos");

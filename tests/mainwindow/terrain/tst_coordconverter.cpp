@@ -203,10 +203,18 @@ void TstCoordConverter::messages() {
 }
 
 void TstCoordConverter::point() {
+  WindowTest::settings().remove(QStringLiteral("Fuso/ultimo"));
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
-  const int zone = w->currentUtmZone();
-  const int other = zone == 22 ? 23 : 22;
+  // A drawing without a zone takes no point in any zone.
+  QCOMPARE(w->canvas()->fusoUtm, 0);
+  const Run none = convert(*w, 0, 0, {"712345,67", "7345678,90"}, 22, 0, 0, 22);
+  QVERIFY(!none.plotEnabled);
+  QCOMPARE(none.plotTip,
+           QStringLiteral("Disponível quando o desenho tiver fuso UTM (comando FUSO)."));
+  const int zone = 22;
+  w->setDrawingUtmZone(zone);
+  const int other = 23;
   const Run no = convert(*w, 0, 0, {"712345,67", "7345678,90"}, other, 0, 0, other);
   QVERIFY(!no.plotEnabled);
   QCOMPARE(no.plotTip,
