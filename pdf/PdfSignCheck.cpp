@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QTimeZone>
 
+#include "base/MappedFile.h"
 #include "pdf/PdfSign.h"
 #include "pdf/PdfSignInterno.h"
 
@@ -331,10 +332,8 @@ bool inspect(const QByteArray& pdf, DocumentInfo* info, QString* error) {
 }
 
 bool inspectFile(QFile& file, DocumentInfo* info, QString* error) {
-  const qint64 n = file.size();
-  uchar* m = n > 0 ? file.map(0, n) : nullptr;
-  if (!m) {
-    file.unsetError();  // the refused mapping is not a read error
+  MappedFile map;
+  if (!map.map(file)) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
       if (error) *error = file.errorString();
@@ -342,10 +341,17 @@ bool inspectFile(QFile& file, DocumentInfo* info, QString* error) {
     }
     return inspect(bytes, info, error);
   }
-  const QByteArray pdf = QByteArray::fromRawData(reinterpret_cast<const char*>(m), qsizetype(n));
-  const bool ok = inspectIn(pdf, info, error,
+  const auto* m = reinterpret_cast<const uchar*>(map.data());
+  const qint64 n = map.size();
+  const QByteArray pdf = QByteArray::fromRawData(map.data(), qsizetype(n));
+  DocumentInfo found;
+  const bool ok = inspectIn(pdf, &found, error,
                             [m, n](const char* p, qint64 len) { releasePages(m, n, p, len); });
-  file.unmap(m);
+  if (map.changed()) {
+    if (error) *error = MappedFile::changedText(file.fileName());
+    return false;
+  }
+  if (ok && info) *info = found;
   return ok;
 }
 
