@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QMutex>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -155,6 +156,23 @@ void MappedFile::unmap() {
 #endif
   data_ = nullptr;
   size_ = 0;
+}
+
+void MappedFile::giveBack(qint64 from, qint64 to) const {
+#ifdef Q_OS_UNIX
+  if (!data_ || to <= from) return;
+  constexpr std::uintptr_t kWindow = 1 << 16;
+  const auto lo = reinterpret_cast<std::uintptr_t>(data_);
+  const std::uintptr_t hi = (lo + std::uintptr_t(size_)) / g_page * g_page;
+  const std::uintptr_t b = lo + std::uintptr_t(qMax<qint64>(0, from));
+  const std::uintptr_t e = lo + std::uintptr_t(qMin(to, size_));
+  const std::uintptr_t start = std::max(lo, b / kWindow * kWindow);
+  const std::uintptr_t end = std::min(hi, (e + kWindow - 1) / kWindow * kWindow);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+#else
+  Q_UNUSED(from);
+  Q_UNUSED(to);
+#endif
 }
 
 bool MappedFile::changed() const {

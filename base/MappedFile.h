@@ -25,6 +25,10 @@ class MappedFile {
   // Whether the file was shortened (part of the mapping vanished, or it is no longer as long)
   // since it was mapped.
   bool changed() const;
+  // Gives back the pages around bytes [from, to), in whole 64 KiB windows: the system maps the
+  // neighbours of each page read with it, which would bring in the whole file as a reader
+  // reads here and there. They are read again if needed.
+  void giveBack(qint64 from, qint64 to) const;
   // "O arquivo … mudou durante a leitura."
   static QString changedText(const QString& path);
 
