@@ -282,8 +282,9 @@ bool buildSection(const QByteArray& input, const StampInfo& stamp, Section* sect
     }
 
     // Write the section.
-    const qint64 base = input.size() + (input.endsWith('\n') || input.endsWith('\r') ? 0 : 1);
-    if (base != input.size()) tail += '\n';
+    // On a line of its own: a file may end without a line end.
+    const qint64 base = input.size();
+    if (!input.endsWith('\n') && !input.endsWith('\r')) tail += '\n';
     QList<std::pair<qint64, std::pair<qint64, int>>> offsets;  // num -> (offset, gen)
     for (const NewObject& o : objs) {
       const qint64 at = base + tail.size();

@@ -31,6 +31,7 @@ class TestPdfSign : public QObject {
   void signProducers_data();
   void signProducers();
   void writeFailures();
+  void withoutFinalLineEnd();
   void shortenedWhileSigned_data();
   void shortenedWhileSigned();
 
@@ -273,6 +274,26 @@ void TestPdfSign::writeFailures() {
            qPrintable(error));
   QVERIFY(SigningFixtures::readFile(same).startsWith(SigningFixtures::readFile(in)));
   QVERIFY(pdfsig(same).contains(QStringLiteral("Signature is Valid.")));
+}
+
+// A file whose last line has no line end: the section starts on a line of its own and its
+// offsets count that line end.
+void TestPdfSign::withoutFinalLineEnd() {
+  QByteArray pdf = SigningFixtures::readFile(input_[0]);
+  while (pdf.endsWith('\n') || pdf.endsWith('\r')) pdf.chop(1);
+  QVERIFY(pdf.endsWith("%%EOF"));
+  QByteArray out;
+  QString error;
+  QVERIFY2(PdfSign::signBytes(pdf, PdfSign::StampInfo(),
+                              PdfSignTestUtil::pfxSigner(certs_.fulanoPfx), &out, &error),
+           qPrintable(error));
+  const QString file = dir_.filePath(QStringLiteral("sem-fim-de-linha.pdf"));
+  QVERIFY(SigningFixtures::writeFile(file, out));
+  const QString report = pdfsig(file);
+  QVERIFY2(report.contains(QStringLiteral("Signature is Valid.")), qPrintable(report));
+  QVERIFY2(report.contains(QStringLiteral("Total document signed")), qPrintable(report));
+  const RunTool::Result check = RunTool::run(QStringLiteral("qpdf"), {"--check", file});
+  QVERIFY2(check.exitCode == 0, qPrintable(QString::fromUtf8(check.out + check.err)));
 }
 
 void TestPdfSign::shortenedWhileSigned_data() {
