@@ -89,7 +89,7 @@ BENCHMARK(BM_pdfsigNocert)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 
 PdfSign::Signer signer() {
   const std::string pfx = g_dir + "/bench.pfx";
-  return [pfx](const QByteArray& d, QString* e) {
+  return [pfx](QIODevice& d, QString* e) {
     return PdfSignCrypto::signWithPfx(QString::fromStdString(pfx), QString::fromLatin1(kPassword),
                                       d, e);
   };

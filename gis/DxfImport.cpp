@@ -47,6 +47,10 @@ QList<Pair> readPairs(const QString& path, QString* error) {
   if (!px.buildFromFile(path, error)) return out;
   out.reserve(qsizetype(px.size()));
   for (std::size_t i = 0; i < px.size(); ++i) out.append(Pair{px.codeText(i), px.text(i)});
+  if (px.changed()) {
+    if (error) *error = MappedFile::changedText(path);
+    return {};
+  }
   return out;
 }
 
@@ -243,7 +247,13 @@ bool importDxf(const QString& path, Result& result, QString* error, double force
     if (error) *error = openError;
     return false;
   }
-  return importIndexed(px, built, result, error, forcedScale, kMaxBlockCopyRecords);
+  const bool ok = importIndexed(px, built, result, error, forcedScale, kMaxBlockCopyRecords);
+  if (px.changed()) {
+    result = Result();
+    if (error) *error = MappedFile::changedText(path);
+    return false;
+  }
+  return ok;
 }
 
 }  // namespace DxfImport

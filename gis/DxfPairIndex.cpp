@@ -98,6 +98,7 @@ bool PairIndex::isUtf8(const QByteArray& bytes) {
 }
 
 bool PairIndex::build(const QByteArray& bytes) {
+  map_.unmap();
   file_.close();
   mapped_ = false;
   bytes_ = bytes;
@@ -108,18 +109,17 @@ bool PairIndex::build(const QByteArray& bytes) {
 
 bool PairIndex::buildFromFile(const QString& path, QString* error) {
   bytes_.clear();
+  map_.unmap();
   file_.close();
   file_.setFileName(path);
   if (!file_.open(QIODevice::ReadOnly)) {
     if (error) *error = QStringLiteral("Não foi possível abrir o arquivo: ") + path;
     return false;
   }
-  const qint64 n = file_.size();
-  uchar* m = n > 0 ? file_.map(0, n) : nullptr;
-  if (m) {
+  if (map_.map(file_)) {
     mapped_ = true;
-    d_ = reinterpret_cast<const char*>(m);
-    n_ = std::size_t(n);
+    d_ = map_.data();
+    n_ = std::size_t(map_.size());
     return index();
   }
   mapped_ = false;
@@ -199,13 +199,15 @@ void PairIndex::make(std::size_t c) const {
   const std::size_t count = std::min(kChunk, size_ - c * kChunk);
   std::size_t p = starts_[c];
   for (std::size_t k = 0; k < count; ++k) {
-    // Both lines are there: the pair count leaves out an odd last line.
+    // Both lines are there, as the pair count leaves out an odd last line, unless a mapped
+    // file changed since it was counted: then what is missing reads as empty at the end.
+    if (p > n_) p = n_;
     const void* lf = std::memchr(d_ + p, '\n', n_ - p);
     std::size_t codeE = lf ? std::size_t(static_cast<const char*>(lf) - d_) : n_;
     const std::size_t codeB = p;
     p = codeE + 1;
     if (codeE > codeB && d_[codeE - 1] == '\r') --codeE;
-    const std::size_t b = p;
+    const std::size_t b = std::min(p, n_);
     lf = b < n_ ? std::memchr(d_ + b, '\n', n_ - b) : nullptr;
     std::size_t e = lf ? std::size_t(static_cast<const char*>(lf) - d_) : n_;
     p = e + 1;

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QString>
 
+#include "base/MappedFile.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -49,6 +51,8 @@ class PairIndex {
   double real(std::size_t i) const;
   // Trimmed base-10 integer; unparsable or beyond 32 bits gives 0.
   int integer(std::size_t i) const;
+  // Whether the mapped file was shortened while it was read: what was read after is zeros.
+  bool changed() const { return map_.changed(); }
   // The code line as text, trimmed (for readPairs).
   QString codeText(std::size_t i) const;
 
@@ -82,7 +86,8 @@ class PairIndex {
 
   QByteArray bytes_;
   QFile file_;
-  const char* d_ = nullptr;  // the bytes (bytes_ or the mapping of file_)
+  MappedFile map_;
+  const char* d_ = nullptr;  // the bytes (bytes_ or map_)
   std::size_t n_ = 0;
   bool mapped_ = false;
   bool latin1_ = false;

@@ -4,12 +4,13 @@
 // A signature is added as one new section after the unchanged input bytes: the signature
 // dictionary (with a reserve of 24,000 bytes for the CMS), a uniquely named field, its widgets
 // with the stamp's appearance, the page's /Annots, the catalog's /AcroForm and cross-reference
-// data of the same kind as the file's last section. The signer callable gets the bytes covered
+// data of the same kind as the file's last section. The signer callable reads the bytes covered
 // by /ByteRange and returns the detached CMS.
 #include <QByteArray>
 #include <QColor>
 #include <QDateTime>
 #include <QFile>
+#include <QIODevice>
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -17,6 +18,7 @@
 #include <QSizeF>
 #include <QString>
 #include <functional>
+#include <type_traits>
 
 namespace PdfSign {
 
@@ -89,12 +91,35 @@ struct DocumentInfo {
   QList<SignatureInfo> signatures;  // ascending by the end of their signed ranges
 };
 
-// Bytes to sign in, detached CMS out (empty with the error text on failure).
-using Signer = std::function<QByteArray(const QByteArray& bytesToSign, QString* error)>;
+// The bytes covered by /ByteRange in, detached CMS out (empty with the error text on failure).
+// The bytes come as a sequential device read in order, so a large file is read in pieces as
+// the digest goes over it; a signer that wants them whole (a test's) is given them whole.
+class Signer {
+ public:
+  using Streaming = std::function<QByteArray(QIODevice& bytesToSign, QString* error)>;
+  using Whole = std::function<QByteArray(const QByteArray& bytesToSign, QString* error)>;
+  Signer() = default;
+  template <class F,
+            std::enable_if_t<std::is_invocable_r_v<QByteArray, F&, QIODevice&, QString*>, int> = 0>
+  Signer(F f) : streaming_(std::move(f)) {}
+  template <class F,
+            std::enable_if_t<!std::is_invocable_r_v<QByteArray, F&, QIODevice&, QString*> &&
+                                 std::is_invocable_r_v<QByteArray, F&, const QByteArray&, QString*>,
+                             int> = 0>
+  Signer(F f) : whole_(std::move(f)) {}
+  explicit operator bool() const { return streaming_ || whole_; }
+  QByteArray operator()(QIODevice& bytesToSign, QString* error) const;
+  QByteArray operator()(const QByteArray& bytesToSign, QString* error) const;
+
+ private:
+  Streaming streaming_;
+  Whole whole_;
+};
 
 // Size reserved for the CMS in /Contents.
 constexpr int kSignatureReserve = 24000;
-// The largest PDF that can be signed: the file and its new section are held in one buffer.
+// The largest PDF that can be signed (signBytes holds the file and its new section in one
+// buffer; a file signed from disk is held to the same limit).
 constexpr qint64 kMaxSignableSize = qint64(2147483647) - (8 << 20);
 
 bool signFileTo(const QString& inputPath, const QString& outputPath, const StampInfo& stamp,

@@ -3,17 +3,13 @@
 #include <QSet>
 #include <QTimeZone>
 
+#include "base/MappedFile.h"
 #include "pdf/PdfSign.h"
 #include "pdf/PdfSignInterno.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-
-#ifdef Q_OS_UNIX
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace PdfSign {
 
@@ -304,27 +300,6 @@ bool inspectIn(const QByteArray& pdf, DocumentInfo* info, QString* error,
   return true;
 }
 
-// The pages of the mapping [base, base + size) around [p, p + n) are given back: the kernel
-// maps the neighbours of each page read with it, which would bring in the whole file as its
-// objects are read here and there. They are read again should the check need them. Nothing
-// outside the mapping is touched.
-void releasePages(const uchar* base, qint64 size, const char* p, qint64 n) {
-#ifdef Q_OS_UNIX
-  constexpr std::uintptr_t kWindow = 1 << 16;
-  static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-  const auto lo = reinterpret_cast<std::uintptr_t>(base);
-  const std::uintptr_t hi = (lo + std::uintptr_t(size)) / page * page;
-  const auto b = reinterpret_cast<std::uintptr_t>(p);
-  const std::uintptr_t from = std::max(lo, b / kWindow * kWindow);
-  const std::uintptr_t to = std::min(hi, (b + std::uintptr_t(n) + kWindow - 1) / kWindow * kWindow);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-#else
-  Q_UNUSED(base);
-  Q_UNUSED(size);
-  Q_UNUSED(p);
-  Q_UNUSED(n);
-#endif
-}
 }  // namespace
 
 bool inspect(const QByteArray& pdf, DocumentInfo* info, QString* error) {
@@ -332,10 +307,8 @@ bool inspect(const QByteArray& pdf, DocumentInfo* info, QString* error) {
 }
 
 bool inspectFile(QFile& file, DocumentInfo* info, QString* error) {
-  const qint64 n = file.size();
-  uchar* m = n > 0 ? file.map(0, n) : nullptr;
-  if (!m) {
-    file.unsetError();  // the refused mapping is not a read error
+  MappedFile map;
+  if (!map.map(file)) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
       if (error) *error = file.errorString();
@@ -343,10 +316,16 @@ bool inspectFile(QFile& file, DocumentInfo* info, QString* error) {
     }
     return inspect(bytes, info, error);
   }
-  const QByteArray pdf = QByteArray::fromRawData(reinterpret_cast<const char*>(m), qsizetype(n));
-  const bool ok = inspectIn(pdf, info, error,
-                            [m, n](const char* p, qint64 len) { releasePages(m, n, p, len); });
-  file.unmap(m);
+  const QByteArray pdf = QByteArray::fromRawData(map.data(), qsizetype(map.size()));
+  DocumentInfo found;
+  const bool ok = inspectIn(pdf, &found, error, [&map](const char* p, qint64 len) {
+    map.giveBack(p - map.data(), p - map.data() + len);
+  });
+  if (map.changed()) {
+    if (error) *error = MappedFile::changedText(file.fileName());
+    return false;
+  }
+  if (ok && info) *info = found;
   return ok;
 }
 

@@ -1,5 +1,7 @@
 #include "pdf/PdfSignCrypto.h"
 
+#include <QBuffer>
+
 #include <algorithm>
 #include <utility>
 
@@ -190,9 +192,22 @@ bool readPfx(const QString& path, const Secret& password, Certificate* cert, QSt
 
 QByteArray signWithPfx(const QString& path, const Secret& password, const QByteArray& data,
                        QString* error) {
+  QBuffer b;
+  b.setData(data);
+  b.open(QIODevice::ReadOnly);
+  return signWithPfx(path, password, b, error);
+}
+
+QByteArray signWithPfx(const QString& path, const Secret& password, QIODevice& data,
+                       QString* error) {
   PfxParts parts;
   if (!openPfx(path, password, &parts, error)) return QByteArray();
   return PdfSign::interno::buildCms(parts.cert, parts.ca, parts.key, data, error);
+}
+
+QByteArray signWithPfx(const QString& path, const QString& password, QIODevice& data,
+                       QString* error) {
+  return signWithPfx(path, Secret::fromString(password), data, error);
 }
 
 QByteArray signWithPfx(const QString& path, const QString& password, const QByteArray& data,
@@ -201,6 +216,10 @@ QByteArray signWithPfx(const QString& path, const QString& password, const QByte
 }
 
 QByteArray signWithSystemCertificate(const QString& id, const QByteArray& data, QString* error) {
+  return Pkcs11Store::sign(id, data, error);
+}
+
+QByteArray signWithSystemCertificate(const QString& id, QIODevice& data, QString* error) {
   return Pkcs11Store::sign(id, data, error);
 }
 
@@ -304,7 +323,32 @@ QString opensslError() {
 }
 }  // namespace
 
-QByteArray buildCms(X509* cert, STACK_OF(X509) * chain, EVP_PKEY* key, const QByteArray& data,
+namespace {
+// A source BIO over a device, read sequentially.
+BIO_METHOD* deviceBio() {
+  static BIO_METHOD* const method = [] {
+    BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "device");
+    BIO_meth_set_create(m, [](BIO* b) {
+      BIO_set_init(b, 1);
+      return 1;
+    });
+    BIO_meth_set_read(m, [](BIO* b, char* into, int len) -> int {
+      BIO_clear_retry_flags(b);
+      const qint64 n = static_cast<QIODevice*>(BIO_get_data(b))->read(into, len);
+      return n < 0 ? -1 : int(n);
+    });
+    BIO_meth_set_ctrl(m, [](BIO* b, int cmd, long, void*) -> long {
+      if (cmd == BIO_CTRL_FLUSH) return 1;
+      if (cmd == BIO_CTRL_EOF) return static_cast<QIODevice*>(BIO_get_data(b))->atEnd() ? 1 : 0;
+      return 0;
+    });
+    return m;
+  }();
+  return method;
+}
+}  // namespace
+
+QByteArray buildCms(X509* cert, STACK_OF(X509) * chain, EVP_PKEY* key, QIODevice& data,
                     QString* error) {
   const auto fail = [&](const QString& t) {
     const QString detail = opensslError();
@@ -326,9 +370,13 @@ QByteArray buildCms(X509* cert, STACK_OF(X509) * chain, EVP_PKEY* key, const QBy
     if (!ok) return fail(QStringLiteral("não foi possível incluir a política de assinatura"));
   }
   for (int i = 0; chain && i < sk_X509_num(chain); ++i) CMS_add1_cert(cms, sk_X509_value(chain, i));
-  BIO* in = BIO_new_mem_buf(data.constData(), int(data.size()));
+  BIO* in = BIO_new(deviceBio());
+  if (!in) return fail(QStringLiteral("não foi possível criar a assinatura CMS"));
+  BIO_set_data(in, &data);
   const int finalOk = CMS_final(cms, in, nullptr, CMS_BINARY | CMS_DETACHED);
   BIO_free(in);
+  // A read error ends the copy into the digest like the end of the bytes would.
+  if (!data.atEnd()) return fail(QStringLiteral("os dados a assinar não puderam ser lidos"));
   if (!finalOk) return fail(QStringLiteral("a chave privada recusou a assinatura"));
   if (!dropSigningTime(si, key))
     return fail(QStringLiteral("a chave privada recusou a assinatura"));

@@ -5,6 +5,7 @@
 // an OpenSSL key object whose private operation is carried out on the token (Pkcs11Store).
 #include <QByteArray>
 #include <QDateTime>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -47,11 +48,17 @@ QByteArray preferredSubFilter();
 // Reads the first certificate with a private key from a .pfx; false with the reason.
 bool readPfx(const QString& path, const Secret& password, Certificate* cert, QString* error);
 
+// The signed bytes are read from `data` to its end, in pieces (or given whole).
+QByteArray signWithPfx(const QString& path, const Secret& password, QIODevice& data,
+                       QString* error = nullptr);
 QByteArray signWithPfx(const QString& path, const Secret& password, const QByteArray& data,
+                       QString* error = nullptr);
+QByteArray signWithPfx(const QString& path, const QString& password, QIODevice& data,
                        QString* error = nullptr);
 QByteArray signWithPfx(const QString& path, const QString& password, const QByteArray& data,
                        QString* error = nullptr);
 // A token certificate by its identifier; the PIN is asked when the token needs one.
+QByteArray signWithSystemCertificate(const QString& id, QIODevice& data, QString* error = nullptr);
 QByteArray signWithSystemCertificate(const QString& id, const QByteArray& data,
                                      QString* error = nullptr);
 

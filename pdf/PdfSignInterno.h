@@ -187,12 +187,14 @@ QRectF shownFractions(const QRectF& userRect, const Page& page);
 
 #include <openssl/evp.h>
 #include <openssl/x509.h>
+#include <QIODevice>
 
 namespace PdfSign {
 namespace interno {
 // Builds the detached CMS (SHA-256, CAdES signing-certificate-v2, the policy when one is set).
-// `chain` may be null. The key may be any OpenSSL key object.
-QByteArray buildCms(X509* cert, STACK_OF(X509) * chain, EVP_PKEY* key, const QByteArray& data,
+// `chain` may be null. The key may be any OpenSSL key object. The signed bytes are read from
+// `data` to its end, in pieces, as the digest takes them.
+QByteArray buildCms(X509* cert, STACK_OF(X509) * chain, EVP_PKEY* key, QIODevice& data,
                     QString* error);
 
 // What a signature's CMS says about the signed bytes.

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include "base/AtomicFile.h"
+#include "base/MappedFile.h"
 #include "pdf/PdfSign.h"
 #include "pdf/PdfSignInterno.h"
 
@@ -90,11 +91,16 @@ struct NewObject {
 }  // namespace
 
 namespace {
-// Signs the PDF held in `buffer`, which holds the signed copy afterwards (emptied on failure).
-// With spare capacity in the buffer the section is appended without a second copy of the file.
-bool signInPlace(QByteArray* buffer, const StampInfo& stamp, const Signer& signer, QString* error) {
-  QByteArray* out = buffer;
-  const QByteArray& input = *buffer;
+// The new section of a signed copy, which is the input's bytes and then these.
+struct Section {
+  QByteArray tail;      // /ByteRange filled in, the gap's string still zeros
+  qint64 gapStart = 0;  // the gap (the /Contents string, brackets included), in the copy
+  qint64 gapEnd = 0;
+};
+
+// The section that adds the signature to `input`; `readPast` as the document's.
+bool buildSection(const QByteArray& input, const StampInfo& stamp, Section* section, QString* error,
+                  const std::function<void(qint64, qint64)>& readPast) {
   const auto fail = [&](const QString& t) {
     if (error) *error = t;
     return false;
@@ -103,6 +109,7 @@ bool signInPlace(QByteArray* buffer, const StampInfo& stamp, const Signer& signe
   qint64 contentsAt = 0, byteRangeAt = 0;
   {
     interno::Document doc;
+    doc.readPast = readPast;
     QString why;
     if (!doc.load(input, &why)) return fail(why);
     const QList<interno::Page>& pages = doc.pages();
@@ -275,8 +282,9 @@ bool signInPlace(QByteArray* buffer, const StampInfo& stamp, const Signer& signe
     }
 
     // Write the section.
-    const qint64 base = input.size() + (input.endsWith('\n') || input.endsWith('\r') ? 0 : 1);
-    if (base != input.size()) tail += '\n';
+    // On a line of its own: a file may end without a line end.
+    const qint64 base = input.size();
+    if (!input.endsWith('\n') && !input.endsWith('\r')) tail += '\n';
     QList<std::pair<qint64, std::pair<qint64, int>>> offsets;  // num -> (offset, gen)
     for (const NewObject& o : objs) {
       const qint64 at = base + tail.size();
@@ -340,80 +348,203 @@ bool signInPlace(QByteArray* buffer, const StampInfo& stamp, const Signer& signe
     tail += "startxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
   }
 
-  // The document is released: the buffer is ours alone again and grows in place.
-  if (out->size() + tail.size() > qint64(std::numeric_limits<int>::max()) - 16)
+  const qint64 n = input.size();
+  if (n + tail.size() > qint64(std::numeric_limits<int>::max()) - 16)
     return fail(QStringLiteral("o PDF é grande demais para ser assinado"));
-  out->reserve(out->size() + tail.size());
-  out->append(tail);
-  tail.clear();
   const qint64 gapStart = contentsAt;
   const qint64 gapEnd = contentsAt + 2 * kSignatureReserve + 2;
   const QByteArray br = "0 " + QByteArray::number(gapStart) + ' ' + QByteArray::number(gapEnd) +
-                        ' ' + QByteArray::number(out->size() - gapEnd);
-  memcpy(out->data() + byteRangeAt, br.constData(), size_t(br.size()));
-  // Sign the bytes around the gap: the gap is taken out in place and put back afterwards,
-  // so no second copy of a large file is made.
-  const QByteArray gap = out->mid(gapStart, gapEnd - gapStart);
-  out->remove(gapStart, gapEnd - gapStart);
-  QString signerError;
-  const QByteArray cms = signer ? signer(*out, &signerError) : QByteArray();
-  out->insert(gapStart, gap);
-  if (cms.isEmpty()) {
-    out->clear();
+                        ' ' + QByteArray::number(n + tail.size() - gapEnd);
+  memcpy(tail.data() + (byteRangeAt - n), br.constData(), size_t(br.size()));
+  section->tail = std::move(tail);
+  section->gapStart = gapStart;
+  section->gapEnd = gapEnd;
+  return true;
+}
+
+// The bytes a signature covers: the input, then the section without its gap. The input is
+// in memory, or read from its file in pieces, each piece copied into the signed copy as it is
+// read: what is signed is what is written, and a file changed meanwhile is no signed copy.
+class SignedRanges : public QIODevice {
+ public:
+  SignedRanges(const char* input, qint64 size, const Section& section)
+      : mem_(input), n_(size), s_(section) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  SignedRanges(QFile* input, qint64 size, QSaveFile* copy, const Section& section)
+      : file_(input), copy_(copy), n_(size), s_(section) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override { return total() - pos_ + QIODevice::bytesAvailable(); }
+  // Reads (and copies) what the signer left unread of the input.
+  bool finish() {
+    if (mem_ || readFailed_ || writeFailed_) return !readFailed_ && !writeFailed_;
+    while (pieceEnd_ < n_)
+      if (!fill()) return false;
+    return true;
+  }
+  bool readFailed() const { return readFailed_; }
+  bool writeFailed() const { return writeFailed_; }
+
+ protected:
+  qint64 readData(char* data, qint64 max) override {
+    qint64 done = 0;
+    while (done < max && pos_ < total()) {
+      qint64 k = 0;
+      if (pos_ < n_) {
+        if (mem_) {
+          k = std::min(max - done, n_ - pos_);
+          memcpy(data + done, mem_ + pos_, size_t(k));
+        } else {
+          if (pos_ == pieceEnd_ && !fill()) return done > 0 ? done : -1;
+          k = std::min(max - done, pieceEnd_ - pos_);
+          memcpy(data + done, buffer_.constData() + (pos_ - piece_), size_t(k));
+        }
+      } else if (pos_ < s_.gapStart) {
+        k = std::min(max - done, s_.gapStart - pos_);
+        memcpy(data + done, s_.tail.constData() + (pos_ - n_), size_t(k));
+      } else {
+        const qint64 at = s_.gapEnd - n_ + (pos_ - s_.gapStart);
+        k = std::min(max - done, qint64(s_.tail.size()) - at);
+        memcpy(data + done, s_.tail.constData() + at, size_t(k));
+      }
+      done += k;
+      pos_ += k;
+    }
+    return done;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  qint64 total() const { return s_.gapStart + (s_.tail.size() - (s_.gapEnd - n_)); }
+  // The next piece of the input file, copied into the signed copy.
+  bool fill() {
+    constexpr qint64 kPiece = 1 << 20;
+    const qint64 want = std::min(kPiece, n_ - pieceEnd_);
+    if (buffer_.size() < want) buffer_.resize(want);
+    if (file_->read(buffer_.data(), want) != want) {
+      readFailed_ = true;
+      return false;
+    }
+    if (!AtomicFile::write(*copy_, buffer_.constData(), want)) {
+      writeFailed_ = true;
+      return false;
+    }
+    piece_ = pieceEnd_;
+    pieceEnd_ += want;
+    return true;
+  }
+
+  const char* mem_ = nullptr;
+  QFile* file_ = nullptr;
+  QSaveFile* copy_ = nullptr;
+  const qint64 n_;
+  const Section& s_;
+  qint64 pos_ = 0;
+  QByteArray buffer_;
+  qint64 piece_ = 0, pieceEnd_ = 0;  // the input's bytes in buffer_
+  bool readFailed_ = false, writeFailed_ = false;
+};
+
+// The CMS as hexadecimal digits into the section's gap; false with the reason when there is
+// none or it does not fit.
+bool fillGap(Section* section, qint64 inputSize, const QByteArray& cms, const QString& signerError,
+             QString* error) {
+  const auto fail = [&](const QString& t) {
+    if (error) *error = t;
+    return false;
+  };
+  if (cms.isEmpty())
     return fail(signerError.isEmpty() ? QStringLiteral("a assinatura não foi gerada")
                                       : signerError);
-  }
-  if (cms.size() > kSignatureReserve) {
-    out->clear();
+  if (cms.size() > kSignatureReserve)
     return fail(QStringLiteral("a assinatura (%1 bytes) não cabe no espaço reservado de %2 bytes")
                     .arg(cms.size())
                     .arg(kSignatureReserve));
-  }
   const QByteArray hex = cms.toHex().toUpper();
-  memcpy(out->data() + gapStart + 1, hex.constData(), size_t(hex.size()));
+  memcpy(section->tail.data() + (section->gapStart - inputSize) + 1, hex.constData(),
+         size_t(hex.size()));
   return true;
 }
 
 }  // namespace
 
+QByteArray Signer::operator()(QIODevice& bytesToSign, QString* error) const {
+  if (streaming_) return streaming_(bytesToSign, error);
+  if (!whole_) return QByteArray();
+  return whole_(bytesToSign.readAll(), error);
+}
+
+QByteArray Signer::operator()(const QByteArray& bytesToSign, QString* error) const {
+  QBuffer b;
+  b.setData(bytesToSign);
+  b.open(QIODevice::ReadOnly);
+  return (*this)(b, error);
+}
+
 bool signBytes(const QByteArray& input, const StampInfo& stamp, const Signer& signer,
                QByteArray* out, QString* error) {
-  *out = input;
-  if (!signInPlace(out, stamp, signer, error)) {
-    out->clear();
-    return false;
+  out->clear();
+  Section section;
+  if (!buildSection(input, stamp, &section, error, {})) return false;
+  QByteArray cms;
+  QString signerError;
+  if (signer) {
+    SignedRanges bytes(input.constData(), input.size(), section);
+    cms = signer(bytes, &signerError);
   }
+  if (!fillGap(&section, input.size(), cms, signerError, error)) return false;
+  out->reserve(input.size() + section.tail.size());
+  *out += input;
+  *out += section.tail;
   return true;
 }
 
 bool signFileTo(const QString& inputPath, const QString& outputPath, const StampInfo& stamp,
                 const Signer& signer, QString* error) {
-  QByteArray input;
+  QFile f(inputPath);
+  if (!f.open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("não foi possível abrir o PDF: ") + f.errorString();
+    return false;
+  }
+  const qint64 size = f.size();
+  if (size > kMaxSignableSize) {
+    if (error) *error = QStringLiteral("o PDF é grande demais para ser assinado");
+    return false;
+  }
+  const auto readFail = [&] {
+    if (error) *error = QStringLiteral("não foi possível abrir o PDF: ") + f.errorString();
+    return false;
+  };
+  // The structure is read over the file mapped (read whole where it cannot be), giving back
+  // the pages of each object read; the bytes are then read once more in pieces, for the
+  // digest and the copy together.
+  Section section;
   {
-    QFile f(inputPath);
-    if (!f.open(QIODevice::ReadOnly)) {
-      if (error) *error = QStringLiteral("não foi possível abrir o PDF: ") + f.errorString();
+    MappedFile map;
+    QByteArray whole;
+    QByteArray input;
+    std::function<void(qint64, qint64)> readPast;
+    if (map.map(f)) {
+      input = QByteArray::fromRawData(map.data(), qsizetype(map.size()));
+      readPast = [&map](qint64 from, qint64 to) { map.giveBack(from, to); };
+    } else {
+      whole.resize(qsizetype(size));
+      if (f.read(whole.data(), size) != size || f.error() != QFileDevice::NoError)
+        return readFail();
+      input = whole;
+    }
+    if (!buildSection(input, stamp, &section, error, readPast)) {
+      if (map.changed() && error) *error = MappedFile::changedText(inputPath);
       return false;
     }
-    // Room for the new section, so it is appended without copying the file.
-    const qint64 size = f.size();
-    if (size > kMaxSignableSize) {
-      if (error) *error = QStringLiteral("o PDF é grande demais para ser assinado");
-      return false;
-    }
-    input.reserve(int(size) + (4 << 20));
-    input.resize(int(size));
-    if (f.read(input.data(), size) != size) {
-      if (error) *error = QStringLiteral("não foi possível abrir o PDF: ") + f.errorString();
-      return false;
-    }
-    if (f.error() != QFileDevice::NoError) {
-      if (error) *error = QStringLiteral("não foi possível abrir o PDF: ") + f.errorString();
+    if (map.changed()) {
+      if (error) *error = MappedFile::changedText(inputPath);
       return false;
     }
   }
-  if (!signInPlace(&input, stamp, signer, error)) return false;
-  const QByteArray& out = input;
+  if (!f.seek(0)) return readFail();
   QSaveFile save(outputPath);
   const auto writeFail = [&] {
     if (error)
@@ -422,7 +553,25 @@ bool signFileTo(const QString& inputPath, const QString& outputPath, const Stamp
     return false;
   };
   if (!save.open(QIODevice::WriteOnly)) return writeFail();
-  if (!AtomicFile::write(save, out)) return writeFail();
+  QByteArray cms;
+  QString signerError;
+  {
+    SignedRanges bytes(&f, size, &save, section);
+    if (signer) cms = signer(bytes, &signerError);
+    bytes.finish();
+    if (bytes.writeFailed()) return writeFail();
+    // Shorter than it was: the file changed since its structure was read.
+    if (bytes.readFailed() || f.size() != size) {
+      save.cancelWriting();
+      if (error) *error = MappedFile::changedText(inputPath);
+      return false;
+    }
+  }
+  if (!fillGap(&section, size, cms, signerError, error)) {
+    save.cancelWriting();
+    return false;
+  }
+  if (!AtomicFile::write(save, section.tail)) return writeFail();
   if (!AtomicFile::commit(save)) {
     if (error)
       *error = QStringLiteral("não foi possível gravar o PDF assinado: ") + save.errorString();

@@ -3,6 +3,8 @@
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include "pdf/Pkcs11Store.h"
 
+#include <QBuffer>
+
 #include <dlfcn.h>
 #include <openssl/crypto.h>
 #include <openssl/ec.h>
@@ -308,7 +310,7 @@ QString loginProblem(CK_RV rv) {
 }
 
 // `pin` null: asked here when the token needs one.
-QByteArray signWith(const QString& id, const QByteArray& data, const PdfSignCrypto::Secret* given,
+QByteArray signWith(const QString& id, QIODevice& data, const PdfSignCrypto::Secret* given,
                     QString* error) {
   const auto fail = [&](const QString& t) {
     if (error) *error = t;
@@ -404,13 +406,28 @@ QByteArray signWith(const QString& id, const QByteArray& data, const PdfSignCryp
 }
 }  // namespace
 
-QByteArray sign(const QString& id, const QByteArray& data, QString* error) {
+QByteArray sign(const QString& id, QIODevice& data, QString* error) {
   return signWith(id, data, nullptr, error);
+}
+
+QByteArray sign(const QString& id, QIODevice& data, const PdfSignCrypto::Secret& pin,
+                QString* error) {
+  return signWith(id, data, &pin, error);
+}
+
+QByteArray sign(const QString& id, const QByteArray& data, QString* error) {
+  QBuffer b;
+  b.setData(data);
+  b.open(QIODevice::ReadOnly);
+  return signWith(id, b, nullptr, error);
 }
 
 QByteArray sign(const QString& id, const QByteArray& data, const PdfSignCrypto::Secret& pin,
                 QString* error) {
-  return signWith(id, data, &pin, error);
+  QBuffer b;
+  b.setData(data);
+  b.open(QIODevice::ReadOnly);
+  return signWith(id, b, &pin, error);
 }
 
 bool askPin(QWidget* parent, const QString& id, PdfSignCrypto::Secret* pin, QString* error) {

@@ -22,9 +22,13 @@ QList<PdfSignCrypto::Certificate> certificates(QString* error);
 bool isPresent(const QString& id);
 // Signs with the token key of the certificate; asks the PIN (MrvdInput, password mode) unless
 // the token has a protected authentication path. A wrong PIN fails once: no retry.
+// The signed bytes are read from `data` to its end, in pieces (or given whole).
+QByteArray sign(const QString& id, QIODevice& data, QString* error);
 QByteArray sign(const QString& id, const QByteArray& data, QString* error);
 // The same with a PIN asked before: no prompt, so a worker thread may call it. An empty PIN
 // serves a token that needs none (or has its own keypad).
+QByteArray sign(const QString& id, QIODevice& data, const PdfSignCrypto::Secret& pin,
+                QString* error);
 QByteArray sign(const QString& id, const QByteArray& data, const PdfSignCrypto::Secret& pin,
                 QString* error);
 // Asks the PIN of the certificate's token once (GUI thread) and checks it with one login;

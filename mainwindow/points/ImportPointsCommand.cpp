@@ -56,7 +56,7 @@ void MainWindow::importPoints() {
   }
   const int zona = dlg.fuso();
   rememberUtmZone(zona);
-  const std::vector<ImportPontos::Ponto> pontos = dlg.pontos();
+  std::vector<ImportPontos::Ponto> pontos = dlg.takePontos();
   if (pontos.empty()) {
     MrvdMsg::warning(this, titulo, QStringLiteral("Nenhum ponto válido foi encontrado."));
     return;
@@ -80,12 +80,15 @@ void MainWindow::importPoints() {
     flutuantes += p.flutuante;
     novos.push_back(std::move(s));
   }
+  // The survey points are built: the rows they came from go now, the points move on.
+  std::vector<ImportPontos::Ponto>().swap(pontos);
+  const size_t quantos = novos.size();
 
   const QStringList camadas = ImportedPoints::style(novos, dlg.nomeAoNorte(), dlg.cotaAoSul());
   {
     // One step: the zone the points were read in goes back with them.
     const CadCanvas::Edit step(*c);
-    c->addSurveyPoints(novos);
+    c->addSurveyPoints(std::move(novos));
     setImportedUtmZone(zona);
   }
   c->setCurrentLayer(QStringLiteral("0"));
@@ -94,7 +97,7 @@ void MainWindow::importPoints() {
 
   appendCommand(
       QStringLiteral("Importar Pontos: %1 ponto(s), SIRGAS 2000 / UTM %2S, camada %3%4")
-          .arg(novos.size())
+          .arg(quantos)
           .arg(zona)
           .arg(camadas.join(QStringLiteral(", ")),
                flutuantes > 0 ? QStringLiteral("; %1 FLOAT").arg(flutuantes) : QString()));

@@ -54,6 +54,8 @@ class ImportPontosDialog : public QDialog {
   bool cotaAoSul() const;
   QString textoConferencia() const;
   std::vector<ImportPontos::Ponto> pontos() const;
+  // The same taken out of the dialog, which keeps none: a large survey is not held twice.
+  std::vector<ImportPontos::Ponto> takePontos();
 
   // Column table and role edits.
   int colunasEmUso() const;

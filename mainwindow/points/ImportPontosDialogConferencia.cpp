@@ -11,6 +11,8 @@
 
 #include "mainwindow/points/ImportPontosDialog.h"
 
+#include <algorithm>
+
 namespace {
 
 // Above this many points the dots are blended by hand: a million antialiased ellipses take
@@ -111,6 +113,16 @@ std::vector<ImportPontos::Ponto> ImportPontosDialog::pontos() const {
   for (const ImportPontos::Ponto& p : resultado.pontos)
     if (!p.flutuante) fixos.push_back(p);
   return fixos;
+}
+
+std::vector<ImportPontos::Ponto> ImportPontosDialog::takePontos() {
+  std::vector<ImportPontos::Ponto> out = std::move(resultado.pontos);
+  resultado.pontos.clear();
+  if (comboFlutuantes->currentIndex() == 1)
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [](const ImportPontos::Ponto& p) { return p.flutuante; }),
+              out.end());
+  return out;
 }
 
 void ImportPontosDialog::atualizar() {

@@ -110,12 +110,12 @@ QString PrintDialog::signPdf(QWidget* parent, const QString& pdfPath, QList<Sign
     if (pfx) {
       const QString path = s.pfxPath;
       const PdfSignCrypto::Secret password = s.pfxPassword;  // the same holder, no text copy
-      callable = [path, password](const QByteArray& data, QString* error) {
+      callable = [path, password](QIODevice& data, QString* error) {
         return PdfSignCrypto::signWithPfx(path, password, data, error);
       };
     } else {
       const QString id = s.certificate.id;
-      callable = [id](const QByteArray& data, QString* error) {
+      callable = [id](QIODevice& data, QString* error) {
         return PdfSignCrypto::signWithSystemCertificate(id, data, error);
       };
     }

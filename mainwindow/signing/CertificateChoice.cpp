@@ -250,13 +250,13 @@ PdfSign::Signer signerFor(const Choice& choice) {
   if (choice.id == kPfx) {
     const QString path = choice.pfxPath;
     const PdfSignCrypto::Secret secret = choice.password;  // shares the holder, no text copy
-    return [path, secret](const QByteArray& data, QString* error) {
+    return [path, secret](QIODevice& data, QString* error) {
       return PdfSignCrypto::signWithPfx(path, secret, data, error);
     };
   }
   const QString id = choice.id;
   const PdfSignCrypto::Secret pin = choice.password;  // a token PIN asked before, if any
-  return [id, pin](const QByteArray& data, QString* error) {
+  return [id, pin](QIODevice& data, QString* error) {
     return pin.isEmpty() ? PdfSignCrypto::signWithSystemCertificate(id, data, error)
                          : Pkcs11Store::sign(id, data, pin, error);
   };

@@ -8,7 +8,7 @@
 namespace PdfSignTestUtil {
 
 PdfSign::Signer pfxSigner(const QString& pfx) {
-  return [pfx](const QByteArray& data, QString* error) {
+  return [pfx](QIODevice& data, QString* error) {
     return PdfSignCrypto::signWithPfx(pfx, SigningFixtures::pfxPassword(), data, error);
   };
 }

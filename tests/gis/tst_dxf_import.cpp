@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "base/MappedFile.h"
 #include "canvas/CadCanvas.h"
 #include "gis/DxfDrawing.h"
 #include "gis/DxfImport.h"
@@ -38,6 +39,8 @@ class TstDxfImport : public QObject {
   void fuzzSeedsOpen();
   void concurrentImportsWait();
   void largeFile();
+  void shortenedWhileRead_data();
+  void shortenedWhileRead();
 };
 
 void TstDxfImport::pairs_data() {
@@ -637,6 +640,42 @@ void TstDxfImport::largeFile() {
         QFAIL(qPrintable(QString("linha %1").arg(k)));
     }
   }
+}
+
+void TstDxfImport::shortenedWhileRead_data() {
+  QTest::addColumn<double>("keep");  // share of the file left
+  QTest::newRow("nada") << 0.0;
+  QTest::newRow("metade") << 0.5;
+  QTest::newRow("menos um byte") << -1.0;
+}
+
+// Another program shortens the file just after it is mapped: the reader says so instead of
+// ending the program on the pages gone from under it.
+void TstDxfImport::shortenedWhileRead() {
+  QFETCH(double, keep);
+  QStringList body;
+  for (int k = 0; k < 20000; ++k)
+    body << "0|LINE"
+         << "8|B"
+         << "10|" + QString::number(k) << "20|0"
+         << "11|" + QString::number(k + 1) << "21|0";
+  const QByteArray bytes = DxfText::section("ENTITIES", body) + DxfText::groups({"0|EOF"});
+  QTemporaryDir dir;
+  const QString path = dir.filePath("cortado.dxf");
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  QCOMPARE(f.write(bytes), bytes.size());
+  f.close();
+  const qint64 left = keep < 0 ? bytes.size() - 1 : qint64(bytes.size() * keep);
+  MappedFile::setAfterMapHook([&](const QString& p) { QFile::resize(p, left); });
+  DxfImport::Result r;
+  QString error;
+  const bool ok = DxfImport::importDxf(path, r, &error);
+  MappedFile::setAfterMapHook({});
+  QVERIFY(!ok);
+  QCOMPARE(error, QString("O arquivo cortado.dxf mudou durante a leitura."));
+  QVERIFY(r.polylines.empty());
+  QCOMPARE(r.entitiesRead, 0);
 }
 
 QTEST_MAIN(TstDxfImport)

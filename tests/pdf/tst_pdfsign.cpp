@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <csignal>
 
+#include "base/MappedFile.h"
 #include "pdf/PdfSign.h"
 #include "tests/common/PdfSignTestUtil.h"
 #include "tests/common/RunTool.h"
@@ -30,6 +31,9 @@ class TestPdfSign : public QObject {
   void signProducers_data();
   void signProducers();
   void writeFailures();
+  void withoutFinalLineEnd();
+  void shortenedWhileSigned_data();
+  void shortenedWhileSigned();
 
  private:
   QTemporaryDir dir_;
@@ -158,6 +162,12 @@ void TestPdfSign::signProducers() {
       qPrintable(error));
   const QByteArray before = SigningFixtures::readFile(in), after = SigningFixtures::readFile(out);
   QVERIFY(after.startsWith(before));
+  // The file, read in pieces for the digest and the copy, gives the bytes signed in memory.
+  QByteArray inMemory;
+  QVERIFY(PdfSign::signBytes(
+      before, stamp, PdfSignTestUtil::pfxSigner(legacy ? certs_.fulanoLegacyPfx : certs_.fulanoPfx),
+      &inMemory, &error));
+  QVERIFY(inMemory == after);
   const QString report = pdfsig(out);
   QVERIFY2(report.contains(QStringLiteral("Signature is Valid.")), qPrintable(report));
   QVERIFY2(report.contains(QStringLiteral("ETSI.CAdES.detached")), qPrintable(report));
@@ -264,6 +274,53 @@ void TestPdfSign::writeFailures() {
            qPrintable(error));
   QVERIFY(SigningFixtures::readFile(same).startsWith(SigningFixtures::readFile(in)));
   QVERIFY(pdfsig(same).contains(QStringLiteral("Signature is Valid.")));
+}
+
+// A file whose last line has no line end: the section starts on a line of its own and its
+// offsets count that line end.
+void TestPdfSign::withoutFinalLineEnd() {
+  QByteArray pdf = SigningFixtures::readFile(input_[0]);
+  while (pdf.endsWith('\n') || pdf.endsWith('\r')) pdf.chop(1);
+  QVERIFY(pdf.endsWith("%%EOF"));
+  QByteArray out;
+  QString error;
+  QVERIFY2(PdfSign::signBytes(pdf, PdfSign::StampInfo(),
+                              PdfSignTestUtil::pfxSigner(certs_.fulanoPfx), &out, &error),
+           qPrintable(error));
+  const QString file = dir_.filePath(QStringLiteral("sem-fim-de-linha.pdf"));
+  QVERIFY(SigningFixtures::writeFile(file, out));
+  const QString report = pdfsig(file);
+  QVERIFY2(report.contains(QStringLiteral("Signature is Valid.")), qPrintable(report));
+  QVERIFY2(report.contains(QStringLiteral("Total document signed")), qPrintable(report));
+  const RunTool::Result check = RunTool::run(QStringLiteral("qpdf"), {"--check", file});
+  QVERIFY2(check.exitCode == 0, qPrintable(QString::fromUtf8(check.out + check.err)));
+}
+
+void TestPdfSign::shortenedWhileSigned_data() {
+  QTest::addColumn<double>("keep");  // share of the file left
+  QTest::newRow("metade") << 0.5;
+  QTest::newRow("menos um byte") << -1.0;
+}
+
+// Another program shortens the input just after it is mapped: no signed copy, and the reason.
+void TestPdfSign::shortenedWhileSigned() {
+  QFETCH(double, keep);
+  // Once signed already: pages enough to lose some.
+  const QByteArray pdf =
+      PdfSignTestUtil::signedBy(certs_.fulanoPfx, SigningFixtures::readFile(input_[0]));
+  QVERIFY(pdf.size() > 3 * 4096);
+  const QString in = dir_.filePath(QStringLiteral("encurtado.pdf"));
+  const QString out = dir_.filePath(QStringLiteral("encurtado-assinado.pdf"));
+  QVERIFY(SigningFixtures::writeFile(in, pdf));
+  const qint64 left = keep < 0 ? pdf.size() - 1 : qint64(pdf.size() * keep);
+  MappedFile::setAfterMapHook([&](const QString& p) { QFile::resize(p, left); });
+  QString error;
+  const bool ok = PdfSign::signFileTo(in, out, PdfSign::StampInfo(),
+                                      PdfSignTestUtil::pfxSigner(certs_.fulanoPfx), &error);
+  MappedFile::setAfterMapHook({});
+  QVERIFY(!ok);
+  QCOMPARE(error, QStringLiteral("O arquivo encurtado.pdf mudou durante a leitura."));
+  QVERIFY(!QFile::exists(out));
 }
 
 QTEST_MAIN(TestPdfSign)

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/MappedFile.h"
 #include "pdf/PdfSign.h"
 #include "pdf/PdfSignInterno.h"
 #include "tests/common/PdfSignTestUtil.h"
@@ -32,6 +33,8 @@ class TestPdfInspect : public QObject {
   void cases_data();
   void cases();
   void twoSignatures();
+  void shortenedWhileRead_data();
+  void shortenedWhileRead();
 
  private:
   QByteArray signPfx(const QByteArray& in, const QString& pfx, const QString& reason = QString());
@@ -301,6 +304,35 @@ void TestPdfInspect::twoSignatures() {
       QString::fromUtf8(RunTool::run(QStringLiteral("pdfsig"), {"-nocert", file}).out);
   QCOMPARE(report.count(QStringLiteral("Signature is Valid.")), 2);
   QCOMPARE(report.count(QStringLiteral("Total document signed")), 1);
+}
+
+void TestPdfInspect::shortenedWhileRead_data() {
+  QTest::addColumn<double>("keep");  // share of the file left
+  QTest::newRow("nada") << 0.0;
+  QTest::newRow("metade") << 0.5;
+  QTest::newRow("menos um byte") << -1.0;
+}
+
+// Another program shortens the file just after it is mapped: the check says so instead of
+// ending the program on the pages gone from under it.
+void TestPdfInspect::shortenedWhileRead() {
+  QFETCH(double, keep);
+  const QByteArray pdf = signPfx(plain_, certs_.fulanoPfx, QStringLiteral("cortado"));
+  QVERIFY(pdf.size() > 3 * 4096);
+  const QString path = dir_.filePath(QStringLiteral("cortado.pdf"));
+  QVERIFY(SigningFixtures::writeFile(path, pdf));
+  const qint64 left = keep < 0 ? pdf.size() - 1 : qint64(pdf.size() * keep);
+  MappedFile::setAfterMapHook([&](const QString& p) { QFile::resize(p, left); });
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  PdfSign::DocumentInfo info;
+  QString error;
+  const bool ok = PdfSign::inspectFile(f, &info, &error);
+  MappedFile::setAfterMapHook({});
+  QVERIFY(!ok);
+  QCOMPARE(error, QStringLiteral("O arquivo cortado.pdf mudou durante a leitura."));
+  QCOMPARE(info.pageCount, 0);
+  QVERIFY(info.signatures.isEmpty());
 }
 
 QTEST_MAIN(TestPdfInspect)
