@@ -158,7 +158,7 @@ void writePolylineRange(W& w, const CadCanvas& c, std::size_t from, std::size_t 
 // order, the next window laid out while the last one is written. False when a piece
 // could not be held in memory.
 bool writePolylines(W& w, const CadCanvas& c) {
-  constexpr std::size_t kBlock = 2048;
+  constexpr std::size_t kBlock = 512;
   const std::size_t n = c.polylines.size();
   const int threads = std::clamp(QThread::idealThreadCount(), 1, 8);
   if (threads == 1 || n < 4 * kBlock) {
