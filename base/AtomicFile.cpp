@@ -4,10 +4,17 @@
 
 #include <QVariant>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 namespace AtomicFile {
 namespace {
 
 constexpr char kWritten[] = "mrvdAtomicWritten";
+// Every this many bytes the system is asked to start writing the file out: the commit's
+// wait for the disk then covers only the last stretch instead of the whole file.
+constexpr int kWriteBackShift = 23;  // 8 MiB
 
 qint64 written(const QSaveFile& file) {
   return file.property(kWritten).toLongLong();
@@ -23,6 +30,11 @@ bool write(QSaveFile& file, const char* data, qint64 size) {
     file.cancelWriting();
     return false;
   }
+#ifdef Q_OS_LINUX
+  // Only starts the write-out (no wait); what is still buffered follows at the commit.
+  if ((before >> kWriteBackShift) != ((before + size) >> kWriteBackShift) && file.handle() >= 0)
+    ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
   return true;
 }
 

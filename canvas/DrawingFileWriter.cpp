@@ -1,9 +1,15 @@
 // The streaming writer of the drawing file: the members of every object in key order,
 // each value in the form QJsonValue gives it, so the bytes equal the indented output
 // of the whole-document path.
+#include <QBuffer>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
+#include <thread>
+#include <vector>
 
 #include "canvas/CadCanvas.h"
 #include "canvas/CadCanvasFileEntities.h"
@@ -137,6 +143,60 @@ void writeConfrontante(W& w, const CadCanvas::ConfrontanteEntry& e) {
   }
   w.endObject();
 }
+
+void writePolylineRange(W& w, const CadCanvas& c, std::size_t from, std::size_t to) {
+  const QString zero = QStringLiteral("0");
+  for (std::size_t i = from; i < to; ++i)
+    writePolyline(w, c.polylines[i],
+                  i < c.polylineColors.size() ? c.polylineColors[i] : c.currentColor,
+                  i < c.polylineLayers.size() ? c.polylineLayers[i] : zero,
+                  i < c.polylineStyles.size() ? c.polylineStyles[i] : c.currentLineStyle);
+}
+
+// The polylines are most of a large file and each one's text depends on nothing
+// before it: blocks of them are laid out on several threads into pieces written in
+// order, the next window laid out while the last one is written. False when a piece
+// could not be held in memory.
+bool writePolylines(W& w, const CadCanvas& c) {
+  constexpr std::size_t kBlock = 512;
+  const std::size_t n = c.polylines.size();
+  const int threads = std::clamp(QThread::idealThreadCount(), 1, 8);
+  if (threads == 1 || n < 4 * kBlock) {
+    writePolylineRange(w, c, 0, n);
+    return true;
+  }
+  const std::size_t depth = w.depth();
+  // A window of one block a thread: two windows at most in memory at once.
+  const std::size_t window = kBlock * std::size_t(threads);
+  std::atomic<bool> ok{true};
+  auto layOut = [&](std::size_t from) {
+    const std::size_t to = std::min(n, from + window);
+    std::vector<QByteArray> pieces((to - from + kBlock - 1) / kBlock);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+      for (std::size_t b = next++; b < pieces.size(); b = next++) {
+        QBuffer buffer(&pieces[b]);
+        buffer.open(QIODevice::WriteOnly);
+        const std::size_t a = from + b * kBlock;
+        W piece(&buffer, depth, a == 0);
+        writePolylineRange(piece, c, a, std::min(to, a + kBlock));
+        if (!piece.flushPiece()) ok = false;
+      }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads && std::size_t(t) < pieces.size(); ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    return pieces;
+  };
+  std::future<std::vector<QByteArray>> pending = std::async(std::launch::async, layOut, 0);
+  for (std::size_t from = 0; from < n; from += window) {
+    const std::vector<QByteArray> pieces = pending.get();
+    if (from + window < n) pending = std::async(std::launch::async, layOut, from + window);
+    for (const QByteArray& piece : pieces) w.raw(piece, true);
+  }
+  return ok;
+}
 }  // namespace
 
 namespace MrvdDrawingFile {
@@ -144,7 +204,6 @@ namespace MrvdDrawingFile {
 bool write(CadCanvas& c, QIODevice* out, const QDir& dir) {
   c.inferMissingLayerColors();
   const CadCanvas& cp = c;
-  const QString zero = QStringLiteral("0");
   W w(out);
   w.beginObject();
   if (!cp.checklistPecas.isEmpty()) w.key(L("checklistPecas")), w.value(cp.checklistPecas);
@@ -192,11 +251,7 @@ bool write(CadCanvas& c, QIODevice* out, const QDir& dir) {
   for (const auto& p : cp.surveyPoints) writePoint(w, p, true);
   w.endArray();
   w.key(L("polylines")), w.beginArray();
-  for (std::size_t i = 0; i < cp.polylines.size(); ++i)
-    writePolyline(w, cp.polylines[i],
-                  i < cp.polylineColors.size() ? cp.polylineColors[i] : cp.currentColor,
-                  i < cp.polylineLayers.size() ? cp.polylineLayers[i] : zero,
-                  i < cp.polylineStyles.size() ? cp.polylineStyles[i] : cp.currentLineStyle);
+  const bool polylinesWritten = writePolylines(w, cp);
   w.endArray();
   if (!cp.pontuacaoSitio.isEmpty()) w.key(L("pontuacaoSitio")), w.value(cp.pontuacaoSitio);
   if (cp.pontuacaoEscala > 0) {
@@ -220,7 +275,7 @@ bool write(CadCanvas& c, QIODevice* out, const QDir& dir) {
   w.endArray();
   w.key(L("version")), w.value(1);
   w.endObject();
-  return w.finish();
+  return w.finish() && polylinesWritten;
 }
 
 }  // namespace MrvdDrawingFile

@@ -18,6 +18,22 @@ JsonIndentedWriter::JsonIndentedWriter(QIODevice* out)
   end_ = at_ + kChunk + kSlack;
 }
 
+JsonIndentedWriter::JsonIndentedWriter(QIODevice* out, std::size_t depth, bool containerEmpty)
+    : JsonIndentedWriter(out) {
+  empty_.assign(depth, false);
+  if (depth > 0) empty_.back() = containerEmpty;
+}
+
+void JsonIndentedWriter::raw(const QByteArray& bytes, bool elements) {
+  put(bytes.constData(), bytes.size());
+  if (elements && !empty_.empty()) empty_.back() = false;
+}
+
+bool JsonIndentedWriter::flushPiece() {
+  flush();
+  return !failed_;
+}
+
 void JsonIndentedWriter::flush() {
   const qsizetype n = at_ - buf_.get();
   if (n > 0 && !failed_ && out_->write(buf_.get(), n) != n) failed_ = true;
@@ -291,7 +307,9 @@ void JsonIndentedWriter::value(const QString& s) {
 void JsonIndentedWriter::putString(const QString& s) {
   put("\"", 1);
   // In pieces that fit the buffer's slack; a pair of surrogates is never split.
-  const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+  // constData, not utf16(): that one may re-allocate a literal's text, and pieces of
+  // one file are written on several threads from the same strings.
+  const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
   const char16_t* const end = p + s.size();
   constexpr qsizetype kPiece = kSlack / 6 - 1;
   while (p != end) {

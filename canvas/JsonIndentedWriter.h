@@ -17,6 +17,18 @@
 class JsonIndentedWriter {
  public:
   explicit JsonIndentedWriter(QIODevice* out);
+  // A writer whose bytes continue the elements of a container `depth` levels deep,
+  // which holds none yet when `containerEmpty`: pieces of one array written apart (on
+  // other threads) and then put in with raw(). End it with flushPiece(), not finish().
+  JsonIndentedWriter(QIODevice* out, std::size_t depth, bool containerEmpty);
+
+  // How many containers are open.
+  std::size_t depth() const { return empty_.size(); }
+  // Bytes a continuation writer wrote for the current container, `elements` telling
+  // whether they hold any element.
+  void raw(const QByteArray& bytes, bool elements);
+  // Writes what is buffered without ending anything; false when any write failed.
+  bool flushPiece();
 
   void beginObject();
   void endObject();

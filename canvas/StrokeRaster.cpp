@@ -182,6 +182,43 @@ inline double toSixtyFourth(double v) {
   if (!(std::fabs(t) < 1e15)) return v;
   return ((t + kShift) - kShift) / 64;
 }
+
+// Each row's running sum of the cells is the pixel's winding coverage; the columns
+// outside the rows' span only add to the sum. One loop per fill rule, so the rule is
+// not asked again at every pixel.
+template <bool OddEven>
+void blendRows(const float* cells, int cols, int ox, int top, int bottom, QRgb premultiplied,
+               const StrokeRaster::Rows& rows) {
+  const uint alpha = qAlpha(premultiplied);
+  const int from = std::clamp(rows.x0 - ox, 0, cols), to = std::clamp(rows.width - ox, from, cols);
+  for (int y = top; y < bottom; ++y) {
+    const float* row = cells + std::ptrdiff_t(y - top) * cols;
+    QRgb* dst = reinterpret_cast<QRgb*>(rows.bits + qsizetype(y - rows.y0) * rows.bytesPerLine);
+    float sum = 0;
+    for (int c = 0; c < from; ++c) sum += row[c];
+    for (int c = from; c < to; ++c) {
+      sum += row[c];
+      float a = std::fabs(sum);
+      if (!(a > 0)) continue;
+      if (OddEven && a > 1) {
+        // Odd windings in, even ones out: the coverage folds back every second unit.
+        a = std::fmod(a, 2.0f);
+        if (a > 1) a = 2 - a;
+        if (!(a > 0)) continue;
+      }
+      // Coverage in 256ths, the full pixel 255, as the painter's rasterizer counts it.
+      const uint cov = a >= 1 ? 255u : std::min(255u, uint(a * 256.0f));
+      if (cov == 0) continue;
+      QRgb& d = dst[ox + c];
+      if (cov == 255 && alpha == 255) {
+        d = premultiplied;
+        continue;
+      }
+      const uint src = cov == 255 ? premultiplied : StrokeRaster::byteMul(premultiplied, cov);
+      d = src + StrokeRaster::byteMul(d, 255u - qAlpha(src));
+    }
+  }
+}
 }  // namespace
 
 bool StrokeRaster::outline(const QPointF* pts, int n, double width, Scratch& s) {
@@ -248,33 +285,10 @@ bool StrokeRaster::fill(Scratch& s, QRgb premultiplied, const Rows& rows, Rule r
       edge(cells, cols, rowFrom, rowTo, a.x() - ox, a.y() - oy, b.x() - ox, b.y() - oy);
     }
   }
-  const uint alpha = qAlpha(premultiplied);
-  for (int y = top; y < bottom; ++y) {
-    const float* row = cells + std::ptrdiff_t(y - top) * cols;
-    QRgb* dst = reinterpret_cast<QRgb*>(rows.bits + qsizetype(y - rows.y0) * rows.bytesPerLine);
-    float sum = 0;
-    for (int c = 0; c < cols; ++c) {
-      sum += row[c];
-      const int x = ox + c;
-      if (x < rows.x0 || x >= rows.width) continue;
-      float a = std::fabs(sum);
-      if (rule == Rule::OddEven && a > 1) {
-        // Odd windings in, even ones out: the coverage folds back every second unit.
-        a = std::fmod(a, 2.0f);
-        if (a > 1) a = 2 - a;
-      }
-      if (!(a > 0)) continue;
-      // Coverage in 256ths, the full pixel 255, as the painter's rasterizer counts it.
-      const uint cov = a >= 1 ? 255u : std::min(255u, uint(a * 256.0f));
-      if (cov == 0) continue;
-      if (cov == 255 && alpha == 255) {
-        dst[x] = premultiplied;
-        continue;
-      }
-      const uint src = cov == 255 ? premultiplied : StrokeRaster::byteMul(premultiplied, cov);
-      dst[x] = src + StrokeRaster::byteMul(dst[x], 255u - qAlpha(src));
-    }
-  }
+  if (rule == Rule::OddEven)
+    blendRows<true>(cells, cols, ox, top, bottom, premultiplied, rows);
+  else
+    blendRows<false>(cells, cols, ox, top, bottom, premultiplied, rows);
   return true;
 }
 

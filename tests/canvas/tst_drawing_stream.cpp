@@ -396,23 +396,46 @@ void TstDrawingStream::initTestCase() {
 void TstDrawingStream::sameBytesAsTheDocumentWriter_data() {
   QTest::addColumn<QString>("fixture");
   QTest::addColumn<quint32>("seed");
-  QTest::newRow("empty drawing") << QString() << 0u;
+  QTest::addColumn<int>("manyPolylines");  // added after the random ones
+  QTest::newRow("empty drawing") << QString() << 0u << 0;
   for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u})
-    QTest::newRow(qPrintable(QString("random %1").arg(seed))) << QString() << seed;
+    QTest::newRow(qPrintable(QString("random %1").arg(seed))) << QString() << seed << 0;
+  // Enough polylines for the writer to lay them out in blocks on several threads, over
+  // more than one window of blocks and a last short block.
+  QTest::newRow("many polylines") << QString() << 13u << 70001;
   const QDir data(TestPaths::data("canvas"));
   for (const QString& f : data.entryList({"*.mrvd"}, QDir::Files))
-    QTest::newRow(qPrintable(f)) << data.filePath(f) << 0u;
+    QTest::newRow(qPrintable(f)) << data.filePath(f) << 0u << 0;
 }
 
 void TstDrawingStream::sameBytesAsTheDocumentWriter() {
   QFETCH(QString, fixture);
   QFETCH(quint32, seed);
+  QFETCH(int, manyPolylines);
   CadCanvas c;
   if (!fixture.isEmpty()) {
     if (!MrvdDrawingFile::readViaDom(c, fileBytes(fixture), fixture, nullptr))
       QSKIP("a refused fixture");
   } else if (seed) {
     fillEdgeDrawing(c, seed, raster_);
+  }
+  QRandomGenerator g(seed);
+  const QStringList layers{QStringLiteral("0"), QStringLiteral("Divisa"),
+                           QString::fromUtf8("Açude \"norte\"")};
+  for (int i = 0; i < manyPolylines; ++i) {
+    CadCanvas::Vertices v;
+    for (int k = 0, n = 1 + int(g.bounded(4)); k < n; ++k)
+      v.append(QPointF(g.bounded(1e6) - 5e5, i % 7 == 0 ? double(i) : g.bounded(1e7)));
+    c.polylines.push_back(v);
+    // The last few have no colour, layer or style of their own: the writer's defaults.
+    if (i + 5 < manyPolylines) {
+      c.polylineColors.push_back(QColor::fromRgb(g.generate()));
+      c.polylineLayers.push_back(layers.at(i % 3));
+      CadCanvas::LineStyle st;
+      st.type = int(g.bounded(7));
+      st.weightMm = g.bounded(2.0);
+      c.polylineStyles.push_back(st);
+    }
   }
   const QString streamed = tmp_.filePath("streamed.mrvd"),
                 reference = tmp_.filePath("reference.mrvd");
