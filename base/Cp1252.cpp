@@ -25,6 +25,14 @@ QString decode(QByteArrayView bytes) {
   return out;
 }
 
+int byteOf(QChar c) {
+  const char16_t u = c.unicode();
+  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
+  for (int i = 0; i < 32; ++i)
+    if (kC1[i] == u) return 0x80 + i;
+  return -1;
+}
+
 QString decodeUtf8OrCp1252(QByteArrayView bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8.decode(bytes);

@@ -9,6 +9,10 @@ namespace Cp1252 {
 
 QString decode(QByteArrayView bytes);
 
+// The byte of `c`, or -1 when Windows-1252 has none (a character beyond it, or a C1 control
+// whose byte reads back as another character). The five undefined bytes map to themselves.
+int byteOf(QChar c);
+
 // UTF-8 when the bytes are valid UTF-8, else Windows-1252.
 QString decodeUtf8OrCp1252(QByteArrayView bytes);
 

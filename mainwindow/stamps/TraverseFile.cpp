@@ -207,9 +207,13 @@ Char* twoDecimalsText(long long h, Char* end) {
   return p;
 }
 
-// As QString::toLatin1 does it, without a QByteArray per name: '?' outside Latin-1.
-void appendLatin1(QByteArray& out, const QString& text) {
-  for (const QChar c : text) out += c.unicode() <= 0xff ? char(c.unicode()) : '?';
+// Windows-1252, without a QByteArray per name; '?' where it has no byte (the export checks
+// the names with unwritableLeg first, so this is only a last resort).
+void appendCp1252(QByteArray& out, const QString& text) {
+  for (const QChar c : text) {
+    const int b = Cp1252::byteOf(c);
+    out += b < 0 ? '?' : char(b);
+  }
 }
 
 void appendTwoDigits(QByteArray& out, int v) {
@@ -276,16 +280,39 @@ QString packedAzimuth(double a) {
       .arg(s, 2, 10, QLatin1Char('0'));
 }
 
-static bool writable(const QString& name) {
-  for (const QChar ch : name)
-    if (ch == QLatin1Char(',') || ch.unicode() > 0xFF) return false;
-  return true;
+QString unwritableReason(const QString& name) {
+  bool comma = false;
+  QStringList missing;
+  int count = 0;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const QChar ch = name[i];
+    if (ch == QLatin1Char(',')) {
+      comma = true;
+    } else if (Cp1252::byteOf(ch) < 0) {
+      // A character outside the Basic Multilingual Plane is one character, two code units.
+      const bool pair = ch.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate();
+      const QString one = pair ? name.mid(i, 2) : QString(ch);
+      if (pair) ++i;
+      ++count;
+      const QString quoted = QStringLiteral("\"%1\"").arg(one);
+      if (!missing.contains(quoted)) missing << quoted;
+    }
+  }
+  QString chars;
+  if (count > 0)
+    chars = QStringLiteral("%1 caractere(s) fora do Windows-1252 (%2)")
+                .arg(count)
+                .arg(missing.join(QStringLiteral(", ")));
+  if (comma && count > 0) return QStringLiteral("tem vírgula e ") + chars;
+  if (comma) return QStringLiteral("tem vírgula");
+  if (count > 0) return QStringLiteral("tem ") + chars;
+  return {};
 }
 
 int unwritableLeg(const std::vector<Leg>& legs, QString* name) {
   for (std::size_t i = 0; i < legs.size(); ++i) {
     for (const QString* n : {&legs[i].from, &legs[i].to}) {
-      if (!writable(*n)) {
+      if (!unwritableReason(*n).isEmpty()) {
         if (name) *name = *n;
         return int(i);
       }
@@ -307,9 +334,9 @@ QByteArray toBytes(const std::vector<Leg>& legs, const std::optional<QPointF>& s
   out.reserve(out.size() + qsizetype(legs.size()) * 40);
   for (const Leg& l : legs) {
     out += "07=";
-    appendLatin1(out, l.from);
+    appendCp1252(out, l.from);
     out += ',';
-    appendLatin1(out, l.to);
+    appendCp1252(out, l.to);
     out += ',';
     int d = 0, m = 0, s = 0;
     const bool fits = l.azimuth > -1e9 && l.azimuth < 1e9;

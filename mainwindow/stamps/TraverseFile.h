@@ -1,6 +1,7 @@
 #pragma once
 // The deed traverse typing file ("Arquivo de digitação"): 8-bit text of numbered key lines
-// (written Latin-1, read as Windows-1252, which Windows tools write), "01=" mode to "07=" legs.
+// (written and read as Windows-1252, which Windows tools write: Latin-1 plus the en dash,
+// curly quotes, the euro sign...), "01=" mode to "07=" legs.
 // Read and checked into a record before the window changes; written atomically with CR LF endings.
 #include <QList>
 #include <QPointF>
@@ -50,8 +51,10 @@ QString distanceCell(const QString& text);
 
 // "120.3045": whole degrees, two digits of minutes, two of seconds, rounded to the second.
 QString packedAzimuth(double azimuth);
-// The first leg whose "De" or "Para" holds a comma or a character outside Latin-1 (it would
-// read back changed), -1 when none; the name in `name`.
+// Why a name cannot be written so that it reads back the same: "tem vírgula", "tem 2
+// caractere(s) fora do Windows-1252 ("Ω", "ж")" or both; empty when it can.
+QString unwritableReason(const QString& name);
+// The first leg whose "De" or "Para" has an unwritableReason, -1 when none; the name in `name`.
 int unwritableLeg(const std::vector<Leg>& legs, QString* name = nullptr);
 QByteArray toBytes(const std::vector<Leg>& legs, const std::optional<QPointF>& start);
 bool write(const QString& path, const std::vector<Leg>& legs, const std::optional<QPointF>& start,

@@ -596,11 +596,9 @@ void TraverseWindow::exportDigitacao() {
     const int row = legRows[std::size_t(bad)];
     MrvdMsg::warning(
         this, kTitle,
-        QStringLiteral(
-            "Linha %1: o nome \"%2\" tem vírgula ou caractere fora do Latin-1 — não cabe no "
-            "arquivo de digitação.")
+        QStringLiteral("Linha %1: o nome \"%2\" %3 — não cabe no arquivo de digitação.")
             .arg(row + 1)
-            .arg(name));
+            .arg(name, TraverseFile::unwritableReason(name)));
     table->setCurrentCell(row, legs[std::size_t(bad)].from == name ? 0 : 1);
     return;
   }

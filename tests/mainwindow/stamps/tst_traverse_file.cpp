@@ -1,6 +1,6 @@
-// The deed traverse typing file: written and read back, read by Python in Latin-1 and
-// written by it, line endings, the data line and header cases, names that cannot be
-// written, hostile sizes and a failed write.
+// The deed traverse typing file: written and read back (Windows-1252 names byte for byte), read by
+// Python in Latin-1 and written by it, line endings, the data line and header cases, names that
+// cannot be written, hostile sizes and a failed write.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -44,6 +44,7 @@ class TstTraverseFile : public QObject {
   void lines();
   void refused_data();
   void refused();
+  void cp1252Names();
   void unwritableNames_data();
   void unwritableNames();
   void hostileFiles();
@@ -211,15 +212,55 @@ void TstTraverseFile::refused() {
   QCOMPARE(c.mode, QStringLiteral("kept"));
 }
 
+void TstTraverseFile::cp1252Names() {
+  // Windows-1252 bytes: 0x96 en dash, 0x93/0x94 curly quotes, 0x80 euro, 0xE7 c cedilla.
+  QTemporaryDir dir;
+  const QString dash = QStringLiteral("Sítio – Norte"), quotes = QStringLiteral("“Marco”"),
+                euro = QStringLiteral("€1"), cedilla = QStringLiteral("Açude");
+  const std::vector<Leg> legs = {{dash, quotes, 90.0, 10.0}, {euro, cedilla, 180.0, 20.5}};
+  QCOMPARE(TraverseFile::unwritableLeg(legs), -1);
+  const QString path = dir.filePath(QStringLiteral("Digitacao.txt"));
+  QString error;
+  QVERIFY2(TraverseFile::write(path, legs, QPointF(1, 2), &error), qPrintable(error));
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(), QByteArray("01=AZIMUTE\r\n02=2\r\n03=\r\n04=1.000\r\n05=2.000\r\n"
+                                   "06=De,Para,\xc2ngulo,Dist\xe2ncia\r\n"
+                                   "07=S\xedtio \x96 Norte,\x93Marco\x94,90.0000,10.00\r\n"
+                                   "07=\x80\x31,A\xe7ude,180.0000,20.50\r\n"));
+  TraverseFile::Content c;
+  QVERIFY(TraverseFile::read(path, &c, &error));
+  QCOMPARE(c.legs.size(), 2);
+  QCOMPARE(QStringList({c.legs[0].from, c.legs[0].to, c.legs[1].from, c.legs[1].to}),
+           QStringList({dash, quotes, euro, cedilla}));
+}
+
 void TstTraverseFile::unwritableNames_data() {
   QTest::addColumn<QString>("from");
   QTest::addColumn<QString>("to");
   QTest::addColumn<int>("leg");
   QTest::addColumn<QString>("name");
-  QTest::newRow("Latin-1 accents") << QStringLiteral("São") << QStringLiteral("Açude") << -1 << "";
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("Latin-1 accents") << QStringLiteral("São") << QStringLiteral("Açude") << -1 << ""
+                                   << "";
+  QTest::newRow("Windows-1252") << QStringLiteral("A – B") << QStringLiteral("“€”") << -1 << ""
+                                << "";
+  QTest::newRow("undefined byte kept") << QStringLiteral("A\u0081") << "P2" << -1 << ""
+                                       << "";
   QTest::newRow("comma") << "P1"
-                         << "P2,A" << 1 << "P2,A";
-  QTest::newRow("outside Latin-1") << QStringLiteral("Ω1") << "P2" << 1 << QStringLiteral("Ω1");
+                         << "P2,A" << 1 << "P2,A" << QStringLiteral("tem vírgula");
+  QTest::newRow("outside Windows-1252")
+      << QStringLiteral("Ω1Ωж") << "P2" << 1 << QStringLiteral("Ω1Ωж")
+      << QStringLiteral("tem 3 caractere(s) fora do Windows-1252 (\"Ω\", \"ж\")");
+  // U+0096 would be written as 0x96 and read back as an en dash.
+  QTest::newRow("C1 control") << "P1" << QStringLiteral("A\u0096,") << 1
+                              << QStringLiteral("A\u0096,")
+                              << QStringLiteral(
+                                     "tem vírgula e 1 caractere(s) fora do Windows-1252 "
+                                     "(\"\u0096\")");
+  QTest::newRow("outside the BMP")
+      << QStringLiteral("P\U0001F332") << "P2" << 1 << QStringLiteral("P\U0001F332")
+      << QStringLiteral("tem 1 caractere(s) fora do Windows-1252 (\"\U0001F332\")");
 }
 
 void TstTraverseFile::unwritableNames() {
@@ -227,10 +268,12 @@ void TstTraverseFile::unwritableNames() {
   QFETCH(QString, to);
   QFETCH(int, leg);
   QFETCH(QString, name);
+  QFETCH(QString, reason);
   const std::vector<Leg> legs = {{"A", "B", 10, 1}, {from, to, 20, 2}};
   QString got;
   QCOMPARE(TraverseFile::unwritableLeg(legs, &got), leg);
   QCOMPARE(got, name);
+  QCOMPARE(TraverseFile::unwritableReason(name), reason);
 }
 
 void TstTraverseFile::hostileFiles() {

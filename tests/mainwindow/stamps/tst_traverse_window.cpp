@@ -609,14 +609,13 @@ void TstTraverseWindow::exportRefused_data() {
   QTest::addColumn<QString>("warning");
   QTest::addColumn<QPoint>("cell");
   QTest::newRow("comma in Para") << QStringList{"||||", "P1|P,2|10||5", "P2|P1|20||5"}
-                                 << "Linha 2: o nome \"P,2\" tem vírgula ou caractere fora do "
-                                    "Latin-1 — não cabe no arquivo de "
+                                 << "Linha 2: o nome \"P,2\" tem vírgula — não cabe no arquivo de "
                                     "digitação."
                                  << QPoint(1, 1);
-  QTest::newRow("outside Latin-1 in De")
+  QTest::newRow("outside Windows-1252 in De")
       << QStringList{"P1|P2|10||5", "Ω2|P1|20||5"}
-      << "Linha 2: o nome \"Ω2\" tem vírgula ou caractere fora do Latin-1 — não cabe no "
-         "arquivo de digitação."
+      << "Linha 2: o nome \"Ω2\" tem 1 caractere(s) fora do Windows-1252 (\"Ω\") — não cabe "
+         "no arquivo de digitação."
       << QPoint(1, 0);
 }
 
