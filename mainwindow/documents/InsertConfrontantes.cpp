@@ -232,6 +232,8 @@ void MainWindow::finishConfrontanteMarkerPick(int objectIndex, std::vector<QPoin
     for (CadCanvas::ConfrontanteEntry& e : saved) e.perimeterObjectIndex = objectIndex;
     ConfrontanteLabels::fillTrechoPositions(saved, ring);
     ConfrontantesRoad::gravar(*this, *c, objectIndex, saved, ring, scale, labelHeight, false);
+    // The scale the labels were sized at: a stamp placed later at another scale resizes them.
+    c->setProperty(QStringLiteral("mrvdEscalaConfrontantes_%1").arg(objectIndex).toUtf8(), scale);
     // Counted once saved: the property workflow and the smart perimeter's step read it.
     ++marcacoesConfrontantesFeitas;
     appendCommand(kTitle + QStringLiteral(" — %1 trecho(s) salvo(s) na escala 1:%2, texto %3")

@@ -20,6 +20,7 @@
 #include "base/PolygonArea.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/documents/ConfrontantesRoad.h"
 #include "mainwindow/perimeter/PerimetroSessoes.h"
 #include "mainwindow/stamps/CamposFormatados.h"
 
@@ -90,6 +91,48 @@ void preencherCarimbo(MainWindow& w) {
       QStringLiteral("Fluxo do imóvel — carimbo preenchido: área %1, perímetro %2%3")
           .arg(area, perimetro,
                comBloco ? QStringLiteral(" e os dados do Bloco de Identificação") : QString()));
+}
+
+// The neighbours step comes before the stamp's scale is chosen: their labels were sized at the
+// scale of that moment (the drawing's map scale, else 1:1000). Once the stamp is placed at
+// another scale they are rewritten at it, their height in the same proportion, the places the
+// user gave them kept.
+void confrontantesNaEscalaDoCarimbo(MainWindow& w) {
+  CadCanvas* c = w.fluxoDesenho.data();
+  const double carimbo = c ? c->property("mrvdEscalaCarimbo").toDouble() : 0;
+  const std::vector<QPointF>& p = w.fluxoPerimetro;
+  if (!c || carimbo <= 0 || p.size() < 4 ||
+      std::hypot(p.front().x() - p.back().x(), p.front().y() - p.back().y()) > 0.01)
+    return;
+  const int o = c->objectIndexForGeometry(
+      CadCanvas::Vertices(w.fluxoPerimetro.begin(), w.fluxoPerimetro.end()));
+  if (o < 0) return;
+  const QString prefixo = QStringLiteral("confrontante_%1_").arg(o);
+  double altura = 0;
+  for (const CadCanvas::TextLabel& t : c->textLabels)
+    if (t.infoRole.startsWith(prefixo)) {
+      altura = t.height;
+      break;
+    }
+  if (altura <= 0) return;
+  const QByteArray chave = QStringLiteral("mrvdEscalaConfrontantes_%1").arg(o).toUtf8();
+  double antes = c->property(chave.constData()).toDouble();
+  if (antes <= 0) antes = w.mapScaleDenominatorFromInfoBlock();
+  if (antes <= 0) antes = 1000;
+  if (std::abs(antes - carimbo) < 0.5) return;
+  std::vector<CadCanvas::ConfrontanteEntry> entradas;
+  for (const CadCanvas::ConfrontanteEntry& e : c->confrontantes)
+    if (e.perimeterObjectIndex == o) entradas.push_back(e);
+  if (entradas.empty()) return;
+  const std::vector<QPointF> anel(w.fluxoPerimetro.begin(), w.fluxoPerimetro.end() - 1);
+  const double nova = altura * carimbo / antes;
+  ConfrontantesRoad::gravar(w, *c, o, entradas, anel, carimbo, nova, true);
+  c->setProperty(chave.constData(), carimbo);
+  w.appendCommand(
+      QStringLiteral("Fluxo do imóvel — rótulos dos confrontantes na escala 1:%1 do carimbo, "
+                     "texto %2")
+          .arg(QString::number(std::llround(carimbo)),
+               QString::number(nova, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','))));
 }
 
 // A tool of the workflow's drawing (a pick of a step) is stopped before another step opens.
@@ -237,7 +280,10 @@ void MainWindow::fluxoVerificar() {
 
 void MainWindow::fluxoAvancar() {
   if (!fluxoAtivo) return;
-  if (fluxoEtapa == 4) preencherCarimbo(*this);
+  if (fluxoEtapa == 4) {
+    preencherCarimbo(*this);
+    confrontantesNaEscalaDoCarimbo(*this);
+  }
   appendCommand(QStringLiteral("Fluxo do imóvel — %1 ✓").arg(PS::etapaFluxo(fluxoEtapa)));
   ++fluxoEtapa;
   if (fluxoEtapa > 4) {

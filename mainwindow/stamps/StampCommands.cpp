@@ -148,6 +148,7 @@ void MainWindow::activateInsertCarimbo() {
   connect(donos, &QSpinBox::valueChanged, dialog, refresh);
   refresh();
   auto* escala = new QComboBox;
+  escala->setObjectName(QStringLiteral("carimboEscala"));
   escala->setEditable(true);
   escala->setInsertPolicy(QComboBox::NoInsert);
   escala->addItems({QStringLiteral("1:500"), QStringLiteral("1:1000"), QStringLiteral("1:2000"),
@@ -225,6 +226,8 @@ void MainWindow::activateInsertCarimbo() {
             [this, drawing, keep, key, scale](const QPointF& centre) {
               if (!drawing) return;
               if (insertCarimboA2PF(key, drawing, centre, scale)) {
+                // The property workflow sizes the neighbours' labels to the stamp's scale.
+                drawing->setProperty("mrvdEscalaCarimbo", scale);
                 ++carimbosInseridos;
                 refreshLayers();
                 appendCommand(

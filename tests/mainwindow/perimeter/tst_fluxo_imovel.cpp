@@ -290,6 +290,7 @@ class TstFluxoImovel : public QObject {
   void etapas();
   void outroDesenho();
   void carimboComBloco();
+  void confrontantesNaEscalaDoCarimbo();
 };
 
 void TstFluxoImovel::init() {
@@ -795,6 +796,60 @@ void TstFluxoImovel::carimboComBloco() {
            (QStringList{"Fluxo do imóvel — carimbo preenchido: área 0,4800ha | 4.800,00m², "
                         "perímetro 280,10 m e os dados do Bloco de Identificação",
                         "Fluxo do imóvel — Carimbo ✓", "Fluxo do imóvel concluído ✓"}));
+}
+
+// The neighbours are saved before the stamp's scale is chosen, at 1:1000 (text 2,0); the
+// stamp placed at 1:2000 gives them the stamp's scale: text 4,0, each block where it was.
+void TstFluxoImovel::confrontantesNaEscalaDoCarimbo() {
+  MrvdTestResponder r;
+  CadCanvas* c = preparar(*w, false);
+  gerarNumeracao();
+  w->fluxoIniciar(anel(), 1, kId);
+  QTRY_COMPARE_WITH_TIMEOUT(w->fluxoEtapa, 2, TimeScale::timeout(20000));
+  QTRY_VERIFY_WITH_TIMEOUT(c->toolMode != 0, TimeScale::timeout(20000));
+  salvarConfrontantes(*w, c);
+  QTRY_COMPARE_WITH_TIMEOUT(w->fluxoEtapa, 3, TimeScale::timeout(20000));
+  // Role, text, height and x of each label; the two lines of a block lie 1,4 heights apart.
+  const auto rotulos = [c](double h) {
+    QStringList out;
+    QHash<QString, double> ys;
+    for (const CadCanvas::TextLabel& t : c->textLabels)
+      if (t.infoRole.startsWith(QStringLiteral("confrontante_"))) {
+        out << QStringLiteral("%1 %2 %3 %4")
+                   .arg(t.infoRole, t.text, QString::number(t.height, 'f', 3))
+                   .arg(t.x, 0, 'f', 2);
+        const QString bloco = t.infoRole.section(QLatin1Char('_'), 0, 2);
+        if (ys.contains(bloco) && std::abs(ys[bloco] - t.y - 1.4 * h) > 1e-6)
+          out << QStringLiteral("espaço %1").arg(ys[bloco] - t.y);
+        ys[bloco] = t.y;
+      }
+    return out;
+  };
+  QCOMPARE(rotulos(2.0), (QStringList{"confrontante_0_0_prop0 Vizinho 1 2.000 612074.92",
+                                      "confrontante_0_0_imovel Imóvel de Matrícula 2.000 612074.92",
+                                      "confrontante_0_1_prop0 Vizinho 2 2.000 611985.08",
+                                      "confrontante_0_1_imovel Imóvel de Matrícula 2.000 "
+                                      "611985.08"}));
+  QTRY_VERIFY_WITH_TIMEOUT(visivel(kTituloTabela), TimeScale::timeout(20000));
+  visivel(kTituloTabela)->reject();
+  clicarBarra(*w, "fluxoPular");
+  QTRY_VERIFY_WITH_TIMEOUT(visivel(kTituloCarimbo), TimeScale::timeout(20000));
+  QDialog* s = visivel(kTituloCarimbo);
+  s->findChild<QComboBox*>(QStringLiteral("carimboEscala"))->setEditText(QStringLiteral("1:2000"));
+  QTest::mouseClick(s->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                    Qt::LeftButton);
+  QTRY_VERIFY(c->toolMode != 0);
+  const int antes = WindowTest::history(*w).size();
+  clicarNoDesenho(c, kOrigem + QPointF(30, -600));
+  QTRY_VERIFY_WITH_TIMEOUT(!w->fluxoAtivo, TimeScale::timeout(20000));
+  QCOMPARE(rotulos(4.0), (QStringList{"confrontante_0_0_prop0 Vizinho 1 4.000 612074.92",
+                                      "confrontante_0_0_imovel Imóvel de Matrícula 4.000 612074.92",
+                                      "confrontante_0_1_prop0 Vizinho 2 4.000 611985.08",
+                                      "confrontante_0_1_imovel Imóvel de Matrícula 4.000 "
+                                      "611985.08"}));
+  QCOMPARE(linhasFluxo(*w, antes).mid(1, 1),
+           QStringList{"Fluxo do imóvel — rótulos dos confrontantes na escala 1:2000 do "
+                       "carimbo, texto 4,0"});
 }
 
 QTEST_MAIN(TstFluxoImovel)
