@@ -49,11 +49,13 @@ Result parsePdf(const QString& path) {
 Result parseText(const QString& text) {
   static const QString code = QStringLiteral("[A-Z][A-Z0-9]{1,5}-[A-Z]-[A-Z0-9]+");
   static const QString dms = QStringLiteral("-?\\d+\\s*°\\s*\\d+\\s*'\\s*\\d+(?:[.,]\\d+)?\\s*\"");
+  // The blanks before a confrontation are taken whole (possessive): a next row's line that
+  // begins with blanks would otherwise be read as this row's confrontation, and that row lost.
   static const RE reLinha(
       QStringLiteral(
           "(%1)\\s+(%2)\\s+(%2)\\s+(-?\\d+(?:[.,]\\d+)?)\\s+(%1)\\s+"
           "(\\d+\\s*°\\s*\\d+\\s*'(?:\\s*\\d+(?:[.,]\\d+)?\\s*\")?)\\s+(\\d+(?:[.,]\\d+)?)"
-          "(?:\\s*(?!%1)([^\\n]+))?")
+          "(?:\\s*+(?!%1)([^\\n]+))?")
           .arg(code, dms));
   static const RE reDenominacao(QStringLiteral("Denomina[cç][aã]o[^:\\n]{0,40}:\\s*([^\\n]+)"),
                                 RE::CaseInsensitiveOption);

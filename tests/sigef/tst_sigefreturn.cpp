@@ -135,6 +135,13 @@ class TstSigefReturn : public QObject {
         << QStringList{"AB12-M-0001", "-47°12'34,567\"", "-15°10'00,1\"", "812,00",
                        "AB12-M-0002", "10°20'",          "5,00",          ""}
         << 2;
+    // The blanks before the next row's code are no confrontation: that row is read too.
+    QTest::newRow("sem confrontação, próxima linha recuada")
+        << a + "812 AB12-M-0002 10°20' 5 \n  AB12-M-0002 -47°12'34,567\" -15°10'00,1\" 812,3456 "
+               "AB12-M-0001 1°2'3\" 4,5 Rio Claro\n"
+        << QStringList{"AB12-M-0001", "-47°12'34,567\"", "-15°10'00,1\"", "812,00",
+                       "AB12-M-0002", "10°20'",          "5,00",          ""}
+        << 2;
     QTest::newRow("confrontação na linha seguinte")
         << a + "812,5 AB12-M-0002 10°20'30\" 5\n  Córrego Fundo\n"
         << QStringList{"AB12-M-0001", "-47°12'34,567\"", "-15°10'00,1\"", "812,50",
