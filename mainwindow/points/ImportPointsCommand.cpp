@@ -56,32 +56,30 @@ void MainWindow::importPoints() {
   }
   const int zona = dlg.fuso();
   rememberUtmZone(zona);
-  std::vector<ImportPontos::Ponto> pontos = dlg.takePontos();
-  if (pontos.empty()) {
-    MrvdMsg::warning(this, titulo, QStringLiteral("Nenhum ponto válido foi encontrado."));
-    return;
-  }
-
   const bool porDescricao = dlg.camadaPorDescricao();
   const bool flutuanteAParte = dlg.flutuantes() == 2;
   std::vector<CadCanvas::SurveyPoint> novos;
-  novos.reserve(pontos.size());
+  // Room for every row at once, so the records are never copied while growing.
+  novos.reserve(dlg.linhas());
   int flutuantes = 0;
-  for (const ImportPontos::Ponto& p : pontos) {
+  // Each row made straight into its survey point: the rows are never all held beside them.
+  dlg.entregarPontos([&](ImportPontos::Ponto& p) {
     CadCanvas::SurveyPoint s;
-    s.name = p.nome;
+    s.layer = camadaDoPonto(p, porDescricao, flutuanteAParte);
+    s.name = std::move(p.nome);
     s.x = p.e;
     s.y = p.n;
     s.elevation = p.z;
-    s.layer = camadaDoPonto(p, porDescricao, flutuanteAParte);
     s.sigmaX = p.sigmaX;
     s.sigmaY = p.sigmaY;
     s.sigmaZ = p.sigmaZ;
     flutuantes += p.flutuante;
     novos.push_back(std::move(s));
+  });
+  if (novos.empty()) {
+    MrvdMsg::warning(this, titulo, QStringLiteral("Nenhum ponto válido foi encontrado."));
+    return;
   }
-  // The survey points are built: the rows they came from go now, the points move on.
-  std::vector<ImportPontos::Ponto>().swap(pontos);
   const size_t quantos = novos.size();
 
   const QStringList camadas = ImportedPoints::style(novos, dlg.nomeAoNorte(), dlg.cotaAoSul());
