@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QSet>
 #include <QStandardPaths>
@@ -31,6 +32,28 @@ QString camadaDoPonto(const ImportPontos::Ponto& p, bool porDescricao, bool flut
   return camada;
 }
 
+// Layer names repeat from point to point: the points of one layer share one string while few
+// names are met (a survey's codes), instead of a string each.
+class Camadas {
+ public:
+  Camadas(bool porDescricao, bool flutuanteAParte)
+      : porDescricao_(porDescricao), flutuanteAParte_(flutuanteAParte) {}
+  QString de(const ImportPontos::Ponto& p) {
+    if (!porDescricao_ && !(p.flutuante && flutuanteAParte_))
+      return QStringLiteral("Pontos_Importados");
+    QHash<QString, QString>& vistas = p.flutuante && flutuanteAParte_ ? flutuantes_ : fixas_;
+    const auto it = vistas.constFind(p.descricao);
+    if (it != vistas.constEnd()) return *it;
+    QString camada = camadaDoPonto(p, porDescricao_, flutuanteAParte_);
+    if (vistas.size() < 4096) vistas.insert(p.descricao, camada);
+    return camada;
+  }
+
+ private:
+  const bool porDescricao_, flutuanteAParte_;
+  QHash<QString, QString> fixas_, flutuantes_;
+};
+
 }  // namespace
 
 void MainWindow::importPoints() {
@@ -56,8 +79,7 @@ void MainWindow::importPoints() {
   }
   const int zona = dlg.fuso();
   rememberUtmZone(zona);
-  const bool porDescricao = dlg.camadaPorDescricao();
-  const bool flutuanteAParte = dlg.flutuantes() == 2;
+  Camadas nomesDeCamada(dlg.camadaPorDescricao(), dlg.flutuantes() == 2);
   std::vector<CadCanvas::SurveyPoint> novos;
   // Room for every row at once, so the records are never copied while growing.
   novos.reserve(dlg.linhas());
@@ -65,7 +87,7 @@ void MainWindow::importPoints() {
   // Each row made straight into its survey point: the rows are never all held beside them.
   dlg.entregarPontos([&](ImportPontos::Ponto& p) {
     CadCanvas::SurveyPoint s;
-    s.layer = camadaDoPonto(p, porDescricao, flutuanteAParte);
+    s.layer = nomesDeCamada.de(p);
     s.name = std::move(p.nome);
     s.x = p.e;
     s.y = p.n;
