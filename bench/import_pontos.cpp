@@ -29,8 +29,19 @@ long maxRssKb() {
   return ru.ru_maxrss;
 }
 
-template <class T, class Ler, class Mapear, class Fuso, class Montar>
-void caminho(benchmark::State& state, Ler ler, Mapear mapear, Fuso fusoDe, Montar montar) {
+CadCanvas::SurveyPoint ponto(const ImportPontos::Ponto& p) {
+  CadCanvas::SurveyPoint s;
+  s.name = p.nome;
+  s.x = p.e;
+  s.y = p.n;
+  s.elevation = p.z;
+  s.layer = QStringLiteral("Pontos_Importados");
+  return s;
+}
+
+// `pontos(t, papeis, fuso)` builds the survey points the way its reader is used.
+template <class T, class Ler, class Mapear, class Fuso, class Pontos>
+void caminho(benchmark::State& state, Ler ler, Mapear mapear, Fuso fusoDe, Pontos pontos) {
   const QByteArray& b = file();
   PeakMemory::reset();
   const long antes = PeakMemory::kb("VmRSS:");
@@ -38,18 +49,7 @@ void caminho(benchmark::State& state, Ler ler, Mapear mapear, Fuso fusoDe, Monta
     const T t = ler(b);
     const ImportPontos::Mapeamento m = mapear(t);
     const int fuso = fusoDe(t);
-    const ImportPontos::Resultado r = montar(t, m.papeis, fuso ? fuso : 23);
-    std::vector<CadCanvas::SurveyPoint> pts;
-    pts.reserve(r.pontos.size());
-    for (const ImportPontos::Ponto& p : r.pontos) {
-      CadCanvas::SurveyPoint s;
-      s.name = p.nome;
-      s.x = p.e;
-      s.y = p.n;
-      s.elevation = p.z;
-      s.layer = QStringLiteral("Pontos_Importados");
-      pts.push_back(std::move(s));
-    }
+    const std::vector<CadCanvas::SurveyPoint> pts = pontos(t, m.papeis, fuso ? fuso : 23);
     if (pts.size() != size_t(kRows)) state.SkipWithError("contagem errada");
     benchmark::DoNotOptimize(pts);
   }
@@ -59,13 +59,31 @@ void caminho(benchmark::State& state, Ler ler, Mapear mapear, Fuso fusoDe, Monta
   state.counters["file_MB"] = double(b.size()) / 1048576.0;
 }
 
+// The rows built into points first, then the survey points made from them.
+template <class Montar>
+auto porPontos(Montar montar) {
+  return [montar](const auto& t, const std::vector<ImportPontos::Papel>& p, int f) {
+    const ImportPontos::Resultado r = montar(t, p, f);
+    std::vector<CadCanvas::SurveyPoint> pts;
+    pts.reserve(r.pontos.size());
+    for (const ImportPontos::Ponto& q : r.pontos) pts.push_back(ponto(q));
+    return pts;
+  };
+}
+
 void BM_ImportPontos(benchmark::State& state) {
   caminho<ImportPontos::Tabela>(
       state, [](const QByteArray& b) { return ImportPontos::ler(b); },
       [](const ImportPontos::Tabela& t) { return ImportPontos::mapearAuto(t); },
       [](const ImportPontos::Tabela& t) { return ImportPontos::fusoDoArquivo(t); },
       [](const ImportPontos::Tabela& t, const std::vector<ImportPontos::Papel>& p, int f) {
-        return ImportPontos::montar(t, p, f);
+        // As the import command: each point made straight into its survey point.
+        std::vector<CadCanvas::SurveyPoint> pts;
+        pts.reserve(t.linhas.size());
+        ImportPontos::montar(
+            t, p, f, [&](ImportPontos::Ponto& q) { pts.push_back(ponto(q)); },
+            [&](size_t i) { return pts[i].name; });
+        return pts;
       });
 }
 BENCHMARK(BM_ImportPontos)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -77,9 +95,9 @@ void BM_ImportPontosFirstReader(benchmark::State& state) {
       state, [](const QByteArray& b) { return ler(b); },
       [](const Tabela& t) { return mapearAuto(t); },
       [](const Tabela& t) { return fusoDoArquivo(t); },
-      [](const Tabela& t, const std::vector<ImportPontos::Papel>& p, int f) {
+      porPontos([](const Tabela& t, const std::vector<ImportPontos::Papel>& p, int f) {
         return montar(t, p, f);
-      });
+      }));
 }
 BENCHMARK(BM_ImportPontosFirstReader)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -9,6 +9,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -177,5 +178,13 @@ class ColunasLidas {
 // `lidas` (made from the same table), columns read by earlier calls are not read again.
 Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso,
                  ColunasLidas* lidas = nullptr);
+// The same building for callers that turn the points into records of their own: each point is
+// handed to `receber` as it is made (its texts may be moved out) and `pontos` stays empty; the
+// cells are read straight from the table and nothing is kept, so the rows are never held
+// beside the caller's records. `nomeDe(i)`, when given, is the name of the i-th point handed
+// over, for `repetidos` (left empty without it).
+Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso,
+                 const std::function<void(Ponto&)>& receber,
+                 const std::function<QString(size_t)>& nomeDe = {});
 
 }  // namespace ImportPontos

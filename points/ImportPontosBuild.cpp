@@ -4,6 +4,7 @@
 // change of roles reads only the columns it brings in.
 #include <QHash>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
@@ -118,59 +119,197 @@ int colunaDe(const std::vector<Papel>& papeis, Papel p) {
 }
 
 // Every name that occurs more than once, listed once, in the order of its second
-// occurrence: one probe of an open table of point indices per point.
-QStringList repetidos(const std::vector<Ponto>& pontos) {
+// occurrence: one probe of an open table per point, two thirds full at most, 4 bytes a slot:
+// the point's index + 1 (rows stay below 2^25: kMaxCelulas), a seen-twice bit and 6 bits of
+// the hash that pass most other names unread. `nomeDe(i)` is the name of point i.
+template <class NomeDe>
+QStringList repetidos(size_t n, const NomeDe& nomeDe) {
   QStringList out;
-  const size_t n = pontos.size();
   if (n < 2) return out;
-  size_t cap = 16;
-  while (cap < 2 * n) cap <<= 1;
-  std::vector<quint32> ponto(cap, 0);  // index + 1
-  std::vector<quint32> hash(cap);
-  std::vector<quint8> vezes(cap);
+  constexpr quint32 kIndice = (1u << 25) - 1, kDuas = 1u << 25;
+  static_assert(kMaxCelulas < kIndice, "a row index must fit its slot");
+  const size_t cap = n + n / 2 + 16;
+  std::vector<quint32> slot(cap, 0);
   for (size_t i = 0; i < n; ++i) {
-    const QString& nome = pontos[i].nome;
+    const QString nome = nomeDe(i);
     const quint32 h = quint32(qHash(nome));
-    size_t k = h & (cap - 1);
-    while (ponto[k] && !(hash[k] == h && pontos[ponto[k] - 1].nome == nome))
-      k = (k + 1) & (cap - 1);
-    if (!ponto[k]) {
-      ponto[k] = quint32(i + 1);
-      hash[k] = h;
-      vezes[k] = 1;
-    } else if (vezes[k] == 1) {
-      vezes[k] = 2;
+    const quint32 marca = (h & 0x3Fu) << 26;
+    size_t k = size_t((quint64(h) * cap) >> 32);
+    while (slot[k] &&
+           !((slot[k] & ~(kIndice | kDuas)) == marca && nomeDe((slot[k] & kIndice) - 1) == nome))
+      k = k + 1 == cap ? 0 : k + 1;
+    if (!slot[k]) {
+      slot[k] = quint32(i + 1) | marca;
+    } else if (!(slot[k] & kDuas)) {
+      slot[k] |= kDuas;
       out << nome;
     }
   }
   return out;
 }
 
+// The cells of a row as the columns read once hold them (kept for the next building).
+struct DasColunas {
+  const std::vector<double>&z, &sx, &sy, &sz;
+  const std::vector<QString>&nomes, &descricoes, &status;
+  const std::vector<char>* fixos;
+  static double valor(const std::vector<double>& v, size_t i) {
+    return v.empty() || std::isnan(v[i]) ? 0.0 : v[i];
+  }
+  double cota(size_t i) const { return valor(z, i); }
+  double sigmaX(size_t i) const { return valor(sx, i); }
+  double sigmaY(size_t i) const { return valor(sy, i); }
+  double sigmaZ(size_t i) const { return valor(sz, i); }
+  bool temNome() const { return !nomes.empty(); }
+  QString nome(size_t i) const { return nomes[i]; }
+  bool temDescricao() const { return !descricoes.empty(); }
+  QString descricao(size_t i) const { return descricoes[i]; }
+  bool temStatus() const { return fixos; }
+  QString statusDe(size_t i) const { return status[i]; }
+  bool fixo(size_t i, const QString&) const { return (*fixos)[i]; }
+};
+
+// The same cells read straight from the table, row by row, nothing kept.
+struct DasCelulas {
+  const Celulas& c;
+  bool virgula;
+  int cZ, cSx, cSy, cSz, cNome, cDesc, cStatus;
+  mutable QHash<QString, char> fixos;  // status words repeat: each judged once
+  double num(int col, size_t i) const {
+    if (col < 0 || col >= c.colunas) return 0.0;
+    double x = 0;
+    return numero(c.vista(i, col), c.latin1, virgula, &x) ? x : 0.0;
+  }
+  QString txt(int col, size_t i) const {
+    const Vista k = c.vista(i, col);
+    return k.n == 0 ? QString() : c.texto(k);
+  }
+  bool dentro(int col) const { return col >= 0 && col < c.colunas; }
+  double cota(size_t i) const { return num(cZ, i); }
+  double sigmaX(size_t i) const { return num(cSx, i); }
+  double sigmaY(size_t i) const { return num(cSy, i); }
+  double sigmaZ(size_t i) const { return num(cSz, i); }
+  bool temNome() const { return dentro(cNome); }
+  QString nome(size_t i) const { return txt(cNome, i); }
+  bool temDescricao() const { return dentro(cDesc); }
+  QString descricao(size_t i) const { return txt(cDesc, i); }
+  bool temStatus() const { return dentro(cStatus); }
+  QString statusDe(size_t i) const { return txt(cStatus, i); }
+  bool fixo(size_t, const QString& s) const {
+    auto it = fixos.constFind(s);
+    if (it == fixos.constEnd()) {
+      if (fixos.size() > 4096) return statusFixo(s);
+      it = fixos.insert(s, statusFixo(s) ? 1 : 0);
+    }
+    return *it;
+  }
+};
+
+// The columns of the roles; an error when they leave no coordinates to build from.
+struct Colunas {
+  int nome, e, n, z, sx, sy, sz, desc, lat, lon, status;
+  bool planar;
+};
+
+Colunas colunas(const Tabela& t, const std::vector<Papel>& papeis, int fuso, QString* erro) {
+  Colunas c{};
+  c.nome = colunaDe(papeis, Nome);
+  c.e = colunaDe(papeis, Este);
+  c.n = colunaDe(papeis, Norte);
+  c.z = colunaDe(papeis, Cota);
+  c.sx = colunaDe(papeis, SigmaX);
+  c.sy = colunaDe(papeis, SigmaY);
+  c.sz = colunaDe(papeis, SigmaZ);
+  c.desc = colunaDe(papeis, Descricao);
+  c.lat = colunaDe(papeis, Latitude);
+  c.lon = colunaDe(papeis, Longitude);
+  c.status = colunaDe(papeis, Status);
+  if (c.status < 0) c.status = colunaStatus(t);
+  c.planar = c.e >= 0 && c.n >= 0;
+  if (!c.planar) {
+    if (c.lon < 0 || c.lat < 0)
+      *erro =
+          QStringLiteral("Escolha as colunas de Este (X) e Norte (Y) — ou Latitude e Longitude.");
+    else if (fuso < 18 || fuso > 26)
+      *erro = QStringLiteral("Coordenadas em graus: escolha o fuso para converter.");
+  }
+  return c;
+}
+
+// Degrees to UTM metres on SIRGAS 2000; false where the row is dropped.
+bool utmDe(double lat, double lon, int fuso, double* e, double* n) {
+  if (std::isnan(lat) || std::isnan(lon) || std::abs(lat) > 90 || std::abs(lon) > 180) return false;
+  const CoordConvert::Utm u = CoordConvert::geoToUtm({lat, lon}, CoordConvert::Sirgas2000, fuso);
+  if (!std::isfinite(u.easting) || !std::isfinite(u.northing) || std::abs(u.easting) > kMaxMetres ||
+      std::abs(u.northing) > kMaxMetres)
+    return false;
+  *e = u.easting;
+  *n = u.northing;
+  return true;
+}
+
+// Every row with coordinates into a point handed to `receber`, in file order; the counts
+// into `r`. `coordenadas(i, &x, &y, &lon, &lat)` gives row i's place or false to drop it.
+template <class Fonte, class Coordenadas, class Receber>
+void construir(Resultado& r, size_t linhas, bool planar, int fuso, const Fonte& f,
+               const Coordenadas& coordenadas, const Receber& receber) {
+  int eastLong = 0, northLong = 0;
+  size_t feitos = 0;
+  // Points given in degrees, kept to check that they lie in the chosen zone's strip.
+  QVector<QPointF> lonLat;
+  for (size_t i = 0; i < linhas; ++i) {
+    double x = 0, y = 0, lon = 0, lat = 0;
+    if (!coordenadas(i, &x, &y, &lon, &lat) || std::isnan(x) || std::isnan(y) ||
+        (planar && (std::abs(x) > kMaxMetres || std::abs(y) > kMaxMetres))) {
+      ++r.ignoradas;
+      continue;
+    }
+    Ponto p;
+    p.linha = int(i) + 1;
+    p.e = x;
+    p.n = y;
+    p.z = f.cota(i);
+    p.sigmaX = f.sigmaX(i);
+    p.sigmaY = f.sigmaY(i);
+    p.sigmaZ = f.sigmaZ(i);
+    if (f.temNome()) {
+      QString nome = f.nome(i);
+      if (nome.size() >= 2 && nome.front() == QLatin1Char('"') && nome.back() == QLatin1Char('"'))
+        p.nome = nome.mid(1, nome.size() - 2);
+      else
+        p.nome = std::move(nome);
+    }
+    if (p.nome.isEmpty()) p.nome = QStringLiteral("P%1").arg(feitos + 1);
+    if (f.temDescricao()) p.descricao = f.descricao(i);
+    if (f.temStatus()) {
+      p.status = f.statusDe(i);
+      p.flutuante = !f.fixo(i, p.status);
+    }
+    if (p.flutuante) ++r.flutuantes;
+    if (planar) {
+      if (std::abs(p.e) >= 1000000) {
+        if (std::abs(p.n) < 1000000) ++eastLong;
+      } else if (std::abs(p.n) >= 1000000) {
+        ++northLong;
+      }
+    }
+    if (!planar) lonLat.push_back(QPointF(lon, lat));
+    ++feitos;
+    receber(p);
+  }
+  ZoneCheck::Place off;
+  if (!planar && !ZoneCheck::fitsZone(lonLat, fuso, &off))
+    r.foraDoFuso = ZoneCheck::outsideZoneText(off, fuso);
+  r.trocados = planar && eastLong > northLong;
+}
+
 }  // namespace
 
 Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso, ColunasLidas* lidas) {
   Resultado r;
-  const int cNome = colunaDe(papeis, Nome), cE = colunaDe(papeis, Este),
-            cN = colunaDe(papeis, Norte);
-  const int cZ = colunaDe(papeis, Cota), cSx = colunaDe(papeis, SigmaX),
-            cSy = colunaDe(papeis, SigmaY);
-  const int cSz = colunaDe(papeis, SigmaZ), cDesc = colunaDe(papeis, Descricao);
-  const int cLat = colunaDe(papeis, Latitude), cLon = colunaDe(papeis, Longitude);
-  int cStatus = colunaDe(papeis, Status);
-  if (cStatus < 0) cStatus = colunaStatus(t);
-
-  const bool planar = cE >= 0 && cN >= 0;
-  if (!planar) {
-    if (cLon < 0 || cLat < 0) {
-      r.erro =
-          QStringLiteral("Escolha as colunas de Este (X) e Norte (Y) — ou Latitude e Longitude.");
-      return r;
-    }
-    if (fuso < 18 || fuso > 26) {
-      r.erro = QStringLiteral("Coordenadas em graus: escolha o fuso para converter.");
-      return r;
-    }
-  }
+  const Colunas c = colunas(t, papeis, fuso, &r.erro);
+  if (!r.erro.isEmpty()) return r;
+  const bool planar = c.planar;
 
   // Columns past the table's hold no cell: a coordinate there drops every row.
   std::unique_ptr<ColunasLidas> propria;
@@ -194,33 +333,22 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso, Co
   const double* yn = nullptr;
   bool semCoordenadas = false;
   if (planar) {
-    semCoordenadas = !dentro(cE) || !dentro(cN);
+    semCoordenadas = !dentro(c.e) || !dentro(c.n);
     if (!semCoordenadas) {
-      xe = numeros(cE).data();
-      yn = numeros(cN).data();
+      xe = numeros(c.e).data();
+      yn = numeros(c.n).data();
     }
-  } else if (!dentro(cLat) || !dentro(cLon)) {
+  } else if (!dentro(c.lat) || !dentro(c.lon)) {
     semCoordenadas = true;
   } else {
-    if (d.gLat != cLat || d.gLon != cLon || d.gFuso != fuso) {
-      const std::vector<double>& lat = numeros(cLat);
-      const std::vector<double>& lon = numeros(cLon);
+    if (d.gLat != c.lat || d.gLon != c.lon || d.gFuso != fuso) {
+      const std::vector<double>& lat = numeros(c.lat);
+      const std::vector<double>& lon = numeros(c.lon);
       d.ge.assign(linhas, std::numeric_limits<double>::quiet_NaN());
       d.gn.assign(linhas, std::numeric_limits<double>::quiet_NaN());
-      for (size_t i = 0; i < linhas; ++i) {
-        if (std::isnan(lat[i]) || std::isnan(lon[i]) || std::abs(lat[i]) > 90 ||
-            std::abs(lon[i]) > 180)
-          continue;
-        const CoordConvert::Utm u =
-            CoordConvert::geoToUtm({lat[i], lon[i]}, CoordConvert::Sirgas2000, fuso);
-        if (!std::isfinite(u.easting) || !std::isfinite(u.northing) ||
-            std::abs(u.easting) > kMaxMetres || std::abs(u.northing) > kMaxMetres)
-          continue;
-        d.ge[i] = u.easting;
-        d.gn[i] = u.northing;
-      }
-      d.gLat = cLat;
-      d.gLon = cLon;
+      for (size_t i = 0; i < linhas; ++i) utmDe(lat[i], lon[i], fuso, &d.ge[i], &d.gn[i]);
+      d.gLat = c.lat;
+      d.gLon = c.lon;
       d.gFuso = fuso;
     }
     xe = d.ge.data();
@@ -231,69 +359,70 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso, Co
     return r;
   }
 
-  const std::vector<double>& z = numeros(cZ);
-  const std::vector<double>& sx = numeros(cSx);
-  const std::vector<double>& sy = numeros(cSy);
-  const std::vector<double>& sz = numeros(cSz);
-  const std::vector<QString>& nomes = textos(cNome);
-  const std::vector<QString>& descricoes = textos(cDesc);
-  const std::vector<QString>& status = textos(cStatus);
-  const std::vector<char>* fixos = dentro(cStatus) ? &d.fixosDe(cStatus) : nullptr;
-  const auto valor = [](const std::vector<double>& v, size_t i) {
-    return v.empty() || std::isnan(v[i]) ? 0.0 : v[i];
-  };
-
+  const DasColunas fonte{numeros(c.z),     numeros(c.sx),
+                         numeros(c.sy),    numeros(c.sz),
+                         textos(c.nome),   textos(c.desc),
+                         textos(c.status), dentro(c.status) ? &d.fixosDe(c.status) : nullptr};
+  const std::vector<double>* lats = planar ? nullptr : &numeros(c.lat);
+  const std::vector<double>* lons = planar ? nullptr : &numeros(c.lon);
   r.pontos.reserve(linhas);
-  int eastLong = 0, northLong = 0;
-  // Points given in degrees, kept to check that they lie in the chosen zone's strip.
-  QVector<QPointF> lonLat;
-  const std::vector<double>* lats = planar ? nullptr : &numeros(cLat);
-  const std::vector<double>* lons = planar ? nullptr : &numeros(cLon);
-  for (size_t i = 0; i < linhas; ++i) {
-    const double x = xe[i], y = yn[i];
-    if (std::isnan(x) || std::isnan(y) ||
-        (planar && (std::abs(x) > kMaxMetres || std::abs(y) > kMaxMetres))) {
-      ++r.ignoradas;
-      continue;
-    }
-    Ponto p;
-    p.linha = int(i) + 1;
-    p.e = x;
-    p.n = y;
-    p.z = valor(z, i);
-    p.sigmaX = valor(sx, i);
-    p.sigmaY = valor(sy, i);
-    p.sigmaZ = valor(sz, i);
-    if (!nomes.empty()) {
-      const QString& nome = nomes[i];
-      if (nome.size() >= 2 && nome.front() == QLatin1Char('"') && nome.back() == QLatin1Char('"'))
-        p.nome = nome.mid(1, nome.size() - 2);
-      else
-        p.nome = nome;
-    }
-    if (p.nome.isEmpty()) p.nome = QStringLiteral("P%1").arg(r.pontos.size() + 1);
-    if (!descricoes.empty()) p.descricao = descricoes[i];
-    if (fixos) {
-      p.status = status[i];
-      p.flutuante = !(*fixos)[i];
-    }
-    if (p.flutuante) ++r.flutuantes;
-    if (planar) {
-      if (std::abs(p.e) >= 1000000) {
-        if (std::abs(p.n) < 1000000) ++eastLong;
-      } else if (std::abs(p.n) >= 1000000) {
-        ++northLong;
-      }
-    }
-    if (!planar) lonLat.push_back(QPointF((*lons)[i], (*lats)[i]));
-    r.pontos.push_back(std::move(p));
-  }
-  ZoneCheck::Place off;
-  if (!planar && !ZoneCheck::fitsZone(lonLat, fuso, &off))
-    r.foraDoFuso = ZoneCheck::outsideZoneText(off, fuso);
-  r.repetidos = repetidos(r.pontos);
-  r.trocados = planar && eastLong > northLong;
+  construir(
+      r, linhas, planar, fuso, fonte,
+      [&](size_t i, double* x, double* y, double* lon, double* lat) {
+        *x = xe[i];
+        *y = yn[i];
+        if (!planar) {
+          *lon = (*lons)[i];
+          *lat = (*lats)[i];
+        }
+        return true;
+      },
+      [&](Ponto& p) { r.pontos.push_back(std::move(p)); });
+  r.repetidos = repetidos(r.pontos.size(), [&](size_t i) { return r.pontos[i].nome; });
   r.pontos.shrink_to_fit();
+  return r;
+}
+
+Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso,
+                 const std::function<void(Ponto&)>& receber,
+                 const std::function<QString(size_t)>& nomeDe) {
+  Resultado r;
+  const Colunas c = colunas(t, papeis, fuso, &r.erro);
+  if (!r.erro.isEmpty()) return r;
+  const std::shared_ptr<const Celulas>& cel = Leitor::de(t.linhas);
+  const size_t linhas = t.linhas.size();
+  const int largura = cel ? t.colunas : 0;
+  const auto dentro = [&](int col) { return col >= 0 && col < largura; };
+  if (c.planar ? !dentro(c.e) || !dentro(c.n) : !dentro(c.lat) || !dentro(c.lon)) {
+    r.ignoradas = int(linhas);
+    return r;
+  }
+  const bool virgula = t.virgula;
+  const auto num = [&](int col, size_t i) {
+    double x = 0;
+    return numero(cel->vista(i, col), cel->latin1, virgula, &x)
+               ? x
+               : std::numeric_limits<double>::quiet_NaN();
+  };
+  const DasCelulas fonte{*cel, virgula, c.z, c.sx, c.sy, c.sz, c.nome, c.desc, c.status, {}};
+  size_t feitos = 0;
+  construir(
+      r, linhas, c.planar, fuso, fonte,
+      [&](size_t i, double* x, double* y, double* lon, double* lat) {
+        if (c.planar) {
+          *x = num(c.e, i);
+          *y = num(c.n, i);
+          return true;
+        }
+        *lat = num(c.lat, i);
+        *lon = num(c.lon, i);
+        return utmDe(*lat, *lon, fuso, x, y);
+      },
+      [&](Ponto& p) {
+        ++feitos;
+        receber(p);
+      });
+  if (nomeDe) r.repetidos = repetidos(feitos, nomeDe);
   return r;
 }
 

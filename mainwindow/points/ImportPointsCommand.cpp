@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QSet>
 #include <QStandardPaths>
@@ -31,6 +32,28 @@ QString camadaDoPonto(const ImportPontos::Ponto& p, bool porDescricao, bool flut
   return camada;
 }
 
+// Layer names repeat from point to point: the points of one layer share one string while few
+// names are met (a survey's codes), instead of a string each.
+class Camadas {
+ public:
+  Camadas(bool porDescricao, bool flutuanteAParte)
+      : porDescricao_(porDescricao), flutuanteAParte_(flutuanteAParte) {}
+  QString de(const ImportPontos::Ponto& p) {
+    if (!porDescricao_ && !(p.flutuante && flutuanteAParte_))
+      return QStringLiteral("Pontos_Importados");
+    QHash<QString, QString>& vistas = p.flutuante && flutuanteAParte_ ? flutuantes_ : fixas_;
+    const auto it = vistas.constFind(p.descricao);
+    if (it != vistas.constEnd()) return *it;
+    QString camada = camadaDoPonto(p, porDescricao_, flutuanteAParte_);
+    if (vistas.size() < 4096) vistas.insert(p.descricao, camada);
+    return camada;
+  }
+
+ private:
+  const bool porDescricao_, flutuanteAParte_;
+  QHash<QString, QString> fixas_, flutuantes_;
+};
+
 }  // namespace
 
 void MainWindow::importPoints() {
@@ -56,32 +79,29 @@ void MainWindow::importPoints() {
   }
   const int zona = dlg.fuso();
   rememberUtmZone(zona);
-  std::vector<ImportPontos::Ponto> pontos = dlg.takePontos();
-  if (pontos.empty()) {
-    MrvdMsg::warning(this, titulo, QStringLiteral("Nenhum ponto válido foi encontrado."));
-    return;
-  }
-
-  const bool porDescricao = dlg.camadaPorDescricao();
-  const bool flutuanteAParte = dlg.flutuantes() == 2;
+  Camadas nomesDeCamada(dlg.camadaPorDescricao(), dlg.flutuantes() == 2);
   std::vector<CadCanvas::SurveyPoint> novos;
-  novos.reserve(pontos.size());
+  // Room for every row at once, so the records are never copied while growing.
+  novos.reserve(dlg.linhas());
   int flutuantes = 0;
-  for (const ImportPontos::Ponto& p : pontos) {
+  // Each row made straight into its survey point: the rows are never all held beside them.
+  dlg.entregarPontos([&](ImportPontos::Ponto& p) {
     CadCanvas::SurveyPoint s;
-    s.name = p.nome;
+    s.layer = nomesDeCamada.de(p);
+    s.name = std::move(p.nome);
     s.x = p.e;
     s.y = p.n;
     s.elevation = p.z;
-    s.layer = camadaDoPonto(p, porDescricao, flutuanteAParte);
     s.sigmaX = p.sigmaX;
     s.sigmaY = p.sigmaY;
     s.sigmaZ = p.sigmaZ;
     flutuantes += p.flutuante;
     novos.push_back(std::move(s));
+  });
+  if (novos.empty()) {
+    MrvdMsg::warning(this, titulo, QStringLiteral("Nenhum ponto válido foi encontrado."));
+    return;
   }
-  // The survey points are built: the rows they came from go now, the points move on.
-  std::vector<ImportPontos::Ponto>().swap(pontos);
   const size_t quantos = novos.size();
 
   const QStringList camadas = ImportedPoints::style(novos, dlg.nomeAoNorte(), dlg.cotaAoSul());

@@ -54,8 +54,11 @@ class ImportPontosDialog : public QDialog {
   bool cotaAoSul() const;
   QString textoConferencia() const;
   std::vector<ImportPontos::Ponto> pontos() const;
-  // The same taken out of the dialog, which keeps none: a large survey is not held twice.
-  std::vector<ImportPontos::Ponto> takePontos();
+  // The same handed to `receber` one by one, built again from the table after the dialog has
+  // let its own go: a large survey is never held as rows and as the caller's records at once.
+  // The number handed over; never more than `linhas()`, the data rows read.
+  size_t entregarPontos(const std::function<void(ImportPontos::Ponto&)>& receber);
+  size_t linhas() const { return tabela.linhas.size(); }
 
   // Column table and role edits.
   int colunasEmUso() const;

@@ -115,14 +115,18 @@ std::vector<ImportPontos::Ponto> ImportPontosDialog::pontos() const {
   return fixos;
 }
 
-std::vector<ImportPontos::Ponto> ImportPontosDialog::takePontos() {
-  std::vector<ImportPontos::Ponto> out = std::move(resultado.pontos);
-  resultado.pontos.clear();
-  if (comboFlutuantes->currentIndex() == 1)
-    out.erase(std::remove_if(out.begin(), out.end(),
-                             [](const ImportPontos::Ponto& p) { return p.flutuante; }),
-              out.end());
-  return out;
+size_t ImportPontosDialog::entregarPontos(
+    const std::function<void(ImportPontos::Ponto&)>& receber) {
+  resultado = ImportPontos::Resultado();
+  lidas.reset();
+  const bool semFlutuantes = comboFlutuantes->currentIndex() == 1;
+  size_t n = 0;
+  ImportPontos::montar(tabela, papeisAtuais, fuso(), [&](ImportPontos::Ponto& p) {
+    if (semFlutuantes && p.flutuante) return;
+    ++n;
+    receber(p);
+  });
+  return n;
 }
 
 void ImportPontosDialog::atualizar() {

@@ -693,6 +693,20 @@ QString comparar(const QByteArray& bytes, const Opcoes& o,
                         .arg(opcoes)
                         .arg(k)
                         .arg(fuso));
+      // Handed over point by point, as the import command builds its records.
+      std::vector<ImportPontos::Ponto> recebidos;
+      ImportPontos::Resultado rd = ImportPontos::montar(
+          b, todos[k], fuso, [&](ImportPontos::Ponto& p) { recebidos.push_back(std::move(p)); },
+          [&](size_t i) { return recebidos[i].nome; });
+      if (!rd.pontos.empty()) return QStringLiteral("pontos entregues e guardados");
+      rd.pontos = std::move(recebidos);
+      const QString rdd = descrever(rd);
+      if (ra != rdd)
+        return onde(ra, rdd,
+                    QStringLiteral("pontos entregues um a um (%1; papéis %2, fuso %3)")
+                        .arg(opcoes)
+                        .arg(k)
+                        .arg(fuso));
     }
   return QString();
 }
