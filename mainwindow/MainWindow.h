@@ -273,10 +273,10 @@ class MainWindow : public QMainWindow {
 
   // ---- drawing UTM zone (MainWindowUtmZone.cpp) ---------------------------------------
   int currentUtmZone() const;
-  // The drawing's zone, the status bar's or the last one used; 0 when none is known.
+  // The drawing's zone; 0 when it has none.
   int knownUtmZone() const;
-  // The known zone, else the one the user picks (0 when cancelled): geography is never
-  // computed in a guessed zone.
+  // The drawing's zone, else the one the user picks, the last one used offered (0 when
+  // cancelled): geography is never computed in a guessed zone.
   int requiredUtmZone(const QString& title);
   // The same, a cancel writing "<title> — cancelado (fuso não escolhido)." to the history.
   int requiredUtmZoneOrCancel(const QString& title);

@@ -14,6 +14,12 @@ namespace {
 QString crsCellText(int zone) {
   return QStringLiteral("SIRGAS 2000 / UTM %1S").arg(zone);
 }
+
+// The zone a question about a drawing without one preselects: the status bar's, else the
+// last one used. The user confirms it; it is never taken unasked.
+int offeredUtmZone(const QLabel* crsLabel) {
+  return utmZoneFromText(crsLabel ? crsLabel->text() : QString(), savedUtmZone());
+}
 }  // namespace
 
 int MainWindow::currentUtmZone() const {
@@ -24,8 +30,10 @@ int MainWindow::currentUtmZone() const {
 }
 
 int MainWindow::knownUtmZone() const {
+  // The status bar's zone and the last one used may come from another drawing: they are
+  // offered in the question, never taken for this drawing's.
   if (CadCanvas* c = canvas(); c && isValidUtmZone(c->fusoUtm)) return c->fusoUtm;
-  return utmZoneFromText(crsLabel ? crsLabel->text() : QString(), savedUtmZone());
+  return 0;
 }
 
 int MainWindow::requiredUtmZone(const QString& title) {
@@ -33,7 +41,7 @@ int MainWindow::requiredUtmZone(const QString& title) {
   const int chosen = pickUtmZone(
       this, title + QStringLiteral(" — fuso UTM"),
       QStringLiteral("O desenho ainda não tem fuso UTM.\nSistema de coordenadas (SIRGAS 2000):"),
-      0);
+      offeredUtmZone(crsLabel));
   if (chosen > 0) setDrawingUtmZone(chosen);
   return chosen;
 }
@@ -102,7 +110,8 @@ QString MainWindow::avisoFusoForaDoEstado(int zone, const std::vector<QPointF>& 
 
 int MainWindow::confirmarFusoDoPerimetro(const QString& title,
                                          const std::vector<QPointF>& vertices) {
-  const int zone = knownUtmZone();
+  const int known = knownUtmZone();
+  const int zone = known ? known : offeredUtmZone(crsLabel);
   int preselected = zone;
   QString prompt = QStringLiteral("Fuso do perímetro (SIRGAS 2000):");
   const QString warning = avisoFusoForaDoEstado(zone, vertices);

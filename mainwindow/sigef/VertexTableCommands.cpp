@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/MrvdMsg.h"
@@ -86,10 +87,19 @@ std::optional<VertexTableRows> prepareTableWithQuestions(MainWindow& w, std::vec
                       .arg(title)
                       .arg(rows.missingVertex));
     }
-    int zone = w.requiredUtmZone(title);
-    if (zone == 0) return stop(QStringLiteral("%1 — cancelado (fuso não escolhido).").arg(title));
-    if (matching == VertexRows::Matching::Sigef ||
-        !w.avisoFusoForaDoEstado(zone, picked).isEmpty()) {
+    // The SIGEF table always confirms the zone, and that question asks it of a drawing
+    // without one; the plain table needs one only for rows it turns into longitude and
+    // latitude (rows in local coordinates get "—").
+    const bool sigef = matching == VertexRows::Matching::Sigef;
+    const bool geographic = std::any_of(
+        rows.rows.begin(), rows.rows.end(),
+        [](const CadCanvas::SurveyPoint& p) { return withinUtmSouthRange(QPointF(p.x, p.y)); });
+    int zone = w.knownUtmZone();
+    if (!sigef && geographic && zone == 0) {
+      zone = w.requiredUtmZone(title);
+      if (zone == 0) return stop(QStringLiteral("%1 — cancelado (fuso não escolhido).").arg(title));
+    }
+    if (sigef || !w.avisoFusoForaDoEstado(zone, picked).isEmpty()) {
       zone = w.confirmarFusoDoPerimetro(title, picked);
       if (zone == 0)
         return stop(QStringLiteral("%1 — cancelado (fuso não confirmado).").arg(title));

@@ -72,6 +72,8 @@ class TstFusoPerguntado : public QObject {
   void init() { WindowTest::settings().clear(); }
   void comandoSemFuso_data();
   void comandoSemFuso();
+  void ultimoFusoSoProposto_data();
+  void ultimoFusoSoProposto();
 };
 
 void TstFusoPerguntado::comandoSemFuso_data() {
@@ -418,6 +420,47 @@ void TstFusoPerguntado::comandoSemFuso() {
     QCOMPARE(novas, QStringList());
   else
     QCOMPARE(novas.value(novas.size() - 1), ultimaLinha);
+}
+
+void TstFusoPerguntado::ultimoFusoSoProposto_data() {
+  QTest::addColumn<bool>("outroDesenho");
+  // The last zone used may be another survey's: a drawing without a zone is still asked,
+  // that zone preselected.
+  QTest::newRow("último fuso 23 na configuração") << false;
+  QTest::newRow("fuso 23 respondido em outro desenho") << true;
+}
+
+void TstFusoPerguntado::ultimoFusoSoProposto() {
+  QFETCH(bool, outroDesenho);
+  const QString par = QStringLiteral("480300.026,8120809.962");
+  if (!outroDesenho) WindowTest::settings().setValue(QStringLiteral("Fuso/ultimo"), 23);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QString titulo;
+  if (outroDesenho) {
+    responderFuso(23, &titulo);
+    WindowTest::type(*w, par);
+    QCOMPARE(w->canvas()->fusoUtm, 23);
+    CadCanvas* primeiro = w->canvas();
+    w->newDrawing();
+    QTRY_VERIFY_WITH_TIMEOUT(w->canvas() && w->canvas() != primeiro, TimeScale::timeout(5000));
+    titulo.clear();
+  }
+  CadCanvas* c = w->canvas();
+  QCOMPARE(c->fusoUtm, 0);
+  QCOMPARE(c->surveyPoints.size(), std::size_t(0));
+  int proposto = 0;
+  responderFuso(23, &titulo, &proposto);
+  const int antes = int(WindowTest::history(*w).size());
+  WindowTest::type(*w, par);
+  QCOMPARE(titulo, QStringLiteral("Criar Pontos — fuso UTM"));
+  QCOMPARE(proposto, 23);
+  QCOMPARE(c->fusoUtm, 23);
+  QCOMPARE(c->surveyPoints.size(), std::size_t(1));
+  const QStringList novas = WindowTest::newLines(*w, antes);
+  QCOMPARE(novas.value(novas.size() - 1),
+           QStringLiteral("Criar Pontos — P1: E 480.300,026  N 8.120.809,962 (SIRGAS 2000 / UTM "
+                          "23S — 16°59'47,82\" S, 45°11'06,26\" W)"));
 }
 
 QTEST_MAIN(TstFusoPerguntado)

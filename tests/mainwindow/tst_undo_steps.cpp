@@ -438,8 +438,12 @@ void TestUndoSteps::stepBackAndForth_data() {
   QTest::addColumn<QStringList>("kept");
   const QStringList none;
 
+  // Lines in degrees and a drawing without a zone: the import asks for it (the lines lie in
+  // zone 22) and sets it outside the history.
   QTest::newRow("Importar Shapefile (arquivo solto)")
-      << none << QStringList{"drop:curvas.shp", "wait:Importar Shapefile — curvas"} << none;
+      << QStringList{"zone:22"}
+      << QStringList{"drop:curvas.shp", "wait:Importar Shapefile — curvas"}
+      << QStringList{"fusoUtm"};
   // The zone an import sets goes back with the imported entities.
   QTest::newRow("Importar KML") << QStringList{"path:curvas.kml", "zone:22"}
                                 << QStringList{"w:IKML", "wait:Importar KML: curvas.kml"} << none;
@@ -502,7 +506,8 @@ void TestUndoSteps::stepBackAndForth_data() {
   QTest::newRow("módulo: apagarCamada")
       << QStringList{"module"} << QStringList{"module:apagarCamada {\"camada\":\"Hachuras\"}"}
       << QStringList{"layers"};
-  // The table takes the zone used last (the row's settings) without setting the drawing's.
+  // A perimeter in local coordinates has no longitude or latitude: the table asks for no
+  // zone and leaves the drawing without one.
   QTest::newRow("GT") << QStringList{"enter:Ponto de Início da Tabela",
                                      "click:Tabela do perímetro — Marvendo v1.0>primaryButton"}
                       << QStringList{"w:GT", "c:50,0", "wait:Gerar Tabela — clique no desenho",
@@ -521,7 +526,9 @@ void TestUndoSteps::stepBackAndForth_data() {
       << QStringList{"module", "zone:23"}
       << QStringList{"module:escolherFuso {\"titulo\":\"Fuso\",\"texto\":\"Fuso:\"}"}
       << QStringList{"fusoUtm"};
-  QTest::newRow("CP") << none << QStringList{"w:CP", "t:30,-40", "t:"} << none;
+  // The drawing has no zone: the first point asks for it, set outside the history.
+  QTest::newRow("CP") << QStringList{"zone:22"} << QStringList{"w:CP", "t:30,-40", "t:"}
+                      << QStringList{"fusoUtm"};
   QTest::newRow("Checklist Peças Técnicas")
       << QStringList{"click:Checklist Peças Técnicas — Marvendo v1.0>ckEstado>primaryButton"}
       << QStringList{"menu:Georreferenciamento/Checklist Peças Técnicas"}
@@ -598,8 +605,6 @@ void TestUndoSteps::stepBackAndForth() {
   QVERIFY2(c->loadFromFile(fixture, &error), qPrintable(error));
   w->refreshLayers();
   c->zoomToWorldRect(QRectF(-30, -60, 480, 320));
-  if (steps.first().startsWith(QLatin1String("drop:")))
-    QCOMPARE(w->currentUtmZone(), 22);  // the shapefile's lines lie in zone 22
   // The points import proposes the zone used last.
   WindowTest::settings().setValue(QStringLiteral("Fuso/ultimo"), 22);
   MrvdTestResponder responder;

@@ -446,6 +446,7 @@ void TstPlainTable::reportsAndNeighbours() {
 void TstPlainTable::offsetsCollapse() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
+  w->setDrawingUtmZone(22);  // the survey's zone, which the table would ask for otherwise
   CadCanvas* c = w->canvas();
   std::vector<QPointF> ring;
   std::vector<SP> pts;
@@ -544,6 +545,7 @@ void TstPlainTable::rowButtonsAndGroups() {
            (QList<std::pair<QString, int>>{{"DESCRIÇÃO", 3}}));
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
+  w->setDrawingUtmZone(22);  // the survey's zone, which the table would ask for otherwise
   CadCanvas* c = w->canvas();
   std::vector<SP> pts;
   std::vector<QPointF> ring;
@@ -646,6 +648,7 @@ void TstPlainTable::memorialAsBuilt() {
   // Coordinates edited after the table was built do not change the memorial's figures.
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
+  w->setDrawingUtmZone(22);  // which the memorial would ask for otherwise
   QDialog* d = squareTable(*w);
   QVERIFY(d);
   auto* t = d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"));

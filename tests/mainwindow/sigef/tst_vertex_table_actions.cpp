@@ -268,6 +268,7 @@ void TstVertexTableActions::plottedExport() {
                            QStringLiteral("22 54 2%1,250 S").arg(k * k), "612,345", "LA1"};
   PlottedTableEditor* e = openEditor(*w_, headers, rows, {});
   QVERIFY(e);
+  w_->setDrawingUtmZone(23);  // the table's zone, which the export would ask for otherwise
   QTemporaryDir dir;
   const QString ods = dir.filePath(QStringLiteral("plotada.ods"));
   MrvdTestResponder r;
