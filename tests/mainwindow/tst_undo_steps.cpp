@@ -274,10 +274,24 @@ void answerText(const QString& text) {
 }
 
 // Presses the buttons of those names or texts in turn on the next dialog of that title,
-// leaving its other fields as they are proposed.
+// leaving its other fields as they are proposed (or types into a field, chooses in a list).
 void answerClick(const QString& title, const QStringList& buttons) {
   WindowTest::onNextDialog(title, [buttons](QDialog* dlg) {
     for (const QString& button : buttons) {
+      // "NAME=TEXT" types TEXT into the field of that name.
+      if (button.contains(QLatin1Char('='))) {
+        if (auto* e = dlg->findChild<QLineEdit*>(button.section(QLatin1Char('='), 0, 0))) {
+          e->clear();
+          QTest::keyClicks(e, button.section(QLatin1Char('='), 1));
+        }
+        continue;
+      }
+      // "NAME#N" chooses the item N of the list of that name.
+      if (button.contains(QLatin1Char('#'))) {
+        if (auto* box = dlg->findChild<QComboBox*>(button.section(QLatin1Char('#'), 0, 0)))
+          box->setCurrentIndex(button.section(QLatin1Char('#'), 1).toInt());
+        continue;
+      }
       // A name ending in "*" takes a button whose text starts with the rest.
       const bool prefix = button.endsWith(QLatin1Char('*'));
       for (QPushButton* b : dlg->findChildren<QPushButton*>()) {
@@ -416,7 +430,10 @@ bool run(MainWindow& w, const QString& folder, const QStringList& steps) {
             return false;
           },
           TimeScale::timeout(20000));
-      if (!seen) return false;
+      if (!seen) {
+        qWarning().noquote() << "not seen:" << arg << "in" << WindowTest::history(w);
+        return false;
+      }
     } else {
       return false;
     }
@@ -541,6 +558,12 @@ void TestUndoSteps::stepBackAndForth_data() {
       << QStringList{"menu:Georreferenciamento/Retorno Tabela SIGEF",
                      "wait:Retorno SIGEF — clique no desenho", "c:250,-80"}
       << QStringList{"layerNames", "extra"};
+  // A point plotted from the converter, in the zone chosen before.
+  QTest::newRow("Conversor de Coordenadas")
+      << QStringList{"zone:22",
+                     "click:Conversor de Coordenadas — Marvendo v1.0>convInE=500000>"
+                     "convInN=7500000>convOutType#0>convConvert>convPlot>Fechar"}
+      << QStringList{"w:FUSO", "mark", "w:CC", "wait:Conversor de Coordenadas — P"} << none;
   QTest::newRow("Colar") << QStringList{"yes"} << QStringList{"c:150,0", "ctrl:C", "ctrl:V"}
                          << none;
   QTest::newRow("H") << QStringList{"click:Hachura — Marvendo v1.0>primaryButton"}
