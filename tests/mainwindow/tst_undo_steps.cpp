@@ -564,6 +564,13 @@ void TestUndoSteps::stepBackAndForth_data() {
                      "click:Conversor de Coordenadas — Marvendo v1.0>convInE=500000>"
                      "convInN=7500000>convOutType#0>convConvert>convPlot>Fechar"}
       << QStringList{"w:FUSO", "mark", "w:CC", "wait:Conversor de Coordenadas — P"} << none;
+  // Points with the heights the shapefile gave its contour lines.
+  QTest::newRow("Pontos com Cota das Curvas de Nível")
+      << QStringList{"click:Pontos com Cota das Curvas de Nível>curvasGerar"}
+      << QStringList{"drop:curvas.shp", "wait:Importar Shapefile — curvas", "mark",
+                     "menu:Ferramentas/Pontos com Cota das Curvas de Nível...",
+                     "wait:Curvas de nível →"}
+      << QStringList{"layerNames"};
   QTest::newRow("Colar") << QStringList{"yes"} << QStringList{"c:150,0", "ctrl:C", "ctrl:V"}
                          << none;
   QTest::newRow("H") << QStringList{"click:Hachura — Marvendo v1.0>primaryButton"}
