@@ -360,8 +360,11 @@ bool run(MainWindow& w, const QString& folder, const QStringList& steps) {
       CanvasClicks::dragRectangle(c, QPointF(n.at(0).toDouble(), n.at(1).toDouble()),
                                   QPointF(n.at(2).toDouble(), n.at(3).toDouble()));
     } else if (s.startsWith(QLatin1String("menu:"))) {
-      QAction* entry =
-          menuEntry(w, arg.section(QLatin1Char('/'), 0, -2), arg.section(QLatin1Char('/'), -1));
+      // Menu and entry texts may hold "/" themselves: each split is tried.
+      QAction* entry = nullptr;
+      for (int k = 0; !entry && k < arg.count(QLatin1Char('/')); ++k)
+        entry =
+            menuEntry(w, arg.section(QLatin1Char('/'), 0, k), arg.section(QLatin1Char('/'), k + 1));
       if (!entry) return false;
       entry->trigger();
     } else if (s.startsWith(QLatin1String("ctrl:"))) {
@@ -570,6 +573,11 @@ void TestUndoSteps::stepBackAndForth_data() {
       << QStringList{"drop:curvas.shp", "wait:Importar Shapefile — curvas", "mark",
                      "menu:Ferramentas/Pontos com Cota das Curvas de Nível...",
                      "wait:Curvas de nível →"}
+      << QStringList{"layerNames"};
+  // Points with the heights of the drawing's image.
+  QTest::newRow("Pontos com Cota do MDE / DEM")
+      << QStringList{"click:Pontos com Cota do MDE / DEM>mdeGerar"}
+      << QStringList{"menu:Ferramentas/Pontos com Cota do MDE / DEM...", "wait:MDE →"}
       << QStringList{"layerNames"};
   QTest::newRow("Colar") << QStringList{"yes"} << QStringList{"c:150,0", "ctrl:C", "ctrl:V"}
                          << none;
