@@ -574,6 +574,19 @@ void TestUndoSteps::stepBackAndForth_data() {
                      "menu:Ferramentas/Pontos com Cota das Curvas de Nível...",
                      "wait:Curvas de nível →"}
       << QStringList{"layerNames"};
+  // Contours of the points the shapefile's heights gave: the lines and their height labels
+  // are a step each.
+  QTest::newRow("Curvas de Nível")
+      << QStringList{"click:Pontos com Cota das Curvas de Nível>curvasGerar",
+                     "click:Curvas de Nível>mdtGerar", "undos:2"}
+      << QStringList{"drop:curvas.shp",
+                     "wait:Importar Shapefile — curvas",
+                     "menu:Ferramentas/Pontos com Cota das Curvas de Nível...",
+                     "wait:Curvas de nível →",
+                     "mark",
+                     "w:CN",
+                     "wait:Curvas de Nível — "}
+      << QStringList{"layerNames"};
   // Points with the heights of the drawing's image.
   QTest::newRow("Pontos com Cota do MDE / DEM")
       << QStringList{"click:Pontos com Cota do MDE / DEM>mdeGerar"}
