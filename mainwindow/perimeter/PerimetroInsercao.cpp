@@ -104,11 +104,21 @@ void inserirResultado(MainWindow& janela, EstadoPerimetro& e) {
     io.lineType = 1;
     objetos.push_back(io);
   }
-  if (!pontos.empty()) c->addSurveyPoints(pontos);
-  c->addImportedObjects(objetos, false);
+  // The points and the lines are a step each; the zone they were read in joins the first,
+  // so undoing the whole insertion gives the zone back.
+  if (pontos.empty() && objetos.empty()) {
+    janela.setDrawingUtmZone(e.fuso);
+  } else {
+    CadCanvas::Edit step(*c);
+    if (!pontos.empty())
+      c->addSurveyPoints(pontos);
+    else
+      c->addImportedObjects(objetos, false);
+    janela.setImportedUtmZone(e.fuso);
+  }
+  if (!pontos.empty()) c->addImportedObjects(objetos, false);
   for (const CadCanvas::ImportedObject& o : objetos)
     if (!camadasAntes.contains(o.layer)) c->setLayerColor(o.layer, o.color);
-  janela.setDrawingUtmZone(e.fuso);
   c->setCurrentLayer(QStringLiteral("0"));
   if (e.feitoVertices &&
       (!c->layerVisible.contains(kCamadaPontos) || c->layerVisible.value(kCamadaPontos)))

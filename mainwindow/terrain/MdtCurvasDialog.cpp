@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
@@ -340,13 +341,10 @@ void MdtCurvasDialog::generate() {
 
   const Terreno::Mdt& m = mdt_;
   const QList<Terreno::Curva>& curvas = curvas_;
-  ensureLayerColored(target, kMestras, kCorMestra);
-  ensureLayerColored(target, kIntermediarias, kCorIntermediaria);
   std::vector<CadCanvas::ImportedObject> objects;
   const bool withTriangles = triangulos_->isChecked();
   const int triangles = int(m.triangulos.size() / 3);
   if (withTriangles) {
-    ensureLayerColored(target, kMdt, kCorMdt);
     objects.reserve(std::size_t(triangles) + std::size_t(curvas.size()));
     for (qsizetype t = 0; t + 2 < m.triangulos.size(); t += 3) {
       const Terreno::Ponto3& a = m.pontos[m.triangulos[t]];
@@ -368,7 +366,6 @@ void MdtCurvasDialog::generate() {
   }
   std::vector<CadCanvas::TextLabel> labels;
   if (escreverCotas_->isChecked()) {
-    ensureLayerColored(target, kCotas, kCorMestra);
     const QRectF box = boundsOf(m.pontos);
     const double extent = std::max(box.width(), box.height());
     const double height = std::clamp(std::round(extent / 110 * 10) / 10, 0.2, 20.0);
@@ -388,8 +385,22 @@ void MdtCurvasDialog::generate() {
       labels.push_back(t);
     }
   }
-  if (!objects.empty()) target->addImportedObjects(objects, false);
-  if (!labels.empty()) target->addTextLabels(labels);
+  // The new layers' colours join the step of what is put on them, so undoing the lines and
+  // the labels leaves no colour behind.
+  {
+    std::optional<CadCanvas::Edit> step;
+    if (!objects.empty()) step.emplace(*target);
+    ensureLayerColored(target, kMestras, kCorMestra);
+    ensureLayerColored(target, kIntermediarias, kCorIntermediaria);
+    if (withTriangles) ensureLayerColored(target, kMdt, kCorMdt);
+    if (!objects.empty()) target->addImportedObjects(objects, false);
+  }
+  if (escreverCotas_->isChecked()) {
+    std::optional<CadCanvas::Edit> step;
+    if (!labels.empty()) step.emplace(*target);
+    ensureLayerColored(target, kCotas, kCorMestra);
+    if (!labels.empty()) target->addTextLabels(labels);
+  }
   emit generated(
       QStringLiteral(
           "Curvas de Nível — %1 curvas (%2 mestras, equidistância %3 m) nas camadas CURVAS "

@@ -35,6 +35,8 @@ bool replaceToolLayerPoints(QWidget* parent, CadCanvas& c, const QString& title,
           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return false;
   c.forceDeleteLayer(layer);
+  // The layer's colour joins the points' step: undoing them leaves no colour behind.
+  const CadCanvas::Edit step(c);
   c.addLayer(layer);
   c.setLayerColor(layer, color);
   c.addSurveyPoints(points);

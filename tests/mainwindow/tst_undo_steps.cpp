@@ -185,6 +185,17 @@ bool writePoints(const QString& folder) {
   return f.flush();
 }
 
+// The coded survey of the smart perimeter row: a fence of five points closing on itself.
+bool writeCodedSurvey(const QString& folder) {
+  QFile f(QDir(folder).filePath(QStringLiteral("cerca.csv")));
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  f.write(
+      "Nome,E,N,Z\ncerca1,480300.026,8120809.962,700\ncerca2,480420.5,8120809.962,700\n"
+      "cerca3,480420.5,8120640.25,700\ncerca4,480300.026,8120640.25,700\n"
+      "cerca5,480300.026,8120809.962,700\n");
+  return f.flush();
+}
+
 // The sample module of the module rows, loaded into the row's window: its test door calls
 // the drawing's slots as a module's command would.
 SampleProbe* moduleProbe = nullptr;
@@ -263,17 +274,54 @@ void answerText(const QString& text) {
 }
 
 // Presses the buttons of those names or texts in turn on the next dialog of that title,
-// leaving its other fields as they are proposed.
+// leaving its other fields as they are proposed (or types into a field, chooses in a list).
 void answerClick(const QString& title, const QStringList& buttons) {
   WindowTest::onNextDialog(title, [buttons](QDialog* dlg) {
     for (const QString& button : buttons) {
+      // "NAME=TEXT" types TEXT into the field of that name.
+      if (button.contains(QLatin1Char('='))) {
+        if (auto* e = dlg->findChild<QLineEdit*>(button.section(QLatin1Char('='), 0, 0))) {
+          e->clear();
+          QTest::keyClicks(e, button.section(QLatin1Char('='), 1));
+        }
+        continue;
+      }
+      // "NAME#N" chooses the item N of the list of that name.
+      if (button.contains(QLatin1Char('#'))) {
+        if (auto* box = dlg->findChild<QComboBox*>(button.section(QLatin1Char('#'), 0, 0)))
+          box->setCurrentIndex(button.section(QLatin1Char('#'), 1).toInt());
+        continue;
+      }
+      // A name ending in "*" takes a button whose text starts with the rest.
+      const bool prefix = button.endsWith(QLatin1Char('*'));
       for (QPushButton* b : dlg->findChildren<QPushButton*>()) {
-        if (b->objectName() != button && b->text() != button) continue;
+        if (b->objectName() != button && b->text() != button &&
+            !(prefix && b->text().startsWith(button.chopped(1))))
+          continue;
         QTest::mouseClick(b, Qt::LeftButton);
         break;
       }
     }
   });
+}
+
+// Presses the button of that name on the next dialog of that object name.
+void answerNamed(const QString& name, const QString& button) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, name, button] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* d = qobject_cast<QDialog*>(top);
+      if (!d || !d->isVisible() || d->objectName() != name) continue;
+      auto* b = d->findChild<QPushButton*>(button);
+      if (!b) continue;
+      timer->stop();
+      timer->deleteLater();
+      QTest::mouseClick(b, Qt::LeftButton);
+      return;
+    }
+  });
+  timer->start();
 }
 
 // Presses that key on the next dialog of that title (Escape closes it, Enter accepts what
@@ -312,8 +360,11 @@ bool run(MainWindow& w, const QString& folder, const QStringList& steps) {
       CanvasClicks::dragRectangle(c, QPointF(n.at(0).toDouble(), n.at(1).toDouble()),
                                   QPointF(n.at(2).toDouble(), n.at(3).toDouble()));
     } else if (s.startsWith(QLatin1String("menu:"))) {
-      QAction* entry =
-          menuEntry(w, arg.section(QLatin1Char('/'), 0, -2), arg.section(QLatin1Char('/'), -1));
+      // Menu and entry texts may hold "/" themselves: each split is tried.
+      QAction* entry = nullptr;
+      for (int k = 0; !entry && k < arg.count(QLatin1Char('/')); ++k)
+        entry =
+            menuEntry(w, arg.section(QLatin1Char('/'), 0, k), arg.section(QLatin1Char('/'), k + 1));
       if (!entry) return false;
       entry->trigger();
     } else if (s.startsWith(QLatin1String("ctrl:"))) {
@@ -382,7 +433,10 @@ bool run(MainWindow& w, const QString& folder, const QStringList& steps) {
             return false;
           },
           TimeScale::timeout(20000));
-      if (!seen) return false;
+      if (!seen) {
+        qWarning().noquote() << "not seen:" << arg << "in" << WindowTest::history(w);
+        return false;
+      }
     } else {
       return false;
     }
@@ -419,6 +473,7 @@ void TestUndoSteps::initTestCase() {
   QVERIFY2(writeFixture(dir.path(), fixture, &error), qPrintable(error));
   QVERIFY2(writeShapefile(dir.path(), &error), qPrintable(error));
   QVERIFY(writePoints(dir.path()));
+  QVERIFY(writeCodedSurvey(dir.path()));
   QVERIFY(copySigefExports(dir.path()));
   // A parcel's memorial as SIGEF returns it, for the return map row.
   const QString retorno = dir.filePath(QStringLiteral("retorno"));
@@ -463,6 +518,84 @@ void TestUndoSteps::stepBackAndForth_data() {
   QTest::newRow("Retorno Mapa SIGEF")
       << QStringList{"path:retorno/Memorial.pdf", "zone:22", "undos:4"}
       << QStringList{"menu:Georreferenciamento/Retorno Mapa SIGEF"} << QStringList{"layerNames"};
+  // The coded points and the lines they make are a step each; the zone they were read in
+  // joins the points' step. The run is kept in the drawing for later, outside the history.
+  QTest::newRow("Perímetro Inteligente")
+      << QStringList{"path:cerca.csv", "click:Importar Pontos>ipImportar",
+                     "named:dialogoPerimetroInteligente>inserirPerimetroInteligente", "undos:2"}
+      << QStringList{"menu:Georreferenciamento/Perímetro Inteligente"}
+      << QStringList{"layerNames", "extra"};
+  QTest::newRow("Pincel Objetos") << QStringList{"click:Pincel Objetos>pincelOk"}
+                                  << QStringList{"w:PO", "c:150,0", "c:135,35", "esc"} << none;
+  QTest::newRow("Estilo do Ponto")
+      << QStringList{"click:Estilo do Ponto — Marvendo v1.0>Sugerir pelo tamanho*>primaryButton"}
+      << QStringList{"menu:Formatar/Estilo do Ponto..."} << none;
+  // An image enters the drawing without an undo step, with the zone it asks for.
+  QTest::newRow("Importar GeoTIFF (arquivo solto)")
+      << QStringList{"zone:22"} << QStringList{"drop:fundo.tif", "wait:Importar GeoTIFF/DEM:"}
+      << QStringList{"rasters", "fusoUtm", "layers"};
+  QTest::newRow("Desmembrar Área") << QStringList{"click:Desmembrar Área>Aplicar"}
+                                   << QStringList{"menu:Ferramentas/Desmembrar Área", "c:50,0",
+                                                  "wait:Desmembrar Área — 2 parcela(s)"}
+                                   << QStringList{"layerNames"};
+  QTest::newRow("Bloco de Identificação")
+      << none << QStringList{"menu:Ferramentas/Bloco de Identificação", "c:60,200", "esc"} << none;
+  // A stamp's lines, texts and hatches are a step each.
+  QTest::newRow("Inserir Carimbo")
+      << QStringList{"enter:Inserir Carimbo", "undos:3"}
+      << QStringList{"menu:Inserir/Inserir Carimbo", "wait:Inserir Carimbo — clique", "c:200,-100"}
+      << QStringList{"layerNames"};
+  // The grid's lines and its labels are a step each (geographic labels in the zone used
+  // last).
+  QTest::newRow("Inserir Malha") << QStringList{"enter:Inserir Malha", "undos:2"}
+                                 << QStringList{"menu:Inserir/Inserir Malha",
+                                                "wait:Inserir Malha — clique numa", "c:50,0",
+                                                "enter"}
+                                 << QStringList{"layerNames"};
+  QTest::newRow("Memorial Descritivo")
+      << QStringList{"enter:Ponto de Início da Tabela",
+                     "click:Tabela do perímetro — Marvendo v1.0>primaryButton"}
+      << QStringList{"menu:Georreferenciamento/Memorial Descritivo", "c:50,0",
+                     "wait:Gerar Tabela — clique no desenho", "c:250,-80"}
+      << QStringList{"layerNames"};
+  // The memorial's data read back is module data of the drawing, kept out of the history.
+  QTest::newRow("Retorno Tabela SIGEF")
+      << QStringList{"path:retorno/Memorial.pdf",
+                     "click:Retorno SIGEF — Marvendo v1.0>primaryButton"}
+      << QStringList{"menu:Georreferenciamento/Retorno Tabela SIGEF",
+                     "wait:Retorno SIGEF — clique no desenho", "c:250,-80"}
+      << QStringList{"layerNames", "extra"};
+  // A point plotted from the converter, in the zone chosen before.
+  QTest::newRow("Conversor de Coordenadas")
+      << QStringList{"zone:22",
+                     "click:Conversor de Coordenadas — Marvendo v1.0>convInE=500000>"
+                     "convInN=7500000>convOutType#0>convConvert>convPlot>Fechar"}
+      << QStringList{"w:FUSO", "mark", "w:CC", "wait:Conversor de Coordenadas — P"} << none;
+  // Points with the heights the shapefile gave its contour lines.
+  QTest::newRow("Pontos com Cota das Curvas de Nível")
+      << QStringList{"click:Pontos com Cota das Curvas de Nível>curvasGerar"}
+      << QStringList{"drop:curvas.shp", "wait:Importar Shapefile — curvas", "mark",
+                     "menu:Ferramentas/Pontos com Cota das Curvas de Nível...",
+                     "wait:Curvas de nível →"}
+      << QStringList{"layerNames"};
+  // Contours of the points the shapefile's heights gave: the lines and their height labels
+  // are a step each.
+  QTest::newRow("Curvas de Nível")
+      << QStringList{"click:Pontos com Cota das Curvas de Nível>curvasGerar",
+                     "click:Curvas de Nível>mdtGerar", "undos:2"}
+      << QStringList{"drop:curvas.shp",
+                     "wait:Importar Shapefile — curvas",
+                     "menu:Ferramentas/Pontos com Cota das Curvas de Nível...",
+                     "wait:Curvas de nível →",
+                     "mark",
+                     "w:CN",
+                     "wait:Curvas de Nível — "}
+      << QStringList{"layerNames"};
+  // Points with the heights of the drawing's image.
+  QTest::newRow("Pontos com Cota do MDE / DEM")
+      << QStringList{"click:Pontos com Cota do MDE / DEM>mdeGerar"}
+      << QStringList{"menu:Ferramentas/Pontos com Cota do MDE / DEM...", "wait:MDE →"}
+      << QStringList{"layerNames"};
   QTest::newRow("Colar") << QStringList{"yes"} << QStringList{"c:150,0", "ctrl:C", "ctrl:V"}
                          << none;
   QTest::newRow("H") << QStringList{"click:Hachura — Marvendo v1.0>primaryButton"}
@@ -627,6 +760,10 @@ void TestUndoSteps::stepBackAndForth() {
     else if (a.startsWith(QLatin1String("click:")))
       answerClick(a.mid(6).section(QLatin1Char('>'), 0, 0),
                   a.section(QLatin1Char('>'), 1).split(QLatin1Char('>')));
+    else if (a.startsWith(QLatin1String("named:")))
+      answerNamed(a.mid(6).section(QLatin1Char('>'), 0, 0), a.section(QLatin1Char('>'), 1));
+    else if (a.startsWith(QLatin1String("button:")))
+      responder.buttonText(a.mid(7));
     else if (a.startsWith(QLatin1String("esc:")))
       answerKey(a.mid(4), Qt::Key_Escape);
     else if (a.startsWith(QLatin1String("enter:")))
@@ -647,7 +784,8 @@ void TestUndoSteps::stepBackAndForth() {
   const QString after = dir.filePath(QStringLiteral("depois.mrvd"));
   QVERIFY2(c->saveToFile(after, &error), qPrintable(error));
   const QByteArray saved1 = readAll(after);
-  QVERIFY2(saved1 != saved0, "the command left the drawing as it was");
+  QVERIFY2(saved1 != saved0, qPrintable(QStringLiteral("the command left the drawing as it was: ") +
+                                        WindowTest::history(*w).join(QLatin1Char('\n'))));
 
   // A dialog the command closed goes, as the event loop would take it away after the
   // command, and may have left another window active: the keys go to this one.
@@ -707,7 +845,15 @@ void TestUndoSteps::stepBackAndForth() {
       else
         back.remove(key);
     }
-    QCOMPARE(back, first);
+    if (back != first) {
+      QFile a(dir.filePath(QStringLiteral("a.json"))), b(dir.filePath(QStringLiteral("b.json")));
+      QVERIFY(a.open(QIODevice::WriteOnly) && b.open(QIODevice::WriteOnly));
+      a.write(QJsonDocument(first).toJson());
+      b.write(QJsonDocument(back).toJson());
+      a.close();
+      b.close();
+      QVERIFY2(false, difference(a.fileName(), b.fileName()).constData());
+    }
   }
 
   c->setFocus();
