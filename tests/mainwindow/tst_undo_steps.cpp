@@ -545,13 +545,13 @@ void TestUndoSteps::stepBackAndForth_data() {
       << QStringList{"enter:Inserir Carimbo", "undos:3"}
       << QStringList{"menu:Inserir/Inserir Carimbo", "wait:Inserir Carimbo — clique", "c:200,-100"}
       << QStringList{"layerNames"};
-  // The grid's lines and its labels are a step each (geographic labels in the zone used
-  // last).
-  QTest::newRow("Inserir Malha") << QStringList{"enter:Inserir Malha", "undos:2"}
+  // The grid's lines and its labels are a step each; the geographic labels ask the zone,
+  // which a question sets outside the history.
+  QTest::newRow("Inserir Malha") << QStringList{"enter:Inserir Malha", "zone:22", "undos:2"}
                                  << QStringList{"menu:Inserir/Inserir Malha",
                                                 "wait:Inserir Malha — clique numa", "c:50,0",
                                                 "enter"}
-                                 << QStringList{"layerNames"};
+                                 << QStringList{"layerNames", "fusoUtm"};
   QTest::newRow("Memorial Descritivo")
       << QStringList{"enter:Ponto de Início da Tabela",
                      "click:Tabela do perímetro — Marvendo v1.0>primaryButton"}
@@ -573,7 +573,7 @@ void TestUndoSteps::stepBackAndForth_data() {
       << QStringList{"w:FUSO", "mark", "w:CC", "wait:Conversor de Coordenadas — P"} << none;
   // Points with the heights the shapefile gave its contour lines.
   QTest::newRow("Pontos com Cota das Curvas de Nível")
-      << QStringList{"click:Pontos com Cota das Curvas de Nível>curvasGerar"}
+      << QStringList{"zone:22", "click:Pontos com Cota das Curvas de Nível>curvasGerar"}
       << QStringList{"drop:curvas.shp", "wait:Importar Shapefile — curvas", "mark",
                      "menu:Ferramentas/Pontos com Cota das Curvas de Nível...",
                      "wait:Curvas de nível →"}
@@ -581,7 +581,7 @@ void TestUndoSteps::stepBackAndForth_data() {
   // Contours of the points the shapefile's heights gave: the lines and their height labels
   // are a step each.
   QTest::newRow("Curvas de Nível")
-      << QStringList{"click:Pontos com Cota das Curvas de Nível>curvasGerar",
+      << QStringList{"zone:22", "click:Pontos com Cota das Curvas de Nível>curvasGerar",
                      "click:Curvas de Nível>mdtGerar", "undos:2"}
       << QStringList{"drop:curvas.shp",
                      "wait:Importar Shapefile — curvas",
