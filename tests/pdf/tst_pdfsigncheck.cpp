@@ -24,6 +24,28 @@ bool byteRange(const QByteArray& pdf, qint64 v[4], qint64* fieldAt, qint64* fiel
   *fieldLen = close - open;
   return true;
 }
+
+// `pdf` with an update appended that adds object `added` (its text between "obj" and
+// "endobj") and rewrites `page`, with its own cross-reference section and trailer.
+QByteArray withPageUpdate(const QByteArray& pdf, const PdfSign::interno::Document& doc,
+                          qint64 added, const QByteArray& addedBody, qint64 pageNum,
+                          const PdfSign::interno::Obj& page) {
+  QByteArray upd = pdf;
+  const qint64 o1 = upd.size();
+  upd += QByteArray::number(added) + " 0 obj\n" + addedBody + "endobj\n";
+  const qint64 o2 = upd.size();
+  upd +=
+      QByteArray::number(pageNum) + " 0 obj\n" + PdfSign::interno::serialize(page) + "\nendobj\n";
+  const qint64 x = upd.size();
+  upd += "xref\n" + QByteArray::number(pageNum) + " 1\n" +
+         QByteArray::number(o2).rightJustified(10, '0') + " 00000 n\r\n" +
+         QByteArray::number(added) + " 1\n" + QByteArray::number(o1).rightJustified(10, '0') +
+         " 00000 n\r\ntrailer\n<</Size " + QByteArray::number(added + 1) + "/Root " +
+         PdfSign::interno::serialize(*doc.trailer().get("Root")) + "/Prev " +
+         QByteArray::number(doc.lastStartxref()) + ">>\nstartxref\n" + QByteArray::number(x) +
+         "\n%%EOF\n";
+  return upd;
+}
 }  // namespace
 
 class TestPdfInspect : public QObject {
@@ -132,21 +154,10 @@ void TestPdfInspect::cases_data() {
     page.type = PdfSign::interno::Obj::Dict;
     page.set("Contents", PdfSign::interno::Obj::makeRef(cnum));
     const QByteArray stream = "0 0 1 rg 50 50 200 200 re f\n";
-    QByteArray upd = signedPdf;
-    const qint64 o1 = upd.size();
-    upd += QByteArray::number(cnum) + " 0 obj\n<</Length " + QByteArray::number(stream.size()) +
-           ">>\nstream\n" + stream + "endstream\nendobj\n";
-    const qint64 o2 = upd.size();
-    upd +=
-        QByteArray::number(pg.num) + " 0 obj\n" + PdfSign::interno::serialize(page) + "\nendobj\n";
-    const qint64 x = upd.size();
-    upd += "xref\n" + QByteArray::number(pg.num) + " 1\n" +
-           QByteArray::number(o2).rightJustified(10, '0') + " 00000 n\r\n" +
-           QByteArray::number(cnum) + " 1\n" + QByteArray::number(o1).rightJustified(10, '0') +
-           " 00000 n\r\ntrailer\n<</Size " + QByteArray::number(cnum + 1) + "/Root " +
-           PdfSign::interno::serialize(*doc.trailer().get("Root")) + "/Prev " +
-           QByteArray::number(doc.lastStartxref()) + ">>\nstartxref\n" + QByteArray::number(x) +
-           "\n%%EOF\n";
+    const QByteArray upd = withPageUpdate(
+        signedPdf, doc, cnum,
+        "<</Length " + QByteArray::number(stream.size()) + ">>\nstream\n" + stream + "endstream\n",
+        pg.num, page);
     QTest::newRow("later update changes a page")
         << upd << true << 1 << true << true << false << true << "SHA-256" << ets
         << "Signature is Valid.";
@@ -163,21 +174,9 @@ void TestPdfInspect::cases_data() {
     PdfSign::interno::Obj annots = doc.resolve(*page.get("Annots"));
     annots.items.push_back(PdfSign::interno::Obj::makeRef(note));
     page.set("Annots", annots);
-    QByteArray upd = signedPdf;
-    const qint64 o1 = upd.size();
-    upd += QByteArray::number(note) +
-           " 0 obj\n<</Type/Annot/Subtype/Text/Rect[10 10 30 30]/Contents(nota)>>\nendobj\n";
-    const qint64 o2 = upd.size();
-    upd +=
-        QByteArray::number(pg.num) + " 0 obj\n" + PdfSign::interno::serialize(page) + "\nendobj\n";
-    const qint64 x = upd.size();
-    upd += "xref\n" + QByteArray::number(pg.num) + " 1\n" +
-           QByteArray::number(o2).rightJustified(10, '0') + " 00000 n\r\n" +
-           QByteArray::number(note) + " 1\n" + QByteArray::number(o1).rightJustified(10, '0') +
-           " 00000 n\r\ntrailer\n<</Size " + QByteArray::number(note + 1) + "/Root " +
-           PdfSign::interno::serialize(*doc.trailer().get("Root")) + "/Prev " +
-           QByteArray::number(doc.lastStartxref()) + ">>\nstartxref\n" + QByteArray::number(x) +
-           "\n%%EOF\n";
+    const QByteArray upd = withPageUpdate(
+        signedPdf, doc, note, "<</Type/Annot/Subtype/Text/Rect[10 10 30 30]/Contents(nota)>>\n",
+        pg.num, page);
     QTest::newRow("later update adds a note") << upd << true << 1 << true << true << false << true
                                               << "SHA-256" << ets << "Signature is Valid.";
   }
