@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "canvas/CadCanvas.h"
+#include "canvas/RasterHistory.h"
 #include "raster/Gdal.h"
 
 int CadCanvas::pasteClipboardRasters(int targetEpsg, QList<QString>* failures) {
@@ -35,6 +36,7 @@ int CadCanvas::pasteClipboardRasters(int targetEpsg, QList<QString>* failures) {
       } else if (clipped) {
         layer.recorte = carryClipAcrossZones(r.recorte, sourceZone, targetZone);
       }
+      keepAddedRasterInHistory(*this, online, true);
       selectedRasters.insert(int(idx));
       ++count;
     } else if (failures) {

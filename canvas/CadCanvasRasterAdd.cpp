@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "canvas/CadCanvas.h"
+#include "canvas/RasterHistory.h"
 #include "raster/RasterReader.h"
 
 bool CadCanvas::addRaster(const QString& path, int epsg, QString* error, QString* info) {
@@ -27,6 +28,7 @@ bool CadCanvas::addRaster(const QString& path, int epsg, QString* error, QString
   layerVisible.insert(name, true);
   l.layer = name;
   rasters.append(l);
+  keepAddedRasterInHistory(*this, false);
 
   if (info) {
     const double px = r->geoTransform[1];
@@ -65,6 +67,7 @@ bool CadCanvas::addOnlineRaster(const QString& descriptor, int epsg, const QStri
   layerVisible.insert(name, true);
   l.layer = name;
   rasters.insert(rasters.cbegin(), l);
+  keepAddedRasterInHistory(*this, true);
   std::set<int> moved;
   for (int i : selectedRasters) moved.insert(i + 1);
   selectedRasters.swap(moved);

@@ -23,6 +23,7 @@ struct DocumentSnapshot {
   CadList<DrawingRecords::TextLabel> textLabels;
   CadList<DrawingRecords::HatchEntity> hatches;
   CadList<DrawingRecords::ImageEntity> images;
+  // An image added outside a step is written into every step (RasterHistory.h).
   CadList<DrawingRecords::RasterLayer> rasters;
   CadList<DrawingRecords::PropertyInfoBlock> infoBlocks;
   // The stored holders are the drawing's owner list, undone together with the blocks.

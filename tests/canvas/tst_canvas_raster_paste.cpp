@@ -1,5 +1,6 @@
 // Rasters pasted from the shared clipboard are opened again in the target drawing; a
 // clip rectangle follows them into another UTM zone (checked against cs2cs).
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,6 +16,7 @@ class TstCanvasRasterPaste : public QObject {
   void pasteAcrossZones_data();
   void pasteAcrossZones();
   void missingFileIsReported();
+  void pastedAfterAnEditStaysThroughUndo();
 
  private:
   QTemporaryDir dir_;
@@ -111,6 +113,51 @@ void TstCanvasRasterPaste::missingFileIsReported() {
   QVERIFY2(failures.at(0).startsWith("sumiu.tif: "), qPrintable(failures.at(0)));
   QVERIFY(failures.at(0).size() > QString("sumiu.tif: ").size());
   QVERIFY(dst.rasters.empty());
+}
+
+// A pasted image takes no step: undoing an edit made before the paste leaves it with the
+// settings it was pasted with.
+void TstCanvasRasterPaste::pastedAfterAnEditStaysThroughUndo() {
+  {
+    CadCanvas src;
+    QVERIFY(src.addRaster(tif_, 31982, nullptr, nullptr));
+    src.rasters[0].recorte = QRectF(640200, 7200100, 1500, 900);
+    src.rasters[0].shiftX = 3;
+    src.rasters[0].shiftY = -4;
+    src.rasters[0].opacity = 0.4;
+    src.rasters[0].title = "Orto";
+    src.rasters[0].frente = true;
+    src.selectedRasters = {0};
+    QVERIFY(src.copySelection());
+  }
+  CadCanvas dst;
+  dst.addPolylines({{{640000, 7200000}, {640010, 7200000}}}, "Divisas", false);
+  QCOMPARE(dst.pasteClipboardRasters(31982, nullptr), 1);
+  const auto raster = [&dst] {
+    QStringList out;
+    for (const CadCanvas::RasterLayer& r : dst.rasters)
+      out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7,%8|%9")
+                 .arg(r.layer, QFileInfo(r.path).fileName(), r.title)
+                 .arg(r.opacity)
+                 .arg(r.frente)
+                 .arg(r.epsg)
+                 .arg(r.shiftX)
+                 .arg(r.shiftY)
+                 .arg(QStringLiteral("%1 %2 %3 %4")
+                          .arg(r.recorte.x(), 0, 'f', 0)
+                          .arg(r.recorte.y(), 0, 'f', 0)
+                          .arg(r.recorte.width(), 0, 'f', 0)
+                          .arg(r.recorte.height(), 0, 'f', 0));
+    return out;
+  };
+  const QStringList pasted = {"GEOTIFF_1|orto.tif|Orto|0.4|1|31982|3,-4|640200 7200100 1500 900"};
+  QCOMPARE(raster(), pasted);
+  dst.undo();
+  QCOMPARE(dst.polylines.size(), std::size_t(0));
+  QCOMPARE(raster(), pasted);
+  dst.redo();
+  QCOMPARE(dst.polylines.size(), std::size_t(1));
+  QCOMPARE(raster(), pasted);
 }
 
 QTEST_MAIN(TstCanvasRasterPaste)

@@ -183,6 +183,42 @@ class TestRasterLayers : public QObject {
     QVERIFY(!error.isEmpty());
     QCOMPARE(int(c.rasters.size()), before);
   }
+
+  // Images enter the drawing without a step of their own: undoing an edit made before them
+  // takes the edit back and leaves them, file and online, each at its end of the list.
+  void addedRastersStayThroughUndo() {
+    OnlineSource s;
+    s.kind = 2;
+    s.url = "http://127.0.0.1:9/{z}/{x}/{y}.png";
+    s.maxZoom = 14;
+    QString e;
+    const QString d = Gdal::onlineDescriptor(s, QRectF(330000, 7395000, 1000, 800), 31983,
+                                             dir.filePath("cache"), &e);
+    QVERIFY2(!d.isEmpty(), qPrintable(e));
+    CadCanvas c;
+    QVERIFY(c.addRaster(tif("rgb.tif"), 31983, nullptr, nullptr));
+    c.addPolylines({{{330000, 7396000}, {330010, 7396000}}}, "Divisas", false);
+    QVERIFY(c.addRaster(tif("gray.tif"), 31983, nullptr, nullptr));
+    QVERIFY(c.addOnlineRaster(d, 31983, "Mapa", 0.4, nullptr, "ON_"));
+    const auto layers = [&c, &d] {
+      QStringList out;
+      for (const CadCanvas::RasterLayer& r : c.rasters)
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(r.layer,
+                        r.path == d ? QStringLiteral("online") : QFileInfo(r.path).fileName())
+                   .arg(r.opacity);
+      return out;
+    };
+    const QStringList all = {"ON_Mapa online 0.4", "GEOTIFF_1 rgb.tif 1", "GEOTIFF_2 gray.tif 1"};
+    QCOMPARE(layers(), all);
+    QCOMPARE(c.undoDepth(), 1);
+    c.undo();
+    QCOMPARE(c.polylines.size(), std::size_t(0));
+    QCOMPARE(layers(), all);
+    c.redo();
+    QCOMPARE(c.polylines.size(), std::size_t(1));
+    QCOMPARE(layers(), all);
+  }
 };
 
 QTEST_MAIN(TestRasterLayers)

@@ -721,6 +721,21 @@ void TestUndoSteps::stepBackAndForth_data() {
                      << none;
   QTest::newRow("J") << none << QStringList{"c:135,80", "s:165,95", "w:J"} << none;
   QTest::newRow("X") << none << QStringList{"c:135,35", "w:X"} << none;
+  // Images enter the drawing outside the history, with the zone their question set: undoing
+  // an edit made before them takes the edit back and leaves them.
+  QTest::newRow("E, depois Importar GeoTIFF")
+      << QStringList{"zone:22"}
+      << QStringList{"c:150,0", "w:E", "drop:fundo.tif", "wait:Importar GeoTIFF/DEM:"}
+      << QStringList{"rasters", "fusoUtm", "layers"};
+  // The converted image is opened in the drawing as an imported one, in the zone of its
+  // coordinate system.
+  QTest::newRow("Converter imagem")
+      << QStringList{"path:fundo.tif",
+                     "click:Converter imagem para GeoTIFF — Marvendo v1.0>convEscolher>"
+                     "convConverter"}
+      << QStringList{"menu:Importar/Exportar/Converter imagem para GeoTIFF...",
+                     "wait:Importar GeoTIFF/DEM:"}
+      << QStringList{"rasters", "fusoUtm", "layers"};
   QTest::newRow("MA") << none << QStringList{"w:MA", "c:0,0", "c:100,0", "esc"} << none;
   QTest::newRow("T") << QStringList{"text:Marco 1"} << QStringList{"w:T", "c:60,170"} << none;
   QTest::newRow("DRF") << none << QStringList{"c:150,0", "w:DRF"} << none;
