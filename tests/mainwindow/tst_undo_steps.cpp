@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -26,12 +27,14 @@
 
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
+#include "mainwindow/documents/ConfrontantesDialog.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/commands/CanvasClicks.h"
 #include "tests/mainwindow/modules/sample/SampleProbe.h"
 #include "tests/mainwindow/sigefimport/SigefParcelFixture.h"
+#include "tests/mainwindow/stamps/TraverseWindowUtil.h"
 #include "tests/points/TopconSim.h"
 
 namespace {
@@ -330,6 +333,20 @@ void answerKey(const QString& title, Qt::Key key) {
   WindowTest::onNextDialog(title, [key](QDialog* dlg) { QTest::keyClick(dlg, key); });
 }
 
+// Answers the next deed traverse window: the legs typed cell by cell ("De|Para|angle|
+// distance" each), then drawn with its first vertex clicked at `at` on the drawing.
+void answerTraverse(CadCanvas* c, const QStringList& legs, const QPointF& at) {
+  WindowTest::onNextDialog(TraverseTest::kWindowTitle, [c, legs, at](QDialog* d) {
+    auto* win = dynamic_cast<TraverseWindow*>(d);
+    if (!win) return;
+    for (const QString& leg : legs)
+      for (const QString& text : leg.split(QLatin1Char('|'))) TraverseTest::typeHere(*win, text);
+    QTest::mouseClick(win->nextButton, Qt::LeftButton);
+    QTest::mouseClick(win->drawButton, Qt::LeftButton);
+    CanvasClicks::click(c, at);
+  });
+}
+
 // The entry of that text in the menu bar's menu of that title.
 QAction* menuEntry(MainWindow& w, const QString& menu, const QString& text) {
   for (QAction* top : w.menuBar()->actions()) {
@@ -388,6 +405,35 @@ bool run(MainWindow& w, const QString& folder, const QStringList& steps) {
       moduleProbe->run(
           call.section(QLatin1Char(' '), 0, 0),
           QJsonDocument::fromJson(call.section(QLatin1Char(' '), 1).toUtf8()).object());
+    } else if (s.startsWith(QLatin1String("confrontantes:"))) {
+      // "confrontantes:NAME;NAME...": the neighbours form of the stretches just marked, each
+      // stretch chosen in its list and its neighbour's name typed, then saved.
+      if (!QTest::qWaitFor(
+              [&w] { return w.dialogoConfrontantes && w.dialogoConfrontantes->isVisible(); },
+              TimeScale::timeout(20000)))
+        return false;
+      QPointer<ConfrontantesDialog> d = w.dialogoConfrontantes;
+      const QStringList names = arg.split(QLatin1Char(';'));
+      for (int i = 0; i < names.size(); ++i) {
+        if (!d || i >= d->trechoList->count()) return false;
+        const QRect row = d->trechoList->visualItemRect(d->trechoList->item(i));
+        QTest::mouseClick(d->trechoList->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        if (!QTest::qWaitFor([&d, i] { return d && d->currentTrecho == i; },
+                             TimeScale::timeout(5000)))
+          return false;
+        QLineEdit* name = d->personCards.value(0).nome;
+        if (!name) return false;
+        name->setFocus();
+        WindowTest::keyChars(name, names.at(i));
+      }
+      for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->objectName() == QLatin1String("primaryButton") &&
+            b->text() == QLatin1String("Salvar")) {
+          QTest::mouseClick(b, Qt::LeftButton);
+          break;
+        }
+      if (!QTest::qWaitFor([&d] { return !d || !d->isVisible(); }, TimeScale::timeout(20000)))
+        return false;
     } else if (s.startsWith(QLatin1String("layer:"))) {
       // The entry of the layer's menu in the layers panel ("@raster": the image's layer).
       QString name = arg.section(QLatin1Char('/'), 0, 0);
@@ -736,6 +782,22 @@ void TestUndoSteps::stepBackAndForth_data() {
       << QStringList{"menu:Importar/Exportar/Converter imagem para GeoTIFF...",
                      "wait:Importar GeoTIFF/DEM:"}
       << QStringList{"rasters", "fusoUtm", "layers"};
+  // The deed's polyline and its named points are a step each.
+  QTest::newRow("Matrícula…")
+      << QStringList{"traverse:A|B|0|30;B|C|90|30;C|D|180|30;D|A|270|30@20,190", "undos:2"}
+      << QStringList{"menu:Importar/Exportar/Matrícula...", "wait:Matrícula — poligonal com"}
+      << QStringList{"layerNames"};
+  // The neighbours of two stretches marked on the perimeter, with their labels: one step.
+  QTest::newRow("Inserir Confrontantes")
+      << none
+      << QStringList{"menu:Georreferenciamento/Inserir Confrontantes",
+                     "c:50,0",
+                     "c:0,0",
+                     "c:100,100",
+                     "enter",
+                     "confrontantes:Ana Souza;Rio Claro Ltda",
+                     "wait:Inserir Confrontantes — 2 trecho(s) salvo(s)"}
+      << QStringList{"layerNames"};
   QTest::newRow("MA") << none << QStringList{"w:MA", "c:0,0", "c:100,0", "esc"} << none;
   QTest::newRow("T") << QStringList{"text:Marco 1"} << QStringList{"w:T", "c:60,170"} << none;
   QTest::newRow("DRF") << none << QStringList{"c:150,0", "w:DRF"} << none;
@@ -779,6 +841,12 @@ void TestUndoSteps::stepBackAndForth() {
       answerNamed(a.mid(6).section(QLatin1Char('>'), 0, 0), a.section(QLatin1Char('>'), 1));
     else if (a.startsWith(QLatin1String("button:")))
       responder.buttonText(a.mid(7));
+    else if (a.startsWith(QLatin1String("traverse:")))
+      // "traverse:LEG;LEG...@x,y": the deed traverse window's legs and first vertex.
+      answerTraverse(
+          c, a.mid(9).section(QLatin1Char('@'), 0, 0).split(QLatin1Char(';')),
+          QPointF(a.section(QLatin1Char('@'), 1).section(QLatin1Char(','), 0, 0).toDouble(),
+                  a.section(QLatin1Char('@'), 1).section(QLatin1Char(','), 1).toDouble()));
     else if (a.startsWith(QLatin1String("esc:")))
       answerKey(a.mid(4), Qt::Key_Escape);
     else if (a.startsWith(QLatin1String("enter:")))
