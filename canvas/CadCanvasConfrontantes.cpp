@@ -94,8 +94,13 @@ std::vector<CadCanvas::ConfrontanteEntry> CadCanvas::confrontantesForPerimeter(
     std::vector<bool> isMatched(confrontantes.size(), false);
     for (std::size_t i : matched) isMatched[i] = true;
     bool changed = !matched.empty();
-    for (std::size_t i = 0; i < confrontantes.size(); ++i) {
-      ConfrontanteEntry& e = confrontantes[i];
+    // The claim is worked out on a copy: an entry it rebinds or whose stretch it rebuilds
+    // is a change of the drawing and takes an undo step of its own.
+    std::vector<ConfrontanteEntry> next = confrontantes;
+    bool rewritten = false;
+    for (std::size_t i = 0; i < next.size(); ++i) {
+      ConfrontanteEntry& e = next[i];
+      const ConfrontanteEntry& was = confrontantes[i];
       if (isMatched[i]) {
         e.perimeterObjectIndex = perimeterIndex;
         if (byIndex)
@@ -105,6 +110,12 @@ std::vector<CadCanvas::ConfrontanteEntry> CadCanvas::confrontantesForPerimeter(
         e.perimeterObjectIndex = -1;
         changed = true;
       }
+      rewritten = rewritten || e.perimeterObjectIndex != was.perimeterObjectIndex ||
+                  e.trechoVertexPositions != was.trechoVertexPositions;
+    }
+    if (rewritten) {
+      const Edit step(*this);
+      confrontantes = std::move(next);
     }
     if (changed) modified = true;
   }

@@ -326,12 +326,27 @@ void TstConfrontanteLabels::storeAndFind() {
   // Claiming binds the matches to the index and unbinds others that carried it.
   c.confrontantes[0].perimeterObjectIndex = 7;  // Caio, stale
   c.modified = false;
+  const int claimDepth = c.undoDepth();
   found = c.confrontantesForPerimeter(moved, 7, true);
   QCOMPARE(int(found.size()), 2);
   QCOMPARE(c.confrontantes[1].perimeterObjectIndex, 7);
   QCOMPARE(c.confrontantes[2].perimeterObjectIndex, 7);
   QCOMPARE(c.confrontantes[0].perimeterObjectIndex, -1);
   QVERIFY(c.modified);
+  // The claim that rebinds entries is an undo step of its own; one that changes nothing
+  // takes none.
+  const auto indices = [&c] {
+    QList<int> out;
+    for (const CadCanvas::ConfrontanteEntry& e : c.confrontantes) out << e.perimeterObjectIndex;
+    return out;
+  };
+  QCOMPARE(c.undoDepth(), claimDepth + 1);
+  c.undo();
+  QCOMPARE(indices(), (QList<int>{7, 0, 0}));
+  c.redo();
+  QCOMPARE(indices(), (QList<int>{-1, 7, 7}));
+  c.confrontantesForPerimeter(moved, 7, true);
+  QCOMPARE(c.undoDepth(), claimDepth + 1);
 
   // 0.011 m away no longer matches by geometry; the index fallback takes an entry whose
   // stored stretch lies on this ring, and recomputes its positions on claim.

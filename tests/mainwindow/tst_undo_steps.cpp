@@ -798,6 +798,33 @@ void TestUndoSteps::stepBackAndForth_data() {
                      "confrontantes:Ana Souza;Rio Claro Ltda",
                      "wait:Inserir Confrontantes — 2 trecho(s) salvo(s)"}
       << QStringList{"layerNames"};
+  // A perimeter moved half a metre keeps its neighbours by their stretch numbers: the
+  // letters' command rebuilds their stretches as a step, and the zone it asks for is set
+  // outside the history.
+  QTest::newRow("M, depois Gerar Anuências")
+      << QStringList{"click:Gerar Anuências — 1 confrontante(s) — dados comuns>Gerar",
+                     "path:retorno", "zone:22"}
+      << QStringList{"c:50,0", "w:M",
+                     "c:0,0",  "t:0.5,0",
+                     "mark",   "menu:Georreferenciamento/Gerar Anuências",
+                     "c:50,0", "wait:Gerar Anuência(s) — 1 documento(s) gerado(s)"}
+      << QStringList{"fusoUtm"};
+  // The stretches rebuilt when the perimeter is picked, then the entries saved: a step each.
+  QTest::newRow("M, depois Inserir Confrontantes")
+      << QStringList{"undos:2"}
+      << QStringList{"c:50,0",
+                     "w:M",
+                     "c:0,0",
+                     "t:0.5,0",
+                     "mark",
+                     "menu:Georreferenciamento/Inserir Confrontantes",
+                     "c:50,0",
+                     "c:0.5,0",
+                     "c:100.5,100",
+                     "enter",
+                     "confrontantes:Ana Souza;Rio Claro Ltda",
+                     "wait:Inserir Confrontantes — 2 trecho(s) salvo(s)"}
+      << QStringList{"layerNames"};
   QTest::newRow("MA") << none << QStringList{"w:MA", "c:0,0", "c:100,0", "esc"} << none;
   QTest::newRow("T") << QStringList{"text:Marco 1"} << QStringList{"w:T", "c:60,170"} << none;
   QTest::newRow("DRF") << none << QStringList{"c:150,0", "w:DRF"} << none;
