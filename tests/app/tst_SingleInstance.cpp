@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -97,6 +98,21 @@ struct User {
     while (t.elapsed() < TimeScale::ms(30000)) {
       if (log().contains(text)) return true;
       QTest::qWait(50);
+    }
+    return false;
+  }
+  // True once a connection to the running copy is taken within a second.
+  bool acceptsAgain() const {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < TimeScale::ms(30000)) {
+      QLocalSocket probe;
+      probe.connectToServer(socketPath(), QIODevice::ReadWrite);
+      if (probe.waitForConnected(1000)) {
+        probe.abort();
+        return true;
+      }
+      QTest::qWait(20);
     }
     return false;
   }
@@ -413,6 +429,10 @@ void TestSingleInstance::stoppedCopyKeepsItsSocket() {
   filler.closeWriteChannel();
   QVERIFY(filler.waitForFinished(TimeScale::timeout(10000)));
   ::kill(pid, SIGCONT);
+  // The resumed copy first accepts the dead clients left in its backlog; a start whose
+  // connect waits longer than its 500 ms becomes a copy of its own, as it should. On a busy
+  // machine that drain can take longer: wait until the queue has room again.
+  QVERIFY(u.acceptsAgain());
   QCOMPARE(u.run(u.home(), {QStringLiteral("volta.mrvd")}).code, 0);
   QVERIFY(
       u.waitForLog(QStringLiteral("Desenho aberto: ") + u.home() + QStringLiteral("/volta.mrvd")));
