@@ -129,11 +129,20 @@ void insertChosenParcels(const BasesPtr& ctx) {
     ++inserted;
   }
   for (const auto& [layer, colour] : colours) {
-    c->addLayer(layer);
-    c->setLayerColor(layer, colour);
-    c->currentColor = colour;
-    if (!rings[layer].empty()) c->addPolylines(rings[layer], layer, true);
-    c->addTextLabels(texts[layer]);
+    const bool lines = !rings[layer].empty();
+    {
+      // The layer's colour joins the step of the first things put on it, so that undoing
+      // them leaves no colour behind; the polylines and the texts stay a step each.
+      const CadCanvas::Edit step(*c);
+      c->addLayer(layer);
+      c->setLayerColor(layer, colour);
+      c->currentColor = colour;
+      if (lines)
+        c->addPolylines(rings[layer], layer, true);
+      else
+        c->addTextLabels(texts[layer]);
+    }
+    if (lines) c->addTextLabels(texts[layer]);
   }
   c->setCurrentLayer(previousLayer);
   main->refreshLayers();

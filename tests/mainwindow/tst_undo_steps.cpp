@@ -20,17 +20,22 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPluginLoader>
+#include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
+#include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/documents/ConfrontantesDialog.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
+#include "tests/imagery/MapStandIn.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/bases/BasesStandIns.h"
 #include "tests/mainwindow/commands/CanvasClicks.h"
 #include "tests/mainwindow/modules/sample/SampleProbe.h"
 #include "tests/mainwindow/sigefimport/SigefParcelFixture.h"
@@ -357,6 +362,9 @@ QAction* menuEntry(MainWindow& w, const QString& menu, const QString& text) {
   return nullptr;
 }
 
+// The steps of the rows over web services (below).
+bool webStep(MainWindow& w, const QString& folder, const QString& step);
+
 // Steps of a user: "w:WORD" typed and Enter, "menu:MENU/ENTRY" a menu entry, "ctrl:K" the key
 // K with Ctrl on the drawing, "t:TEXT" typed on the command line, "c:x,y"
 // a click on the drawing, "s:x,y" a Shift+click, "d:x,y,x,y" a drag, "enter", "space", "esc" and
@@ -483,7 +491,7 @@ bool run(MainWindow& w, const QString& folder, const QStringList& steps) {
         qWarning().noquote() << "not seen:" << arg << "in" << WindowTest::history(w);
         return false;
       }
-    } else {
+    } else if (!webStep(w, folder, s)) {
       return false;
     }
   }
@@ -497,6 +505,132 @@ QByteArray difference(const QString& expected, const QString& actual) {
 
 QJsonObject rootOf(const QByteArray& bytes) {
   return QJsonDocument::fromJson(bytes).object();
+}
+
+// ---- The commands over web services, against their stand-ins on 127.0.0.1 ----
+
+// A perimeter in zone 23 where the stand-ins serve (cs2cs of 47.50 to 47.49 W, 22.91 to
+// 22.90 S); the parcel base holds its east neighbour.
+const std::vector<QPointF> kWebPerimeter{{243569.5421, 7464264.3780},
+                                         {244595.7181, 7464281.7847},
+                                         {244576.9698, 7465389.5025},
+                                         {243550.7183, 7465372.1017},
+                                         {243569.5421, 7464264.3780}};
+
+MapStandIn* mapStandIn = nullptr;
+BasesTest::StandIn* basesStandIn = nullptr;
+
+QDialog* shownDialog(const QString& title) {
+  QDialog* found = nullptr;
+  (void)QTest::qWaitFor(
+      [&found, title] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+          if (auto* d = qobject_cast<QDialog*>(t); d && d->isVisible() && d->windowTitle() == title)
+            found = d;
+        return found != nullptr;
+      },
+      TimeScale::timeout(20000));
+  return found;
+}
+
+// Steps of the web rows: "web:perimeter" the perimeter above on layer 0, in view (what the
+// command is run on); "web:maps" and "web:bases" their stand-ins started and the program
+// pointed at them; "croqui:insert" the sketch dialog's "Inserir no Desenho" once its image
+// came; "bases:zone:ZONE" the next bases dialog answered with that zone (its state found by
+// the position); "bases:insert:BASE" that base loaded in the bases window, every parcel it
+// gave marked and inserted.
+bool webStep(MainWindow& w, const QString& folder, const QString& step) {
+  CadCanvas* c = w.canvas();
+  if (step == QLatin1String("web:perimeter")) {
+    c->addPolylines({kWebPerimeter}, QStringLiteral("0"), false);
+    c->zoomToWorldRect(QRectF(243300, 7464000, 1600, 1600));
+    return true;
+  }
+  if (step == QLatin1String("web:maps") || step == QLatin1String("web:bases")) {
+    if (!mapStandIn) {
+      mapStandIn = new MapStandIn;
+      mapStandIn->setParent(qApp);
+      if (!mapStandIn->listen(QHostAddress::LocalHost)) return false;
+    }
+    const QString maps = QStringLiteral("http://127.0.0.1:%1").arg(mapStandIn->serverPort());
+    MrvdFile::settings()->setValue(QStringLiteral("Imagens/arcgisBase"), maps);
+    MrvdFile::settings()->setValue(QStringLiteral("Imagens/datageoBase"), maps);
+    if (step == QLatin1String("web:maps")) return true;
+    const QString root = QDir(folder).filePath(QStringLiteral("bases"));
+    const QJsonObject leste =
+        BasesStandIns::feature(QStringLiteral("sigef_geo.0000abcd-54aa-4bbb-8ccc-000000000001"),
+                               {{"parcela_codigo", "0000abcd-54aa-4bbb-8ccc-000000000001"},
+                                {"nome_area", "Fazenda Leste"},
+                                {"natureza", "Particular"},
+                                {"registro_matricula", "12.345"},
+                                {"status", "CERTIFICADA"}},
+                               BasesStandIns::box(-47.49, -22.91, -47.48, -22.90));
+    if (!QDir().mkpath(root) ||
+        !BasesTest::writeAll(root + QStringLiteral("/source.geojson"),
+                             QJsonDocument(QJsonObject{{"type", "FeatureCollection"},
+                                                       {"features", QJsonArray{QJsonValue(leste)}}})
+                                 .toJson()))
+      return false;
+    if (!basesStandIn) {
+      basesStandIn = new BasesTest::StandIn(root);
+      // Its server process ends with the test program.
+      qAddPostRoutine([] {
+        delete basesStandIn;
+        basesStandIn = nullptr;
+      });
+    }
+    return basesStandIn->port() > 0 &&
+           BasesStandIns::pointAt(*basesStandIn, mapStandIn->serverPort(),
+                                  root + QStringLiteral("/cache"));
+  }
+  if (step == QLatin1String("croqui:insert")) {
+    QDialog* d = shownDialog(QStringLiteral("Croqui de Localização — Marvendo v1.0"));
+    if (!d) return false;
+    QPushButton* insert = nullptr;
+    for (auto* b : d->findChildren<QPushButton*>())
+      if (b->text() == QLatin1String("Inserir no Desenho")) insert = b;
+    if (!insert ||
+        !QTest::qWaitFor([insert] { return insert->isEnabled(); }, TimeScale::timeout(20000)))
+      return false;
+    QPointer<QDialog> open(d);
+    QTest::mouseClick(insert, Qt::LeftButton);
+    return QTest::qWaitFor([open] { return !open; }, TimeScale::timeout(5000));
+  }
+  if (step.startsWith(QLatin1String("bases:insert:"))) {
+    QDialog* d = shownDialog(QStringLiteral("Importar Base SIGEF"));
+    if (!d) return false;
+    QPointer<QDialog> open(d);
+    // The background's answer first: nothing of the window still asks once it is in.
+    if (!QTest::qWaitFor([d] { return d->findChildren<QToolButton*>().value(0)->isEnabled(); },
+                         TimeScale::timeout(20000)))
+      return false;
+    const QString base = step.mid(13);
+    for (auto* b :
+         d->findChild<QWidget*>(QStringLiteral("basesCamadas"))->findChildren<QPushButton*>())
+      if (b->isChecked() != (b->text() == base)) QTest::mouseClick(b, Qt::LeftButton);
+    auto* load = d->findChild<QPushButton*>(QStringLiteral("basesCarregar"));
+    QTest::mouseClick(load, Qt::LeftButton);
+    if (!QTest::qWaitFor([load] { return load->isEnabled(); }, TimeScale::timeout(60000)))
+      return false;
+    auto* list = d->findChild<QTableWidget*>(QStringLiteral("basesLista"));
+    if (list->rowCount() == 0) return false;
+    for (int r = 0; r < list->rowCount(); ++r) list->item(r, 0)->setCheckState(Qt::Checked);
+    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("basesPrimario")), Qt::LeftButton);
+    return QTest::qWaitFor([open] { return !open || !open->isVisible(); },
+                           TimeScale::timeout(5000));
+  }
+  if (step.startsWith(QLatin1String("bases:zone:"))) {
+    const int zone = step.mid(11).toInt();
+    WindowTest::onNextModal([zone](QWidget* dlg) {
+      auto* uf = dlg->findChild<QComboBox*>(QStringLiteral("basesUfCombo"));
+      for (auto* box : dlg->findChildren<QComboBox*>())
+        if (box != uf) box->setCurrentIndex(box->findData(zone));
+      for (auto* b : dlg->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Continuar")) QTest::mouseClick(b, Qt::LeftButton);
+    });
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -829,6 +963,32 @@ void TestUndoSteps::stepBackAndForth_data() {
   QTest::newRow("T") << QStringList{"text:Marco 1"} << QStringList{"w:T", "c:60,170"} << none;
   QTest::newRow("DRF") << none << QStringList{"c:150,0", "w:DRF"} << none;
   QTest::newRow("DRB") << none << QStringList{"c:135,35", "w:DRB"} << none;
+  // The commands over web services, against their stand-ins. The sketch's zone question sets
+  // the drawing's zone outside the history; the image is one step.
+  QTest::newRow("Inserir Croqui") << QStringList{"zone:23"}
+                                  << QStringList{"web:perimeter",
+                                                 "web:maps",
+                                                 "mark",
+                                                 "menu:Inserir/Inserir Croqui",
+                                                 "c:244082.63,7464273.08",
+                                                 "croqui:insert",
+                                                 "wait:Inserir Croqui — clique no limite",
+                                                 "c:244082.63,7464273.08",
+                                                 "wait:Inserir Croqui — imagem inserida"}
+                                  << QStringList{"fusoUtm"};
+  // The neighbour's polyline, its label and its confrontation text are a step each; the zone
+  // of the command's dialog is set outside the history.
+  QTest::newRow("Importar Bases") << QStringList{"undos:3"}
+                                  << QStringList{"web:perimeter",
+                                                 "web:bases",
+                                                 "mark",
+                                                 "bases:zone:23",
+                                                 "menu:Importar/Exportar/Importar Bases",
+                                                 "wait:Importar Base SIGEF — clique no perímetro",
+                                                 "c:244082.63,7464273.08",
+                                                 "bases:insert:SIGEF Particular",
+                                                 "wait:Importar Base SIGEF — 1 item"}
+                                  << QStringList{"layerNames", "fusoUtm"};
 }
 
 void TestUndoSteps::stepBackAndForth() {

@@ -41,11 +41,15 @@
 #include "tests/common/TimeScale.h"
 #include "tests/imagery/MapStandIn.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/bases/BasesStandIns.h"
 #include "tests/sigef/BasesTestUtil.h"
 
 namespace {
 
-using Ring = std::vector<QPointF>;
+using BasesStandIns::box;
+using BasesStandIns::feature;
+using BasesStandIns::Ring;
+using BasesStandIns::ringJson;
 
 // Points through cs2cs between two systems; geographic ones as (longitude, latitude).
 Ring cs2cs(const Ring& pts, const QString& from, const QString& to) {
@@ -68,35 +72,12 @@ Ring cs2cs(const Ring& pts, const QString& from, const QString& to) {
   return out;
 }
 
-QJsonArray ringJson(const Ring& ring) {
-  QJsonArray a;
-  for (const QPointF& p : ring) a.append(QJsonArray{p.x(), p.y()});
-  return a;
-}
-
 QJsonDocument oracle(const QJsonObject& input) {
   const auto r =
       RunTool::run(TestPaths::python(), {TestPaths::data("sigef/bases_window_oracle.py")},
                    QJsonDocument(input).toJson(), int(TimeScale::ms(120000)));
   if (r.exitCode != 0) qWarning("oracle: %s", r.err.constData());
   return QJsonDocument::fromJson(r.out);
-}
-
-// A rectangle in degrees, counter-clockwise, closed.
-Ring box(double w, double s, double e, double n) {
-  return {{w, s}, {e, s}, {e, n}, {w, n}, {w, s}};
-}
-
-QJsonObject feature(const QString& id, const QJsonObject& props, const Ring& ring) {
-  QJsonObject f{{"type", "Feature"},
-                {"properties", props},
-                {"geometry", QJsonObject{{"type", "Polygon"},
-                                         {"coordinates", QJsonArray{QJsonValue(ringJson(ring))}}}}};
-  QJsonObject p = props;
-  p.insert("wfs_id", id);
-  p.insert("uf_id", 35);
-  f.insert("properties", p);
-  return f;
 }
 
 // The perimeter (lon/lat) and the parcels of the stand-in.
@@ -285,15 +266,7 @@ void TstBasesWindow::initTestCase() {
   server = std::make_unique<BasesTest::StandIn>(root());
   QVERIFY(server->port() > 0);
   QVERIFY(maps.listen(QHostAddress::LocalHost));
-  MrvdFile::settings()->setValue("Imagens/arcgisBase",
-                                 QStringLiteral("http://127.0.0.1:%1").arg(maps.serverPort()));
-  qputenv("MARVENDO_GEONODE_OWS", server->http("/nm").toUtf8());
-  qputenv("MARVENDO_CAR_WFS", server->http("/car/ok").toUtf8());
-  qputenv("MARVENDO_SNCI_URL", server->http("/files/snci/").toUtf8());
-  QDir().mkpath(dir.filePath("bases"));
-  SigefBase::setCacheDirectory(dir.filePath("bases"));
-  // No state copy is fetched behind the cases' backs.
-  SigefStateBase::setAutoDownload(false);
+  QVERIFY(BasesStandIns::pointAt(*server, maps.serverPort(), dir.filePath("bases")));
   MrvdFile::settings()->setValue("Fuso/ultimo", 23);
   w = WindowTest::makeWindow();
   QVERIFY(w);
