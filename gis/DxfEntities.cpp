@@ -110,6 +110,9 @@ void Reader::reserveResults(std::size_t from) {
   res_.texts.reserve(res_.texts.size() + tx);
   res_.points.reserve(res_.points.size() + pt);
   res_.hatches.reserve(res_.hatches.size() + ha);
+  // The count left the index of the section's last chunks (and their pages) behind: the walk
+  // makes each again as it comes to it, and would hold these to its end.
+  px_.releaseAll();
 }
 
 void Reader::walkEntities(std::size_t from) {
