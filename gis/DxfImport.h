@@ -81,7 +81,8 @@ struct Point {
 
 // The lines of a reading, in chunks of 1024 records rather than one array, so that the
 // drawing can take them over and give the chunks back as it goes (releaseBefore) instead of
-// holding the whole list to its end; each chunk is allocated at its full size once.
+// holding the whole list to its end. The first chunk grows as records come (a block of three
+// lines holds three), each later one is allocated at its full size once.
 class Polylines {
  public:
   static constexpr std::size_t kChunk = 1024;
@@ -121,7 +122,7 @@ class Polylines {
   void push_back(Polyline&& p) {
     if (size_ % kChunk == 0) {
       chunks_.emplace_back();
-      chunks_.back().reserve(kChunk);
+      if (size_ > 0) chunks_.back().reserve(kChunk);
     }
     chunks_.back().push_back(std::move(p));
     ++size_;
