@@ -131,6 +131,10 @@ void CadCanvas::zoomExtents() {
     return;
   }
   std::vector<Box> boxes;
+  // At most one box a record: a list grown by doubling would hold its old and new room at once,
+  // on top of a large drawing.
+  boxes.reserve(polylines.size() + surveyPoints.size() + textLabels.size() + infoBlocks.size() +
+                hatches.size() + tables.size() + images.size() + rasters.size());
   for (int pass = 0; pass < 2 && boxes.empty(); ++pass) {
     const bool all = pass == 1;
     auto shown = [&](const QString& layer) { return all || visibleIn(layerVisible, layer); };
@@ -189,15 +193,14 @@ void CadCanvas::zoomExtents() {
     return;
   }
   const std::size_t n = boxes.size();
-  std::vector<double> cxs(n), cys(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    cxs[i] = boxes[i].cx();
-    cys[i] = boxes[i].cy();
-  }
-  std::nth_element(cxs.begin(), cxs.begin() + std::ptrdiff_t(n / 2), cxs.end());
-  std::nth_element(cys.begin(), cys.begin() + std::ptrdiff_t(n / 2), cys.end());
-  const double medX = cxs[n / 2], medY = cys[n / 2];
+  // One list of n numbers serves the centres' medians and then the distances in turn.
   std::vector<double> ds(n);
+  for (std::size_t i = 0; i < n; ++i) ds[i] = boxes[i].cx();
+  std::nth_element(ds.begin(), ds.begin() + std::ptrdiff_t(n / 2), ds.end());
+  const double medX = ds[n / 2];
+  for (std::size_t i = 0; i < n; ++i) ds[i] = boxes[i].cy();
+  std::nth_element(ds.begin(), ds.begin() + std::ptrdiff_t(n / 2), ds.end());
+  const double medY = ds[n / 2];
   for (std::size_t i = 0; i < n; ++i)
     ds[i] = std::max(std::abs(boxes[i].cx() - medX), std::abs(boxes[i].cy() - medY));
   std::nth_element(ds.begin(), ds.begin() + std::ptrdiff_t(n / 2), ds.end());

@@ -155,13 +155,15 @@ Report apply(CadCanvas& canvas, Opened& opened, const QString& path) {
   }
   rep.layers = int(canvas.layerNames().size());
 
-  // Each line's vertices go into the drawing's own list and the record's are freed at once:
-  // the drawing is never held twice.
+  // Each line's vertices go into the drawing's own list and the record's are freed at once,
+  // and each chunk of records is given back once taken: the drawing is never held twice.
   std::vector<CotasCurvas::Linha> contourLines;
   std::vector<double> contourZ;
   canvas.addImportedLines(
       r.polylines.size(),
       [&](std::size_t i, CadCanvas::ImportedLine& o) -> const QString& {
+        // The records before were used up once the last call's layer was read.
+        if (i % DxfImport::Polylines::kChunk == 0) r.polylines.releaseBefore(i);
         DxfImport::Polyline& p = r.polylines[i];
         // A DXF elevation of 0 is also the format's default: only other values are contours.
         if (std::isfinite(p.elevation) && p.elevation != 0) {
@@ -176,7 +178,7 @@ Report apply(CadCanvas& canvas, Opened& opened, const QString& path) {
       },
       false);
   rep.polylines = int(r.polylines.size());
-  std::vector<DxfImport::Polyline>().swap(r.polylines);
+  r.polylines = DxfImport::Polylines();
 
   std::vector<CadCanvas::HatchEntity> hatches;
   hatches.reserve(r.hatches.size());

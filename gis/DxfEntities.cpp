@@ -74,17 +74,15 @@ std::vector<QPointF> Reader::tessellate(const std::vector<Vertex>& v, bool close
 
 void Reader::reserveResults(std::size_t from) {
   // Counted first so that the record lists are allocated once: growing them would hold up
-  // to twice their size, and the old and new blocks together while they move.
+  // to twice their size, and the old and new blocks together while they move. The lines come
+  // in chunks of their full size (Polylines) and need no count.
   const std::size_t n = size();
-  std::size_t pl = 0, tx = 0, pt = 0, ha = 0;
+  std::size_t tx = 0, pt = 0, ha = 0;
   qint64 copies = 0;
   for (std::size_t i = from + 1; i < n; ++i) {
     if (px_.code(i) != 0) continue;
     if (px_.valueIs(i, "ENDSEC")) break;
-    if (px_.valueIs(i, "LINE") || px_.valueIs(i, "LWPOLYLINE") || px_.valueIs(i, "POLYLINE") ||
-        px_.valueIs(i, "CIRCLE") || px_.valueIs(i, "ARC"))
-      ++pl;
-    else if (px_.valueIs(i, "TEXT") || px_.valueIs(i, "MTEXT") || px_.valueIs(i, "ATTRIB"))
+    if (px_.valueIs(i, "TEXT") || px_.valueIs(i, "MTEXT") || px_.valueIs(i, "ATTRIB"))
       ++tx;
     else if (px_.valueIs(i, "POINT"))
       ++pt;
@@ -98,7 +96,6 @@ void Reader::reserveResults(std::size_t from) {
         const Totals& t = totalsOf(name);
         if (copies + t.all() > maxCopies_) break;
         copies += t.all();
-        pl += std::size_t(t.polylines);
         tx += std::size_t(t.texts);
         pt += std::size_t(t.points);
         ha += std::size_t(t.hatches);
@@ -106,10 +103,12 @@ void Reader::reserveResults(std::size_t from) {
       }
     }
   }
-  res_.polylines.reserve(res_.polylines.size() + pl);
   res_.texts.reserve(res_.texts.size() + tx);
   res_.points.reserve(res_.points.size() + pt);
   res_.hatches.reserve(res_.hatches.size() + ha);
+  // The count left the index of the section's last chunks (and their pages) behind: the walk
+  // makes each again as it comes to it, and would hold these to its end.
+  px_.releaseAll();
 }
 
 void Reader::walkEntities(std::size_t from) {
@@ -161,7 +160,7 @@ void Reader::walkEntities(std::size_t from) {
   }
 }
 
-std::size_t Reader::readLine(std::size_t i, bool block, std::vector<Polyline>& out) {
+std::size_t Reader::readLine(std::size_t i, bool block, Polylines& out) {
   const std::size_t e = next0(i + 1);
   Common c;
   double v[4] = {0, 0, 0, 0};
@@ -202,7 +201,7 @@ std::size_t Reader::readLine(std::size_t i, bool block, std::vector<Polyline>& o
   return e;
 }
 
-std::size_t Reader::readLwPolyline(std::size_t i, bool block, std::vector<Polyline>& out) {
+std::size_t Reader::readLwPolyline(std::size_t i, bool block, Polylines& out) {
   const std::size_t e = next0(i + 1);
   Common c;
   Ocs ocs;
@@ -263,7 +262,7 @@ std::size_t Reader::readLwPolyline(std::size_t i, bool block, std::vector<Polyli
   return e;
 }
 
-std::size_t Reader::readPolyline(std::size_t i, bool block, std::vector<Polyline>& out) {
+std::size_t Reader::readPolyline(std::size_t i, bool block, Polylines& out) {
   const std::size_t n = size();
   std::size_t e = next0(i + 1);
   Common c;
@@ -414,7 +413,7 @@ std::size_t Reader::readPoint(std::size_t i, bool block, std::vector<Point>& out
   return e;
 }
 
-std::size_t Reader::readCircle(std::size_t i, bool block, std::vector<Polyline>& out) {
+std::size_t Reader::readCircle(std::size_t i, bool block, Polylines& out) {
   const std::size_t e = next0(i + 1);
   Common c;
   Ocs ocs;

@@ -263,6 +263,11 @@ void PairIndex::releaseBefore(std::size_t i) {
   }
 }
 
+void PairIndex::releaseAll() {
+  for (const std::size_t c : live_) drop(c);
+  live_.clear();
+}
+
 bool PairIndex::valueIs(std::size_t i, const char* text) const {
   const std::size_t n = length(i);
   const std::size_t len = std::strlen(text);

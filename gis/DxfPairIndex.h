@@ -43,6 +43,9 @@ class PairIndex {
   // reader that walks on only forward keeps the index of what is still ahead, while its
   // records grow.
   void releaseBefore(std::size_t i);
+  // Frees the whole index and gives a mapped file's pages back (made again as read): after a
+  // pass over a section, before the walk that keeps its records.
+  void releaseAll();
   // The value untrimmed, escapes decoded.
   QString text(std::size_t i) const;
   // The value trimmed (names). Repeated names share one string.

@@ -60,11 +60,11 @@ class Reader {
   // With `block` the block variant: block units, no elevation, linetype or extended data
   // (object coordinates are converted as at top level). What an entity produces is appended
   // to `out`.
-  std::size_t readLine(std::size_t i, bool block, std::vector<Polyline>& out);
-  std::size_t readLwPolyline(std::size_t i, bool block, std::vector<Polyline>& out);
-  std::size_t readPolyline(std::size_t i, bool block, std::vector<Polyline>& out);
+  std::size_t readLine(std::size_t i, bool block, Polylines& out);
+  std::size_t readLwPolyline(std::size_t i, bool block, Polylines& out);
+  std::size_t readPolyline(std::size_t i, bool block, Polylines& out);
   std::size_t readPoint(std::size_t i, bool block, std::vector<Point>& out);
-  std::size_t readCircle(std::size_t i, bool block, std::vector<Polyline>& out);
+  std::size_t readCircle(std::size_t i, bool block, Polylines& out);
   std::size_t readHatch(std::size_t i, bool block, std::vector<Hatch>& out);
   // TEXT of the ENTITIES (with the survey-label data), ATTRIB after an INSERT (vertical
   // justification in group 74, layer defaulting to the INSERT's), TEXT of a block.

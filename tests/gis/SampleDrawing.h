@@ -16,7 +16,8 @@ inline double coord(QRandomGenerator& g, double base) {
   return base + std::round(g.bounded(2000.0) * 1e6) / 1e6;
 }
 
-inline void fill(CadCanvas& c, quint32 seed) {
+// `lines` polylines (more than a thousand cross the reader's chunks of line records).
+inline void fill(CadCanvas& c, quint32 seed, int lines = 14) {
   QRandomGenerator g(seed);
   const QStringList layers{"0", "Perímetro", "CURVAS", "Pontos", "Cercas/Muros", "Desligada"};
   for (const QString& l : layers) {
@@ -28,7 +29,7 @@ inline void fill(CadCanvas& c, quint32 seed) {
   auto color = [&] { return QColor::fromRgb(g.bounded(256), g.bounded(256), g.bounded(256)); };
   std::vector<CotasCurvas::Linha> contours;
   std::vector<double> zs;
-  for (int i = 0; i < 14; ++i) {
+  for (int i = 0; i < lines; ++i) {
     CadCanvas::Vertices v;
     const int n = 2 + g.bounded(6);
     for (int k = 0; k < n; ++k) v << QPointF(coord(g, 700000), coord(g, 7400000));

@@ -40,17 +40,22 @@ class TstDxfRoundTrip : public QObject {
 void TstDxfRoundTrip::drawingComesBack_data() {
   QTest::addColumn<bool>("r12");
   QTest::addColumn<quint32>("seed");
+  QTest::addColumn<int>("lineCount");
   for (quint32 seed : {1u, 2u, 3u}) {
-    QTest::newRow(qPrintable(QString("2013 %1").arg(seed))) << false << seed;
-    QTest::newRow(qPrintable(QString("R12 %1").arg(seed))) << true << seed;
+    QTest::newRow(qPrintable(QString("2013 %1").arg(seed))) << false << seed << 14;
+    QTest::newRow(qPrintable(QString("R12 %1").arg(seed))) << true << seed << 14;
   }
+  // The opening gives the line records back in chunks as the drawing takes them.
+  QTest::newRow("2013 2500 linhas") << false << 4u << 2500;
+  QTest::newRow("R12 2500 linhas") << true << 4u << 2500;
 }
 
 void TstDxfRoundTrip::drawingComesBack() {
   QFETCH(bool, r12);
   QFETCH(quint32, seed);
+  QFETCH(int, lineCount);
   CadCanvas a;
-  SampleDrawing::fill(a, seed);
+  SampleDrawing::fill(a, seed, lineCount);
   QTemporaryDir dir;
   const QString path = dir.filePath("Sitio Boa Vista.dxf");
   QString error;
