@@ -112,9 +112,11 @@ bool pdf(const QString& caminho, const Pacote& p, QString* erro) {
     for (int k = 0; k < imagens.size(); ++k)
       doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("grafico%1.png").arg(k)),
                       QVariant(imagens[k].second));
-    doc.setHtml(html(p, imagens.size()));
+    // The page size before the text: the import already lays out the document's first part,
+    // which a page size given afterwards would throw away, laying everything out again.
     const QSizeF pagina(w.width(), w.height());
     doc.setPageSize(pagina);
+    doc.setHtml(html(p, imagens.size()));
     QPainter painter;
     comecou = painter.begin(&w);
     if (comecou) {
