@@ -1,7 +1,8 @@
 // Signing a 50 MB PDF of 400 pages of incompressible streams with a .pfx key, side by side
 // with `pdfsig -add-signature` and the same key in an NSS database; checking the twice-signed
 // file side by side with `pdfsig -nocert`. Each run is a whole process (this program re-runs
-// itself with --assinar or --verificar), with its peak resident memory as a counter.
+// itself with --assinar; the check is bench_pdf_sign_check, linked with the PDF library alone,
+// as pdfsig is linked with its PDF library), with its peak resident memory as a counter.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -76,7 +77,7 @@ void BM_pdfsigAddSignature(benchmark::State& s) {
           g_pdf);
 }
 void BM_inspect(benchmark::State& s) {
-  measure(s, {g_self, "--verificar", g_twice}, g_twice);
+  measure(s, {MRVD_PDF_SIGN_CHECK, g_twice}, g_twice);
 }
 void BM_pdfsigNocert(benchmark::State& s) {
   measure(s, {"pdfsig", "-nocert", g_twice}, g_twice);
@@ -168,15 +169,6 @@ int main(int argc, char** argv) {
                                PdfSign::StampInfo(), signer(), &error)
                ? 0
                : 1;
-  }
-  if (argc == 3 && std::string(argv[1]) == "--verificar") {
-    QFile f(QString::fromLocal8Bit(argv[2]));
-    if (!f.open(QIODevice::ReadOnly)) return 1;
-    PdfSign::DocumentInfo info;
-    if (!PdfSign::inspectFile(f, &info)) return 1;
-    for (const PdfSign::SignatureInfo& s : info.signatures)
-      printf("%d %d\n", s.intact, s.coversFile);
-    return info.signatures.size() == 2 ? 0 : 1;
   }
   if (argc == 2 && std::string(argv[1]) == "--gerar") return makePdf() ? 0 : 1;
   char buf[4096];

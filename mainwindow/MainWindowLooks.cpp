@@ -31,10 +31,14 @@ void MainWindow::applyDarkTheme(bool dark) {
   if (auto* panel = layersDock ? qobject_cast<LayersPanel*>(layersDock->widget()) : nullptr;
       panel && layersTable)
     panel->clearRows();
+  // The panel takes the theme's whole sheets before the application's, whose repolish then
+  // covers them: the rebuild finds them set (two polishes of the panel instead of three).
+  if (auto* panel = layersDock ? qobject_cast<LayersPanel*>(layersDock->widget()) : nullptr)
+    panel->restyle(dark);
+  else if (layersDock && layersDock->widget())
+    layersDock->widget()->setStyleSheet(panelDialogStyleSheetBase(dark));
   // Set even when unchanged: the application sheet's repolish also settles the sizes of a
   // window just built (the classic start-up passes here with the sheet it already has).
-  if (layersDock && layersDock->widget())
-    layersDock->widget()->setStyleSheet(panelDialogStyleSheetBase(dark));
   if (qApp) qApp->setStyleSheet(buildApplicationStyleSheet(dark));
   if (colorButton) colorButton->setStyleSheet(accentToolButtonStyle(dark));
   if (lineTypeButton) {

@@ -210,5 +210,8 @@ struct CmsCheck {
 // told of each piece once the digest has taken it.
 CmsCheck checkCms(const QByteArray& der, const char* first, qint64 firstLen, const char* second,
                   qint64 secondLen, const std::function<void(const char*, qint64)>& readPast = {});
+// The common name of an X.509 name; without one, the whole name in one line (empty where
+// `cnOnly`).
+QString x509Name(X509_NAME* n, bool cnOnly);
 }  // namespace interno
 }  // namespace PdfSign

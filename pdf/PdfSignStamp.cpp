@@ -244,11 +244,6 @@ QByteArray appearanceContent(const QList<StampPrim>& prims, double scale, double
   return s;
 }
 
-QSizeF shownSize(const Page& page) {
-  const QSizeF s = page.cropBox.size();
-  return (page.rotate == 90 || page.rotate == 270) ? s.transposed() : s;
-}
-
 namespace {
 // A point of the shown sheet (from its top-left, y downward) in user space.
 QPointF toUser(const Page& pg, double dx, double dy) {
@@ -265,28 +260,6 @@ QPointF toUser(const Page& pg, double dx, double dy) {
   }
 }
 }  // namespace
-
-QRectF shownFractions(const QRectF& r, const Page& pg) {
-  const QSizeF shown = shownSize(pg);
-  if (shown.isEmpty()) return QRectF();
-  const QRectF& b = pg.cropBox;
-  // Inverse of toUser for the two corners.
-  const auto toShown = [&](QPointF u) {
-    switch (pg.rotate) {
-      case 90:
-        return QPointF(u.y() - b.top(), u.x() - b.left());
-      case 180:
-        return QPointF(b.right() - u.x(), u.y() - b.top());
-      case 270:
-        return QPointF(b.bottom() - u.y(), b.right() - u.x());
-      default:
-        return QPointF(u.x() - b.left(), b.bottom() - u.y());
-    }
-  };
-  const QRectF s = QRectF(toShown(r.topLeft()), toShown(r.bottomRight())).normalized();
-  return QRectF(s.left() / shown.width(), s.top() / shown.height(), s.width() / shown.width(),
-                s.height() / shown.height());
-}
 
 Placement placeOnPage(const StampInfo& stamp, const Page& page) {
   Placement out;

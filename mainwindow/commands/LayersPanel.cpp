@@ -234,6 +234,8 @@ void LayersPanel::restyle(bool darkTheme) {
       b->setIcon(layerPanelIcon(kind, k.icon));
     }
   }
+  // The count's and the table's rules are the panel's too (by name, so they win over the
+  // dialogs' rules as their own sheets did): one sheet to polish at a theme switch.
   setSheetIfChanged(
       this,
       panelDialogStyleSheetBase(darkTheme) +
@@ -250,21 +252,17 @@ void LayersPanel::restyle(bool darkTheme) {
                          "QSlider#layerOpacity::sub-page:horizontal{height:4px;border-radius:2px;"
                          "background:%7;}"
                          "QSlider#layerOpacity::handle:horizontal{width:10px;height:10px;margin:-"
-                         "5px 0;border-radius:6px;background:%2;border:2px solid %7;}")
+                         "5px 0;border-radius:6px;background:%2;border:2px solid %7;}"
+                         "QLabel#layersCount{background:%6;color:%5;border-radius:8px;padding:0px "
+                         "7px;font-weight:600;min-height:0px;}"
+                         "QTableWidget#layersTable{background:transparent;border:0;} "
+                         "QTableWidget#layersTable::item{border:0;padding:0;} "
+                         "QTableWidget#layersTable::item:selected{background:%8;}")
               .arg(hex(k.panel), hex(k.box), hex(k.border), hex(k.text), hex(k.icon), hex(k.chip),
-                   hex(k.accent)));
+                   hex(k.accent), hex(k.selected)));
   if (auto* filterIcon = findChild<QLabel*>(QStringLiteral("layerFilterIcon")))
     filterIcon->setPixmap(layerPanelPixmap(QStringLiteral("search"), k.muted));
   count_->setFixedHeight(17);
-  setSheetIfChanged(count_, QStringLiteral("background:%1;color:%2;border-radius:8px;"
-                                           "padding:0px 7px;font-weight:600;min-height:0px;")
-                                .arg(hex(k.chip), hex(k.icon)));
-  setSheetIfChanged(
-      table_,
-      QStringLiteral(
-          "QTableWidget{background:transparent;border:0;} QTableWidget::item{border:0;padding:0;} "
-          "QTableWidget::item:selected{background:%1;}")
-          .arg(hex(k.selected)));
 }
 
 void LayersPanel::clearRows() {

@@ -44,6 +44,8 @@ class LayersPanel : public QWidget {
   // Drops every row, which the next refresh builds again; a theme switch drops them first so
   // the new sheets polish only the panel's own widgets.
   void clearRows();
+  // The sheets and icons of the theme alone (a refresh begins with them).
+  void restyle(bool darkTheme);
 
  signals:
   // A drawing layer's colour swatch was clicked.
@@ -59,7 +61,6 @@ class LayersPanel : public QWidget {
 
  private:
   CadCanvas* activeCanvas() const;
-  void restyle(bool darkTheme);
 
   std::function<CadCanvas*()> canvasSource_;
   QWidget* header_ = nullptr;

@@ -131,7 +131,8 @@ class TstLooks : public QObject {
       QCOMPARE(w->darkTheme, dark);
       QCOMPARE(qApp->styleSheet(), buildApplicationStyleSheet(dark));
       QCOMPARE(qApp->property("marvendoEscuro").toBool(), dark);
-      QCOMPARE(w->layersDock->widget()->styleSheet(), panelDialogStyleSheetBase(dark));
+      // The panel's whole sheet, set with the theme: the dialogs' sheet, then its own rules.
+      QVERIFY(w->layersDock->widget()->styleSheet().startsWith(panelDialogStyleSheetBase(dark)));
       QVERIFY(w->colorButton->styleSheet().startsWith(accentToolButtonStyle(dark)));
       QCOMPARE(w->colorButton->property("styleBoxDark").toBool(), dark);
       const QColor color(dark ? "#aab3bc" : "#454b52");

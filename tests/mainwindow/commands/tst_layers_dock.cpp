@@ -276,6 +276,40 @@ class TestLayersDock : public QObject {
     QCOMPARE(t.item(1, 0)->toolTip(), QStringLiteral("0"));
   }
 
+  // After a switch into each theme: the count's chip in the theme's chip colour, and the
+  // table without the dialogs' frame and dark background (the panel's own colour through it).
+  void countAndTableLook_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("chip");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("escuro") << true << "#353b40"
+                            << "#24282c";
+    QTest::newRow("clássico") << false << "#e3e7e0"
+                              << "#eceeea";
+  }
+  void countAndTableLook() {
+    QFETCH(bool, dark);
+    QFETCH(QString, chip);
+    QFETCH(QString, panel);
+    auto w = LayerTest::window();
+    QVERIFY(w);
+    for (const bool d : {!dark, dark}) {
+      w->applyDarkTheme(d);
+      LayerTest::settle(*w);
+    }
+    QWidget* p = w->layersDock->widget();
+    const QImage shot = p->grab().toImage();
+    const QLabel* count = w->layersCount;
+    const QTableWidget* table = w->layersTable;
+    const auto at = [&](const QWidget* c, int x, int y) {
+      return shot.pixelColor(c->mapTo(p, QPoint(x, y))).name();
+    };
+    QCOMPARE(at(count, 4, count->height() / 2), chip);
+    QCOMPARE(at(table, 0, table->height() - 1), panel);
+    QCOMPARE(at(table, table->width() - 1, table->height() - 1), panel);
+    QCOMPARE(at(table, table->width() / 2, table->height() - 20), panel);
+  }
+
   void imageRowNamesAndSlider() {
     auto w = LayerTest::window();
     QVERIFY(w);
