@@ -389,14 +389,21 @@ c, r = min(hits)
 print(x + c - 40, y + h - 60 + r + 4)
 PY
 }
+# The menu entry by the keyboard, and the window it opens (pattern $1). On a busy machine
+# keys can reach the window before it has the focus and be lost: the entry is tried again.
 smart() {
-  xdotool windowfocus --sync "$win" 2>/dev/null || true
-  xdotool key alt; sleep 0.3
-  for i in 1 2 3 4 5 6 7 8; do xdotool key Right; sleep 0.1; done
-  xdotool key Down; sleep 0.3; xdotool key Return
+  local k w
+  for k in 1 2 3; do
+    xdotool windowfocus --sync "$win" 2>/dev/null || true
+    xdotool key alt; sleep 0.3
+    for i in 1 2 3 4 5 6 7 8; do xdotool key Right; sleep 0.1; done
+    xdotool key Down; sleep 0.3; xdotool key Return
+    w=$(shown "$1" %5) && [ -n "$w" ] && { echo "$w"; return 0; }
+    xdotool key Escape; sleep 0.3; xdotool key Escape
+  done
 }
 shown() {
-  for i in $(seq 1 %3); do
+  for i in $(seq 1 ${2:-%3}); do
     w=$(look "$1" --onlyvisible) && [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.1
   done
@@ -406,8 +413,7 @@ gone() {
   return 1
 }
 fail() { kill $pid; echo "$1" >&2; exit $2; }
-smart
-d=$(shown '^Perímetro Inteligente — arquivo de pontos$'); [ -n "$d" ] || fail "sem arquivo" 10
+d=$(smart '^Perímetro Inteligente — arquivo de pontos$'); [ -n "$d" ] || fail "sem arquivo" 10
 sleep %4; xdotool type --delay 20 "$3"; xdotool key Return
 d=$(shown '^Perímetro Inteligente$'); [ -n "$d" ] || fail "sem pergunta" 11
 sleep %4; xdotool windowfocus --sync "$d" 2>/dev/null || true; xdotool key Return
@@ -429,8 +435,7 @@ pid=$!
 win=$(appear '^Marvendo v1\.0$' --onlyvisible)
 [ -n "$win" ] || fail "sem janela" 15
 sleep %2
-smart
-d=$(shown '^Perímetro Inteligente$'); [ -n "$d" ] || fail "sem lista" 16
+d=$(smart '^Perímetro Inteligente$'); [ -n "$d" ] || fail "sem lista" 16
 sleep %4; xdotool windowfocus --sync "$d" 2>/dev/null || true; xdotool key Return
 d=$(shown '^Perímetro Inteligente — levantamento_codificado\.csv \(25 pontos\)$'); [ -n "$d" ] || fail "sem diálogo retomado" 17
 sleep %2
@@ -444,7 +449,8 @@ exit 0
                              .arg(int(60 * f))
                              .arg(1.5 * f)
                              .arg(int(300 * f))
-                             .arg(0.7 * f);
+                             .arg(0.7 * f)
+                             .arg(int(200 * f));
   const QString saved = dir + QStringLiteral("/salvo.mrvd");
   const RunTool::Result r = RunTool::run(
       VirtualDisplay::runner(),
