@@ -23,7 +23,7 @@ bool CadCanvas::addRaster(const QString& path, int epsg, QString* error, QString
   QString name;
   for (qint64 n = 1;; ++n) {
     name = prefix + QString::number(n);
-    if (!layerVisible.contains(name)) break;
+    if (!rasterNameTaken(*this, name)) break;
   }
   layerVisible.insert(name, true);
   l.layer = name;
@@ -62,7 +62,7 @@ bool CadCanvas::addOnlineRaster(const QString& descriptor, int epsg, const QStri
   l.opacity = opacity >= 0.05 ? std::min(opacity, 1.0) : 0.05;  // NaN becomes 0.05
   l.view = std::make_shared<RasterView>();
   QString name = layerPrefix + title;
-  for (qint64 n = 2; layerVisible.contains(name); ++n)
+  for (qint64 n = 2; rasterNameTaken(*this, name); ++n)
     name = QStringLiteral("%1%2 (%3)").arg(layerPrefix, title).arg(n);
   layerVisible.insert(name, true);
   l.layer = name;

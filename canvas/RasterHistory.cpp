@@ -15,3 +15,17 @@ void keepAddedRasterInHistory(CadCanvas& c, bool front, bool replace) {
         s.rasters.push_back(added);
     }
 }
+
+bool rasterNameTaken(const CadCanvas& c, const QString& name) {
+  if (c.layerVisible.contains(name)) return true;
+  const auto holds = [&name](const auto& rasters) {
+    for (const CadCanvas::RasterLayer& r : rasters)
+      if (r.layer == name) return true;
+    return false;
+  };
+  if (holds(c.rasters)) return true;
+  for (const auto* steps : {&c.undoSnapshots, &c.redoSnapshots})
+    for (const DocumentSnapshot& s : *steps)
+      if (holds(s.rasters)) return true;
+  return false;
+}

@@ -219,6 +219,28 @@ class TestRasterLayers : public QObject {
     QCOMPARE(c.polylines.size(), std::size_t(1));
     QCOMPARE(layers(), all);
   }
+
+  // An image deleted and another added after it: undoing the delete brings the first back
+  // beside the second, each under its own layer name.
+  void deletedImageNameStaysTaken() {
+    CadCanvas c;
+    QVERIFY(c.addRaster(tif("rgb.tif"), 31983, nullptr, nullptr));
+    QVERIFY(c.forceDeleteLayer("GEOTIFF_1"));
+    QVERIFY(c.addRaster(tif("gray.tif"), 31983, nullptr, nullptr));
+    QVERIFY(c.addRaster(tif("rgb.tif"), 31983, nullptr, nullptr));
+    const auto layers = [&c] {
+      QStringList out;
+      for (const CadCanvas::RasterLayer& r : c.rasters)
+        out << r.layer + QLatin1Char(' ') + QFileInfo(r.path).fileName();
+      return out;
+    };
+    QCOMPARE(layers(), QStringList({"GEOTIFF_2 gray.tif", "GEOTIFF_3 rgb.tif"}));
+    c.undo();
+    QCOMPARE(layers(),
+             QStringList({"GEOTIFF_1 rgb.tif", "GEOTIFF_2 gray.tif", "GEOTIFF_3 rgb.tif"}));
+    QVERIFY(c.addRaster(tif("gray.tif"), 31983, nullptr, nullptr));
+    QCOMPARE(c.rasters.back().layer, QStringLiteral("GEOTIFF_4"));
+  }
 };
 
 QTEST_MAIN(TestRasterLayers)
