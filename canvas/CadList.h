@@ -3,6 +3,8 @@
 // chunks of 1024. Copying it copies a handful of chunk handles, and changing one
 // element afterwards copies only that element's chunk, so the fifty undo snapshots of
 // a drawing of hundreds of thousands of polylines cost little more than the drawing.
+// The first chunk grows as elements come (a list of three holds three), each later one is
+// allocated at its full size once.
 #include <QList>
 
 #include <cstddef>
@@ -109,18 +111,12 @@ class CadList {
   T& back() { return (*this)[size_ - 1]; }
 
   void push_back(const T& v) {
-    if ((size_ & kMask) == 0) {
-      chunks_.append(QList<T>());
-      chunks_.last().reserve(qsizetype(kChunk));
-    }
+    startChunk();
     chunks_.last().append(v);
     ++size_;
   }
   void push_back(T&& v) {
-    if ((size_ & kMask) == 0) {
-      chunks_.append(QList<T>());
-      chunks_.last().reserve(qsizetype(kChunk));
-    }
+    startChunk();
     chunks_.last().append(std::move(v));
     ++size_;
   }
@@ -149,6 +145,12 @@ class CadList {
   void resize(std::size_t n, const T& v) {
     while (size_ > n) pop_back();
     while (size_ < n) push_back(v);
+  }
+  // Frees the whole chunks before element i, for a reader whose elements are taken over
+  // in order; those elements must not be read again (the size and the later ones stay).
+  void releaseBefore(std::size_t i) {
+    for (qsizetype c = 0; c < qsizetype(i >> kBits) && c < chunks_.size(); ++c)
+      chunks_[c] = QList<T>();
   }
   void swap(CadList& o) noexcept {
     chunks_.swap(o.chunks_);
@@ -199,6 +201,12 @@ class CadList {
   friend bool operator!=(const CadList& a, const CadList& b) { return !(a == b); }
 
  private:
+  void startChunk() {
+    if ((size_ & kMask) != 0) return;
+    chunks_.append(QList<T>());
+    if (size_ > 0) chunks_.last().reserve(qsizetype(kChunk));
+  }
+
   QList<QList<T>> chunks_;
   std::size_t size_ = 0;
 };

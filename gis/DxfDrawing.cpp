@@ -163,7 +163,7 @@ Report apply(CadCanvas& canvas, Opened& opened, const QString& path) {
       r.polylines.size(),
       [&](std::size_t i, CadCanvas::ImportedLine& o) -> const QString& {
         // The records before were used up once the last call's layer was read.
-        if (i % DxfImport::Polylines::kChunk == 0) r.polylines.releaseBefore(i);
+        if (i % DxfImport::Polylines::chunkSize() == 0) r.polylines.releaseBefore(i);
         DxfImport::Polyline& p = r.polylines[i];
         // A DXF elevation of 0 is also the format's default: only other values are contours.
         if (std::isfinite(p.elevation) && p.elevation != 0) {

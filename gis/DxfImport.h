@@ -16,10 +16,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <limits>
-#include <type_traits>
 #include <vector>
+
+#include "canvas/CadList.h"
 
 namespace DxfImport {
 
@@ -79,69 +79,9 @@ struct Point {
   std::uint8_t colorFrom = ColorOwn;
 };
 
-// The lines of a reading, in chunks of 1024 records rather than one array, so that the
-// drawing can take them over and give the chunks back as it goes (releaseBefore) instead of
-// holding the whole list to its end. The first chunk grows as records come (a block of three
-// lines holds three), each later one is allocated at its full size once.
-class Polylines {
- public:
-  static constexpr std::size_t kChunk = 1024;
-
-  template <typename List, typename Ref>
-  class Iter {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = Polyline;
-    using difference_type = std::ptrdiff_t;
-    using reference = Ref;
-    using pointer = std::remove_reference_t<Ref>*;
-    Iter(List* l, std::size_t i) : l_(l), i_(i) {}
-    Ref operator*() const { return (*l_)[i_]; }
-    pointer operator->() const { return &(*l_)[i_]; }
-    Iter& operator++() {
-      ++i_;
-      return *this;
-    }
-    bool operator==(const Iter& o) const { return i_ == o.i_; }
-    bool operator!=(const Iter& o) const { return i_ != o.i_; }
-
-   private:
-    List* l_;
-    std::size_t i_;
-  };
-  using iterator = Iter<Polylines, Polyline&>;
-  using const_iterator = Iter<const Polylines, const Polyline&>;
-
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  Polyline& operator[](std::size_t i) { return chunks_[i / kChunk][i % kChunk]; }
-  const Polyline& operator[](std::size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
-  const Polyline& at(std::size_t i) const { return (*this)[i]; }
-  const Polyline& front() const { return (*this)[0]; }
-  const Polyline& back() const { return (*this)[size_ - 1]; }
-  void push_back(Polyline&& p) {
-    if (size_ % kChunk == 0) {
-      chunks_.emplace_back();
-      if (size_ > 0) chunks_.back().reserve(kChunk);
-    }
-    chunks_.back().push_back(std::move(p));
-    ++size_;
-  }
-  // Frees the whole chunks before record i; those records must not be read again (the
-  // count and the later records stay where they were).
-  void releaseBefore(std::size_t i) {
-    for (std::size_t c = 0; c < i / kChunk && c < chunks_.size(); ++c)
-      std::vector<Polyline>().swap(chunks_[c]);
-  }
-  iterator begin() { return iterator(this, 0); }
-  iterator end() { return iterator(this, size_); }
-  const_iterator begin() const { return const_iterator(this, 0); }
-  const_iterator end() const { return const_iterator(this, size_); }
-
- private:
-  std::vector<std::vector<Polyline>> chunks_;
-  std::size_t size_ = 0;
-};
+// The lines of a reading, in chunks, so that the drawing can take them over and give the
+// chunks back as it goes (releaseBefore) instead of holding the whole list to its end.
+using Polylines = CadList<Polyline>;
 
 // Filled by one importDxf call, which only appends: pass a fresh Result every time.
 struct Result {
