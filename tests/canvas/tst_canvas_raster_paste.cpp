@@ -19,9 +19,29 @@ class TstCanvasRasterPaste : public QObject {
   void pastedAfterAnEditStaysThroughUndo();
 
  private:
+  bool copyOrtho(const QRectF& clip) const;
+
   QTemporaryDir dir_;
   QString tif_;
 };
+
+// The fixture as an image with every setting a paste carries, copied to the clipboard.
+bool TstCanvasRasterPaste::copyOrtho(const QRectF& clip) const {
+  CadCanvas src;
+  QString e;
+  if (!src.addRaster(tif_, 31982, &e, nullptr)) {
+    qWarning("%s", qPrintable(e));
+    return false;
+  }
+  src.rasters[0].recorte = clip;
+  src.rasters[0].shiftX = 3;
+  src.rasters[0].shiftY = -4;
+  src.rasters[0].opacity = 0.4;
+  src.rasters[0].title = "Orto";
+  src.rasters[0].frente = true;
+  src.selectedRasters = {0};
+  return src.copySelection();
+}
 
 void TstCanvasRasterPaste::initTestCase() {
   QString e;
@@ -47,19 +67,7 @@ void TstCanvasRasterPaste::pasteAcrossZones_data() {
 void TstCanvasRasterPaste::pasteAcrossZones() {
   QFETCH(int, target);
   const QRectF clip(640200, 7200100, 1500, 900);
-  {
-    CadCanvas src;
-    QString e;
-    QVERIFY2(src.addRaster(tif_, 31982, &e, nullptr), qPrintable(e));
-    src.rasters[0].recorte = clip;
-    src.rasters[0].shiftX = 3;
-    src.rasters[0].shiftY = -4;
-    src.rasters[0].opacity = 0.4;
-    src.rasters[0].title = "Orto";
-    src.rasters[0].frente = true;
-    src.selectedRasters = {0};
-    QVERIFY(src.copySelection());
-  }
+  QVERIFY(copyOrtho(clip));
   CadCanvas dst;
   QList<QString> failures;
   QCOMPARE(dst.pasteClipboardRasters(target, &failures), 1);
@@ -118,18 +126,7 @@ void TstCanvasRasterPaste::missingFileIsReported() {
 // A pasted image takes no step: undoing an edit made before the paste leaves it with the
 // settings it was pasted with.
 void TstCanvasRasterPaste::pastedAfterAnEditStaysThroughUndo() {
-  {
-    CadCanvas src;
-    QVERIFY(src.addRaster(tif_, 31982, nullptr, nullptr));
-    src.rasters[0].recorte = QRectF(640200, 7200100, 1500, 900);
-    src.rasters[0].shiftX = 3;
-    src.rasters[0].shiftY = -4;
-    src.rasters[0].opacity = 0.4;
-    src.rasters[0].title = "Orto";
-    src.rasters[0].frente = true;
-    src.selectedRasters = {0};
-    QVERIFY(src.copySelection());
-  }
+  QVERIFY(copyOrtho(QRectF(640200, 7200100, 1500, 900)));
   CadCanvas dst;
   dst.addPolylines({{{640000, 7200000}, {640010, 7200000}}}, "Divisas", false);
   QCOMPARE(dst.pasteClipboardRasters(31982, nullptr), 1);

@@ -38,6 +38,26 @@ class TestRasterLayers : public QObject {
   QTemporaryDir dir;
   QString tif(const QString& n) const { return dir.filePath(n); }
 
+  // An XYZ source on a loopback port nobody serves: opening reads no tile.
+  QString offlineMap(QString* error) const {
+    OnlineSource s;
+    s.kind = 2;
+    s.url = "http://127.0.0.1:9/{z}/{x}/{y}.png";
+    s.maxZoom = 14;
+    return Gdal::onlineDescriptor(s, QRectF(330000, 7395000, 1000, 800), 31983,
+                                  dir.filePath("cache"), error);
+  }
+  // "layer file opacity" a raster, in the drawing's order; `online` names the map source.
+  static QStringList rasterList(const CadCanvas& c, const QString& online = QString()) {
+    QStringList out;
+    for (const CadCanvas::RasterLayer& r : c.rasters)
+      out << QStringLiteral("%1 %2 %3")
+                 .arg(r.layer, !online.isEmpty() && r.path == online ? QStringLiteral("online")
+                                                                     : QFileInfo(r.path).fileName())
+                 .arg(r.opacity);
+    return out;
+  }
+
  private slots:
   void initTestCase() {
     QVERIFY(Gdal::available());
@@ -144,14 +164,8 @@ class TestRasterLayers : public QObject {
   }
 
   void onlineLayers() {
-    // An XYZ source on a loopback port nobody serves: opening reads no tile.
-    OnlineSource s;
-    s.kind = 2;
-    s.url = "http://127.0.0.1:9/{z}/{x}/{y}.png";
-    s.maxZoom = 14;
     QString e;
-    const QString d = Gdal::onlineDescriptor(s, QRectF(330000, 7395000, 1000, 800), 31983,
-                                             dir.filePath("cache"), &e);
+    const QString d = offlineMap(&e);
     QVERIFY2(!d.isEmpty(), qPrintable(e));
 
     CadCanvas c;
@@ -187,37 +201,23 @@ class TestRasterLayers : public QObject {
   // Images enter the drawing without a step of their own: undoing an edit made before them
   // takes the edit back and leaves them, file and online, each at its end of the list.
   void addedRastersStayThroughUndo() {
-    OnlineSource s;
-    s.kind = 2;
-    s.url = "http://127.0.0.1:9/{z}/{x}/{y}.png";
-    s.maxZoom = 14;
     QString e;
-    const QString d = Gdal::onlineDescriptor(s, QRectF(330000, 7395000, 1000, 800), 31983,
-                                             dir.filePath("cache"), &e);
+    const QString d = offlineMap(&e);
     QVERIFY2(!d.isEmpty(), qPrintable(e));
     CadCanvas c;
     QVERIFY(c.addRaster(tif("rgb.tif"), 31983, nullptr, nullptr));
     c.addPolylines({{{330000, 7396000}, {330010, 7396000}}}, "Divisas", false);
     QVERIFY(c.addRaster(tif("gray.tif"), 31983, nullptr, nullptr));
     QVERIFY(c.addOnlineRaster(d, 31983, "Mapa", 0.4, nullptr, "ON_"));
-    const auto layers = [&c, &d] {
-      QStringList out;
-      for (const CadCanvas::RasterLayer& r : c.rasters)
-        out << QStringLiteral("%1 %2 %3")
-                   .arg(r.layer,
-                        r.path == d ? QStringLiteral("online") : QFileInfo(r.path).fileName())
-                   .arg(r.opacity);
-      return out;
-    };
     const QStringList all = {"ON_Mapa online 0.4", "GEOTIFF_1 rgb.tif 1", "GEOTIFF_2 gray.tif 1"};
-    QCOMPARE(layers(), all);
+    QCOMPARE(rasterList(c, d), all);
     QCOMPARE(c.undoDepth(), 1);
     c.undo();
     QCOMPARE(c.polylines.size(), std::size_t(0));
-    QCOMPARE(layers(), all);
+    QCOMPARE(rasterList(c, d), all);
     c.redo();
     QCOMPARE(c.polylines.size(), std::size_t(1));
-    QCOMPARE(layers(), all);
+    QCOMPARE(rasterList(c, d), all);
   }
 
   // An image deleted and another added after it: undoing the delete brings the first back
@@ -228,16 +228,10 @@ class TestRasterLayers : public QObject {
     QVERIFY(c.forceDeleteLayer("GEOTIFF_1"));
     QVERIFY(c.addRaster(tif("gray.tif"), 31983, nullptr, nullptr));
     QVERIFY(c.addRaster(tif("rgb.tif"), 31983, nullptr, nullptr));
-    const auto layers = [&c] {
-      QStringList out;
-      for (const CadCanvas::RasterLayer& r : c.rasters)
-        out << r.layer + QLatin1Char(' ') + QFileInfo(r.path).fileName();
-      return out;
-    };
-    QCOMPARE(layers(), QStringList({"GEOTIFF_2 gray.tif", "GEOTIFF_3 rgb.tif"}));
+    QCOMPARE(rasterList(c), QStringList({"GEOTIFF_2 gray.tif 1", "GEOTIFF_3 rgb.tif 1"}));
     c.undo();
-    QCOMPARE(layers(),
-             QStringList({"GEOTIFF_1 rgb.tif", "GEOTIFF_2 gray.tif", "GEOTIFF_3 rgb.tif"}));
+    QCOMPARE(rasterList(c),
+             QStringList({"GEOTIFF_1 rgb.tif 1", "GEOTIFF_2 gray.tif 1", "GEOTIFF_3 rgb.tif 1"}));
     QVERIFY(c.addRaster(tif("gray.tif"), 31983, nullptr, nullptr));
     QCOMPARE(c.rasters.back().layer, QStringLiteral("GEOTIFF_4"));
   }
