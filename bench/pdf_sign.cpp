@@ -12,49 +12,26 @@
 #include <QRandomGenerator>
 #include <QString>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/ChildPeak.h"
 #include "pdf/PdfSign.h"
 #include "pdf/PdfSignCrypto.h"
-
-extern char** environ;
 
 namespace {
 
 std::string g_self, g_dir, g_pdf, g_twice;
 const char* kPassword = "bench-senha";
 
-long run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  rusage use{};
-  if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return -1;
-  return use.ru_maxrss;
-}
-
 void measure(benchmark::State& state, const std::vector<std::string>& args,
              const std::string& file) {
   long peak = 0;
   for (auto _ : state) {
-    const long kb = run(args);
+    const long kb = ChildPeak::run(args);
     if (kb < 0) {
       state.SkipWithError("o processo falhou");
       return;
@@ -116,7 +93,7 @@ bool makePdf() {
       "; rm -rf nss; mkdir nss; certutil -N -d sql:nss --empty-password; pk12util -i bench.pfx -d "
       "sql:nss -W " +
       kPassword + " >/dev/null";
-  if (run({"/bin/sh", "-c", keys}) < 0) return false;
+  if (ChildPeak::run({"/bin/sh", "-c", keys}) < 0) return false;
   const int pages = 400, side = 209;  // 209 x 209 x 3 bytes: about 128 KiB per page
   QByteArray pdf = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
   std::vector<qint64> offs(size_t(3 + 3 * pages) + 1, 0);
@@ -176,7 +153,7 @@ int main(int argc, char** argv) {
   g_self = n > 0 ? std::string(buf, size_t(n)) : std::string("/proc/self/exe");
   // The files are made by a child process: the measured processes start from this one, and
   // its peak memory would count in theirs.
-  if (run({g_self, "--gerar"}) < 0) {
+  if (ChildPeak::run({g_self, "--gerar"}) < 0) {
     fprintf(stderr, "não foi possível gerar o PDF de teste\n");
     return 1;
   }

@@ -11,48 +11,24 @@
 #include <QFileInfo>
 #include <QString>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/ChildPeak.h"
 #include "pdf/PdfText.h"
-
-extern char** environ;
 
 namespace {
 
 std::string g_self;
 std::string g_pdf;
 
-// Runs a program to its end; returns its peak resident memory in KiB, or -1.
-long rodar(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t acoes;
-  posix_spawn_file_actions_init(&acoes);
-  posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &acoes, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&acoes);
-  if (rc != 0) return -1;
-  int status = 0;
-  rusage uso{};
-  if (wait4(pid, &status, 0, &uso) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return -1;
-  return uso.ru_maxrss;
-}
-
 void medir(benchmark::State& state, const std::vector<std::string>& args) {
   long pico = 0;
   for (auto _ : state) {
-    const long kb = rodar(args);
+    const long kb = ChildPeak::run(args);
     if (kb < 0) {
       state.SkipWithError("o processo falhou");
       return;
@@ -80,8 +56,8 @@ std::vector<std::string> g_corpus;
 void medirCorpus(benchmark::State& state, bool nosso) {
   for (auto _ : state) {
     for (const std::string& f : g_corpus) {
-      const long kb =
-          nosso ? rodar({g_self, "--extrair", "paginas", f}) : rodar({"pdftotext", f, "-"});
+      const long kb = nosso ? ChildPeak::run({g_self, "--extrair", "paginas", f})
+                            : ChildPeak::run({"pdftotext", f, "-"});
       if (kb < 0) {
         state.SkipWithError(("o processo falhou em " + f).c_str());
         return;
@@ -112,7 +88,8 @@ bool gerarPdf() {
   if (QFile::exists(QString::fromStdString(g_pdf))) return true;
   const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
                          QStringLiteral("/../tests/data/sigef/pdf/gerar_pdf.py");
-  return rodar({"/usr/bin/python3", script.toStdString(), "memorial", g_pdf, "300", "esboco"}) >= 0;
+  return ChildPeak::run(
+             {"/usr/bin/python3", script.toStdString(), "memorial", g_pdf, "300", "esboco"}) >= 0;
 }
 
 void listarCorpus() {
