@@ -2,17 +2,22 @@
 // the whole import path (reading, mapping, zone, building, survey points) beside the same path
 // through the first reader (the test kit's), a plain C++ pass over the same bytes and Python's
 // csv module reading the file, in one run. Peaks are the resident memory's high-water mark
-// during each benchmark (reset before it).
+// during each benchmark (reset before it); the import also runs as a process of its own from
+// the file on the disk, as Python does, each with its own peak.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <sys/resource.h>
+#include <unistd.h>
 #include <QFile>
 #include <QLocale>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <random>
+#include <string>
 
+#include "bench/ChildPeak.h"
 #include "bench/PeakMemory.h"
 #include "bench/PontosFile.h"
 #include "canvas/CadCanvas.h"
@@ -71,20 +76,24 @@ auto porPontos(Montar montar) {
   };
 }
 
+// As the import command: each point made straight into its survey point.
+std::vector<CadCanvas::SurveyPoint> pontosDoComando(const ImportPontos::Tabela& t,
+                                                    const std::vector<ImportPontos::Papel>& p,
+                                                    int f) {
+  std::vector<CadCanvas::SurveyPoint> pts;
+  pts.reserve(t.linhas.size());
+  ImportPontos::montar(
+      t, p, f, [&](ImportPontos::Ponto& q) { pts.push_back(ponto(q)); },
+      [&](size_t i) { return pts[i].name; });
+  return pts;
+}
+
 void BM_ImportPontos(benchmark::State& state) {
   caminho<ImportPontos::Tabela>(
       state, [](const QByteArray& b) { return ImportPontos::ler(b); },
       [](const ImportPontos::Tabela& t) { return ImportPontos::mapearAuto(t); },
       [](const ImportPontos::Tabela& t) { return ImportPontos::fusoDoArquivo(t); },
-      [](const ImportPontos::Tabela& t, const std::vector<ImportPontos::Papel>& p, int f) {
-        // As the import command: each point made straight into its survey point.
-        std::vector<CadCanvas::SurveyPoint> pts;
-        pts.reserve(t.linhas.size());
-        ImportPontos::montar(
-            t, p, f, [&](ImportPontos::Ponto& q) { pts.push_back(ponto(q)); },
-            [&](size_t i) { return pts[i].name; });
-        return pts;
-      });
+      pontosDoComando);
 }
 BENCHMARK(BM_ImportPontos)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -145,21 +154,71 @@ void BM_PythonCsvReference(benchmark::State& state) {
   QFile f(path);
   if (f.open(QIODevice::WriteOnly)) f.write(file());
   f.close();
+  const std::string script =
+      "import csv, sys\nrows = []\nr = csv.reader(open(sys.argv[1], "
+      "encoding='utf-8', newline=''), delimiter=';')\n"
+      "next(r)\nfor c in r: rows.append((c[0], float(c[1].replace(',', "
+      "'.')), float(c[2].replace(',', '.')), "
+      "float(c[3].replace(',', '.'))))\n";
+  long peak = 0;
   for (auto _ : state) {
-    QProcess p;
-    p.start("/usr/bin/python3", {"-c",
-                                 "import csv, sys\nrows = []\nr = csv.reader(open(sys.argv[1], "
-                                 "encoding='utf-8', newline=''), delimiter=';')\n"
-                                 "next(r)\nfor c in r: rows.append((c[0], float(c[1].replace(',', "
-                                 "'.')), float(c[2].replace(',', '.')), "
-                                 "float(c[3].replace(',', '.'))))\n",
-                                 path});
-    p.waitForFinished(-1);
-    if (p.exitCode() != 0) state.SkipWithError("python falhou");
+    const long kb = ChildPeak::run({"/usr/bin/python3", "-c", script, path.toStdString()});
+    if (kb < 0) {
+      state.SkipWithError("python falhou");
+      return;
+    }
+    peak = std::max(peak, kb);
   }
+  // The interpreter's peak as its own process: the import's peak above is this process's.
+  state.counters["peak_MB"] = double(peak) / 1024.0;
 }
 BENCHMARK(BM_PythonCsvReference)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+std::string g_self;
+
+// The import path as a process of its own, as Python's run is: the file read from the disk,
+// the table, the mapping, the zone and the survey points; its peak beside the interpreter's.
+int importarArquivo(const char* caminho) {
+  QFile f(QString::fromLocal8Bit(caminho));
+  if (!f.open(QIODevice::ReadOnly)) return 1;
+  const QByteArray b = f.readAll();
+  f.close();
+  const ImportPontos::Tabela t = ImportPontos::ler(b);
+  const ImportPontos::Mapeamento m = ImportPontos::mapearAuto(t);
+  const int fuso = ImportPontos::fusoDoArquivo(t);
+  const std::vector<CadCanvas::SurveyPoint> pts = pontosDoComando(t, m.papeis, fuso ? fuso : 23);
+  return pts.size() == size_t(kRows) ? 0 : 1;
+}
+
+void BM_ImportPontosProcesso(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("pontos.csv");
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly)) f.write(file());
+  f.close();
+  long peak = 0;
+  for (auto _ : state) {
+    const long kb = ChildPeak::run({g_self, "--importar", path.toStdString()});
+    if (kb < 0) {
+      state.SkipWithError("a importação falhou");
+      return;
+    }
+    peak = std::max(peak, kb);
+  }
+  state.counters["peak_MB"] = double(peak) / 1024.0;
+}
+BENCHMARK(BM_ImportPontosProcesso)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--importar") return importarArquivo(argv[2]);
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  g_self = n > 0 ? std::string(self, size_t(n)) : std::string("/proc/self/exe");
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
