@@ -148,36 +148,43 @@ void BM_PlainCppPass(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainCppPass)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_PythonCsvReference(benchmark::State& state) {
+std::string g_self;
+
+// Runs `args` and the point file (written to a temporary folder) as a process of its own, each
+// round, with the process's peak as a counter.
+void processo(benchmark::State& state, std::vector<std::string> args, const char* falha) {
   QTemporaryDir dir;
   const QString path = dir.filePath("pontos.csv");
   QFile f(path);
   if (f.open(QIODevice::WriteOnly)) f.write(file());
   f.close();
-  const std::string script =
-      "import csv, sys\nrows = []\nr = csv.reader(open(sys.argv[1], "
-      "encoding='utf-8', newline=''), delimiter=';')\n"
-      "next(r)\nfor c in r: rows.append((c[0], float(c[1].replace(',', "
-      "'.')), float(c[2].replace(',', '.')), "
-      "float(c[3].replace(',', '.'))))\n";
+  args.push_back(path.toStdString());
   long peak = 0;
   for (auto _ : state) {
-    const long kb = ChildPeak::run({"/usr/bin/python3", "-c", script, path.toStdString()});
+    const long kb = ChildPeak::run(args);
     if (kb < 0) {
-      state.SkipWithError("python falhou");
+      state.SkipWithError(falha);
       return;
     }
     peak = std::max(peak, kb);
   }
-  // The interpreter's peak as its own process: the import's peak above is this process's.
   state.counters["peak_MB"] = double(peak) / 1024.0;
+}
+
+void BM_PythonCsvReference(benchmark::State& state) {
+  processo(state,
+           {"/usr/bin/python3", "-c",
+            "import csv, sys\nrows = []\nr = csv.reader(open(sys.argv[1], "
+            "encoding='utf-8', newline=''), delimiter=';')\n"
+            "next(r)\nfor c in r: rows.append((c[0], float(c[1].replace(',', "
+            "'.')), float(c[2].replace(',', '.')), "
+            "float(c[3].replace(',', '.'))))\n"},
+           "python falhou");
 }
 BENCHMARK(BM_PythonCsvReference)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-std::string g_self;
-
 // The import path as a process of its own, as Python's run is: the file read from the disk,
-// the table, the mapping, the zone and the survey points; its peak beside the interpreter's.
+// the table, the mapping, the zone and the survey points.
 int importarArquivo(const char* caminho) {
   QFile f(QString::fromLocal8Bit(caminho));
   if (!f.open(QIODevice::ReadOnly)) return 1;
@@ -191,21 +198,7 @@ int importarArquivo(const char* caminho) {
 }
 
 void BM_ImportPontosProcesso(benchmark::State& state) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("pontos.csv");
-  QFile f(path);
-  if (f.open(QIODevice::WriteOnly)) f.write(file());
-  f.close();
-  long peak = 0;
-  for (auto _ : state) {
-    const long kb = ChildPeak::run({g_self, "--importar", path.toStdString()});
-    if (kb < 0) {
-      state.SkipWithError("a importação falhou");
-      return;
-    }
-    peak = std::max(peak, kb);
-  }
-  state.counters["peak_MB"] = double(peak) / 1024.0;
+  processo(state, {g_self, "--importar"}, "a importação falhou");
 }
 BENCHMARK(BM_ImportPontosProcesso)->Unit(benchmark::kMillisecond)->Iterations(2);
 
