@@ -3,8 +3,10 @@
 // chunks of 1024. Copying it copies a handful of chunk handles, and changing one
 // element afterwards copies only that element's chunk, so the fifty undo snapshots of
 // a drawing of hundreds of thousands of polylines cost little more than the drawing.
-// The first chunk grows as elements come (a list of three holds three), each later one is
-// allocated at its full size once.
+// Every chunk is allocated at its full size once. A list that asks for it (kGrowFirstChunk:
+// many small lists, such as a DXF's block definitions) lets its first chunk grow as elements
+// come instead, so a list of three holds three; a large list filled that way would copy its
+// first chunk as it grows, and the copies stay in the heap.
 #include <QList>
 
 #include <cstddef>
@@ -12,7 +14,7 @@
 #include <iterator>
 #include <utility>
 
-template <typename T>
+template <typename T, bool kGrowFirstChunk = false>
 class CadList {
   static constexpr std::size_t kBits = 10;
   static constexpr std::size_t kChunk = std::size_t(1) << kBits;
@@ -204,7 +206,7 @@ class CadList {
   void startChunk() {
     if ((size_ & kMask) != 0) return;
     chunks_.append(QList<T>());
-    if (size_ > 0) chunks_.last().reserve(qsizetype(kChunk));
+    if (!kGrowFirstChunk || size_ > 0) chunks_.last().reserve(qsizetype(kChunk));
   }
 
   QList<QList<T>> chunks_;

@@ -80,8 +80,9 @@ struct Point {
 };
 
 // The lines of a reading, in chunks, so that the drawing can take them over and give the
-// chunks back as it goes (releaseBefore) instead of holding the whole list to its end.
-using Polylines = CadList<Polyline>;
+// chunks back as it goes (releaseBefore) instead of holding the whole list to its end. The
+// first chunk grows as lines come: a block definition of three lines holds three.
+using Polylines = CadList<Polyline, true>;
 
 // Filled by one importDxf call, which only appends: pass a fresh Result every time.
 struct Result {
