@@ -26,14 +26,13 @@
 void MainWindow::applyDarkTheme(bool dark) {
   darkTheme = dark;
   applyApplicationTheme(dark);
+  auto* panel = layersDock ? qobject_cast<LayersPanel*>(layersDock->widget()) : nullptr;
   // The layer rows are rebuilt below (step 13, before the next paint): dropped now, the
   // new sheets do not polish them on their way out.
-  if (auto* panel = layersDock ? qobject_cast<LayersPanel*>(layersDock->widget()) : nullptr;
-      panel && layersTable)
-    panel->clearRows();
+  if (panel && layersTable) panel->clearRows();
   // The panel takes the theme's whole sheets before the application's, whose repolish then
   // covers them: the rebuild finds them set (two polishes of the panel instead of three).
-  if (auto* panel = layersDock ? qobject_cast<LayersPanel*>(layersDock->widget()) : nullptr)
+  if (panel)
     panel->restyle(dark);
   else if (layersDock && layersDock->widget())
     layersDock->widget()->setStyleSheet(panelDialogStyleSheetBase(dark));
