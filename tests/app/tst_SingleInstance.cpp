@@ -92,39 +92,36 @@ struct User {
             p.readAllStandardError()};
   }
 
-  bool waitForLog(const QString& text) const {
+  // Polls `done` every `everyMs` until it holds; false after the hang guard's 30 s (times the
+  // factor): what is waited for takes milliseconds.
+  template <typename F>
+  static bool pollUntil(F done, int everyMs) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < TimeScale::ms(30000)) {
-      if (log().contains(text)) return true;
-      QTest::qWait(50);
+      if (done()) return true;
+      QTest::qWait(everyMs);
     }
     return false;
+  }
+  bool waitForLog(const QString& text) const {
+    return pollUntil([&] { return log().contains(text); }, 50);
   }
   // True once a connection to the running copy is taken within a second.
   bool acceptsAgain() const {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < TimeScale::ms(30000)) {
-      QLocalSocket probe;
-      probe.connectToServer(socketPath(), QIODevice::ReadWrite);
-      if (probe.waitForConnected(1000)) {
-        probe.abort();
-        return true;
-      }
-      QTest::qWait(20);
-    }
-    return false;
+    return pollUntil(
+        [&] {
+          QLocalSocket probe;
+          probe.connectToServer(socketPath(), QIODevice::ReadWrite);
+          if (!probe.waitForConnected(1000)) return false;
+          probe.abort();
+          return true;
+        },
+        20);
   }
   bool waitForSocket(const QString& path = QString()) const {
     const QString socket = path.isEmpty() ? socketPath() : path;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < TimeScale::ms(30000)) {
-      if (QFileInfo::exists(socket)) return true;
-      QTest::qWait(20);
-    }
-    return false;
+    return pollUntil([&] { return QFileInfo::exists(socket); }, 20);
   }
 };
 
