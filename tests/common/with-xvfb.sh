@@ -3,20 +3,36 @@
 # (-displayfd), so two tests started at the same moment never end up on one server (xvfb-run -a
 # looks for a free number and starts the server after, and two runs could take the same), and
 # only holders of this run's cookie may connect.
+# What could make a client of the command miss its own server, and why it cannot here:
+# - A server resets when its last client leaves (a program closed before the next one starts,
+#   each xdotool call): it drops its cookies and reads the authority file again, and a client
+#   connecting meanwhile is turned away ("could not connect to display"), more often on a busy
+#   machine. -noreset: this server never resets.
+# - -displayfd takes no lock file, so starters that look only at /tmp/.X<n>-lock (xvfb-run -a,
+#   other suites' scripts) take the number as free and start a server on it, which replaces
+#   and, when it gives up, deletes the number's socket file. The lock is written here, with the
+#   server's pid in the X server's own form, as soon as the number is known.
+# - The clients' cookie is the one the server read at its start: one entry for any display,
+#   written before the server starts and never rewritten (no entry added after the number).
 # Usage: with-xvfb.sh SCREEN COMMAND [ARGUMENT ...]   (SCREEN such as 1600x1000x24)
 set -eu
 screen=$1
 shift
 dir=$(mktemp -d "${TMPDIR:-/tmp}/xvfb.XXXXXX")
 xpid=
+lock=
 finish() {
   [ -n "$xpid" ] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+  # Only a lock still naming this server is removed.
+  if [ -n "$lock" ] && [ "$(tr -dc '0-9' <"$lock" 2>/dev/null)" = "$xpid" ]; then
+    rm -f "$lock"
+  fi
   rm -rf "$dir"
 }
 trap finish EXIT
 trap 'exit 143' INT TERM
-# The server takes the cookie from an entry that names no display (its number is not known
-# yet); the clients get one for the display once the server has picked it.
+# The cookie entry names no display (family "wild"): it holds for whatever number the server
+# picks, for the server and its clients alike.
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 /usr/bin/python3 - "$dir/Xauthority" "$cookie" <<'PY'
 import os, struct, sys
@@ -29,12 +45,12 @@ os.write(fd, entry)
 os.close(fd)
 PY
 export XAUTHORITY="$dir/Xauthority"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -auth "$XAUTHORITY" \
+Xvfb -displayfd 3 -noreset -screen 0 "$screen" -nolisten tcp -auth "$XAUTHORITY" \
   3>"$dir/display" >"$dir/log" 2>&1 &
 xpid=$!
-# The number is written once the server accepts connections.
+# The number, ended by its newline, is written once the server accepts connections.
 i=0
-while ! grep -q '[0-9]' "$dir/display" 2>/dev/null; do
+while ! grep -q '^[0-9][0-9]*$' "$dir/display" 2>/dev/null; do
   if ! kill -0 "$xpid" 2>/dev/null; then
     echo "with-xvfb.sh: o Xvfb não iniciou:" >&2
     cat "$dir/log" >&2
@@ -44,9 +60,18 @@ while ! grep -q '[0-9]' "$dir/display" 2>/dev/null; do
   [ "$i" -le 6000 ] || { echo "with-xvfb.sh: o Xvfb não respondeu" >&2; exit 1; }
   sleep 0.05
 done
-DISPLAY=":$(tr -dc '0-9' <"$dir/display")"
+number=$(tr -dc '0-9' <"$dir/display")
+# The lock in the X server's form (the pid in ten columns and a newline), created only if no
+# other holds the number's lock: written beside and linked, so it never appears half written.
+part=$(mktemp "/tmp/.tX$number-lock.XXXXXX")
+printf '%10d\n' "$xpid" >"$part"
+chmod 444 "$part"
+if ln "$part" "/tmp/.X$number-lock" 2>/dev/null; then
+  lock=/tmp/.X$number-lock
+fi
+rm -f "$part"
+DISPLAY=":$number"
 export DISPLAY
-xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
 status=0
 "$@" || status=$?
 exit "$status"
