@@ -4,6 +4,10 @@
 
 #include <QVariant>
 
+#include <cerrno>
+
+#include "base/WriteCause.h"
+
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #endif
@@ -12,6 +16,7 @@ namespace AtomicFile {
 namespace {
 
 constexpr char kWritten[] = "mrvdAtomicWritten";
+constexpr char kCause[] = "mrvdAtomicCause";
 // Every this many bytes the system is asked to start writing the file out: the commit's
 // wait for the disk then covers only the last stretch instead of the whole file.
 constexpr int kWriteBackShift = 23;  // 8 MiB
@@ -20,14 +25,69 @@ qint64 written(const QSaveFile& file) {
   return file.property(kWritten).toLongLong();
 }
 
+// QIODevice::setErrorString is protected; reached through a member pointer taken in a class
+// derived from it, it applies to any device.
+struct DeviceError : QIODevice {
+  static void set(QIODevice& device, const QString& text) {
+    (device.*(&DeviceError::setErrorString))(text);
+  }
+};
+
+// Keeps the first cause: a later failure on the same file (the commit after a failed write)
+// says what the first one did.
+QString remember(QSaveFile& file, QString cause) {
+  const QString first = file.property(kCause).toString();
+  if (!first.isEmpty()) cause = first;
+  if (cause.isEmpty()) cause = file.errorString();
+  file.setProperty(kCause, cause);
+  return cause;
+}
+
+// The cause of a write or flush that just failed: its error number, else what the folder
+// and the limits show, while the cut file still takes its room.
+QString causeNow(const QSaveFile& file, int err, qint64 bytes) {
+  QString cause = err == EINTR ? QString() : WriteCause::fromErrno(err);
+  if (cause.isEmpty()) cause = WriteCause::diagnose(file.fileName(), bytes);
+  return cause;
+}
+
+void fail(QSaveFile& file, const QString& cause) {
+  const QString text = remember(file, cause);
+  file.cancelWriting();
+  DeviceError::set(file, text);
+}
+
 }  // namespace
+
+bool open(QSaveFile& file, QIODevice::OpenMode mode) {
+  errno = 0;
+  if (file.open(mode)) return true;
+  const int err = errno;
+  // The folder tells a missing or closed folder for sure; the error number the rest.
+  QString cause = WriteCause::diagnose(file.fileName());
+  if (cause.isEmpty() && err != EINTR) cause = WriteCause::fromErrno(err);
+  DeviceError::set(file, remember(file, cause));
+  return false;
+}
+
+QString errorText(const QSaveFile& file) {
+  QString cause = file.property(kCause).toString();
+  // A failure outside the file (a PDF painter that would not start): what the folder shows,
+  // else Qt's own text.
+  if (cause.isEmpty()) cause = WriteCause::diagnose(file.fileName());
+  return cause.isEmpty() ? file.errorString() : cause;
+}
 
 bool write(QSaveFile& file, const char* data, qint64 size) {
   if (size <= 0) return size == 0;
   const qint64 before = written(file);
   file.setProperty(kWritten, before + size);
+  // The error number right after the short count is the failing call's (a write past the
+  // size limit or into a full disk): nothing in between touches it.
+  errno = 0;
   if (file.write(data, size) != size) {
-    file.cancelWriting();
+    const int err = errno;
+    fail(file, causeNow(file, err, before + size));
     return false;
   }
 #ifdef Q_OS_LINUX
@@ -44,12 +104,26 @@ bool write(QSaveFile& file, const QByteArray& bytes) {
 
 bool commit(QSaveFile& file) {
   const qint64 expected = written(file);
-  if (!file.flush() || file.error() != QFileDevice::NoError || file.pos() != expected ||
-      file.size() != expected) {
-    file.cancelWriting();
+  if (!file.property(kCause).toString().isEmpty()) {
+    fail(file, {});
     return false;
   }
-  return file.commit();
+  errno = 0;
+  const bool flushed = file.flush();
+  const int err = errno;
+  if (!flushed || file.error() != QFileDevice::NoError || file.pos() != expected ||
+      file.size() != expected) {
+    fail(file, causeNow(file, flushed ? 0 : err, qMax(expected, file.pos())));
+    return false;
+  }
+  errno = 0;
+  if (file.commit()) return true;
+  // The rename (or the sync before it) failed; the temporary file is gone already.
+  const int commitErr = errno;
+  QString cause = commitErr == EINTR ? QString() : WriteCause::fromErrno(commitErr);
+  if (cause.isEmpty()) cause = WriteCause::diagnose(file.fileName());
+  DeviceError::set(file, remember(file, cause));
+  return false;
 }
 
 Sink::Sink(QSaveFile& file) : file_(file) {

@@ -5,11 +5,18 @@
 // position, so nothing in the file itself tells the cut. Every byte therefore goes through
 // AtomicFile::write, which counts what the caller meant to write, and commit compares that
 // count with what reached the disk.
+// A failure keeps the cause of the first failing call (disk full, size limit, no permission,
+// missing folder) in Portuguese as the file's errorString and in errorText: what the
+// cancellation that follows would put there ("Gravação cancelada pelo aplicativo") blames the
+// program and says nothing of why.
 #include <QByteArray>
 #include <QIODevice>
 #include <QSaveFile>
 
 namespace AtomicFile {
+
+// Opens the file for writing; on failure the file's errorString names the cause.
+bool open(QSaveFile& file, QIODevice::OpenMode mode = QIODevice::WriteOnly);
 
 // Writes all of the bytes; false on a short count or an error, the file then cancelled
 // (the old file stays, and commit fails).
@@ -19,6 +26,11 @@ bool write(QSaveFile& file, const char* data, qint64 size);
 // Flushes, checks that the file holds exactly the bytes written through write, then
 // commits; on any failure the write is cancelled and the old file stays.
 bool commit(QSaveFile& file);
+
+// The cause of the failed open, write or commit, in Portuguese ("disco cheio", "arquivo maior
+// que o limite permitido", "sem permissão na pasta", "pasta inexistente", or the system's
+// text): the first failure's, whatever was called on the file after it.
+QString errorText(const QSaveFile& file);
 
 // For writers that stream into a device of their own (PDF and PNG writers, the drawing
 // and DXF writers): every write it receives goes through AtomicFile::write.

@@ -122,14 +122,17 @@ bool backupBeforeSave(const QString& path, QString* error) {
   // Written beside the archive and renamed over it only when complete, so a failed write
   // never loses the earlier backups.
   QSaveFile file(archivePath);
-  if (!file.open(QIODevice::WriteOnly)) {
-    setError(error, QStringLiteral("Não foi possível criar o backup: %1").arg(file.errorString()));
+  if (!AtomicFile::open(file, QIODevice::WriteOnly)) {
+    setError(
+        error,
+        QStringLiteral("Não foi possível criar o backup: %1").arg(AtomicFile::errorText(file)));
     return false;
   }
   const QByteArray archive = ZipStore::build(members, now);
   if (!AtomicFile::write(file, archive) || !AtomicFile::commit(file)) {
     file.cancelWriting();
-    setError(error, QStringLiteral("Falha ao gravar o conteúdo do backup."));
+    setError(error, QStringLiteral("Falha ao gravar o conteúdo do backup: %1.")
+                        .arg(AtomicFile::errorText(file)));
     return false;
   }
 

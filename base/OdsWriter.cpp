@@ -21,14 +21,17 @@ bool writeEntries(const QString& path, const Members& members, QString* error) {
     return false;
   }
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    setError(error, QStringLiteral("Não foi possível criar o arquivo: %1").arg(file.errorString()));
+  if (!AtomicFile::open(file, QIODevice::WriteOnly)) {
+    setError(
+        error,
+        QStringLiteral("Não foi possível criar o arquivo: %1").arg(AtomicFile::errorText(file)));
     return false;
   }
   const QByteArray archive = ZipStore::build(members, QDateTime::currentDateTime());
   if (!AtomicFile::write(file, archive) || !AtomicFile::commit(file)) {
     file.cancelWriting();
-    setError(error, QStringLiteral("Falha ao gravar o conteúdo do arquivo."));
+    setError(error, QStringLiteral("Falha ao gravar o conteúdo do arquivo: %1.")
+                        .arg(AtomicFile::errorText(file)));
     return false;
   }
   return true;

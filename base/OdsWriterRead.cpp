@@ -215,8 +215,9 @@ bool extractZipToDir(const QByteArray& archive, const QString& folder,
     // Written beside the target and renamed over it once complete: a failed member leaves
     // no half-written file.
     QSaveFile file(outPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-      setError(error, QStringLiteral("não foi possível gravar ") + outPath);
+    if (!AtomicFile::open(file, QIODevice::WriteOnly)) {
+      setError(error, QStringLiteral("não foi possível gravar %1: %2")
+                          .arg(outPath, AtomicFile::errorText(file)));
       return false;
     }
     const qint64 room = kExtractTotalMax - total;

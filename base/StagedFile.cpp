@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/WriteCause.h"
+
 StagedFile::StagedFile(const QString& finalPath) : final_(finalPath) {}
 
 StagedFile::~StagedFile() {
@@ -24,12 +26,15 @@ bool StagedFile::open(QString* error) {
         suffix;
     QFile f(name);
     // A new file only, with the permissions any file written there would get.
+    errno = 0;
     if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
       f.close();
       temp_ = name;
       return true;
     }
-    reason = f.errorString();
+    const int err = errno;
+    reason = WriteCause::diagnose(final_);
+    if (reason.isEmpty()) reason = err ? WriteCause::fromErrno(err) : f.errorString();
     if (!QFileInfo(fi.absolutePath()).isDir() || !QFileInfo::exists(name)) break;
   }
   if (error) *error = reason;
@@ -43,7 +48,7 @@ bool StagedFile::commit(QString* error) {
   }
   if (std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(final_).constData()) !=
       0) {
-    if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+    if (error) *error = WriteCause::fromErrno(errno);
     return false;
   }
   committed_ = true;

@@ -99,7 +99,7 @@ bool CadCanvas::saveBlocksToDisk(QString* error) {
   namespace Wr = MrvdFileEntities::Write;
   const QString path = blocksFilePath();
   QSaveFile f(path);
-  bool written = f.open(QIODevice::WriteOnly);
+  bool written = AtomicFile::open(f, QIODevice::WriteOnly);
   if (written) {
     AtomicFile::Sink sink(f);
     JsonIndentedWriter w(&sink);
@@ -138,7 +138,7 @@ bool CadCanvas::saveBlocksToDisk(QString* error) {
       *error = QStringLiteral(
                    "Não foi possível gravar a biblioteca de blocos “%1”: %2. O arquivo anterior "
                    "foi mantido.")
-                   .arg(path, f.errorString());
+                   .arg(path, AtomicFile::errorText(f));
     f.cancelWriting();
     return false;
   }

@@ -107,10 +107,10 @@ QJsonObject CadCanvas::documentToJson(const QString& filePathForRasters) {
 
 bool CadCanvas::saveToFile(const QString& path, QString* error) {
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
+  if (!AtomicFile::open(f, QIODevice::WriteOnly | QIODevice::Text)) {
     if (error)
-      *error =
-          QStringLiteral("Não foi possível abrir “%1” para gravar: %2").arg(path, f.errorString());
+      *error = QStringLiteral("Não foi possível abrir “%1” para gravar: %2")
+                   .arg(path, AtomicFile::errorText(f));
     return false;
   }
   // Written as it is produced; QSaveFile keeps the old file until the commit.
@@ -118,7 +118,7 @@ bool CadCanvas::saveToFile(const QString& path, QString* error) {
   if (!MrvdDrawingFile::write(*this, &sink, folderOf(path)) || !AtomicFile::commit(f)) {
     if (error)
       *error = QStringLiteral("Não foi possível gravar “%1”: %2. O arquivo anterior foi mantido.")
-                   .arg(path, f.errorString());
+                   .arg(path, AtomicFile::errorText(f));
     f.cancelWriting();
     return false;
   }

@@ -153,16 +153,16 @@ bool saveViaDom(CadCanvas& c, const QString& path, QString* error) {
   const QJsonObject root = c.documentToJson(path);
   const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
+  if (!AtomicFile::open(f, QIODevice::WriteOnly | QIODevice::Text)) {
     if (error)
-      *error =
-          QStringLiteral("Não foi possível abrir “%1” para gravar: %2").arg(path, f.errorString());
+      *error = QStringLiteral("Não foi possível abrir “%1” para gravar: %2")
+                   .arg(path, AtomicFile::errorText(f));
     return false;
   }
   if (!AtomicFile::write(f, bytes) || !AtomicFile::commit(f)) {
     if (error)
       *error = QStringLiteral("Não foi possível gravar “%1”: %2. O arquivo anterior foi mantido.")
-                   .arg(path, f.errorString());
+                   .arg(path, AtomicFile::errorText(f));
     f.cancelWriting();
     return false;
   }

@@ -290,8 +290,10 @@ std::vector<QStringList> parseCsv(const QString& text) {
 bool exportCsv(const QString& path, const std::vector<Entry>& entries, const QStringList& names,
                QString* error) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    setError(error, QStringLiteral("Não foi possível criar o arquivo."));
+  if (!AtomicFile::open(file, QIODevice::WriteOnly)) {
+    setError(
+        error,
+        QStringLiteral("Não foi possível criar o arquivo: %1.").arg(AtomicFile::errorText(file)));
     return false;
   }
   QString text = line(kHeader());
@@ -299,7 +301,8 @@ bool exportCsv(const QString& path, const std::vector<Entry>& entries, const QSt
   const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
   if (!AtomicFile::write(file, bytes) || !AtomicFile::commit(file)) {
     file.cancelWriting();
-    setError(error, QStringLiteral("Erro ao gravar o arquivo."));
+    setError(error,
+             QStringLiteral("Erro ao gravar o arquivo: %1.").arg(AtomicFile::errorText(file)));
     return false;
   }
   return true;

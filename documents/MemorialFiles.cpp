@@ -34,12 +34,14 @@ bool generateDocx(const QString& path, const Data& data, QString* error) {
 }
 
 bool generatePdf(const QString& path, const Data& data, QString* error) {
-  const QString failed =
-      QStringLiteral("não foi possível criar o PDF (arquivo aberto em outro programa?)");
+  // The cause of the first failing call, in place of a guess at one.
+  const auto failed = [](const QSaveFile& f) {
+    return QStringLiteral("não foi possível criar o PDF: %1").arg(AtomicFile::errorText(f));
+  };
   const QString html = wordToHtml(documentBodyXml(data));
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    setError(error, failed);
+  if (!AtomicFile::open(file, QIODevice::WriteOnly)) {
+    setError(error, failed(file));
     return false;
   }
   bool painted = false;
@@ -85,7 +87,7 @@ bool generatePdf(const QString& path, const Data& data, QString* error) {
   }
   if (!painted || !AtomicFile::commit(file)) {
     file.cancelWriting();
-    setError(error, failed);
+    setError(error, failed(file));
     return false;
   }
   return true;

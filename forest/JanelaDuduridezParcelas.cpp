@@ -306,8 +306,11 @@ void JanelaDuduridez::exportarCampo(const QString& ext) {
                                                       : Inventario::csvParaCampo(parcelas);
   QSaveFile f(destino);
   const QByteArray dados = texto.toUtf8();
-  if (!f.open(QIODevice::WriteOnly) || !AtomicFile::write(f, dados) || !AtomicFile::commit(f)) {
-    mensagem(QStringLiteral("Não foi possível gravar:\n") + destino, true);
+  if (!AtomicFile::open(f, QIODevice::WriteOnly) || !AtomicFile::write(f, dados) ||
+      !AtomicFile::commit(f)) {
+    mensagem(QStringLiteral("Não foi possível gravar:\n%1\nMotivo: %2.")
+                 .arg(destino, AtomicFile::errorText(f)),
+             true);
     return;
   }
   statusBar()->showMessage(QStringLiteral("%1 parcela(s) exportada(s): %2")

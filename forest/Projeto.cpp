@@ -205,14 +205,16 @@ Projeto deJson(const QJsonObject& o) {
 
 bool salvar(const QString& caminho, const Projeto& p, QString* erro) {
   QSaveFile f(caminho);
-  if (f.open(QIODevice::WriteOnly)) {
+  if (AtomicFile::open(f, QIODevice::WriteOnly)) {
     const QByteArray bytes = QJsonDocument(paraJson(p)).toJson(QJsonDocument::Indented);
     // The size on disk is checked too: a write cut short by the system (a full disk, a size
     // limit) can still report every byte as written.
     if (AtomicFile::write(f, bytes) && AtomicFile::commit(f)) return true;
     f.cancelWriting();
   }
-  if (erro) *erro = QStringLiteral("Não foi possível gravar:\n") + caminho;
+  if (erro)
+    *erro = QStringLiteral("Não foi possível gravar:\n%1\nMotivo: %2.")
+                .arg(caminho, AtomicFile::errorText(f));
   return false;
 }
 

@@ -93,12 +93,14 @@ QString html(const Projeto& p, const Orcamento& o, const Calculo& c, const Relat
 bool propostaPdf(const QString& caminho, const Projeto& p, const Orcamento& o, QString* erro) {
   const Calculo c = calcular(p, o);
   const Relatorio::Info info = Relatorio::infoDeJson(p.dados.relatorio);
+  QSaveFile arquivo(caminho);
   auto falha = [&]() {
-    if (erro) *erro = QStringLiteral("Não foi possível criar o PDF:\n") + caminho;
+    if (erro)
+      *erro = QStringLiteral("Não foi possível criar o PDF:\n%1\nMotivo: %2.")
+                  .arg(caminho, AtomicFile::errorText(arquivo));
     return false;
   };
-  QSaveFile arquivo(caminho);
-  if (!arquivo.open(QIODevice::WriteOnly)) return falha();
+  if (!AtomicFile::open(arquivo, QIODevice::WriteOnly)) return falha();
   QTextDocument doc;
   doc.setHtml(html(p, o, c, info));
   {

@@ -81,16 +81,17 @@ QString html(const Pacote& p, int graficos) {
 }  // namespace
 
 bool pdf(const QString& caminho, const Pacote& p, QString* erro) {
-  const QString falha = QStringLiteral("Não foi possível criar o PDF:\n") + caminho;
+  QSaveFile arquivo(caminho);
   auto falhar = [&] {
-    if (erro) *erro = falha;
+    if (erro)
+      *erro = QStringLiteral("Não foi possível criar o PDF:\n%1\nMotivo: %2.")
+                  .arg(caminho, AtomicFile::errorText(arquivo));
     return false;
   };
   const QList<QPair<QString, QImage>> imagens = graficos(p, QSize(1400, 760));
   // The file is replaced only when the whole document was written: an old report stays
   // as it was when the folder is missing or the disk fills.
-  QSaveFile arquivo(caminho);
-  if (!arquivo.open(QIODevice::WriteOnly)) return falhar();
+  if (!AtomicFile::open(arquivo, QIODevice::WriteOnly)) return falhar();
   bool comecou = false;
   {
     AtomicFile::Sink sink(arquivo);

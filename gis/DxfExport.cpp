@@ -536,9 +536,10 @@ bool write(const CadCanvas& canvas, const QString& path, bool r12, QString* erro
     QSaveFile f(path);
     // Unbuffered: Qt's commit does not see a failed flush of its buffer (a full disk or a
     // file-size limit would leave a cut file behind a reported success), a direct write does.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (!AtomicFile::open(f, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
       if (error)
-        *error = QStringLiteral("Não foi possível gravar o arquivo DXF: %1").arg(f.errorString());
+        *error = QStringLiteral("Não foi possível gravar o arquivo DXF: %1")
+                     .arg(AtomicFile::errorText(f));
       return false;
     }
     AtomicFile::Sink sink(f);
@@ -549,7 +550,8 @@ bool write(const CadCanvas& canvas, const QString& path, bool r12, QString* erro
     }
     if (o == Outcome::Failed || !AtomicFile::commit(f)) {
       if (error)
-        *error = QStringLiteral("Não foi possível gravar o arquivo DXF: %1").arg(f.errorString());
+        *error = QStringLiteral("Não foi possível gravar o arquivo DXF: %1")
+                     .arg(AtomicFile::errorText(f));
       f.cancelWriting();
       return false;
     }

@@ -68,8 +68,10 @@ bool write(const QString& path, const QString& documentName, const QVector<Featu
            int zone, QString* error) {
   const QByteArray bytes = build(documentName, features, zone);
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || !AtomicFile::write(f, bytes) || !AtomicFile::commit(f)) {
-    if (error) *error = QStringLiteral("Não foi possível gravar o arquivo KML: ") + f.errorString();
+  if (!AtomicFile::open(f, QIODevice::WriteOnly) || !AtomicFile::write(f, bytes) ||
+      !AtomicFile::commit(f)) {
+    if (error)
+      *error = QStringLiteral("Não foi possível gravar o arquivo KML: ") + AtomicFile::errorText(f);
     return false;
   }
   return true;

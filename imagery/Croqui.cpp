@@ -105,7 +105,7 @@ void trimCache() {
 void writeCache(const QString& key, const QByteArray& body) {
   if (cacheDir().isEmpty() || !QDir().mkpath(cacheDir())) return;
   QSaveFile f(cachePathFor(key));
-  if (!f.open(QIODevice::WriteOnly)) return;
+  if (!AtomicFile::open(f, QIODevice::WriteOnly)) return;
   if (!AtomicFile::write(f, body) || !AtomicFile::commit(f)) return;
   trimCache();
 }

@@ -131,7 +131,8 @@ bool prepareForSigning(QString* status) {
   use(bytes);
   QDir().mkpath(QFileInfo(cacheFile()).absolutePath());
   QSaveFile save(cacheFile());
-  if (save.open(QIODevice::WriteOnly) && AtomicFile::write(save, bytes)) AtomicFile::commit(save);
+  if (AtomicFile::open(save, QIODevice::WriteOnly) && AtomicFile::write(save, bytes))
+    AtomicFile::commit(save);
   setStatus(status, QStringLiteral("política de assinatura AD-RB obtida de ") + policyUrl());
   return true;
 }

@@ -548,11 +548,12 @@ bool signFileTo(const QString& inputPath, const QString& outputPath, const Stamp
   QSaveFile save(outputPath);
   const auto writeFail = [&] {
     if (error)
-      *error = QStringLiteral("não foi possível gravar o PDF assinado: ") + save.errorString();
+      *error =
+          QStringLiteral("não foi possível gravar o PDF assinado: ") + AtomicFile::errorText(save);
     save.cancelWriting();
     return false;
   };
-  if (!save.open(QIODevice::WriteOnly)) return writeFail();
+  if (!AtomicFile::open(save, QIODevice::WriteOnly)) return writeFail();
   QByteArray cms;
   QString signerError;
   {
@@ -574,7 +575,8 @@ bool signFileTo(const QString& inputPath, const QString& outputPath, const Stamp
   if (!AtomicFile::write(save, section.tail)) return writeFail();
   if (!AtomicFile::commit(save)) {
     if (error)
-      *error = QStringLiteral("não foi possível gravar o PDF assinado: ") + save.errorString();
+      *error =
+          QStringLiteral("não foi possível gravar o PDF assinado: ") + AtomicFile::errorText(save);
     return false;
   }
   return true;

@@ -263,15 +263,19 @@ QString proposedPath(const QString& drawingPath, const QString& objectName, cons
 
 bool write(const QString& path, const QStringList& lines, QString* error) {
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) {
-    if (error) *error = QStringLiteral("Não foi possível criar o arquivo.");
+  if (!AtomicFile::open(f, QIODevice::WriteOnly)) {
+    if (error)
+      *error =
+          QStringLiteral("Não foi possível criar o arquivo: %1.").arg(AtomicFile::errorText(f));
     return false;
   }
   QByteArray bytes;
   for (const QString& l : lines) bytes += l.toUtf8() + "\r\n";
   if (!AtomicFile::write(f, bytes) || !AtomicFile::commit(f)) {
     f.cancelWriting();
-    if (error) *error = QStringLiteral("Não foi possível salvar o arquivo.");
+    if (error)
+      *error =
+          QStringLiteral("Não foi possível salvar o arquivo: %1.").arg(AtomicFile::errorText(f));
     return false;
   }
   return true;

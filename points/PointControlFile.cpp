@@ -193,11 +193,12 @@ bool save(const QList<Site>& sites, QString* error) {
   QSaveFile f(path);
   // A write cut short by the system returns the bytes it took, without an error.
   const QByteArray bytes = buildJson(sites).toUtf8();
-  const bool written =
-      f.open(QIODevice::WriteOnly) && AtomicFile::write(f, bytes) && AtomicFile::commit(f);
+  const bool written = AtomicFile::open(f, QIODevice::WriteOnly) && AtomicFile::write(f, bytes) &&
+                       AtomicFile::commit(f);
   if (!written && error) {
-    const QString reason =
-        f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("gravação incompleta");
+    const QString reason = f.error() != QFileDevice::NoError
+                               ? AtomicFile::errorText(f)
+                               : QStringLiteral("gravação incompleta");
     *error = QStringLiteral("Não foi possível salvar o controle de pontuação: %1 (%2)")
                  .arg(reason, QDir::toNativeSeparators(path));
   }

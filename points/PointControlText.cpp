@@ -115,11 +115,12 @@ QString buildCsv(const QList<Site>& sites) {
 bool writeExport(const QString& path, const QString& text, QString* error) {
   QSaveFile f(path);
   const QByteArray bytes = text.toUtf8();
-  const bool written =
-      f.open(QIODevice::WriteOnly) && AtomicFile::write(f, bytes) && AtomicFile::commit(f);
+  const bool written = AtomicFile::open(f, QIODevice::WriteOnly) && AtomicFile::write(f, bytes) &&
+                       AtomicFile::commit(f);
   if (!written && error) {
-    const QString reason =
-        f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("gravação incompleta");
+    const QString reason = f.error() != QFileDevice::NoError
+                               ? AtomicFile::errorText(f)
+                               : QStringLiteral("gravação incompleta");
     *error = QStringLiteral("Não foi possível gravar %1: %2")
                  .arg(QDir::toNativeSeparators(path), reason);
   }

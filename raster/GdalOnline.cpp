@@ -186,7 +186,8 @@ QString quadkeyDescriptor(const QString& templ, const QRectF& area, int drawingE
       QStringLiteral("quadkey_") + QString::number(quint64(h), 16) + QStringLiteral(".xml"));
   QSaveFile f(file);
   const QByteArray bytes = desc.toUtf8();
-  if (!f.open(QIODevice::WriteOnly) || !AtomicFile::write(f, bytes) || !AtomicFile::commit(f)) {
+  if (!AtomicFile::open(f, QIODevice::WriteOnly) || !AtomicFile::write(f, bytes) ||
+      !AtomicFile::commit(f)) {
     fail(error, QStringLiteral("Não consegui gravar o arquivo de ladrilhos na pasta de cache."));
     return {};
   }

@@ -78,7 +78,8 @@ Resposta tratar(Result answer, const Consulta& q) {
     if (QDir().mkpath(q.folder)) {
       QSaveFile f(q.path);
       const QByteArray bytes = interno::areaCacheBytes(answer);
-      if (!bytes.isEmpty() && f.open(QIODevice::WriteOnly) && AtomicFile::write(f, bytes))
+      if (!bytes.isEmpty() && AtomicFile::open(f, QIODevice::WriteOnly) &&
+          AtomicFile::write(f, bytes))
         out.gravou = AtomicFile::commit(f);
       else
         f.cancelWriting();

@@ -27,7 +27,7 @@ QByteArray ler(const QString& path) {
 
 bool gravar(const QString& path, const QByteArray& bytes) {
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
+  if (!AtomicFile::open(f, QIODevice::WriteOnly)) return false;
   f.setPermissions(kSoDono);
   if (!AtomicFile::write(f, bytes) || !AtomicFile::commit(f)) return false;
   return QFile::setPermissions(path, kSoDono);

@@ -103,20 +103,20 @@ bool Memoria::salvar(const QString& path, QString* error) const {
   const QString file = path.isEmpty() ? caminho() : path;
   QDir().mkpath(QFileInfo(file).absolutePath());
   QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) {
-    if (error) *error = out.errorString();
+  if (!AtomicFile::open(out, QIODevice::WriteOnly)) {
+    if (error) *error = AtomicFile::errorText(out);
     return false;
   }
   const QByteArray bytes = QJsonDocument(toJson()).toJson(QJsonDocument::Indented);
   if (!AtomicFile::write(out, bytes)) {
-    if (error) *error = out.errorString();
+    if (error) *error = AtomicFile::errorText(out);
     out.cancelWriting();
     return false;
   }
   if (!AtomicFile::commit(out)) {
     if (error)
-      *error = out.errorString().isEmpty() ? QStringLiteral("o arquivo ficou incompleto")
-                                           : out.errorString();
+      *error = AtomicFile::errorText(out).isEmpty() ? QStringLiteral("o arquivo ficou incompleto")
+                                                    : AtomicFile::errorText(out);
     return false;
   }
   return true;

@@ -168,7 +168,7 @@ bool writeFile(const QString& path, const QString& uf,
   int n = 0;
   const QByteArray records = interno::registros(parcels, &n);
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
+  if (!AtomicFile::open(f, QIODevice::WriteOnly)) return false;
   const QByteArray h = interno::header(uf, time, time, n);
   if (!AtomicFile::write(f, h) || !AtomicFile::write(f, records)) {
     f.cancelWriting();

@@ -64,7 +64,8 @@ void baixouArquivo(std::shared_ptr<Tentativa> t, QByteArray bytes) {
         if (!g.confere) return g;
         QDir().mkpath(QFileInfo(destino).absolutePath());
         QSaveFile f(destino);
-        g.ok = f.open(QIODevice::WriteOnly) && AtomicFile::write(f, bytes) && AtomicFile::commit(f);
+        g.ok = AtomicFile::open(f, QIODevice::WriteOnly) && AtomicFile::write(f, bytes) &&
+               AtomicFile::commit(f);
         return g;
       },
       [t](Gravacao g) {

@@ -346,10 +346,11 @@ void EstiloCamadaDialog::exportarEstilos() {
   // Written whole or not at all; a file that cannot be written is reported.
   QSaveFile f(caminho);
   const QByteArray texto = QJsonDocument(a).toJson(QJsonDocument::Indented);
-  if (!f.open(QIODevice::WriteOnly) || !AtomicFile::write(f, texto) || !AtomicFile::commit(f)) {
+  if (!AtomicFile::open(f, QIODevice::WriteOnly) || !AtomicFile::write(f, texto) ||
+      !AtomicFile::commit(f)) {
     MrvdMsg::warning(this, QStringLiteral("Exportar estilos"),
                      QStringLiteral("Não foi possível gravar o arquivo %1.\n%2")
-                         .arg(QDir::toNativeSeparators(caminho), f.errorString()));
+                         .arg(QDir::toNativeSeparators(caminho), AtomicFile::errorText(f)));
   }
 }
 

@@ -532,12 +532,14 @@ void RequerimentoDialog::salvarComo() {
   if (path.isEmpty()) return;
   if (!path.endsWith(QStringLiteral(".mrvdprop"), Qt::CaseInsensitive))
     path += QStringLiteral(".mrvdprop");
-  if (!salvarProprietarios(path))
-    MrvdMsg::warning(this, windowTitle(),
-                     QStringLiteral("Não foi possível salvar o arquivo:\n") + path);
+  QString motivo;
+  if (!salvarProprietarios(path, &motivo))
+    MrvdMsg::warning(
+        this, windowTitle(),
+        QStringLiteral("Não foi possível salvar o arquivo:\n%1\nMotivo: %2.").arg(path, motivo));
 }
 
-bool RequerimentoDialog::salvarProprietarios(const QString& path) {
+bool RequerimentoDialog::salvarProprietarios(const QString& path, QString* motivo) {
   guardarDetentor();
   Requerimento::Data only;
   only.detentores = dados.detentores;
@@ -546,13 +548,12 @@ bool RequerimentoDialog::salvarProprietarios(const QString& path) {
   // Through a temporary file: a write cut short (full disk, size limit) keeps the old file
   // and reads as a failure.
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
   const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Indented);
-  if (!AtomicFile::write(f, bytes)) {
-    f.cancelWriting();
-    return false;
-  }
-  return AtomicFile::commit(f);
+  if (AtomicFile::open(f, QIODevice::WriteOnly | QIODevice::Text) && AtomicFile::write(f, bytes) &&
+      AtomicFile::commit(f))
+    return true;
+  if (motivo) *motivo = AtomicFile::errorText(f);
+  return false;
 }
 
 void RequerimentoDialog::importar() {

@@ -40,7 +40,8 @@ class RequerimentoDialog : public QDialog {
   bool lembrarProfissional() const;
   QString textoFaltando() const;
   bool podeGerar() const;
-  bool salvarProprietarios(const QString& path);
+  // On failure `motivo` names the cause.
+  bool salvarProprietarios(const QString& path, QString* motivo = nullptr);
   bool importarProprietarios(const QString& path);
   QList<Requerimento::Detentor> detentoresAtuais();
   void definirDetentores(const QList<Requerimento::Detentor>& holders);

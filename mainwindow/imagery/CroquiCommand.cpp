@@ -117,7 +117,7 @@ void MainWindow::insertCroquiSketch(const QPixmap& sketch) {
           image.setDotsPerMeterX(11811);
           image.setDotsPerMeterY(11811);
           QSaveFile file(path);
-          const bool ok = file.open(QIODevice::WriteOnly) && [&] {
+          const bool ok = AtomicFile::open(file, QIODevice::WriteOnly) && [&] {
             AtomicFile::Sink sink(file);
             return image.save(&sink, "PNG");
           }() && AtomicFile::commit(file);
@@ -127,7 +127,8 @@ void MainWindow::insertCroquiSketch(const QPixmap& sketch) {
                  : QStringLiteral(
                        "Inserir Croqui — imagem inserida no desenho, mas não consegui salvar "
                        "o PNG em ") +
-                       path);
+                       path + QStringLiteral(" (") + AtomicFile::errorText(file) +
+                       QStringLiteral(")"));
         }
         self->focusCommandLine();
       },

@@ -187,8 +187,8 @@ void EstacaoTotalDialog::atualizarCaderneta() {
 
 bool EstacaoTotalDialog::salvarCaderneta(const QString& caminho, QString* erro) const {
   QSaveFile f(caminho);
-  if (!f.open(QIODevice::WriteOnly)) {
-    if (erro) *erro = f.errorString();
+  if (!AtomicFile::open(f, QIODevice::WriteOnly)) {
+    if (erro) *erro = AtomicFile::errorText(f);
     return false;
   }
   QString out = QStringLiteral(
@@ -224,7 +224,7 @@ bool EstacaoTotalDialog::salvarCaderneta(const QString& caminho, QString* erro) 
     out += texto(k.texto) + QLatin1Char('\n');
   const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + out.toUtf8();
   if (!AtomicFile::write(f, bytes) || !AtomicFile::commit(f)) {
-    if (erro) *erro = f.errorString();
+    if (erro) *erro = AtomicFile::errorText(f);
     return false;
   }
   return true;

@@ -93,10 +93,11 @@ QByteArray toBytes(const SigefDraft& draft) {
 bool write(const QString& path, const SigefDraft& draft, QString* error) {
   QSaveFile f(path);
   const QByteArray bytes = toBytes(draft);
-  if (!f.open(QIODevice::WriteOnly) || !AtomicFile::write(f, bytes) || !AtomicFile::commit(f)) {
+  if (!AtomicFile::open(f, QIODevice::WriteOnly) || !AtomicFile::write(f, bytes) ||
+      !AtomicFile::commit(f)) {
     if (error)
       *error = QStringLiteral("Não foi possível salvar o arquivo:\n") + path +
-               QStringLiteral("\n") + f.errorString();
+               QStringLiteral("\n") + AtomicFile::errorText(f);
     return false;
   }
   return true;

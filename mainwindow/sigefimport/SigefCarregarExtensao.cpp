@@ -32,7 +32,7 @@ const QString kPrefixo = QStringLiteral("Carregar SIGEF — ");
 
 bool gravar(const QString& path, const QByteArray& bytes) {
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
+  if (!AtomicFile::open(f, QIODevice::WriteOnly)) return false;
   return AtomicFile::write(f, bytes) && AtomicFile::commit(f);
 }
 

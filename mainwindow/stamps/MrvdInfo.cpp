@@ -95,15 +95,15 @@ Block fromJson(const QJsonObject& o) {
 
 bool write(const QString& path, const Block& block, QString* error) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = file.errorString();
+  if (!AtomicFile::open(file, QIODevice::WriteOnly)) {
+    if (error) *error = AtomicFile::errorText(file);
     return false;
   }
   if (!AtomicFile::write(file, QJsonDocument(toJson(block)).toJson(QJsonDocument::Indented)) ||
       !AtomicFile::commit(file)) {
     if (error)
       *error = file.error() != QFileDevice::NoError
-                   ? file.errorString()
+                   ? AtomicFile::errorText(file)
                    : QStringLiteral("O disco não recebeu o arquivo inteiro.");
     return false;
   }

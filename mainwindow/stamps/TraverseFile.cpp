@@ -368,8 +368,10 @@ bool write(const QString& path, const std::vector<Leg>& legs, const std::optiona
            QString* error) {
   QSaveFile f(path);
   const QByteArray bytes = toBytes(legs, start);
-  if (!f.open(QIODevice::WriteOnly) || !AtomicFile::write(f, bytes) || !AtomicFile::commit(f)) {
-    if (error) *error = QStringLiteral("Não foi possível criar o arquivo.\n") + f.errorString();
+  if (!AtomicFile::open(f, QIODevice::WriteOnly) || !AtomicFile::write(f, bytes) ||
+      !AtomicFile::commit(f)) {
+    if (error)
+      *error = QStringLiteral("Não foi possível criar o arquivo.\n") + AtomicFile::errorText(f);
     return false;
   }
   return true;

@@ -4,8 +4,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
 #include "base/AtomicFile.h"
 #include "tests/common/FileSizeLimit.h"
+#include "tests/common/WriteFailures.h"
 
 namespace {
 
@@ -27,9 +32,16 @@ QByteArray payload(int size) {
 
 enum class Way { OneWrite, SmallWrites, Sink, UncheckedWrite };
 
+// How the write is made to fail.
+enum class Cause { SizeLimit, FullDisk, ReadOnlyFolder, MissingFolder, NameTooLong };
+
+using WriteFailures::OrdinaryFileAccess;
+using WriteFailures::SmallDisk;
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Way)
+Q_DECLARE_METATYPE(Cause)
 
 class TstAtomicFile : public QObject {
   Q_OBJECT
@@ -38,6 +50,8 @@ class TstAtomicFile : public QObject {
   void cutWriteKeepsTheOldFile();
   void wholeWriteReplacesTheFile_data();
   void wholeWriteReplacesTheFile();
+  void failedWriteNamesItsCause_data();
+  void failedWriteNamesItsCause();
 };
 
 void TstAtomicFile::cutWriteKeepsTheOldFile_data() {
@@ -121,6 +135,92 @@ void TstAtomicFile::wholeWriteReplacesTheFile() {
   }
   QVERIFY(AtomicFile::commit(file));
   QCOMPARE(readFile(path), big);
+}
+
+void TstAtomicFile::failedWriteNamesItsCause_data() {
+  QTest::addColumn<Cause>("cause");
+  QTest::addColumn<Way>("way");
+  QTest::addColumn<QString>("expected");
+  const QString limit = QStringLiteral("arquivo maior que o limite permitido");
+  const QString full = QStringLiteral("disco cheio");
+  for (Way w : {Way::OneWrite, Way::SmallWrites, Way::Sink, Way::UncheckedWrite}) {
+    const QByteArray name = w == Way::OneWrite      ? "one write"
+                            : w == Way::SmallWrites ? "writes of 1000 bytes"
+                            : w == Way::Sink        ? "the sink"
+                                                    : "a write past the check";
+    QTest::newRow("size limit, " + name) << Cause::SizeLimit << w << limit;
+    QTest::newRow("full disk, " + name) << Cause::FullDisk << w << full;
+  }
+  QTest::newRow("read-only folder")
+      << Cause::ReadOnlyFolder << Way::OneWrite << QStringLiteral("sem permissão na pasta");
+  QTest::newRow("missing folder") << Cause::MissingFolder << Way::OneWrite
+                                  << QStringLiteral("pasta inexistente");
+  // Any other error: the system's own words.
+  QTest::newRow("name too long") << Cause::NameTooLong << Way::OneWrite
+                                 << QString::fromLocal8Bit(std::strerror(ENAMETOOLONG));
+}
+
+// The cause of the first failing call is the file's error text and errorText, after the
+// commit that follows too, and the old file stays as it was.
+void TstAtomicFile::failedWriteNamesItsCause() {
+  QFETCH(Cause, cause);
+  QFETCH(Way, way);
+  QFETCH(QString, expected);
+  QTemporaryDir dir;
+  SmallDisk disk(dir.filePath("pequeno"));
+  if (cause == Cause::FullDisk && !disk.mounted) QSKIP(qPrintable(disk.why));
+  QString folder = cause == Cause::FullDisk ? disk.path : dir.path();
+  if (cause == Cause::MissingFolder) folder = dir.filePath("nao/existe");
+  const QString path = folder + (cause == Cause::NameTooLong ? QLatin1Char('/') + QString(300, 'n')
+                                                             : QStringLiteral("/dados.bin"));
+  const QByteArray old = payload(1000);
+  if (cause != Cause::MissingFolder && cause != Cause::NameTooLong) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(old), old.size());
+  }
+  if (cause == Cause::ReadOnlyFolder)
+    QVERIFY(QFile::setPermissions(
+        folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+  const QByteArray big = payload(1 << 20);
+  QString text;
+  QString errorString;
+  {
+    FileSizeLimit cap(cause == Cause::SizeLimit ? 16 * 1024 : RLIM_INFINITY);
+    std::optional<OrdinaryFileAccess> ordinary;
+    if (cause == Cause::ReadOnlyFolder) ordinary.emplace();
+    QSaveFile file(path);
+    bool ok = AtomicFile::open(file);
+    if (ok) {
+      switch (way) {
+        case Way::OneWrite:
+          ok = AtomicFile::write(file, big);
+          break;
+        case Way::SmallWrites:
+          for (int at = 0; at < big.size() && ok; at += 1000)
+            ok = AtomicFile::write(file, big.mid(at, 1000));
+          break;
+        case Way::Sink: {
+          AtomicFile::Sink sink(file);
+          ok = sink.write(big) == big.size();
+          break;
+        }
+        case Way::UncheckedWrite:
+          file.write(big);
+          break;
+      }
+      QVERIFY(!AtomicFile::commit(file));
+    }
+    text = AtomicFile::errorText(file);
+    errorString = file.errorString();
+  }
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QCOMPARE(text, expected);
+  QCOMPARE(errorString, expected);
+  if (cause != Cause::MissingFolder && cause != Cause::NameTooLong) {
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"dados.bin"});
+  }
 }
 
 QTEST_GUILESS_MAIN(TstAtomicFile)

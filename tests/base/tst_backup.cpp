@@ -198,7 +198,9 @@ void TestBackup::failedWriteKeepsArchive() {
   const bool ok = Backup::backupBeforeSave(dir.filePath("planta.mrvd"), &error);
   setrlimit(RLIMIT_FSIZE, &saved);
   QVERIFY(!ok);
-  QCOMPARE(error, QStringLiteral("Falha ao gravar o conteúdo do backup."));
+  QCOMPARE(error,
+           QStringLiteral(
+               "Falha ao gravar o conteúdo do backup: arquivo maior que o limite permitido."));
   QCOMPARE(readFile(dir.filePath("Backup.zip")), before);
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"Backup.zip", "planta.mrvd"}));
 }

@@ -335,7 +335,8 @@ void TestOdsWriter::extractFlattensAndSkips() {
   QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
            QStringList({"fica.txt", "x.txt"}));
   QVERIFY(!OdsWriter::extractZipToDir(readFile(path), out.filePath("falta"), {}, nullptr, &error));
-  QCOMPARE(error, QStringLiteral("não foi possível gravar ") + out.filePath("falta") + "/x.txt");
+  QCOMPARE(error, QStringLiteral("não foi possível gravar ") + out.filePath("falta") +
+                      "/x.txt: pasta inexistente");
 }
 
 void TestOdsWriter::extractRefusesEscapingNames_data() {
@@ -488,7 +489,9 @@ void TestOdsWriter::cutShortWriteKeepsOldFile() {
   const bool ok = OdsWriter::writeZip(path, {{"b.bin", QByteArray(size, 'x')}}, &error);
   setrlimit(RLIMIT_FSIZE, &saved);
   QVERIFY(!ok);
-  QCOMPARE(error, QStringLiteral("Falha ao gravar o conteúdo do arquivo."));
+  QCOMPARE(error,
+           QStringLiteral(
+               "Falha ao gravar o conteúdo do arquivo: arquivo maior que o limite permitido."));
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), before);
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"velho.zip"});

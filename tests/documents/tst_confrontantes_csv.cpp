@@ -345,7 +345,7 @@ class TstConfrontantesCsv : public QObject {
     QVERIFY(got.empty());
     QVERIFY(!ConfrontantesIO::exportCsv(dir.filePath(QStringLiteral("sem/pasta.csv")), sample(),
                                         kNames, &err));
-    QCOMPARE(err, QStringLiteral("Não foi possível criar o arquivo."));
+    QCOMPARE(err, QStringLiteral("Não foi possível criar o arquivo: pasta inexistente."));
   }
 
  private:

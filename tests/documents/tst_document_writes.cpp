@@ -72,16 +72,22 @@ class TstDocumentWrites : public QObject {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("missingFolder");  // the message; %1 the system's reason
     QTest::addColumn<QString>("cutShort");
-    const QString create = QStringLiteral("Não foi possível criar o arquivo: %1");
-    const QString fail = QStringLiteral("Falha ao gravar o conteúdo do arquivo.");
-    const QString pdf =
-        QStringLiteral("não foi possível criar o PDF (arquivo aberto em outro programa?)");
+    // Each names the cause of the first failing call.
+    const QString create = QStringLiteral("Não foi possível criar o arquivo: pasta inexistente");
+    const QString fail = QStringLiteral(
+        "Falha ao gravar o conteúdo do arquivo: arquivo maior que o limite permitido.");
     QTest::newRow("memorial DOCX") << 0 << create << fail;
-    QTest::newRow("memorial PDF") << 1 << pdf << pdf;
+    QTest::newRow("memorial PDF") << 1
+                                  << QStringLiteral(
+                                         "não foi possível criar o PDF: pasta inexistente")
+                                  << QStringLiteral(
+                                         "não foi possível criar o PDF: arquivo maior que o limite "
+                                         "permitido");
     QTest::newRow("consent letter") << 2 << create << fail;
     QTest::newRow("registry request") << 3 << create << fail;
-    QTest::newRow("neighbours sheet") << 4 << QStringLiteral("Não foi possível criar o arquivo.")
-                                      << QStringLiteral("Erro ao gravar o arquivo.");
+    QTest::newRow("neighbours sheet")
+        << 4 << QStringLiteral("Não foi possível criar o arquivo: pasta inexistente.")
+        << QStringLiteral("Erro ao gravar o arquivo: arquivo maior que o limite permitido.");
   }
   void failures() {
     QFETCH(int, kind);

@@ -323,8 +323,10 @@ class TstJanela : public QObject {
   void salvarFalha_data() {
     QTest::addColumn<QString>("arquivo");
     QTest::addColumn<bool>("limite");  // a file-size limit cuts the write (also for root)
-    QTest::newRow("missing folder") << "nao/existe/x.lmbs" << false;
-    QTest::newRow("write cut short") << "cortado.lmbs" << true;
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("missing folder") << "nao/existe/x.lmbs" << false << "pasta inexistente";
+    QTest::newRow("write cut short")
+        << "cortado.lmbs" << true << "arquivo maior que o limite permitido";
   }
   // A save that fails says so, keeps the old file byte for byte and claims no success.
   void salvarFalha() {
@@ -352,7 +354,9 @@ class TstJanela : public QObject {
     QVERIFY(j.caminho.isEmpty());
     QVERIFY(j.alterado);
     QVERIFY(j.windowTitle().endsWith(" *"));
-    const QString erro = QStringLiteral("Não foi possível gravar:\n") + destino;
+    QFETCH(QString, motivo);
+    const QString erro =
+        QStringLiteral("Não foi possível gravar:\n%1\nMotivo: %2.").arg(destino, motivo);
     QCOMPARE(j.statusBar()->currentMessage(), erro);
     QCOMPARE(r.calls().size(), 1);
     QCOMPARE(r.calls().at(0).icon, QMessageBox::Warning);

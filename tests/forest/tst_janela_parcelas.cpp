@@ -172,7 +172,8 @@ class TstJanelaParcelas : public QObject {
     clicar(j, "exportar:gpx");
     QCOMPARE(r.calls().last().icon, QMessageBox::Warning);
     QCOMPARE(r.calls().last().text,
-             QString("Não foi possível gravar:\n") + dir.filePath("nao/existe/x.gpx"));
+             QString("Não foi possível gravar:\n%1\nMotivo: pasta inexistente.")
+                 .arg(dir.filePath("nao/existe/x.gpx")));
   }
 
   void removerMedida() {

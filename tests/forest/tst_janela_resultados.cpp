@@ -351,7 +351,8 @@ class TstJanelaResultados : public QObject {
     QCOMPARE(r.pending(), 0);
     QCOMPARE(r.calls().size(), 3);
     QCOMPARE(r.calls().at(2).icon, QMessageBox::Warning);
-    QCOMPARE(r.calls().at(2).text, QString("Não foi possível criar o PDF:\n%1").arg(sem));
+    QCOMPARE(r.calls().at(2).text,
+             QString("Não foi possível criar o PDF:\n%1\nMotivo: pasta inexistente.").arg(sem));
     QCOMPARE(j.resumoRelatorio->text(), QString("Relatório não gerado: %1").arg(sem));
     QVERIFY(!j.statusBar()->currentMessage().contains("Relatório gerado"));
     QVERIFY(QFileInfo(bom).size() > 0);

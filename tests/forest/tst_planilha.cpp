@@ -247,7 +247,9 @@ class TstPlanilha : public QObject {
     // A folder that does not exist: false, the message, and no file.
     const QString sem = d.filePath(QStringLiteral("nao/existe.pdf"));
     QVERIFY(!propostaPdf(sem, p, o, &erro));
-    QCOMPARE(erro, QStringLiteral("Não foi possível criar o PDF:\n") + sem);
+    QCOMPARE(
+        erro,
+        QStringLiteral("Não foi possível criar o PDF:\n%1\nMotivo: pasta inexistente.").arg(sem));
   }
 
   // Paper whatever the look: the proposal written under the dark and under the classic theme

@@ -247,11 +247,15 @@ class TstProjeto : public QObject {
     const bool ok = Lumbrasi::salvar(caminho, exemplo(), &erro);
     setrlimit(RLIMIT_FSIZE, &antes);
     QVERIFY(!ok);
-    QCOMPARE(erro, QStringLiteral("Não foi possível gravar:\n") + caminho);
+    QCOMPARE(erro,
+             QStringLiteral("Não foi possível gravar:\n%1\nMotivo: arquivo maior que o limite "
+                            "permitido.")
+                 .arg(caminho));
     QCOMPARE(ler(caminho), QByteArray("antigo"));
     const QString sem = dir.filePath(QStringLiteral("nao/existe/p.lmbs"));
     QVERIFY(!Lumbrasi::salvar(sem, exemplo(), &erro));
-    QCOMPARE(erro, QStringLiteral("Não foi possível gravar:\n") + sem);
+    QCOMPARE(erro,
+             QStringLiteral("Não foi possível gravar:\n%1\nMotivo: pasta inexistente.").arg(sem));
   }
 
   // Every refusal names what is wrong; the project stays as it was.

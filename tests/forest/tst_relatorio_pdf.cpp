@@ -322,7 +322,9 @@ print(json.dumps({"fora": fora[:20], "faltam": faltam[:20], "sitio": "Sítio (m)
     QString erro;
     const QString sem = dir.filePath(QStringLiteral("falta/r.pdf"));
     QVERIFY(!Relatorio::pdf(sem, Relatorio::Pacote{}, &erro));
-    QCOMPARE(erro, QStringLiteral("Não foi possível criar o PDF:\n") + sem);
+    QCOMPARE(
+        erro,
+        QStringLiteral("Não foi possível criar o PDF:\n%1\nMotivo: pasta inexistente.").arg(sem));
     QVERIFY(!QFile::exists(sem));
 
     // A file-size limit (the tests run as root, so permissions do not stop a write).
@@ -342,7 +344,10 @@ print(json.dumps({"fora": fora[:20], "faltam": faltam[:20], "sitio": "Sítio (m)
     const bool ok = Relatorio::pdf(velho, completo(), &erro);
     setrlimit(RLIMIT_FSIZE, &antes);
     QVERIFY(!ok);
-    QCOMPARE(erro, QStringLiteral("Não foi possível criar o PDF:\n") + velho);
+    QCOMPARE(erro,
+             QStringLiteral("Não foi possível criar o PDF:\n%1\nMotivo: arquivo maior que o limite "
+                            "permitido.")
+                 .arg(velho));
     QFile f(velho);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("relatório antigo"));

@@ -252,9 +252,10 @@ void TstSaving::failedWriteKeepsEverything() {
   QCOMPARE(box.title, QStringLiteral("Salvar desenho"));
   const QStringList lines = box.text.split(QLatin1Char('\n'));
   QCOMPARE(lines.value(0), QStringLiteral("Não foi possível salvar o arquivo selecionado."));
-  QVERIFY2(lines.value(1).contains(path) &&
-               lines.value(1).contains(QStringLiteral("anterior foi mantido")),
-           qPrintable(box.text));
+  // The cause of the first failing write, not the cancellation that followed it.
+  QCOMPARE(lines.value(1), QStringLiteral("Não foi possível gravar “%1”: arquivo maior que o "
+                                          "limite permitido. O arquivo anterior foi mantido.")
+                               .arg(path));
   QVERIFY(!w->saveProgressBar || !w->saveProgressBar->isVisible());
 }
 

@@ -319,12 +319,13 @@ void TstLocacaoTxt::failedWriteKeepsTheFile() {
     written = LocacaoTxt::write(path, many, &error);
   }
   QVERIFY(!written);
-  QCOMPARE(error, QStringLiteral("Não foi possível salvar o arquivo."));
+  QCOMPARE(error, QStringLiteral("Não foi possível salvar o arquivo: arquivo maior que o limite "
+                                 "permitido."));
   QFile f(path);
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), QByteArray("antigo\r\n"));
   QVERIFY(!LocacaoTxt::write(QStringLiteral("/nao/existe/x.txt"), many, &error));
-  QCOMPARE(error, QStringLiteral("Não foi possível criar o arquivo."));
+  QCOMPARE(error, QStringLiteral("Não foi possível criar o arquivo: pasta inexistente."));
 }
 
 void TstLocacaoTxt::virtualCodes_data() {

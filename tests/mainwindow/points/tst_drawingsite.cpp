@@ -270,7 +270,7 @@ void TstDrawingSite::failedSaveReported() {
   const QStringList got = WindowTest::newLines(*w, lines);
   QCOMPARE(got.size(), 1);
   QCOMPARE(got[0], QStringLiteral("Controle de Pontuação — não foi possível gravar o cadastro: "
-                                  "Writing canceled by application (%1)")
+                                  "arquivo maior que o limite permitido (%1)")
                        .arg(QDir::toNativeSeparators(PointControl::storageFilePath())));
   QCOMPARE(sha(PointControl::storageFilePath()), before);
 }

@@ -204,7 +204,9 @@ void TstLocacaoExport::failedWriteKeepsTheFile() {
     w->exportLocacaoPicked(w->canvas(), ring, QPointF(500100, 7000000));
   }
   QCOMPARE(r.calls().size(), 2);
-  QCOMPARE(r.calls()[1].text, QStringLiteral("Não foi possível salvar o arquivo."));
+  QCOMPARE(
+      r.calls()[1].text,
+      QStringLiteral("Não foi possível salvar o arquivo: arquivo maior que o limite permitido."));
   QFile f(path);
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), QByteArray("antigo\r\n"));

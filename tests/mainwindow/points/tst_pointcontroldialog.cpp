@@ -609,7 +609,8 @@ void TstPointControlDialog::failedSaveKeepsTheFileAndTheList() {
   QCOMPARE(
       r.calls()[0].text,
       QStringLiteral(
-          "Não foi possível salvar o controle de pontuação: Writing canceled by application (%1)")
+          "Não foi possível salvar o controle de pontuação: arquivo maior que o limite permitido "
+          "(%1)")
           .arg(QDir::toNativeSeparators(PointControl::storageFilePath())));
   QCOMPARE(registerBytes(), before);
 }

@@ -1,0 +1,71 @@
+#include "base/WriteCause.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#endif
+
+namespace WriteCause {
+
+QString fromErrno(int err) {
+  switch (err) {
+    case 0:
+      return {};
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return QStringLiteral("disco cheio");
+    case EFBIG:
+      return QStringLiteral("arquivo maior que o limite permitido");
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("sem permissão na pasta");
+    case EROFS:
+      return QStringLiteral("a pasta está num disco somente para leitura");
+    case ENOENT:
+    case ENOTDIR:
+      return QStringLiteral("pasta inexistente");
+    default:
+      break;
+  }
+  // strerror in the program's locale: the system's own words for the rarer errors.
+  return QString::fromLocal8Bit(std::strerror(err));
+}
+
+QString diagnose(const QString& path, qint64 bytes) {
+  const QString folder = QFileInfo(path).absolutePath();
+#ifdef Q_OS_UNIX
+  const QByteArray local = QFile::encodeName(folder);
+  // A folder above that may not be entered reads as no permission, not as missing.
+  struct stat st {};
+  if (::stat(local.constData(), &st) != 0) return fromErrno(errno == ENOTDIR ? ENOENT : errno);
+  if (!S_ISDIR(st.st_mode)) return fromErrno(ENOTDIR);
+  if (::access(local.constData(), W_OK) != 0) return fromErrno(errno == EROFS ? EROFS : EACCES);
+  // Asked while the cut file still takes its room: a disk filled by it shows (almost) nothing
+  // free. Root writes into the blocks kept for it, others stop before them.
+  struct statvfs fs {};
+  if (::statvfs(local.constData(), &fs) == 0) {
+    const quint64 blocks = ::geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
+    if (blocks == 0 || (bytes > 0 && blocks * fs.f_frsize < 65536)) return fromErrno(ENOSPC);
+  }
+  rlimit limit{};
+  if (bytes > 0 && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      quint64(bytes) >= quint64(limit.rlim_cur))
+    return fromErrno(EFBIG);
+#else
+  Q_UNUSED(bytes);
+  if (!QFileInfo(folder).isDir()) return fromErrno(ENOENT);
+#endif
+  return {};
+}
+
+}  // namespace WriteCause

@@ -1,0 +1,18 @@
+#pragma once
+// Why a write failed, in words a user understands: the first failing call's error number,
+// or, where the system gave none (a count cut short without an error), what the folder and
+// the process limits show.
+#include <QString>
+
+namespace WriteCause {
+
+// "disco cheio", "arquivo maior que o limite permitido", "sem permissão na pasta",
+// "pasta inexistente", or the system's own text for any other error number; empty for 0.
+QString fromErrno(int err);
+
+// For a failure that came without an error number: looks at the folder `path` is written
+// into, its free room and the file-size limit (`bytes`: how large the file was to become, 0
+// if unknown); empty when none of them explains it.
+QString diagnose(const QString& path, qint64 bytes = 0);
+
+}  // namespace WriteCause
