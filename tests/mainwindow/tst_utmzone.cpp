@@ -148,18 +148,23 @@ void TstUtmZone::currentZoneFallbacks() {
   QCOMPARE(w->currentUtmZone(), 19);
   w->newDrawing();
   CadCanvas* c = w->canvas();
+  // The new drawing has no zone, and the cell says so.
+  QCOMPARE(cell.text(), QStringLiteral("SIRGAS 2000 / escolher fuso"));
+  QCOMPARE(w->currentUtmZone(), 25);
+  cell.setText(QStringLiteral("SIRGAS 2000 / UTM 19S"));
   for (int stored : {0, 27}) {
     c->fusoUtm = stored;
     QCOMPARE(w->currentUtmZone(), 19);
   }
   c->fusoUtm = 24;
   QCOMPARE(w->currentUtmZone(), 24);
-  // Activating a drawing with a zone shows it; one without leaves the cell alone.
+  // Activating a drawing with a zone shows it; one without shows none: the zone shown
+  // before is another drawing's, which no command takes unasked.
   w->syncCrsLabelFromCanvas();
   QCOMPARE(cell.text(), QStringLiteral("SIRGAS 2000 / UTM 24S"));
   c->fusoUtm = 0;
   w->syncCrsLabelFromCanvas();
-  QCOMPARE(cell.text(), QStringLiteral("SIRGAS 2000 / UTM 24S"));
+  QCOMPARE(cell.text(), QStringLiteral("SIRGAS 2000 / escolher fuso"));
   w->crsLabel = nullptr;
 }
 
