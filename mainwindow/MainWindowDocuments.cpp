@@ -96,7 +96,9 @@ void MainWindow::newDrawing() {
   c->editTextLabelCallback = [this, c](int i) { editTextLabel(c, i); };
   c->editHatchCallback = [this, c](int i) { editHatch(c, i); };
   c->editInfoBlockCallback = [this, c](int i) { editInfoBlock(c, i); };
-  c->selectionChangedCallback = [this] {
+  c->selectionChangedCallback = [this, c] {
+    // An undo or redo step, which clears the selection, may take the drawing's zone back.
+    if (canvas() == c) syncCrsLabelFromCanvas();
     refreshColorButtonForSelection();
     refreshLineStyleButtonsForSelection();
     refreshLayerComboForSelection();

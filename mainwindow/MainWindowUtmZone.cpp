@@ -68,7 +68,11 @@ void MainWindow::setImportedUtmZone(int zone) {
 
 void MainWindow::syncCrsLabelFromCanvas() {
   CadCanvas* c = canvas();
-  if (c && isValidUtmZone(c->fusoUtm) && crsLabel) crsLabel->setText(crsCellText(c->fusoUtm));
+  if (!c || !crsLabel) return;
+  // A drawing without a zone shows none: another drawing's zone or the last one used is
+  // only offered when a command asks, so the cell would name a zone nothing works in.
+  crsLabel->setText(isValidUtmZone(c->fusoUtm) ? crsCellText(c->fusoUtm)
+                                               : QStringLiteral("SIRGAS 2000 / escolher fuso"));
 }
 
 void MainWindow::chooseUtmZone() {

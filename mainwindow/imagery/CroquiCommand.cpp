@@ -52,6 +52,7 @@ void MainWindow::activateCroqui() {
                                      proposedUtmZone(w->canvas() ? w->canvas()->fusoUtm : 0));
         if (!self) return;
         if (zone <= 0) {
+          w->appendCommand(QStringLiteral("Gerar Croqui — cancelado (fuso não confirmado)."));
           w->focusCommandLine();
           return;
         }
@@ -75,7 +76,10 @@ void MainWindow::activateCroqui() {
                              .arg(vertices.size()));
         w->focusCommandLine();
       },
-      nullptr, false, false);
+      [self] {
+        if (self) self->appendCommand(QStringLiteral("Gerar Croqui — cancelado."));
+      },
+      false, false);
 }
 
 void MainWindow::insertCroquiSketch(const QPixmap& sketch) {
@@ -132,5 +136,10 @@ void MainWindow::insertCroquiSketch(const QPixmap& sketch) {
         }
         self->focusCommandLine();
       },
-      nullptr, false, true);
+      [self] {
+        if (self)
+          self->appendCommand(
+              QStringLiteral("Inserir Croqui — cancelado; o croqui não foi inserido."));
+      },
+      false, true);
 }

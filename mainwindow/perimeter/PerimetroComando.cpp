@@ -168,10 +168,11 @@ void MainWindow::perimetroInteligente() {
     const auto tem = [&](ImportPontos::Papel p) {
       return std::find(mapa.papeis.begin(), mapa.papeis.end(), p) != mapa.papeis.end();
     };
-    // Without a zone from the file, the drawing or the last run, the import dialog asks for
-    // it: every later step converts to geographic coordinates in this zone.
+    // Without a zone from the file or the drawing, the import dialog asks for it: every
+    // later step converts to geographic coordinates in this zone. The last zone used may be
+    // another survey's: it is only offered there, never taken.
     e.fuso = ImportPontos::fusoDoArquivo(tabela);
-    if (e.fuso < 1) e.fuso = proposedUtmZone(desenho->fusoUtm);
+    if (e.fuso < 1 && isValidUtmZone(desenho->fusoUtm)) e.fuso = desenho->fusoUtm;
     if (isValidUtmZone(e.fuso) && tem(ImportPontos::Nome) && tem(ImportPontos::Este) &&
         tem(ImportPontos::Norte)) {
       const ImportPontos::Resultado r = ImportPontos::montar(tabela, mapa.papeis, e.fuso);
@@ -182,6 +183,7 @@ void MainWindow::perimetroInteligente() {
       ImportPontosDialog dlg(
           caminho, bytes, ultimo, [](QComboBox* combo, int zona) { fillUtmZoneCombo(combo, zona); },
           this);
+      if (ultimo == 0) dlg.sugerirFuso(savedUtmZone());
       const int r = dlg.exec();
       if (!self || !desenho) return;
       if (r != QDialog::Accepted) {

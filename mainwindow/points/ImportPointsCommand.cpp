@@ -69,11 +69,15 @@ void MainWindow::importPoints() {
   QByteArray bytes;
   if (!ImportedPoints::readFile(this, titulo, caminho, &bytes)) return;
 
-  const int ultimo = proposedUtmZone(c->fusoUtm);
+  // The drawing's own zone is preselected as known; the last zone used may be another
+  // survey's, so for a drawing without a zone it is only offered, to be confirmed.
+  const int doDesenho = isValidUtmZone(c->fusoUtm) ? c->fusoUtm : 0;
   ImportPontosDialog dlg(
-      caminho, bytes, ultimo, [ultimo](QComboBox* combo, int) { fillUtmZoneCombo(combo, ultimo); },
+      caminho, bytes, doDesenho, [](QComboBox* combo, int zona) { fillUtmZoneCombo(combo, zona); },
       this);
+  if (doDesenho == 0) dlg.sugerirFuso(savedUtmZone());
   if (dlg.exec() != QDialog::Accepted) {
+    appendCommand(QStringLiteral("Importar Pontos — cancelado; nenhum ponto importado."));
     focusCommandLine();
     return;
   }

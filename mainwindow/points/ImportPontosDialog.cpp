@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -97,7 +98,16 @@ ImportPontosDialog::ImportPontosDialog(const QString& arquivo_, const QByteArray
   const auto conferir = [this] {
     if (!ocupado) atualizar();
   };
-  connect(comboFuso, &QComboBox::currentIndexChanged, this, conferir);
+  connect(comboFuso, &QComboBox::currentIndexChanged, this, [this] {
+    if (ocupado) return;
+    // A zone the user picks is a zone confirmed.
+    if (fusoSugerido > 0) {
+      const QSignalBlocker semEco(checkConfirmaFuso);
+      checkConfirmaFuso->setChecked(true);
+    }
+    atualizar();
+  });
+  connect(checkConfirmaFuso, &QCheckBox::toggled, this, conferir);
   connect(comboFlutuantes, &QComboBox::currentIndexChanged, this, conferir);
   connect(botaoAdicionar, &QPushButton::clicked, this, [this] {
     if (!ocupado) abrirMenuColunas();
@@ -265,6 +275,10 @@ void ImportPontosDialog::montarLayout() {
   comboFuso = new QComboBox;
   comboFuso->setObjectName(QStringLiteral("ipFuso"));
   v->addWidget(campo(c3, QStringLiteral("Sistema de coordenadas"), comboFuso));
+  checkConfirmaFuso = new QCheckBox(QStringLiteral("Os pontos estão neste fuso"), c3);
+  checkConfirmaFuso->setObjectName(QStringLiteral("ipConfirmarFuso"));
+  checkConfirmaFuso->setVisible(false);
+  v->addWidget(checkConfirmaFuso);
   direita->addWidget(c3, 1);
 
   // 4: drawing options.
@@ -379,6 +393,19 @@ void ImportPontosDialog::montarChips() {
     chip->setTextFormat(Qt::PlainText);
     linhaChips->addWidget(chip);
   }
+}
+
+void ImportPontosDialog::sugerirFuso(int zona) {
+  if (zona < 18 || zona > 26 || fusoArquivo != 0 || fuso() > 0) return;
+  fusoSugerido = zona;
+  ocupado = true;
+  if (preencherFusos)
+    preencherFusos(comboFuso, zona);
+  else
+    comboFuso->setCurrentIndex(qMax(0, comboFuso->findData(zona)));
+  checkConfirmaFuso->setChecked(false);
+  ocupado = false;
+  atualizar();
 }
 
 int ImportPontosDialog::fuso() const {

@@ -48,6 +48,10 @@ class ImportPontosDialog : public QDialog {
   ~ImportPontosDialog() override;
 
   int fuso() const;
+  // A zone the file does not give (the last one used), preselected for a drawing without a
+  // zone: marked as not read from the file, and the import waits until the user confirms it
+  // or picks a zone. Ignored when the file names its zone or a zone is already selected.
+  void sugerirFuso(int zona);
   bool camadaPorDescricao() const;
   int flutuantes() const;
   bool nomeAoNorte() const;
@@ -97,6 +101,7 @@ class ImportPontosDialog : public QDialog {
   std::vector<ImportPontos::Papel> papeisAtuais;
   ImportPontos::Resultado resultado;
   int fusoArquivo = 0;
+  int fusoSugerido = 0;
   QString modeloAtual;
 
   QLabel* rotuloArquivo = nullptr;
@@ -117,6 +122,7 @@ class ImportPontosDialog : public QDialog {
   QLabel* rotuloFlutuantes = nullptr;
   QComboBox* comboFlutuantes = nullptr;
   QComboBox* comboFuso = nullptr;
+  QCheckBox* checkConfirmaFuso = nullptr;
   QRadioButton* radioUmaCamada = nullptr;
   QRadioButton* radioPorDescricao = nullptr;
   QCheckBox* checkNome = nullptr;

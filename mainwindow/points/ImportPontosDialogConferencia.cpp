@@ -1,5 +1,6 @@
 // The point import dialog's verdict: the points built again after every change, the check
 // list, the summary, the import button and the plot of the points.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -134,6 +135,10 @@ void ImportPontosDialog::atualizar() {
   // The last points go first: a large survey is not held twice.
   resultado = ImportPontos::Resultado();
   resultado = ImportPontos::montar(tabela, papeisAtuais, zona, lidas.get());
+  // A preselected zone that the file does not give waits for the user's word.
+  const bool sugerido = fusoSugerido > 0 && fusoArquivo == 0;
+  const bool aConfirmar = sugerido && zona > 0 && !checkConfirmaFuso->isChecked();
+  checkConfirmaFuso->setVisible(sugerido);
   const QLocale br(QLocale::Portuguese, QLocale::Brazil);
 
   QStringList linhas;
@@ -160,6 +165,13 @@ void ImportPontosDialog::atualizar() {
       linhas << erro(QStringLiteral("<b>%1</b>").arg(resultado.foraDoFuso.toHtmlEscaped()));
     if (fusoArquivo != 0)
       linhas << bom(QStringLiteral("Fuso lido do arquivo: <b>UTM %1S</b>").arg(fusoArquivo));
+    else if (aConfirmar)
+      linhas << aviso(QStringLiteral("<b>Fuso não lido do arquivo:</b> UTM %1S é o último usado "
+                                     "— confira e marque \"Os pontos estão neste fuso\"")
+                          .arg(zona));
+    else if (fusoSugerido > 0 && zona > 0)
+      linhas << bom(
+          QStringLiteral("Fuso UTM %1S confirmado por você (o arquivo não diz o fuso)").arg(zona));
     linhas << bom(QStringLiteral("%1 ponto(s) válido(s) · %2 linha(s) ignorada(s)")
                       .arg(br.toString(qlonglong(resultado.pontos.size())))
                       .arg(resultado.ignoradas));
@@ -208,7 +220,7 @@ void ImportPontosDialog::atualizar() {
   if (comboFlutuantes->currentIndex() == 1)
     for (const ImportPontos::Ponto& p : resultado.pontos) n -= p.flutuante;
   botaoImportar->setEnabled(resultado.erro.isEmpty() && resultado.foraDoFuso.isEmpty() &&
-                            zona > 0 && n > 0);
+                            zona > 0 && n > 0 && !aConfirmar);
   botaoImportar->setText(QStringLiteral("Importar %1 ponto(s)").arg(br.toString(n)));
   if (!resultado.erro.isEmpty()) {
     resumo->setText(QStringLiteral("Falta escolher as colunas das coordenadas"));
@@ -219,6 +231,10 @@ void ImportPontosDialog::atualizar() {
     resumo->setText(
         QStringLiteral("<span style='color:#b3261e'>Escolha o fuso em que os pontos "
                        "estão para importar</span>"));
+  } else if (aConfirmar) {
+    resumo->setText(QStringLiteral(
+        "<span style='color:#b06a00'>Confirme o fuso (Sistema) para importar: o arquivo não "
+        "diz o fuso</span>"));
   } else {
     resumo->setText(QStringLiteral("Pronto para importar <b>%1 ponto(s)</b>%2")
                         .arg(br.toString(n),

@@ -197,7 +197,9 @@ void MainWindow::generateSigefTable() {
 
 void MainWindow::createEditableTable(const std::vector<QPointF>& points, const QPointF& click,
                                      bool startAtClick) {
-  const QString title = QStringLiteral("Gerar Tabela");
+  // The memorial builds its table here too: its questions and stops name the memorial.
+  const QString title =
+      memorialEmAndamento ? QStringLiteral("Memorial Descritivo") : QStringLiteral("Gerar Tabela");
   const std::optional<VertexTableRows> rows = prepareTableWithQuestions(
       *this, points, click, startAtClick, title, VertexRows::Matching::Plain);
   if (!rows) return;

@@ -94,6 +94,13 @@ void TstFusoPerguntado::comandoSemFuso_data() {
   QTest::newRow("Gerar Memorial, fuso 23") << "Gerar Memorial" << 23 << "";
   QTest::newRow("Gerar Memorial, cancelado")
       << "Gerar Memorial" << 0 << "Gerar Memorial — cancelado (fuso não escolhido).";
+  // The memorial's own command builds its table with the same question, in its own name.
+  QTest::newRow("Memorial Descritivo, fuso 23")
+      << "Memorial Descritivo" << 23
+      << "Memorial Descritivo — confira a tabela (coluna Confrontante) e clique em Memorial "
+         "Descritivo";
+  QTest::newRow("Memorial Descritivo, cancelado")
+      << "Memorial Descritivo" << 0 << "Memorial Descritivo — cancelado (fuso não escolhido).";
   QTest::newRow("Exportar ODS (SIGEF), fuso 23")
       << "Exportar ODS (SIGEF)" << 23 << "Exportar ODS (SIGEF) — planilha gravada em ";
   QTest::newRow("Exportar ODS (SIGEF), cancelado")
@@ -286,6 +293,36 @@ void TstFusoPerguntado::comandoSemFuso() {
     responderFuso(fuso, &titulo);
     w->activateGenerateMemorial(&tabela, cabecalho, 20446.07, 580.94);
     QCOMPARE(dialogo, fuso != 0);
+  } else if (comando == QStringLiteral("Memorial Descritivo")) {
+    c->addPolylines({kQuadrado}, QStringLiteral("0"), true);
+    std::vector<CadCanvas::SurveyPoint> marcos;
+    for (std::size_t i = 0; i + 1 < kQuadrado.size(); ++i) {
+      CadCanvas::SurveyPoint p;
+      p.name = QStringLiteral("M-0%1").arg(i + 1);
+      p.x = kQuadrado[i].x();
+      p.y = kQuadrado[i].y();
+      p.layer = QStringLiteral("Pontos_Importados");
+      marcos.push_back(p);
+    }
+    c->addSurveyPoints(marcos);
+    c->zoomExtents();
+    WindowTest::onNextDialog(QStringLiteral("Ponto de Início da Tabela"), [](QDialog* d) {
+      d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    w->generateMemorialStep();
+    responderFuso(fuso, &titulo);
+    const QPoint at = c->toScreen((kQuadrado[0] + kQuadrado[1]) / 2).toPoint();
+    QTest::mouseMove(c, at);
+    QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_VERIFY_WITH_TIMEOUT(!titulo.isEmpty(), TimeScale::timeout(10000));
+    QDialog* tabela = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(top);
+          d && d->isVisible() && d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro")))
+        tabela = d;
+    QCOMPARE(tabela != nullptr, fuso != 0);
+    if (tabela) tabela->close();
+    QVERIFY(!w->memorialEmAndamento);
   } else if (comando == QStringLiteral("Exportar ODS (SIGEF)")) {
     const QStringList cabecalho{"Vértice",     "E/Long", "Sigma long", "N/Lat",
                                 "Sigma lat",   "h",      "Sigma h",    "Método Posicionamento",

@@ -1,17 +1,22 @@
 // The status bar's toggles F3-F8, the cursor's position in the message area, the colour
 // picker and the steps of the window's event filter, on the real window.
 #include <QClipboard>
+#include <QFile>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
 #include <cmath>
 
+#include "base/MrvdTestResponder.h"
 #include "mainwindow/ColorPicker.h"
 #include "mainwindow/CursorPosition.h"
 #include "tests/mainwindow/WindowTestUtil.h"
@@ -20,6 +25,8 @@ class TstStatusBar : public QObject {
   Q_OBJECT
  private slots:
   void cells();
+  void crsCellFollowsTheDrawing_data();
+  void crsCellFollowsTheDrawing();
   void cursorPosition_data();
   void cursorPosition();
   void togglesWithoutDrawing();
@@ -52,6 +59,71 @@ void TstStatusBar::cells() {
   QCOMPARE(w->statusBar()->currentMessage(), QString());
   QVERIFY(!w->saveProgressBar->isVisible());
   QCOMPARE(w->saveProgressBar->maximum(), 0);
+}
+
+// The CRS cell names the active drawing's zone, and no zone for a drawing without one: after
+// Ctrl+N, after undoing the import that set the zone, in a fresh home and in one where a
+// zone was used before; redo and going back to the drawing bring the zone back.
+void TstStatusBar::crsCellFollowsTheDrawing_data() {
+  QTest::addColumn<int>("last");
+  QTest::newRow("fresh home") << 0;
+  QTest::newRow("22S used before") << 22;
+}
+
+void TstStatusBar::crsCellFollowsTheDrawing() {
+  QFETCH(int, last);
+  QSettings settings = WindowTest::settings();
+  if (last)
+    settings.setValue(QStringLiteral("Fuso/ultimo"), last);
+  else
+    settings.remove(QStringLiteral("Fuso/ultimo"));
+  settings.sync();
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const QString none = QStringLiteral("SIRGAS 2000 / escolher fuso");
+  const QString zone23 = QStringLiteral("SIRGAS 2000 / UTM 23S");
+  CadCanvas* first = w->canvas();
+  QCOMPARE(first->fusoUtm, 0);
+  QCOMPARE(w->crsLabel->text(), none);
+
+  QTemporaryDir dir;
+  const QString csv = dir.filePath(QStringLiteral("m1.csv"));
+  QFile f(csv);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write("Nome;Este;Norte;Sistema\nM1;480300,026;8120809,962;UTM 23S\n");
+  f.close();
+  MrvdTestResponder responder;
+  responder.path(csv);
+  WindowTest::onNextModal([](QWidget* m) {
+    QTest::mouseClick(m->findChild<QPushButton*>(QStringLiteral("ipImportar")), Qt::LeftButton);
+  });
+  const int before = int(WindowTest::history(*w).size());
+  w->importPoints();
+  QVERIFY2(first->fusoUtm == 23, qPrintable(WindowTest::newLines(*w, before).join('\n')));
+  QCOMPARE(w->crsLabel->text(), zone23);
+
+  // The import's dialog may have left another window active: the keys go to this one.
+  w->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(w.get(), TimeScale::timeout(5000)));
+  first->setFocus();
+  QTest::keyClick(first, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(first->surveyPoints.size(), std::size_t(0));
+  QCOMPARE(first->fusoUtm, 0);
+  QCOMPARE(w->crsLabel->text(), none);
+  QTest::keyClick(first, Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(first->fusoUtm, 23);
+  QCOMPARE(w->crsLabel->text(), zone23);
+
+  w->commandLine->setFocus();
+  QTest::keyClick(w->commandLine, Qt::Key_N, Qt::ControlModifier);
+  QTRY_VERIFY(w->canvas() && w->canvas() != first);
+  QCOMPARE(w->canvas()->fusoUtm, 0);
+  QCOMPARE(w->crsLabel->text(), none);
+  for (QMdiSubWindow* s : WindowTest::drawings(*w))
+    if (s->isAncestorOf(first)) w->documentArea->setActiveSubWindow(s);
+  QTRY_COMPARE(w->canvas(), first);
+  QCOMPARE(w->crsLabel->text(), zone23);
+  first->modified = false;
 }
 
 void TstStatusBar::cursorPosition_data() {

@@ -300,6 +300,11 @@ void answerClick(const QString& title, const QStringList& buttons) {
           box->setCurrentIndex(button.section(QLatin1Char('#'), 1).toInt());
         continue;
       }
+      // A check box is ticked by its name.
+      if (auto* box = dlg->findChild<QCheckBox*>(button)) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        continue;
+      }
       // A name ending in "*" takes a button whose text starts with the rest.
       const bool prefix = button.endsWith(QLatin1Char('*'));
       for (QPushButton* b : dlg->findChildren<QPushButton*>()) {
@@ -683,7 +688,7 @@ void TestUndoSteps::stepBackAndForth_data() {
   QTest::newRow("Importar KML") << QStringList{"path:curvas.kml", "zone:22"}
                                 << QStringList{"w:IKML", "wait:Importar KML: curvas.kml"} << none;
   QTest::newRow("Importar Pontos")
-      << QStringList{"path:pontos.csv", "click:Importar Pontos>ipImportar"}
+      << QStringList{"path:pontos.csv", "click:Importar Pontos>ipConfirmarFuso>ipImportar"}
       << QStringList{"menu:Ferramentas/Importar Pontos"} << QStringList{"layerNames"};
   // Points with the zone they were read in, perimeter, texts: a step each.
   QTest::newRow("Importar SIGEF")
@@ -701,7 +706,7 @@ void TestUndoSteps::stepBackAndForth_data() {
   // The coded points and the lines they make are a step each; the zone they were read in
   // joins the points' step. The run is kept in the drawing for later, outside the history.
   QTest::newRow("Perímetro Inteligente")
-      << QStringList{"path:cerca.csv", "click:Importar Pontos>ipImportar",
+      << QStringList{"path:cerca.csv", "click:Importar Pontos>ipConfirmarFuso>ipImportar",
                      "named:dialogoPerimetroInteligente>inserirPerimetroInteligente", "undos:2"}
       << QStringList{"menu:Georreferenciamento/Perímetro Inteligente"}
       << QStringList{"layerNames", "extra"};
@@ -1002,7 +1007,7 @@ void TestUndoSteps::stepBackAndForth() {
   QVERIFY2(c->loadFromFile(fixture, &error), qPrintable(error));
   w->refreshLayers();
   c->zoomToWorldRect(QRectF(-30, -60, 480, 320));
-  // The points import proposes the zone used last.
+  // The points import offers the zone used last, which the user confirms.
   WindowTest::settings().setValue(QStringLiteral("Fuso/ultimo"), 22);
   MrvdTestResponder responder;
   int undos = 1;  // the command's steps

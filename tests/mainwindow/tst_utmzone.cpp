@@ -1,5 +1,6 @@
 // The drawing's UTM zone: the zone in use, the CRS cell, the last zone used, the zone
 // dialog and the FUSO command, and the perimeter's state check.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -147,18 +148,23 @@ void TstUtmZone::currentZoneFallbacks() {
   QCOMPARE(w->currentUtmZone(), 19);
   w->newDrawing();
   CadCanvas* c = w->canvas();
+  // The new drawing has no zone, and the cell says so.
+  QCOMPARE(cell.text(), QStringLiteral("SIRGAS 2000 / escolher fuso"));
+  QCOMPARE(w->currentUtmZone(), 25);
+  cell.setText(QStringLiteral("SIRGAS 2000 / UTM 19S"));
   for (int stored : {0, 27}) {
     c->fusoUtm = stored;
     QCOMPARE(w->currentUtmZone(), 19);
   }
   c->fusoUtm = 24;
   QCOMPARE(w->currentUtmZone(), 24);
-  // Activating a drawing with a zone shows it; one without leaves the cell alone.
+  // Activating a drawing with a zone shows it; one without shows none: the zone shown
+  // before is another drawing's, which no command takes unasked.
   w->syncCrsLabelFromCanvas();
   QCOMPARE(cell.text(), QStringLiteral("SIRGAS 2000 / UTM 24S"));
   c->fusoUtm = 0;
   w->syncCrsLabelFromCanvas();
-  QCOMPARE(cell.text(), QStringLiteral("SIRGAS 2000 / UTM 24S"));
+  QCOMPARE(cell.text(), QStringLiteral("SIRGAS 2000 / escolher fuso"));
   w->crsLabel = nullptr;
 }
 
@@ -266,39 +272,113 @@ void TstUtmZone::fusoCommandProposesTheDrawingsZone() {
   QCOMPARE(w->focusWidget(), w->commandLine);
 }
 
-// Importar Pontos preselects the drawing's zone over the last one used (26S), and the last
-// one for a drawing without a zone.
+// Importar Pontos preselects the drawing's zone over the last one used (26S). For a drawing
+// without a zone the last one is only offered: marked as not read from the file, the import
+// waits until the user confirms it or picks one; in a fresh home the placeholder asks; a
+// zone the file names is read. What is imported goes in the zone the user answered.
 void TstUtmZone::importPointsProposesTheDrawingsZone_data() {
   QTest::addColumn<int>("drawing");
-  QTest::addColumn<int>("proposed");
-  QTest::newRow("drawing in 23S, 26S used last") << 23 << 23;
-  QTest::newRow("drawing without a zone") << 0 << 26;
+  QTest::addColumn<int>("last");
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<QString>("shown");    // the zone box, " | importar" when enabled
+  QTest::addColumn<QString>("mark");     // the check list's line about the zone
+  QTest::addColumn<QString>("summary");  // the footer's line
+  QTest::addColumn<QString>("answer");   // "confirm", "pick:N" or "" (Esc)
+  QTest::addColumn<QString>("line");     // the history's last line
+  const QByteArray metres = "Nome;Este;Norte\nM1;480300,026;8120809,962\nM2;480420,5;8120640,25\n";
+  const QString offered = QStringLiteral(
+      "<span style='color:#d08a10'>! <b>Fuso não lido do arquivo:</b> UTM 26S é o último usado — "
+      "confira e marque \"Os pontos estão neste fuso\"</span>");
+  const QString toConfirm = QStringLiteral(
+      "<span style='color:#b06a00'>Confirme o fuso (Sistema) para importar: o arquivo não diz o "
+      "fuso</span>");
+  QTest::newRow("drawing in 23S, 26S used last")
+      << 23 << 26 << metres << "SIRGAS 2000 / UTM 23S (EPSG:31983) | importar"
+      << ""
+      << "Pronto para importar <b>2 ponto(s)</b>"
+      << ""
+      << "Importar Pontos — cancelado; nenhum ponto importado.";
+  QTest::newRow("no zone, 26S used last, 23S picked")
+      << 0 << 26 << metres << "SIRGAS 2000 / UTM 26S (EPSG:5396)" << offered << toConfirm
+      << "pick:23"
+      << "Importar Pontos: 2 ponto(s), SIRGAS 2000 / UTM 23S, camada Pontos_Importados";
+  QTest::newRow("no zone, 26S used last, confirmed")
+      << 0 << 26 << metres << "SIRGAS 2000 / UTM 26S (EPSG:5396)" << offered << toConfirm
+      << "confirm"
+      << "Importar Pontos: 2 ponto(s), SIRGAS 2000 / UTM 26S, camada Pontos_Importados";
+  QTest::newRow("no zone, fresh home")
+      << 0 << 0 << metres << "Selecione o fuso UTM..."
+      << ""
+      << "<span style='color:#b06a00'>Escolha o fuso (Sistema) para importar</span>"
+      << ""
+      << "Importar Pontos — cancelado; nenhum ponto importado.";
+  QTest::newRow("no zone, the file names 23S")
+      << 0 << 26 << QByteArray("Nome;Este;Norte;Sistema\nM1;480300,026;8120809,962;UTM 23S\n")
+      << "SIRGAS 2000 / UTM 23S (EPSG:31983) | importar"
+      << "<span style='color:#5f9a2a'>✓ Fuso lido do arquivo: <b>UTM 23S</b></span>"
+      << "Pronto para importar <b>1 ponto(s)</b>"
+      << ""
+      << "Importar Pontos — cancelado; nenhum ponto importado.";
 }
 
 void TstUtmZone::importPointsProposesTheDrawingsZone() {
   QFETCH(int, drawing);
-  QFETCH(int, proposed);
+  QFETCH(int, last);
+  QFETCH(QByteArray, file);
+  QFETCH(QString, shown);
+  QFETCH(QString, mark);
+  QFETCH(QString, summary);
+  QFETCH(QString, answer);
+  QFETCH(QString, line);
   QTemporaryDir dir;
-  const QString csv = dir.filePath(QStringLiteral("gnss.csv"));
+  const QString csv = dir.filePath(QStringLiteral("pontos.csv"));
   QFile f(csv);
   QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write("Nome;Latitude;Longitude;Altitude\nM1;-21,2401;-44,9992;918,4\n");
+  f.write(file);
   f.close();
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
-  setLastZone(26);
+  setLastZone(last ? QVariant(last) : QVariant());
   w->canvas()->fusoUtm = drawing;
-  QString shown;
+  QString seen, seenMark, seenSummary;
+  bool enabledAfter = false;
   WindowTest::onNextModal([&](QWidget* dlg) {
-    for (QComboBox* c : dlg->findChildren<QComboBox*>())
-      if (c->currentText().startsWith(QStringLiteral("SIRGAS 2000 / UTM")))
-        shown = c->currentText();
-    QTest::keyClick(dlg, Qt::Key_Escape);
+    auto* combo = dlg->findChild<QComboBox*>(QStringLiteral("ipFuso"));
+    auto* import = dlg->findChild<QPushButton*>(QStringLiteral("ipImportar"));
+    auto* confirm = dlg->findChild<QCheckBox*>(QStringLiteral("ipConfirmarFuso"));
+    QVERIFY(combo && import && confirm);
+    seen = combo->currentText() + (import->isEnabled() ? QStringLiteral(" | importar") : QString());
+    for (const QString& l :
+         dlg->findChild<QLabel*>(QStringLiteral("ipConferencia"))->text().split("<br>"))
+      if (l.contains(QStringLiteral("Fuso"))) seenMark = l;
+    seenSummary = dlg->findChild<QLabel*>(QStringLiteral("ipResumo"))->text();
+    // The box to confirm shows only for a zone the file does not give.
+    QCOMPARE(confirm->isVisibleTo(dlg),
+             !mark.isEmpty() && !mark.contains(QStringLiteral("Fuso lido do arquivo")));
+    if (answer == QLatin1String("confirm")) {
+      QTest::mouseClick(confirm, Qt::LeftButton);
+    } else if (answer.startsWith(QLatin1String("pick:"))) {
+      combo->setCurrentIndex(combo->findData(answer.mid(5).toInt()));
+    } else {
+      QTest::keyClick(dlg, Qt::Key_Escape);
+      return;
+    }
+    enabledAfter = import->isEnabled();
+    QTest::mouseClick(import, Qt::LeftButton);
   });
   MrvdTestResponder responder;
   responder.path(csv);
   w->importPoints();
-  QCOMPARE(shown, utmZoneLabel(proposed));
+  QCOMPARE(seen, shown);
+  QCOMPARE(seenMark, mark);
+  QCOMPARE(seenSummary, summary);
+  QCOMPARE(enabledAfter, !answer.isEmpty());
+  const QStringList history = WindowTest::history(*w);
+  QStringList tail = history.mid(history.size() - (answer.isEmpty() ? 1 : 2));
+  QCOMPARE(tail.value(0), line);
+  const int expected = answer.isEmpty() ? drawing : answer == QLatin1String("confirm") ? 26 : 23;
+  QCOMPARE(w->canvas()->fusoUtm, expected);
+  QCOMPARE(int(w->canvas()->surveyPoints.size()), answer.isEmpty() ? 0 : 2);
 }
 
 void TstUtmZone::stateWarning() {

@@ -513,6 +513,53 @@ class TstCroquiCommand : public QObject {
             "croqui também ser salvo em PNG na mesma pasta)"));
   }
 
+  // Each way of cancelling the sketch says so in the history: Esc at the perimeter's click,
+  // the zone question cancelled, Esc at the frame's click; nothing enters the drawing.
+  void cancelsWritten_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("Esc no perímetro") << "perimeter"
+                                      << "Gerar Croqui — cancelado.";
+    QTest::newRow("fuso não confirmado") << "zone"
+                                         << "Gerar Croqui — cancelado (fuso não confirmado).";
+    QTest::newRow("Esc no quadro") << "frame"
+                                   << "Inserir Croqui — cancelado; o croqui não foi "
+                                      "inserido.";
+  }
+
+  void cancelsWritten() {
+    QFETCH(QString, step);
+    QFETCH(QString, line);
+    auto w = WindowTest::makeWindow();
+    QVERIFY(w);
+    CadCanvas* c = w->canvas();
+    c->addPolylines({{{500000, 7456000}, {500080, 7456000}, {500080, 7456050}, {500000, 7456000}}},
+                    QStringLiteral("0"), true);
+    const int before = WindowTest::history(*w).size();
+    if (step == QLatin1String("frame")) {
+      w->insertCroquiSketch(solid(10, 10, Qt::green));
+    } else {
+      WindowTest::type(*w, QStringLiteral("GC"));
+    }
+    if (step == QLatin1String("zone")) {
+      bool asked = false;
+      WindowTest::onNextModal([&asked](QWidget* dlg) {
+        asked = dlg->findChild<QComboBox*>(QStringLiteral("utmZonePicker")) != nullptr;
+        if (auto* box = dlg->findChild<QDialogButtonBox*>())
+          QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+      });
+      WindowTest::clickWorld(c, QPointF(500040, 7456000));
+      QVERIFY(asked);
+    } else {
+      QTest::keyClick(w->commandLine, Qt::Key_Escape);
+    }
+    QCOMPARE(WindowTest::newLines(*w, before).value(WindowTest::newLines(*w, before).size() - 1),
+             line);
+    QCOMPARE(c->images.size(), std::size_t(0));
+    QCOMPARE(c->fusoUtm, 0);
+    c->modified = false;
+  }
+
   void twoVertexPerimeterRefused() {
     auto w = WindowTest::makeWindow();
     QVERIFY(w);

@@ -178,6 +178,7 @@ class TstPerimetroComando : public QObject {
   void fluxoRetomado();
   void arquivos_data();
   void arquivos();
+  void fusoPerguntado_data();
   void fusoPerguntado();
   void sessaoSemFuso_data();
   void sessaoSemFuso();
@@ -832,8 +833,41 @@ void TstPerimetroComando::arquivos() {
 
 // A fence of four points in UTM 23S in a file that names no zone: the import dialog asks for
 // the zone before anything geographic, and the vertex table's step then gives cs2cs's
-// longitudes and latitudes for EPSG 31983.
+// longitudes and latitudes for EPSG 31983. A zone used before (in the settings, or given to
+// another drawing) is only preselected there, marked as not read from the file, and the
+// import waits for the user's word.
+void TstPerimetroComando::fusoPerguntado_data() {
+  QTest::addColumn<QString>("antes");
+  QTest::addColumn<QString>("proposto");  // the zone box, " | importar" when enabled
+  QTest::addColumn<QString>("marca");     // the check list's line about the zone
+  QTest::newRow("casa nova") << ""
+                             << "Selecione o fuso UTM..."
+                             << "";
+  const QString marca22 =
+      "<span style='color:#d08a10'>! <b>Fuso não lido do arquivo:</b> UTM 22S é o último usado "
+      "— confira e marque \"Os pontos estão neste fuso\"</span>";
+  QTest::newRow("último fuso 22 na configuração")
+      << "config"
+      << "SIRGAS 2000 / UTM 22S (EPSG:31982)" << marca22;
+  QTest::newRow("fuso 22 dado a outro desenho") << "outro"
+                                                << "SIRGAS 2000 / UTM 22S (EPSG:31982)" << marca22;
+}
+
 void TstPerimetroComando::fusoPerguntado() {
+  QFETCH(QString, antes);
+  QFETCH(QString, proposto);
+  QFETCH(QString, marca);
+  if (antes == QLatin1String("config")) {
+    WindowTest::settings().setValue(QStringLiteral("Fuso/ultimo"), 22);
+  } else if (antes == QLatin1String("outro")) {
+    CadCanvas* outro = w->canvas();
+    w->setDrawingUtmZone(22);
+    QCOMPARE(outro->fusoUtm, 22);
+    outro->modified = false;
+    w->newDrawing();
+    QTRY_VERIFY(w->canvas() && w->canvas() != outro);
+  }
+  QCOMPARE(w->canvas()->fusoUtm, 0);
   const QList<QPointF> cantos{{480300.026, 8120809.962},
                               {480420.5, 8120809.962},
                               {480420.5, 8120640.25},
@@ -851,12 +885,16 @@ void TstPerimetroComando::fusoPerguntado() {
   r.path(escrito(pasta, "cerca_sem_fuso.csv", conteudo))
       .buttonText(QStringLiteral("Continuar assim"));
   QString propostoNoImport = QStringLiteral("(não perguntou)");
+  QString marcaNoImport;
   WindowTest::onNextModal([&](QWidget* m) {
     auto* combo = m->findChild<QComboBox*>(QStringLiteral("ipFuso"));
     auto* importar = m->findChild<QPushButton*>(QStringLiteral("ipImportar"));
-    QVERIFY(combo && importar);
+    auto* conferencia = m->findChild<QLabel*>(QStringLiteral("ipConferencia"));
+    QVERIFY(combo && importar && conferencia);
     propostoNoImport =
         combo->currentText() + (importar->isEnabled() ? QStringLiteral(" | importar") : QString());
+    for (const QString& linha : conferencia->text().split(QStringLiteral("<br>")))
+      if (linha.contains(QStringLiteral("Fuso"))) marcaNoImport = linha;
     combo->setCurrentIndex(combo->findData(23));
     QTest::mouseClick(importar, Qt::LeftButton);
   });
@@ -885,7 +923,8 @@ void TstPerimetroComando::fusoPerguntado() {
     olho->stop();
     QTest::keyClick(d, Qt::Key_Escape);
   }));
-  QCOMPARE(propostoNoImport, QStringLiteral("Selecione o fuso UTM..."));
+  QCOMPARE(propostoNoImport, proposto);
+  QCOMPARE(marcaNoImport, marca);
   QCOMPARE(ultimaSessaoDe(w->canvas(), "fuso"), QStringLiteral("23"));
   QCOMPARE(w->canvas()->fusoUtm, 23);
 

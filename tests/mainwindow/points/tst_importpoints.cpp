@@ -137,6 +137,9 @@ class TstImportPoints : public QObject {
         for (QCheckBox* c : m->findChildren<QCheckBox*>())
           if (c->text() == QStringLiteral("Nome ao norte")) QTest::mouseClick(c, Qt::LeftButton);
       }
+      // The last zone used is only offered to a drawing without one: the user confirms it.
+      if (auto* fuso = m->findChild<QCheckBox*>("ipConfirmarFuso"); fuso && fuso->isVisible())
+        QTest::mouseClick(fuso, Qt::LeftButton);
       QTest::mouseClick(m->findChild<QPushButton*>("ipImportar"), Qt::LeftButton);
     });
     const int antes = WindowTest::history(*w).size();
@@ -208,6 +211,9 @@ class TstImportPoints : public QObject {
     QString conferencia;
     bool habilitado = false;
     WindowTest::onNextModal([&](QWidget* m) {
+      if (auto* confirma = m->findChild<QCheckBox*>("ipConfirmarFuso");
+          confirma && confirma->isVisible())
+        QTest::mouseClick(confirma, Qt::LeftButton);
       conferencia = m->findChild<QLabel*>("ipConferencia")->text();
       habilitado = m->findChild<QPushButton*>("ipImportar")->isEnabled();
       QTest::keyClick(m, Qt::Key_Escape);
@@ -253,7 +259,8 @@ class TstImportPoints : public QObject {
     QCOMPARE(int(w->canvas()->surveyPoints.size()), 0);
   }
 
-  // A path that cannot be read, and a dialog closed with "Cancelar": the drawing is untouched.
+  // A path that cannot be read, and a dialog closed with "Cancelar": the drawing is untouched
+  // and the history says the import was cancelled.
   void semImportar() {
     auto w = WindowTest::makeWindow();
     QVERIFY(w);
@@ -281,7 +288,8 @@ class TstImportPoints : public QObject {
     w->importPoints();
     QVERIFY(respondido);
     QCOMPARE(int(w->canvas()->surveyPoints.size()), 0);
-    QCOMPARE(WindowTest::history(*w).size(), antes);
+    QCOMPARE(WindowTest::newLines(*w, antes),
+             QStringList{"Importar Pontos — cancelado; nenhum ponto importado."});
   }
 
   void grandeDemais() {
