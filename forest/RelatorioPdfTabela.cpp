@@ -10,6 +10,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "forest/RelatorioInterno.h"
@@ -21,18 +22,26 @@ namespace {
 constexpr double kSemLimite = std::numeric_limits<double>::max();
 
 // The word in pieces no wider than `limite`, cut between characters as written (graphemes),
-// each piece at least one of them.
+// each piece at least one of them, the pieces of about equal width: "Eucal", "yptus", not
+// "Eucalyptu", "s".
 QStringList pedacos(const QString& palavra, const QFontMetricsF& m, double limite) {
-  if (limite >= kSemLimite || m.horizontalAdvance(palavra) <= limite) return {palavra};
+  const double total = m.horizontalAdvance(palavra);
+  if (limite >= kSemLimite || total <= limite) return {palavra};
+  const double parte = total / std::ceil(total / limite);
   QStringList r;
   QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, palavra);
   QString atual;
   double largura = 0;  // the sum of the characters' advances: no pair of them measured twice
+  double feito = 0;    // the same over the pieces already cut
   for (qsizetype a = 0, b = f.toNextBoundary(); b >= 0; a = b, b = f.toNextBoundary()) {
     const QString g = palavra.mid(a, b - a);
     const double w = m.horizontalAdvance(g);
-    if (!atual.isEmpty() && largura + w > limite) {
+    // Cut where the character would cross the limit, or where its middle passes the next
+    // piece's share of the word.
+    if (!atual.isEmpty() &&
+        (largura + w > limite || feito + largura + w / 2 > parte * double(r.size() + 1))) {
       r << atual;
+      feito += largura;
       atual.clear();
       largura = 0;
     }
