@@ -233,10 +233,14 @@ class TstImportarArea : public QObject {
 
     // The same file again: new stands under free names, pointing to the file.
     QCOMPARE(importarArea(p, em(arquivo), &erro, nullptr, {}, pedirFuso), 2);
+    QCOMPARE(perguntas, resposta > 0 ? 2 : 0);  // asked again in the project now filled
     QCOMPARE(p.dados.estratos[2].nome, nomes[0] + " (2)");
     QCOMPARE(p.dados.estratos[3].nome, nomes[1] + " (2)");
     QCOMPARE(p.arquivos.value(nomes[1] + " (2)"), arquivo);
     QCOMPARE(p.dados.estratos[3].anel, p.dados.estratos[1].anel);
+    QCOMPARE(p.dados.estratos[2].anel, p.dados.estratos[0].anel);
+    QCOMPARE(p.dados.estratos[3].area, p.dados.estratos[1].area);
+    QCOMPARE(p.dados.estratos[3].fuso, p.dados.estratos[1].fuso);
     QCOMPARE(p.fuso, zona);
   }
 
