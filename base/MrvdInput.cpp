@@ -129,7 +129,7 @@ QString getItem(QWidget* parent, const QString& title, const QString& label,
   const QString fallback = items.value(current);
   if (MrvdTestResponder* r = MrvdTestResponder::current()) {
     QString v;
-    const bool answered = r->answerInput(title, label, false, &v);
+    const bool answered = r->answerInput(title, label, false, &v, fallback);
     const bool good = answered && (editable || items.contains(v));
     setOk(ok, good);
     return good ? v : fallback;

@@ -231,11 +231,12 @@ bool MrvdTestResponder::answerDialog(Kind kind, const QString& caption, const QS
 }
 
 bool MrvdTestResponder::answerInput(const QString& title, const QString& label, bool secret,
-                                    QString* value) {
+                                    QString* value, const QString& startValue) {
   Call call;
   call.kind = Kind::Input;
   call.title = title;
   call.text = label;
+  call.startValue = startValue;
   Answer a;
   bool ok = false;
   if (!take(&a)) {

@@ -53,6 +53,7 @@ class MrvdTestResponder {
     QStringList buttons;      // texts of the box's buttons as shown (Portuguese), in box order
     QString defaultButton;    // text of the default button (`primaryButton`), empty if none
     QString startPath;        // dialogs: the path the dialog would have started at
+    QString startValue;       // item input dialogs: the item shown chosen at the start
     QString filter;           // dialogs: the filter passed
     QString answer;           // button text clicked, chosen path(s) joined by '\n', or "cancel"
     QString checkBox;         // boxes: the text of the box's check box, empty without one
@@ -92,7 +93,8 @@ class MrvdTestResponder {
   QAbstractButton* answerCardDialog(QDialog* dialog);
   // Used by MrvdInput: records the prompt; returns false on cancel, else fills `value`.
   // With `secret` the answer stays out of the record.
-  bool answerInput(const QString& title, const QString& label, bool secret, QString* value);
+  bool answerInput(const QString& title, const QString& label, bool secret, QString* value,
+                   const QString& startValue = QString());
 
  private:
   struct Answer {

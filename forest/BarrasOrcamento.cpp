@@ -1,5 +1,6 @@
 #include "forest/BarrasOrcamento.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -35,9 +36,37 @@ void BarrasOrcamento::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(0, 8 + 20 * i, std::max(comprimento, 2.0), 12), 2, 2);
     p.setPen(palette().color(QPalette::WindowText));
     const double x = comprimento + 8;
-    p.drawText(
-        QRectF(x, 4 + 20 * i, W - x, 20), int(Qt::AlignLeft | Qt::AlignVCenter),
-        QStringLiteral("%1 · %2% · R$ %3")
-            .arg(s.nome, Relatorio::num(s.valor / soma * 100, 0), Relatorio::num(s.valor, 2)));
+    const QRectF caixa(x, 4 + 20 * i, W - x, 20);
+    const QString numeros =
+        QStringLiteral(" · %1% · R$ %2")
+            .arg(Relatorio::num(s.valor / soma * 100, 0), Relatorio::num(s.valor, 2));
+    QString texto = s.nome + numeros;
+    const double cabe = caixa.width() - 2;  // the last glyph's ink clear of the widget's edge
+    p.setFont(fonteQueCabe(texto, cabe));
+    // Still too long at the smallest type: the name gives way, the share and the value never.
+    const QFontMetricsF m(p.font());
+    if (m.horizontalAdvance(texto) > cabe)
+      texto =
+          m.elidedText(s.nome, Qt::ElideRight, std::max(0.0, cabe - m.horizontalAdvance(numeros))) +
+          numeros;
+    p.drawText(caixa, int(Qt::AlignLeft | Qt::AlignVCenter), texto);
   }
+}
+
+QFont BarrasOrcamento::fonteQueCabe(const QString& texto, double largura) const {
+  // A label wider than its room is drawn in a smaller type, down to four fifths of the
+  // widget's and never below 7 points (9 pixels), so it is not cut at the widget's edge.
+  QFont f = font();
+  const bool pontos = f.pointSizeF() > 0;
+  const double base = pontos ? f.pointSizeF() : f.pixelSize();
+  if (base <= 0) return f;
+  const double menor = std::min(base, std::max(pontos ? 7.0 : 9.0, base * 0.8));
+  for (double t = base; QFontMetricsF(f).horizontalAdvance(texto) > largura && t > menor;) {
+    t = std::max(menor, t - (pontos ? 0.25 : 1.0));
+    if (pontos)
+      f.setPointSizeF(t);
+    else
+      f.setPixelSize(int(t));
+  }
+  return f;
 }

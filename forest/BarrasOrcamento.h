@@ -21,5 +21,6 @@ class BarrasOrcamento : public QWidget {
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  QFont fonteQueCabe(const QString& texto, double largura) const;
   QVector<Segmento> segmentos_;
 };

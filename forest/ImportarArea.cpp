@@ -95,8 +95,8 @@ struct Leitura {
   QVector<Poligono> poligonos;
   int furos = 0;
   int zonaNomeada = 0;    // the zone a .prj names, 0 when none of ours
-  bool metros = false;    // already UTM metres of the project's zone (a shapefile without .prj)
-  int fusoEscolhido = 0;  // the zone the user gave such metres, for a project without one
+  bool metros = false;    // UTM metres of no named zone (a shapefile without .prj)
+  int fusoEscolhido = 0;  // the zone the user said such metres are in
   QString erro;
   QStringList recusas;         // polygons left out, each in a sentence naming it
   QStringList camposDosNomes;  // the attribute fields that named stands, in order of use
@@ -259,9 +259,9 @@ void nomesDoDbf(const QString& dbf, QStringList* nomes, QStringList* campoDe) {
 }
 
 // Polygon rings of the usable layers, in longitude and latitude where the file says what its
-// coordinates are; metres without a .prj are taken as UTM of the project's zone, when it has
-// one.
-Leitura lerShp(const QString& caminho, int fuso, const std::function<int()>& pedirFuso) {
+// coordinates are; metres without a .prj are in the zone the user says, even in a project with
+// a zone: nothing tells they are in that one.
+Leitura lerShp(const QString& caminho, const std::function<int()>& pedirFuso) {
   Leitura r;
   r.zonaNomeada = zonaDoPrj(prjAoLado(caminho));
   QString erro;
@@ -284,8 +284,8 @@ Leitura lerShp(const QString& caminho, int fuso, const std::function<int()>& ped
   }
   for (const ShpImport::Layer& c : camadas) {
     if (!c.error.isEmpty()) continue;
-    if (c.assumedUtm && fuso <= 0) {
-      // Metres of no named zone: the user says which, or nothing comes in.
+    if (c.assumedUtm && r.fusoEscolhido == 0) {
+      // Metres of no named zone: the user says which, once per file, or nothing comes in.
       const int z = pedirFuso ? pedirFuso() : 0;
       if (z < 18 || z > 26) {
         r = Leitura();
@@ -294,11 +294,9 @@ Leitura lerShp(const QString& caminho, int fuso, const std::function<int()>& ped
                                  "não foi escolhido: nada foi importado.")
                            : QStringLiteral(
                                  "O shapefile está em metros e não tem o arquivo .prj: não há "
-                                 "como saber o fuso. Defina o fuso do projeto ou inclua o .prj "
-                                 "do shapefile.");
+                                 "como saber o fuso. Inclua o .prj do shapefile.");
         return r;
       }
-      fuso = z;
       r.fusoEscolhido = z;
     }
     for (qsizetype k = 0; k < c.lines.size(); ++k) {
@@ -340,9 +338,28 @@ QString foraDoBrasil(const ZoneCheck::Place& lugar) {
 // outside the program's zones.
 bool converter(Leitura& r, int fuso, int* zona, QString* erro) {
   if (r.metros) {
-    if (fuso <= 0) fuso = r.fusoEscolhido;
-    *zona = fuso;
-    for (Poligono& pg : r.poligonos) pg.fuso = fuso;
+    // Metres of the zone chosen; a project of another zone gets them moved into its own, each
+    // stand still measured in the zone it lies in.
+    const int de = r.fusoEscolhido;
+    *zona = fuso > 0 ? fuso : de;
+    const auto levar = [&](QVector<QPointF>& anel) {
+      for (QPointF& q : anel) {
+        CoordConvert::Utm u;
+        u.easting = q.x();
+        u.northing = q.y();
+        u.zone = de;
+        const CoordConvert::Geo g = CoordConvert::utmToGeo(u, CoordConvert::Sirgas2000);
+        const CoordConvert::Utm v = CoordConvert::geoToUtm(g, CoordConvert::Sirgas2000, *zona);
+        q = QPointF(v.easting, v.northing);
+      }
+    };
+    for (Poligono& pg : r.poligonos) {
+      pg.fuso = de;
+      if (de == *zona) continue;
+      levar(pg.anel);
+      for (QVector<QPointF>& parte : pg.partes) levar(parte);
+      for (QVector<QPointF>& f : pg.furos) levar(f);
+    }
     return true;
   }
   for (Poligono& pg : r.poligonos) {
@@ -391,7 +408,7 @@ int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos,
   if (sufixo == QLatin1String("kml") || sufixo == QLatin1String("kmz"))
     r = lerKml(caminho, sufixo == QLatin1String("kmz"));
   else if (sufixo == QLatin1String("shp"))
-    r = lerShp(caminho, p.fuso, pedirFuso);
+    r = lerShp(caminho, pedirFuso);
   else
     r.erro = QStringLiteral("Formato não aceito: use KML, KMZ ou SHP.");
   if (r.poligonos.isEmpty()) {

@@ -477,8 +477,10 @@ void JanelaDuduridez::importarColeta() {
   }
   int importadas = 0;
   QStringList faltam, mantidas;
+  QSet<QString> deFora;  // keys whose rows went into no plot: missing, or every match kept
+  int linhasMantidas = 0;
   for (auto it = coleta.parcelas.cbegin(); it != coleta.parcelas.cend(); ++it) {
-    bool achou = false;
+    bool achou = false, tomou = false;
     for (Inventario::Parcela& pc : projeto.dados.parcelas)
       if (pc.nome.compare(it.key(), Qt::CaseInsensitive) == 0) {
         achou = true;
@@ -494,9 +496,13 @@ void JanelaDuduridez::importarColeta() {
           continue;
         }
         pc.arvores = it.value();
+        tomou = true;
         ++importadas;
       }
     if (!achou) faltam << it.key();
+    if (tomou) continue;
+    deFora.insert(it.key());
+    if (achou) linhasMantidas += int(it.value().size());
   }
   if (importadas > 0) {
     alterado = true;
@@ -505,23 +511,24 @@ void JanelaDuduridez::importarColeta() {
   atualizarMedicoes();
   atualizarParcelas();
   atualizarMapa();
-  // Rows of plots the project lacks were not taken in: they are counted apart.
+  // Rows of plots the project lacks or the user kept were not taken in: they are counted apart.
   int ignoradas = 0;
   for (const QString& k : faltam) ignoradas += int(coleta.parcelas.value(k).size());
   QString texto = QStringLiteral("%1 parcela(s) importada(s) (%2 linha(s)).")
                       .arg(importadas)
-                      .arg(coleta.linhas - ignoradas);
+                      .arg(coleta.linhas - ignoradas - linhasMantidas);
   if (!faltam.isEmpty())
     texto += QStringLiteral("\nParcelas que não existem no projeto (ignoradas, %1 linha(s)): %2")
                  .arg(ignoradas)
                  .arg(faltam.join(QStringLiteral(", ")));
   if (!mantidas.isEmpty())
-    texto += QStringLiteral("\nParcelas mantidas como estavam: %1")
+    texto += QStringLiteral("\nParcelas mantidas como estavam (%1 linha(s) não importada(s)): %2")
+                 .arg(linhasMantidas)
                  .arg(mantidas.join(QStringLiteral(", ")));
   texto += textoDasRecusas(coleta.recusas);
   QStringList suspeitas;
   for (const Inventario::Suspeita& s : coleta.suspeitas)
-    if (!faltam.contains(s.parcela)) suspeitas << s.texto;
+    if (!deFora.contains(s.parcela)) suspeitas << s.texto;
   if (!suspeitas.isEmpty()) {
     texto += QStringLiteral("\nConfira (valores mantidos como estão): %1 aviso(s).")
                  .arg(suspeitas.size());

@@ -287,17 +287,19 @@ int JanelaDuduridez::importarAreas(const QStringList& caminhos) {
                                QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;
     };
-    // Metres without .prj in a project without zone: the zone is asked, never guessed.
+    // Metres without .prj: the zone is asked, never guessed nor taken from the project, whose
+    // zone is only offered first.
     const auto pedirFuso = [&]() {
       QStringList fusos;
       for (int z = 18; z <= 26; ++z) fusos << QStringLiteral("SIRGAS 2000 / UTM %1S").arg(z);
+      const int proposto = projeto.fuso >= 18 && projeto.fuso <= 26 ? projeto.fuso - 18 : 5;
       bool ok = false;
       const QString escolha = MrvdInput::getItem(
           this, QStringLiteral("Importar áreas"),
           QStringLiteral("%1 está em metros e não tem o arquivo .prj. Em qual fuso estão as "
                          "coordenadas?")
               .arg(arquivo),
-          fusos, 5, false, &ok);
+          fusos, proposto, false, &ok);
       // Cancelled: the user knows nothing came in.
       perguntou = !ok;
       return ok ? 18 + int(fusos.indexOf(escolha)) : 0;

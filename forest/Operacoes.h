@@ -24,8 +24,10 @@ namespace Lumbrasi {
 // zone it lies in named. A stand with a coordinate that is not a number is left out and named
 // in `erro` (the others come in). A KML cut short by an XML fault imports the stands read
 // before it only when `importarCortado` (given the count and the fault's text) says yes.
-// A shapefile in metres without .prj, into a project without a zone, comes in only in the
-// zone `pedirFuso` returns (18 to 26; anything else refuses the file), which the project takes.
+// A shapefile in metres without .prj comes in only in the zone `pedirFuso` returns (18 to 26;
+// anything else, or no `pedirFuso`, refuses the file), asked even when the project has a zone;
+// a project without one takes it, a project of another zone gets the stands moved into its
+// zone and measured in theirs.
 int importarArea(Projeto& p, const QString& caminho, QString* erro = nullptr, int* furos = nullptr,
                  const std::function<bool(int lidos, const QString& erro)>& importarCortado = {},
                  const std::function<int()>& pedirFuso = {}, QStringList* camposDosNomes = nullptr);

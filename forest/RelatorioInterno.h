@@ -4,15 +4,29 @@
 #include <QList>
 #include <QPair>
 #include <QStringList>
+#include <functional>
 
 #include "forest/Grafico.h"
 #include "forest/Relatorio.h"
+
+class QTextDocument;
 
 namespace Relatorio {
 
 using Linhas = QList<QStringList>;
 
-QString tabelaHtml(const QStringList& cabecalho, const Linhas& linhas);
+// `textoHtml`, when given, writes the HTML of each text cell (one with a letter), which may
+// break between words; other cells are figures and stay on one line.
+QString tabelaHtml(const QStringList& cabecalho, const Linhas& linhas,
+                   const std::function<QString(const QString&)>& textoHtml = {});
+// The table's type size in points.
+int pontosDaTabela(const QStringList& cabecalho);
+bool celulaDeTexto(const QString& celula);
+// The HTML table of the PDF, laid out as `modelo` lays out (its page, font and paint device):
+// when a column could not hold a word of its text cells, those words are broken into lines
+// the column holds, so that the table keeps every column inside the page.
+QString tabelaQueCabe(const QStringList& cabecalho, const Linhas& linhas,
+                      const QTextDocument& modelo);
 Linhas linhasTalhoes(const Pacote& p);
 Linhas linhasEstat(const Pacote& p);
 Linhas linhasParcelas(const Pacote& p);

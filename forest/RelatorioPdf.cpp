@@ -29,23 +29,23 @@ QString e(const QString& s) {
   return s.toHtmlEscaped();
 }
 
-QString html(const Pacote& p, int graficos) {
+QString html(const Pacote& p, int graficos, const QTextDocument& modelo) {
   const Inventario::Processamento& r = p.resultado;
   QString h = QStringLiteral("<html><body style='font-family:Arial;font-size:10pt'>");
   h += QStringLiteral("<h2 align='center'>INVENTÁRIO FLORESTAL</h2><p align='center'><b>%1</b></p>")
            .arg(e(p.info.inventario));
-  h += tabelaHtml({QStringLiteral("Imóvel"), QStringLiteral("Município"),
-                   QStringLiteral("Proprietário"), QStringLiteral("Data")},
-                  {{p.info.fazenda, p.info.municipio, p.info.proprietario, hoje()}});
+  h += tabelaQueCabe({QStringLiteral("Imóvel"), QStringLiteral("Município"),
+                      QStringLiteral("Proprietário"), QStringLiteral("Data")},
+                     {{p.info.fazenda, p.info.municipio, p.info.proprietario, hoje()}}, modelo);
   h += QStringLiteral(
            "<h3>1. Área inventariada</h3><p>%1 talhão(ões), área útil total de <b>%2 ha</b>.</p>")
            .arg(QString::number(r.talhoes.size()), num(r.areaTotal, 4));
   h += QStringLiteral("<h3>2. Metodologia</h3><p align='justify'>%1</p>").arg(e(metodologia(p)));
   h += QStringLiteral("<h3>3. Resultados por talhão</h3>") +
-       tabelaHtml(kCabTalhoes, linhasTalhoes(p)) +
+       tabelaQueCabe(kCabTalhoes, linhasTalhoes(p), modelo) +
        QStringLiteral("<p>Volume total com casca: <b>%1 m³</b>.</p>").arg(num(r.volumeTotal, 1));
   h += QStringLiteral("<h3>4. Estatística do inventário</h3>") +
-       tabelaHtml(kCabEstat, linhasEstat(p));
+       tabelaQueCabe(kCabEstat, linhasEstat(p), modelo);
   if (r.estratificada.ok)
     h += QStringLiteral(
              "<p>Amostragem estratificada (toda a área): média de <b>%1 m³/ha</b>, erro de "
@@ -57,13 +57,14 @@ QString html(const Pacote& p, int graficos) {
   if (r.sortimento) {
     QStringList cab;
     const Linhas linhas = linhasSortimento(p, &cab);
-    h += QStringLiteral("<h3>5. Sortimento e valores</h3>") + tabelaHtml(cab, linhas);
+    h += QStringLiteral("<h3>5. Sortimento e valores</h3>") + tabelaQueCabe(cab, linhas, modelo);
   }
   h += QStringLiteral("<h3>6. Incremento (IMA × ICA)</h3><p>%1</p>").arg(e(incremento(p)));
   h += QStringLiteral("<h3>7. Gráficos</h3>");
   for (int k = 0; k < graficos; ++k)
     h += QStringLiteral("<p align='center'><img src='grafico%1.png' width='620'></p>").arg(k);
-  h += QStringLiteral("<h3>8. Parcelas</h3>") + tabelaHtml(kCabParcelas, linhasParcelas(p));
+  h += QStringLiteral("<h3>8. Parcelas</h3>") +
+       tabelaQueCabe(kCabParcelas, linhasParcelas(p), modelo);
   if (!r.avisos.isEmpty())
     h += QStringLiteral("<p style='color:#9a5b00'>Observações: %1</p>")
              .arg(e(r.avisos.join(QStringLiteral("; "))));
@@ -117,7 +118,7 @@ bool pdf(const QString& caminho, const Pacote& p, QString* erro) {
     // which a page size given afterwards would throw away, laying everything out again.
     const QSizeF pagina(w.width(), w.height());
     doc.setPageSize(pagina);
-    doc.setHtml(html(p, imagens.size()));
+    doc.setHtml(html(p, imagens.size(), doc));
     QPainter painter;
     comecou = painter.begin(&w);
     if (comecou) {

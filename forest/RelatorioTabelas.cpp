@@ -39,10 +39,19 @@ QString linhasDoCabecalho(const QString& cabecalho) {
 
 }  // namespace
 
-QString tabelaHtml(const QStringList& cabecalho, const Linhas& linhas) {
+int pontosDaTabela(const QStringList& cabecalho) {
   // The widest tables (the stands' fifteen columns) in a smaller type, so that unbroken cells
   // still fit between the margins of a portrait page.
-  const bool larga = cabecalho.size() > 12;
+  return cabecalho.size() > 12 ? 7 : 8;
+}
+
+bool celulaDeTexto(const QString& celula) {
+  return std::any_of(celula.cbegin(), celula.cend(), [](QChar c) { return c.isLetter(); });
+}
+
+QString tabelaHtml(const QStringList& cabecalho, const Linhas& linhas,
+                   const std::function<QString(const QString&)>& textoHtml) {
+  const bool larga = pontosDaTabela(cabecalho) == 7;
   QString h = QStringLiteral(
                   "<table border='1' cellspacing='0' cellpadding='%1' width='100%' "
                   "style='border-collapse:collapse;font-size:%2pt'><thead><tr>")
@@ -59,12 +68,11 @@ QString tabelaHtml(const QStringList& cabecalho, const Linhas& linhas) {
     h += QStringLiteral("<tr>");
     for (int i = 0; i < l.size(); ++i) {
       // Names ("Eucalyptus urophylla × grandis") may take two lines; figures stay whole.
-      const bool texto =
-          std::any_of(l[i].cbegin(), l[i].cend(), [](QChar c) { return c.isLetter(); });
+      const bool texto = celulaDeTexto(l[i]);
       h += QStringLiteral("<td align='%1'%2>")
                .arg(i == 0 ? QStringLiteral("left") : QStringLiteral("right"),
                     texto ? QString() : QStringLiteral(" style='white-space:nowrap'")) +
-           l[i].toHtmlEscaped() + QStringLiteral("</td>");
+           (texto && textoHtml ? textoHtml(l[i]) : l[i].toHtmlEscaped()) + QStringLiteral("</td>");
     }
     h += QStringLiteral("</tr>");
   }

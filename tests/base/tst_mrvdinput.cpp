@@ -50,6 +50,10 @@ void TestMrvdInput::scriptedAnswers() {
   QCOMPARE(r.calls().at(0).text, QStringLiteral("Nome:"));
   QCOMPARE(r.calls().at(0).answer, QStringLiteral("Lote 7"));
   QCOMPARE(r.calls().at(4).answer, QStringLiteral("cancel"));
+  // An item list records the item it would have shown chosen.
+  QCOMPARE(r.calls().at(3).startValue, QStringLiteral("A"));
+  QCOMPARE(r.calls().at(6).startValue, QStringLiteral("B"));
+  QCOMPARE(r.calls().at(0).startValue, QString());
 }
 
 void TestMrvdInput::secretStaysOutOfRecord() {

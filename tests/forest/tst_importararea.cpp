@@ -28,6 +28,19 @@ const char kFonte[] = R"({"type":"FeatureCollection","features":[
   [-41.9012345678,-20.1023456789]]]}}
 ]})";
 
+// The same shapes in zone 22, as metres of that zone without .prj: nothing in the file tells
+// its zone.
+const char kFonte22[] = R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"Name":"Talhão S"},"geometry":{"type":"Polygon","coordinates":[
+ [[-51.7623456789,-23.5187654321],[-51.7391234567,-23.5176543219],[-51.7379876543,-23.4912345678],
+  [-51.7511111111,-23.4888888888],[-51.7634567891,-23.4998765432],[-51.7623456789,-23.5187654321]],
+ [[-51.7551234567,-23.5054321098],[-51.7549876543,-23.4951234567],[-51.7451234567,-23.4949876543],
+  [-51.7449876543,-23.5051234567],[-51.7551234567,-23.5054321098]]]}},
+{"type":"Feature","properties":{"Name":null},"geometry":{"type":"Polygon","coordinates":[
+ [[-48.1512345678,-20.1023456789],[-48.1298765432,-20.1001234567],[-48.1398765432,-20.0812345678],
+  [-48.1512345678,-20.1023456789]]]}}
+]})";
+
 QByteArray lerTudo(const QString& caminho) {
   QFile f(caminho);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -68,6 +81,13 @@ class TstImportarArea : public QObject {
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31984",
                      em("metros.shp"), src}));
     QVERIFY(QFile::remove(em("metros.prj")));
+    QFile f22(em("fonte22.geojson"));
+    QVERIFY(f22.open(QIODevice::WriteOnly));
+    f22.write(kFonte22);
+    f22.close();
+    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31982",
+                     em("metros22.shp"), em("fonte22.geojson")}));
+    QVERIFY(QFile::remove(em("metros22.prj")));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", em("graus.shp"), src}));
     QVERIFY(QFile::remove(em("graus.prj")));
     QFile l(em("linhas.geojson"));
@@ -100,32 +120,40 @@ class TstImportarArea : public QObject {
     QTest::addColumn<QStringList>("nomes");
     QTest::addColumn<QString>("proprios");  // EPSG of the zone each stand's area is measured in
     QTest::addColumn<QString>("aviso");
+    QTest::addColumn<int>("resposta");  // the zone given when asked; 0: nothing may be asked
     const QString fora = QStringLiteral(
         "%1 talhão(ões) no fuso %2S, não no fuso do projeto (%3S): a área de cada um foi "
         "calculada no seu próprio fuso (%4).");
     QTest::newRow("KML: zone of the first polygon's mean longitude")
         << "fazenda.kml" << 0 << "4674" << 23 << QStringList{"Talhão A", "fazenda 2"}
-        << "31983,31984" << fora.arg(1).arg(24).arg(23).arg("fazenda 2");
+        << "31983,31984" << fora.arg(1).arg(24).arg(23).arg("fazenda 2") << 0;
     QTest::newRow("KMZ of GDAL into a zone 22 project")
         << "fazenda.kmz" << 22 << "4674" << 22 << QStringList{"Talhão A", "fazenda 2"}
         << "31983,31984"
         << fora.arg(1).arg(23).arg(22).arg("Talhão A") + "\n" +
-               fora.arg(1).arg(24).arg(22).arg("fazenda 2");
+               fora.arg(1).arg(24).arg(22).arg("fazenda 2")
+        << 0;
     QTest::newRow("geographic shapefile: zone of its first polygon")
         << "geo.shp" << 0 << "4674" << 23 << QStringList{"Talhão A", "geo 2"} << "31983,31984"
-        << fora.arg(1).arg(24).arg(23).arg("geo 2");
+        << fora.arg(1).arg(24).arg(23).arg("geo 2") << 0;
     QTest::newRow("degrees without .prj: zone of its first polygon")
         << "graus.shp" << 0 << "4674" << 23 << QStringList{"Talhão A", "graus 2"} << "31983,31984"
-        << fora.arg(1).arg(24).arg(23).arg("graus 2");
+        << fora.arg(1).arg(24).arg(23).arg("graus 2") << 0;
     QTest::newRow("shapefile whose .prj names zone 24")
         << "z24.shp" << 0 << "31984" << 24 << QStringList{"Talhão A", "z24 2"} << "31984,31984"
-        << QString();
+        << QString() << 0;
     QTest::newRow("zone 24 shapefile into a zone 23 project")
         << "z24.shp" << 23 << "31984" << 23 << QStringList{"Talhão A", "z24 2"} << "31984,31984"
-        << fora.arg(2).arg(24).arg(23).arg("Talhão A, z24 2");
+        << fora.arg(2).arg(24).arg(23).arg("Talhão A, z24 2") << 0;
     QTest::newRow("metres without .prj into a zone 24 project")
         << "metros.shp" << 24 << "31984" << 24 << QStringList{"Talhão A", "metros 2"}
-        << "31984,31984" << QString();
+        << "31984,31984" << QString() << 24;
+    QTest::newRow("metres of zone 22 without .prj into a zone 23 project")
+        << "metros22.shp" << 23 << "31982" << 23 << QStringList{"Talhão S", "metros22 2"}
+        << "31982,31982" << fora.arg(2).arg(22).arg(23).arg("Talhão S, metros22 2") << 22;
+    QTest::newRow("metres of zone 22 without .prj into a project without zone")
+        << "metros22.shp" << 0 << "31982" << 22 << QStringList{"Talhão S", "metros22 2"}
+        << "31982,31982" << QString() << 22;
   }
 
   void importa() {
@@ -136,11 +164,18 @@ class TstImportarArea : public QObject {
     QFETCH(QStringList, nomes);
     QFETCH(QString, proprios);
     QFETCH(QString, aviso);
+    QFETCH(int, resposta);
     Projeto p;
     p.fuso = fuso;
     QString erro;
     int furos = -1;
-    QCOMPARE(importarArea(p, em(arquivo), &erro, &furos), 2);
+    int perguntas = 0;
+    const auto pedirFuso = [&] {
+      ++perguntas;
+      return resposta;
+    };
+    QCOMPARE(importarArea(p, em(arquivo), &erro, &furos, {}, pedirFuso), 2);
+    QCOMPARE(perguntas, resposta > 0 ? 1 : 0);
     QCOMPARE(erro, aviso);
     QCOMPARE(furos, 1);
     QCOMPARE(p.fuso, zona);
@@ -197,11 +232,15 @@ class TstImportarArea : public QObject {
     }
 
     // The same file again: new stands under free names, pointing to the file.
-    QCOMPARE(importarArea(p, em(arquivo), &erro), 2);
+    QCOMPARE(importarArea(p, em(arquivo), &erro, nullptr, {}, pedirFuso), 2);
+    QCOMPARE(perguntas, resposta > 0 ? 2 : 0);  // asked again in the project now filled
     QCOMPARE(p.dados.estratos[2].nome, nomes[0] + " (2)");
     QCOMPARE(p.dados.estratos[3].nome, nomes[1] + " (2)");
     QCOMPARE(p.arquivos.value(nomes[1] + " (2)"), arquivo);
     QCOMPARE(p.dados.estratos[3].anel, p.dados.estratos[1].anel);
+    QCOMPARE(p.dados.estratos[2].anel, p.dados.estratos[0].anel);
+    QCOMPARE(p.dados.estratos[3].area, p.dados.estratos[1].area);
+    QCOMPARE(p.dados.estratos[3].fuso, p.dados.estratos[1].fuso);
     QCOMPARE(p.fuso, zona);
   }
 
@@ -376,7 +415,7 @@ class TstImportarArea : public QObject {
   void semPrjPergunta() {
     Projeto em24;
     em24.fuso = 24;
-    QCOMPARE(importarArea(em24, em("metros.shp")), 2);
+    QCOMPARE(importarArea(em24, em("metros.shp"), nullptr, nullptr, {}, [] { return 24; }), 2);
     Projeto p;
     int perguntas = 0;
     QString erro;
@@ -415,11 +454,15 @@ class TstImportarArea : public QObject {
         << "linhas.shp" << 0 << "O shapefile não tem polígonos (talhões)." << true;
     QTest::newRow("missing shapefile")
         << "nada.shp" << 0 << "Não foi possível abrir nada.shp" << true;
+    // Nobody to ask: refused, also where the project has a zone, which says nothing of the
+    // file's.
+    const QString semFuso = QStringLiteral(
+        "O shapefile está em metros e não tem o arquivo .prj: não há como saber o fuso. Inclua o "
+        ".prj do shapefile.");
     QTest::newRow("metres without .prj, project without zone")
-        << "metros.shp" << 0
-        << "O shapefile está em metros e não tem o arquivo .prj: não há como saber o fuso. "
-           "Defina o fuso do projeto ou inclua o .prj do shapefile."
-        << true;
+        << "metros.shp" << 0 << semFuso << true;
+    QTest::newRow("metres without .prj, project of zone 24")
+        << "metros.shp" << 24 << semFuso << true;
   }
 
   void recusa() {

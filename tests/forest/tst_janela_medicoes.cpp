@@ -130,6 +130,13 @@ class TstJanelaMedicoes : public QObject {
                            "P1;7;;;Falha\nP1;8;49;;Normal\nP9;1;;;Normal\nP9;2;900;;Normal\n")
                        .toLatin1());
     duvidosa.close();
+    // P1, whose trees may be kept, with a height to check; P2 without trees.
+    QFile duas(dir.filePath("duas.csv"));
+    QVERIFY(duas.open(QIODevice::WriteOnly));
+    duas.write(
+        "Parcela;Árvore;CAP;Altura\nP1;1;50;85\nP1;2;52;\nP2;1;40;20\nP2;2;41;\n"
+        "P2;3;42;\n");
+    duas.close();
   }
 
   // What the tally import changed is said: every refused cell counted by kind with its line,
@@ -141,6 +148,7 @@ class TstJanelaMedicoes : public QObject {
     QTest::addColumn<int>("icone");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("depois");  // P1's trees afterwards
+    QTest::addColumn<QString>("depoisP2");
     const double pi = 3.141592653589793;
     QTest::newRow("bad cells of a LibreOffice CSV")
         << "ruim.csv" << 0 << 0 << int(QMessageBox::Warning)
@@ -155,7 +163,8 @@ class TstJanelaMedicoes : public QObject {
                "1|0|0|21.5|Normal|; 2|0|%1|0|Normal|; 3|0|0|0|Normal|; 4|0|0|0|Normal|; "
                "5|0|%2|18|Normal|")
                .arg(45.3 * pi, 0, 'g', 12)
-               .arg(12.5 * pi, 0, 'g', 12);
+               .arg(12.5 * pi, 0, 'g', 12)
+        << QString();
     QTest::newRow("empty and implausible cells named with their lines, kept")
         << "duvidosa.csv" << 0 << 0 << int(QMessageBox::Warning)
         << "1 parcela(s) importada(s) (8 linha(s)).\n"
@@ -167,19 +176,28 @@ class TstJanelaMedicoes : public QObject {
            "Linha 6, coluna Altura: altura 85,0 m fora do esperado (1,3 a 70 m)\n"
            "Linha 7, coluna Altura: altura 1,2 m fora do esperado (1,3 a 70 m)"
         << "1|0|50.2|21.5|Normal|; 2|0|0|0|Normal|; 3|0|48|0|Normal|; 4|0|850|0|Normal|; "
-           "5|0|52|85|Normal|; 6|0|47|1.2|Normal|; 7|0|0|0|Falha|; 8|0|49|0|Normal|";
+           "5|0|52|85|Normal|; 6|0|47|1.2|Normal|; 7|0|0|0|Falha|; 8|0|49|0|Normal|"
+        << QString();
     QTest::newRow("quoted decimal and note, nothing refused")
         << "boa.csv" << 0 << 0 << int(QMessageBox::Information)
         << "1 parcela(s) importada(s) (2 linha(s))."
-        << "1|0|45.3|21.5|Normal|tronco torto, bifurca acima; 2|0|51|0|Normal|";
+        << "1|0|45.3|21.5|Normal|tronco torto, bifurca acima; 2|0|51|0|Normal|" << QString();
     QTest::newRow("over trees already there, kept")
         << "boa.csv" << 3 << int(QMessageBox::No) << int(QMessageBox::Information)
-        << "0 parcela(s) importada(s) (2 linha(s)).\nParcelas mantidas como estavam: P1"
-        << "1|1|31|0|Normal|; 2|1|32|0|Normal|; 3|1|33|0|Normal|";
+        << "0 parcela(s) importada(s) (0 linha(s)).\nParcelas mantidas como estavam (2 "
+           "linha(s) não importada(s)): P1"
+        << "1|1|31|0|Normal|; 2|1|32|0|Normal|; 3|1|33|0|Normal|" << QString();
+    // The rows of the kept plot are neither counted as imported nor checked.
+    QTest::newRow("one plot kept, one imported")
+        << "duas.csv" << 3 << int(QMessageBox::No) << int(QMessageBox::Information)
+        << "1 parcela(s) importada(s) (3 linha(s)).\nParcelas mantidas como estavam (2 "
+           "linha(s) não importada(s)): P1"
+        << "1|1|31|0|Normal|; 2|1|32|0|Normal|; 3|1|33|0|Normal|"
+        << "1|0|40|20|Normal|; 2|0|41|0|Normal|; 3|0|42|0|Normal|";
     QTest::newRow("over trees already there, replaced")
         << "boa.csv" << 3 << int(QMessageBox::Yes) << int(QMessageBox::Information)
         << "1 parcela(s) importada(s) (2 linha(s))."
-        << "1|0|45.3|21.5|Normal|tronco torto, bifurca acima; 2|0|51|0|Normal|";
+        << "1|0|45.3|21.5|Normal|tronco torto, bifurca acima; 2|0|51|0|Normal|" << QString();
   }
 
   void importarPlanilha() {
@@ -189,6 +207,7 @@ class TstJanelaMedicoes : public QObject {
     QFETCH(int, icone);
     QFETCH(QString, texto);
     QFETCH(QString, depois);
+    QFETCH(QString, depoisP2);
     MrvdTestResponder r;
     JanelaDuduridez j;
     j.projeto = projeto(antes);  // measuring CAP
@@ -208,7 +227,7 @@ class TstJanelaMedicoes : public QObject {
     QCOMPARE(int(r.calls().at(k).icon), icone);
     QCOMPARE(r.calls().at(k).text, texto);
     QCOMPARE(arvores(j.projeto.dados.parcelas[0].arvores), depois);
-    QCOMPARE(j.projeto.dados.parcelas[1].arvores.size(), 0);
+    QCOMPARE(arvores(j.projeto.dados.parcelas[1].arvores), depoisP2);
   }
 
   void semParcelas() {

@@ -221,6 +221,22 @@ class TstJanelaOrcamento : public QObject {
       QCoreApplication::processEvents();
       const QStringList fora = TextosInteiros::cortados(j.paginas->widget(passo));
       QVERIFY2(fora.isEmpty(), qPrintable(QString::number(passo) + ": " + fora.join("\n")));
+      if (passo != 2) continue;
+      // The cost bar's labels are painted, not laid out: each ends inside the widget, none cut
+      // at its right edge.
+      QImage img(j.orcBarras->size(), QImage::Format_RGB32);
+      const QColor fundo(Qt::magenta);
+      img.fill(fundo);
+      j.orcBarras->render(&img, {}, {}, QWidget::RenderFlags());
+      QCOMPARE(j.orcBarras->segmentos().size(), 7);
+      for (int i = 0; i < 7; ++i) {
+        int tinta = -1;
+        for (int y = 4 + 20 * i; y < 24 + 20 * i; ++y)
+          for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y) != fundo) tinta = std::max(tinta, x);
+        QVERIFY2(tinta > 0 && tinta < img.width() - 2,
+                 qPrintable(QString("%1: %2 of %3").arg(i).arg(tinta).arg(img.width())));
+      }
     }
   }
 

@@ -292,9 +292,12 @@ class TstJanelaTalhoes : public QObject {
                      em("partes.shp"), em("partes.geojson")}));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31983",
                      em("z23.shp"), em("z23.geojson")}));
-    // The same zone 23 metres, without the .prj that names the zone.
-    for (const char* ext : {".shp", ".shx", ".dbf"})
-      QVERIFY(QFile::copy(em(QStringLiteral("z23") + ext), em(QStringLiteral("z23m") + ext)));
+    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31982",
+                     em("z22.shp"), em("z22.geojson")}));
+    // The same zone 23 and zone 22 metres, without the .prj that names the zone.
+    for (const char* z : {"z23", "z22"})
+      for (const char* ext : {".shp", ".shx", ".dbf"})
+        QVERIFY(QFile::copy(em(QLatin1String(z) + ext), em(QLatin1String(z) + "m" + ext)));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4258", "-t_srs", "EPSG:25833",
                      em("z33n.shp"), em("z33n.geojson")}));
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4326", "-t_srs", "EPSG:32733",
@@ -302,7 +305,8 @@ class TstJanelaTalhoes : public QObject {
     const QStringList pedidos{em("z22.kml|22"),    em("z23.shp|23"),       em("z22.kmz|23"),
                               em("z22.kmz|22"),    em("furos.kml|22"),     em("furos.kmz|22"),
                               em("furos.shp|22"),  em("furos_geo.shp|22"), em("partes.kml|22"),
-                              em("partes.kmz|22"), em("partes.shp|22")};
+                              em("partes.kmz|22"), em("partes.shp|22"),    em("z22.shp|24"),
+                              em("z22.shp|22")};
     const RunTool::Result r = RunTool::python(QString::fromUtf8(kOraculo), pedidos);
     QVERIFY2(r.exitCode == 0, r.err.constData());
     oraculo = QJsonDocument::fromJson(r.out).object();
@@ -373,35 +377,79 @@ class TstJanelaTalhoes : public QObject {
     compararComOraculo(j.projeto, arquivo, zona, nomes, propria);
   }
 
-  // Metres without .prj into a project without zone: the import asks the zone itself; the
-  // stands come in, in the zone chosen, or, cancelled, nothing changes and nothing more is said.
+  // Metres without .prj: the import asks the zone itself, also in a project that has one (its
+  // zone only offered first, never taken); the stands come in, in the zone chosen, moved into
+  // the project's zone and measured in theirs, or, cancelled, nothing changes and nothing more
+  // is said.
   void semPrj_data() {
-    QTest::addColumn<bool>("escolhe");
-    QTest::newRow("zone chosen") << true;
-    QTest::newRow("cancelled") << false;
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<int>("fuso");            // the project's zone before
+    QTest::addColumn<QString>("proposto");    // the zone offered first
+    QTest::addColumn<QString>("resposta");    // empty: cancelled
+    QTest::addColumn<QString>("referencia");  // the same metres with their .prj
+    QTest::addColumn<int>("zona");            // the project's zone after
+    QTest::addColumn<int>("propria");         // the stands' own zone
+    QTest::addColumn<QStringList>("nomes");
+    QTest::addColumn<QString>("aviso");
+    const QStringList eucaliptos{"Eucalipto 1", "Eucalipto 2"};
+    const QStringList paranaenses{"Pinhal", "Capão"};
+    QTest::newRow("project without zone, zone chosen")
+        << "z23m.shp" << 0 << "SIRGAS 2000 / UTM 23S"
+        << "SIRGAS 2000 / UTM 23S"
+        << "z23.shp" << 23 << 23 << eucaliptos << QString();
+    QTest::newRow("project without zone, cancelled")
+        << "z23m.shp" << 0 << "SIRGAS 2000 / UTM 23S" << QString() << QString() << 0 << 0
+        << QStringList() << QString();
+    QTest::newRow("zone 24 project, metres of zone 22")
+        << "z22m.shp" << 24 << "SIRGAS 2000 / UTM 24S"
+        << "SIRGAS 2000 / UTM 22S"
+        << "z22.shp" << 24 << 22 << paranaenses
+        << "z22m.shp: 2 talhão(ões) no fuso 22S, não no fuso do projeto (24S): a área de cada um "
+           "foi calculada no seu próprio fuso (Pinhal, Capão).";
+    QTest::newRow("zone 24 project, cancelled")
+        << "z22m.shp" << 24 << "SIRGAS 2000 / UTM 24S" << QString() << QString() << 24 << 0
+        << QStringList() << QString();
   }
   void semPrj() {
-    QFETCH(bool, escolhe);
+    QFETCH(QString, arquivo);
+    QFETCH(int, fuso);
+    QFETCH(QString, proposto);
+    QFETCH(QString, resposta);
+    QFETCH(QString, referencia);
+    QFETCH(int, zona);
+    QFETCH(int, propria);
+    QFETCH(QStringList, nomes);
+    QFETCH(QString, aviso);
     MrvdTestResponder r;
     JanelaDuduridez j;
+    j.projeto.fuso = fuso;
     const QByteArray antes = json(j.projeto);
-    r.paths({em("z23m.shp")});
-    if (escolhe)
-      r.text(QStringLiteral("SIRGAS 2000 / UTM 23S"));
+    r.paths({em(arquivo)});
+    if (!resposta.isEmpty())
+      r.text(resposta);
     else
       r.cancel();
+    if (!aviso.isEmpty()) r.button(QMessageBox::Ok);
     clicarImportar(j);
     QCOMPARE(r.pending(), 0);
-    QCOMPARE(r.calls().size(), 2);
+    QCOMPARE(r.calls().size(), aviso.isEmpty() ? 2 : 3);
     QCOMPARE(r.calls()[1].title, QStringLiteral("Importar áreas"));
-    QCOMPARE(r.calls()[1].text, QStringLiteral("z23m.shp está em metros e não tem o arquivo .prj. "
-                                               "Em qual fuso estão as coordenadas?"));
-    if (!escolhe) {
+    QCOMPARE(r.calls()[1].text, arquivo + QStringLiteral(" está em metros e não tem o arquivo "
+                                                         ".prj. Em qual fuso estão as "
+                                                         "coordenadas?"));
+    QCOMPARE(r.calls()[1].startValue, proposto);
+    if (resposta.isEmpty()) {
       QCOMPARE(json(j.projeto), antes);
       return;
     }
-    QCOMPARE(j.projeto.fuso, 23);
-    compararComOraculo(j.projeto, "z23.shp", 23, {"Eucalipto 1", "Eucalipto 2"});
+    if (!aviso.isEmpty()) {
+      QCOMPARE(r.calls()[2].icon, QMessageBox::Warning);
+      QCOMPARE(r.calls()[2].text, aviso);
+    }
+    QCOMPARE(j.projeto.fuso, zona);
+    compararComOraculo(j.projeto, referencia, zona, nomes, propria);
+    for (const Inventario::Estrato& e : j.projeto.dados.estratos)
+      QCOMPARE(e.fuso, propria == zona ? 0 : propria);
     QCOMPARE(j.findChild<QTableWidget*>("tabAreas")->rowCount(), 2);
   }
 

@@ -14,6 +14,7 @@
 
 #include "base/AppTheme.h"
 #include "forest/Motor.h"
+#include "forest/Operacoes.h"
 #include "forest/RelatorioInterno.h"
 #include "tests/common/ProjetoFloresta.h"
 #include "tests/common/RunTool.h"
@@ -294,6 +295,148 @@ print(json.dumps({"fora": fora[:20], "faltam": faltam[:20], "sitio": "Sítio (m)
     QVERIFY2(o["fora"].toArray().isEmpty(), r.out.constData());
     QVERIFY2(o["faltam"].toArray().isEmpty(), r.out.constData());
     QVERIFY2(o["sitio"].toBool(), r.out.constData());
+  }
+
+  // Every table keeps every column on the printed page whatever the names: on the pages as
+  // poppler renders them each word of the text layer lies inside the margins and is inked to
+  // its end (a word cut off by the page's edge is in the text layer but not on paper), and the
+  // letters of every cell and header are there, a word too long for its column broken into
+  // lines.
+  void tabelasNaPagina_data() {
+    QTest::addColumn<QString>("especie");   // %1: 1 or 2, the stand's material
+    QTest::addColumn<QString>("material");  // empty: as the window leaves it
+    QTest::addColumn<QString>("talhao");    // %1: the stand's number; empty: as generated
+    QTest::addColumn<QString>("fazenda");
+    QTest::newRow("species named, material empty")
+        << "Eucalyptus urophylla × grandis|Eucalyptus camaldulensis"
+        << ""
+        << ""
+        << "Boa Vista";
+    QTest::newRow("long species, material and stand names")
+        << "Eucalyptus urophylla × grandis (híbrido)|Corymbia citriodora"
+        << "Clone AEC 144 seminal de Minas Gerais %1"
+        << "Talhão Fazenda Santa Bárbara d'Oeste Gleba Norte %1"
+        << "Fazenda Santa Bárbara d'Oeste e Adjacências";
+    QTest::newRow("unbroken names")
+        << "EucalyptusUrophyllaXGrandisHíbridoDeMinas|Eucalyptus camaldulensis"
+        << "CloneAEC144SeminalDeMinasGeraisLoteDaFazenda%1"
+        << "TalhãoSemEspaçosDaFazendaSantaBárbaraGlebaNorte%1"
+        << "FazendaSantaBárbaraDoOesteEAdjacênciasGlebaNorte";
+  }
+  void tabelasNaPagina() {
+    QFETCH(QString, especie);
+    QFETCH(QString, material);
+    QFETCH(QString, talhao);
+    QFETCH(QString, fazenda);
+    ProjetoFloresta::Tamanho t;
+    t.talhoes = 6;
+    t.parcelas = 24;
+    t.arvoresPorParcela = 20;
+    t.cubadasPorMaterial = 12;
+    Lumbrasi::Projeto pr = ProjetoFloresta::estratificado(t);
+    // The felled trees and equations follow their material's new name.
+    const auto novoMaterial = [&](const QString& m) {
+      return material.isEmpty() ? especie.split('|').value(m.right(1).toInt() - 1)
+                                : material.arg(m.right(1));
+    };
+    for (Inventario::ArvoreCubada& a : pr.dados.cubagem) a.material = novoMaterial(a.material);
+    QMap<QString, Lumbrasi::Equacao> equacoes;
+    for (auto it = pr.equacoes.cbegin(); it != pr.equacoes.cend(); ++it)
+      equacoes.insert(novoMaterial(it.key()), it.value());
+    pr.equacoes = equacoes;
+    for (int i = 0; i < pr.dados.estratos.size(); ++i) {
+      Inventario::Estrato& e = pr.dados.estratos[i];
+      e.especie = especie.split('|').value(e.material.right(1).toInt() - 1);
+      e.material = material.isEmpty() ? QString() : material.arg(e.material.right(1));
+    }
+    Relatorio::Pacote p = Lumbrasi::pacote(pr);
+    p.info.fazenda = fazenda;
+    QVERIFY(p.resultado.sortimento);
+    // The stands' names in every table, as the package gives them to the report.
+    if (!talhao.isEmpty()) {
+      QHash<QString, QString> nomes;
+      for (int i = 0; i < p.resultado.talhoes.size(); ++i) {
+        nomes.insert(p.resultado.talhoes[i].talhao, talhao.arg(i + 1));
+        p.resultado.talhoes[i].talhao = talhao.arg(i + 1);
+      }
+      for (Inventario::Parcela& pc : p.parcelas) pc.talhao = nomes.value(pc.talhao, pc.talhao);
+      for (Inventario::ResultadoParcela& rp : p.resultado.parcelas)
+        rp.talhao = nomes.value(rp.talhao, rp.talhao);
+    }
+    QCOMPARE(p.resultado.talhoes.size(), 6);
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("nomes.pdf"));
+    QVERIFY(Relatorio::pdf(caminho, p));
+    QJsonArray celulas{fazenda};
+    QStringList cabSortimento;
+    const Relatorio::Linhas sortimento = Relatorio::linhasSortimento(p, &cabSortimento);
+    for (const Relatorio::Linhas& tabela : {Relatorio::linhasTalhoes(p), Relatorio::linhasEstat(p),
+                                            Relatorio::linhasParcelas(p), sortimento})
+      for (const QStringList& l : tabela)
+        for (const QString& c : l) celulas.append(c);
+    for (const QStringList& cab :
+         {Relatorio::kCabTalhoes, Relatorio::kCabEstat, Relatorio::kCabParcelas, cabSortimento})
+      for (const QString& c : cab) celulas.append(c);
+    const RunTool::Result r = RunTool::python(QStringLiteral(R"py(
+import collections, html, json, os, re, subprocess, sys, tempfile
+from PIL import Image
+pdf = sys.argv[1]
+tmp = tempfile.mkdtemp()
+dpi = 150
+subprocess.run(["pdftoppm", "-r", str(dpi), "-gray", pdf, os.path.join(tmp, "p")], check=True)
+imagens = sorted(f for f in os.listdir(tmp) if f.startswith("p-"))
+caixas = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True,
+                        text=True).stdout
+paginas = caixas.split("<page ")[1:]
+largura = float(re.search(r'width="([\d.]+)"', paginas[0]).group(1))
+altura = float(re.search(r'height="([\d.]+)"', paginas[0]).group(1))
+margem = 18 / 25.4 * 72
+escala = dpi / 72.0
+fora, cortadas, palavras = [], [], []
+for n, pg in enumerate(paginas):
+    img = Image.open(os.path.join(tmp, imagens[n]))
+    for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" '
+                         r'yMax="([\d.]+)">([^<]*)</word>', pg):
+        x0, y0, x1, y1 = (float(v) for v in m.groups()[:4])
+        w = html.unescape(m.group(5))
+        # A line a page break splits is drawn again past the break, where the page's clip
+        # hides it: in the text layer, not on paper.
+        if y1 < margem - 1 or y0 > altura - margem + 1:
+            continue
+        palavras.append(w)
+        if x0 < margem - 1 or x1 > largura - margem + 1:
+            fora.append(w)
+        # The right half of the word's box holds ink: its end was printed.
+        caixa = img.crop((int((x0 + x1) / 2 * escala), int(y0 * escala),
+                          max(int((x0 + x1) / 2 * escala) + 1, int(x1 * escala + 0.999)),
+                          max(int(y0 * escala) + 1, int(y1 * escala + 0.999))))
+        if min(caixa.getdata()) >= 128:
+            cortadas.append("%s (%d: %.1f %.1f)" % (w, n + 1, x0, y0))
+# The right-most ink of every page, in points.
+tinta = 0.0
+for f in imagens:
+    img = Image.open(os.path.join(tmp, f)).point(lambda v: 255 if v < 200 else 0)
+    caixa = img.getbbox()
+    if caixa:
+        tinta = max(tinta, caixa[2] / escala)
+corrido = "".join(palavras)
+contagem = collections.Counter(palavras)
+faltam = []
+for c in json.load(sys.stdin):
+    for w in c.split():
+        if contagem[w] == 0 and w not in corrido:
+            faltam.append(w)
+print(json.dumps({"fora": fora[:20], "cortadas": cortadas[:20], "faltam": faltam[:20],
+                  "tinta": round(tinta, 1), "margem": round(largura - margem, 1)}))
+)py"),
+                                              {caminho}, QJsonDocument(celulas).toJson());
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    qInfo("%s", r.out.constData());
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    QVERIFY2(o["fora"].toArray().isEmpty(), r.out.constData());
+    QVERIFY2(o["cortadas"].toArray().isEmpty(), r.out.constData());
+    QVERIFY2(o["faltam"].toArray().isEmpty(), r.out.constData());
+    QVERIFY2(o["tinta"].toDouble() <= o["margem"].toDouble() + 1, r.out.constData());
   }
 
   // The window writes on a worker thread: the three writers there, side by side.

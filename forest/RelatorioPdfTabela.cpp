@@ -1,0 +1,150 @@
+// The PDF's tables fitted to the page: a text document widens a table past the page when the
+// longest words of its columns add up to more than the page holds (long species, material or
+// stand names), and the printed page then cuts its last columns off. Such words are broken
+// into lines the column holds; every other cell stays as it was.
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "forest/RelatorioInterno.h"
+
+namespace Relatorio {
+
+namespace {
+
+constexpr double kSemLimite = std::numeric_limits<double>::max();
+
+// The word in pieces no wider than `limite`, cut between characters as written (graphemes),
+// each piece at least one of them, the pieces of about equal width: "Eucal", "yptus", not
+// "Eucalyptu", "s".
+QStringList pedacos(const QString& palavra, const QFontMetricsF& m, double limite) {
+  const double total = m.horizontalAdvance(palavra);
+  if (limite >= kSemLimite || total <= limite) return {palavra};
+  const double parte = total / std::ceil(total / limite);
+  QStringList r;
+  QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, palavra);
+  QString atual;
+  double largura = 0;  // the sum of the characters' advances: no pair of them measured twice
+  double feito = 0;    // the same over the pieces already cut
+  for (qsizetype a = 0, b = f.toNextBoundary(); b >= 0; a = b, b = f.toNextBoundary()) {
+    const QString g = palavra.mid(a, b - a);
+    const double w = m.horizontalAdvance(g);
+    // Cut where the character would cross the limit, or where its middle passes the next
+    // piece's share of the word.
+    if (!atual.isEmpty() &&
+        (largura + w > limite || feito + largura + w / 2 > parte * double(r.size() + 1))) {
+      r << atual;
+      feito += largura;
+      atual.clear();
+      largura = 0;
+    }
+    atual += g;
+    largura += w;
+  }
+  if (!atual.isEmpty()) r << atual;
+  return r;
+}
+
+QString celulaHtml(const QString& celula, const QFontMetricsF& m, double limite) {
+  QStringList palavras;
+  for (const QString& p : celula.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    QStringList linhas;
+    for (const QString& x : pedacos(p, m, limite)) linhas << x.toHtmlEscaped();
+    palavras << linhas.join(QStringLiteral("<br>"));
+  }
+  return palavras.join(QLatin1Char(' '));
+}
+
+// One row with, per column, the cell part that sets the column's least width: the widest
+// word (or piece of one) of its text cells, or its widest figure.
+QStringList linhaMaisLarga(const Linhas& linhas, const QFontMetricsF& m, double limite) {
+  QStringList r;
+  QVector<double> larguras;
+  for (const QStringList& l : linhas)
+    for (qsizetype c = 0; c < l.size(); ++c) {
+      if (c >= r.size()) {
+        r.resize(c + 1);
+        larguras.resize(c + 1, -1);
+      }
+      const QStringList partes = celulaDeTexto(l[c])
+                                     ? l[c].split(QLatin1Char(' '), Qt::SkipEmptyParts)
+                                     : QStringList{l[c]};
+      for (const QString& p : partes)
+        for (const QString& x : celulaDeTexto(l[c]) ? pedacos(p, m, limite) : QStringList{p}) {
+          const double w = m.horizontalAdvance(x);
+          if (w > larguras[c]) {
+            larguras[c] = w;
+            r[c] = x;
+          }
+        }
+    }
+  return r;
+}
+
+// The width the modelo's layout gives a table of these headers and that row.
+double larguraDe(const QString& html, const QTextDocument& modelo) {
+  QTextDocument doc;
+  doc.documentLayout()->setPaintDevice(modelo.documentLayout()->paintDevice());
+  doc.setDefaultFont(modelo.defaultFont());
+  doc.setDefaultTextOption(modelo.defaultTextOption());
+  doc.setPageSize(modelo.pageSize());
+  doc.setHtml(html);
+  for (QTextFrame* f : doc.rootFrame()->childFrames())
+    if (auto* t = qobject_cast<QTextTable*>(f))
+      return doc.documentLayout()->frameBoundingRect(t).width();
+  return 0;
+}
+
+}  // namespace
+
+QString tabelaQueCabe(const QStringList& cabecalho, const Linhas& linhas,
+                      const QTextDocument& modelo) {
+  const double pagina = modelo.pageSize().width() - 2 * modelo.documentMargin();
+  QFont fonte = modelo.defaultFont();
+  fonte.setPointSizeF(pontosDaTabela(cabecalho));
+  const QFontMetricsF m(fonte, modelo.documentLayout()->paintDevice());
+  const auto largura = [&](double limite) {
+    return larguraDe(tabelaHtml(cabecalho, {linhaMaisLarga(linhas, m, limite)}), modelo);
+  };
+  double excesso = largura(kSemLimite) - pagina;
+  if (excesso <= 0.5) return tabelaHtml(cabecalho, linhas);
+  // The widest word of each text column: the limit comes down on the widest of them, as
+  // evenly as they allow, until the table fits, never below three characters.
+  const QStringList maisLarga = linhaMaisLarga(linhas, m, kSemLimite);
+  QVector<bool> deTexto(maisLarga.size(), false);
+  for (const QStringList& l : linhas)
+    for (qsizetype c = 0; c < l.size(); ++c) deTexto[c] = deTexto[c] || celulaDeTexto(l[c]);
+  QVector<double> palavras;
+  for (qsizetype c = 0; c < maisLarga.size(); ++c)
+    if (deTexto[c]) palavras << m.horizontalAdvance(maisLarga[c]);
+  std::sort(palavras.begin(), palavras.end(), std::greater<double>());
+  const double piso = m.horizontalAdvance(QStringLiteral("MMM"));
+  double limite = kSemLimite;
+  for (int volta = 0; volta < 12 && excesso > 0.5 && limite > piso && !palavras.isEmpty();
+       ++volta) {
+    // The level L where the words above it give up `excesso` between them.
+    double soma = 0, nivel = piso;
+    for (qsizetype k = 0; k < palavras.size(); ++k) {
+      soma += std::min(palavras[k], limite);
+      const double l = (soma - excesso - 1) / double(k + 1);
+      const double proxima = k + 1 < palavras.size() ? std::min(palavras[k + 1], limite) : 0;
+      if (l >= proxima) {
+        nivel = l;
+        break;
+      }
+    }
+    limite = std::max(piso, std::min(nivel, limite - 1));
+    excesso = largura(limite) - pagina;
+  }
+  return tabelaHtml(cabecalho, linhas,
+                    [&](const QString& celula) { return celulaHtml(celula, m, limite); });
+}
+
+}  // namespace Relatorio
