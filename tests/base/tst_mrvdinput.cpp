@@ -96,6 +96,7 @@ void TestMrvdInput::realDialogTyped() {
 // The number box shows and reads the Brazilian form whatever the system's locale: 1 with
 // three decimals is "1,000", never "1.000"; a typed "10,5" is ten and a half.
 void TestMrvdInput::realNumberDialogBrazilian() {
+  const QLocale before;
   QLocale::setDefault(QLocale::c());
   QString shown;
   QTimer::singleShot(0, [&] {
@@ -116,6 +117,7 @@ void TestMrvdInput::realNumberDialogBrazilian() {
   const double v = MrvdInput::getDouble(nullptr, QStringLiteral("Offset — distância"),
                                         QStringLiteral("Distância do offset (metros):"), 1, 0.001,
                                         100000, 3, &ok, 1);
+  QLocale::setDefault(before);
   QCOMPARE(shown, QStringLiteral("1,000"));
   QVERIFY(ok);
   QCOMPARE(v, 10.5);

@@ -1,6 +1,7 @@
 // Each command that changes a drawing, run on a real window as a user runs it over a drawing
 // that holds every kind of entity: Ctrl+Z gives back the saved file of before the command
-// byte for byte, and Ctrl+Y the saved file of after it. Parts the program keeps out of the
+// byte for byte, and Ctrl+Y the saved file of after it, the layers panel counting what each
+// of those files holds on every layer. Parts the program keeps out of the
 // history (the zone a zone command sets, the layer table's names) are named by their row and
 // checked alone.
 #include <QAction>
