@@ -115,6 +115,8 @@ double getDouble(QWidget* parent, const QString& title, const QString& label, do
       parent, title, label, value, min, max, ok,
       [](const QString& t, bool* p) { return QLocale::c().toDouble(t, p); },
       [&](QInputDialog* d) {
+        // Brazilian whatever the system says: "1.000" would read as a thousand.
+        d->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
         d->setInputMode(QInputDialog::DoubleInput);
         d->setDoubleRange(min, max);
         d->setDoubleDecimals(decimals);

@@ -2,6 +2,7 @@
 // other tools, the SIGEF wall keys, the function keys left to the window, Delete and
 // undo, in that order.
 #include <QKeyEvent>
+#include <QLocale>
 
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
@@ -38,9 +39,10 @@ void removeHighestFirst(List& list, const std::set<int>& indices) {
 QString toleranceText(double t) {
   if (t < 1) {
     const double cm = t * 100;
-    return QStringLiteral("%1 cm").arg(cm, 0, 'f', cm < 1 ? 1 : 0);
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(cm, 'f', cm < 1 ? 1 : 0) +
+           QStringLiteral(" cm");
   }
-  return QStringLiteral("%1 m").arg(t, 0, 'f', 2);
+  return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(t, 'f', 2) + QStringLiteral(" m");
 }
 }  // namespace
 

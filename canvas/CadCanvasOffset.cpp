@@ -1,5 +1,5 @@
 // The offset tool: parallel copies of one polyline at a fixed distance, on the side
-// of each click, with sharp mitres at the corners.
+// of each click, with sharp mitres at the corners; a closed polyline gives a closed copy.
 #include <cmath>
 
 #include "canvas/CadCanvas.h"
@@ -44,28 +44,34 @@ std::vector<QPointF> CadCanvas::computeOffsetPolyline(const std::vector<QPointF>
     }
   }
   // 3.
+  // A ring (last vertex within 1 cm of the first, as the drawing's closed polylines are)
+  // runs its closing side to the first vertex itself, so its copy closes exactly.
+  const QPointF gap = pts.back() - pts.front();
+  const bool ring = pts.size() >= 4 && std::hypot(gap.x(), gap.y()) < 0.01;
+  auto vertex = [&](std::size_t i) { return ring && i + 1 == pts.size() ? pts.front() : pts[i]; };
   std::vector<std::pair<QPointF, QPointF>> segs;
   for (std::size_t i = 1; i < pts.size(); ++i) {
-    const QPointF d = pts[i] - pts[i - 1];
+    const QPointF d = vertex(i) - pts[i - 1];
     const double len = std::hypot(d.x(), d.y());
     if (len < 1e-9) continue;
     const QPointF n = sign * distance * QPointF(-d.y(), d.x()) / len;
-    segs.emplace_back(pts[i - 1] + n, pts[i] + n);
+    segs.emplace_back(pts[i - 1] + n, vertex(i) + n);
   }
   if (segs.empty()) return {};
   // 5.
   auto cross = [](const QPointF& a, const QPointF& b) { return a.x() * b.y() - a.y() * b.x(); };
-  std::vector<QPointF> out{segs.front().first};
-  for (std::size_t k = 1; k < segs.size(); ++k) {
-    const auto& [A0, B0] = segs[k - 1];
-    const auto& [A1, B1] = segs[k];
+  auto corner = [&](const std::pair<QPointF, QPointF>& s0, const std::pair<QPointF, QPointF>& s1) {
+    const auto& [A0, B0] = s0;
+    const auto& [A1, B1] = s1;
     const double D = cross(B0 - A0, B1 - A1);
-    if (std::fabs(D) > 1e-9)
-      out.push_back(A0 + cross(A1 - A0, B1 - A1) / D * (B0 - A0));
-    else
-      out.push_back(B0);
-  }
-  out.push_back(segs.back().second);
+    return std::fabs(D) > 1e-9 ? A0 + cross(A1 - A0, B1 - A1) / D * (B0 - A0) : B0;
+  };
+  // A ring's closing corner is mitred as the others and is both ends of the copy.
+  const bool closed = ring && segs.size() >= 2;
+  const QPointF start = closed ? corner(segs.back(), segs.front()) : segs.front().first;
+  std::vector<QPointF> out{start};
+  for (std::size_t k = 1; k < segs.size(); ++k) out.push_back(corner(segs[k - 1], segs[k]));
+  out.push_back(closed ? start : segs.back().second);
   return out;
 }
 

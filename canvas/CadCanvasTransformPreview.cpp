@@ -2,6 +2,7 @@
 // drawn under the cursor from the tool's state at every paint. Only what meets the
 // view is drawn.
 #include <QApplication>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -289,7 +290,9 @@ void matchPoint(CadCanvas& c, QPainter& p) {
 }  // namespace
 
 QString CadCanvas::scaleFactorReadout(double factor) {
-  return QStringLiteral("Escala: %1x").arg(QString::number(factor, 'f', 3));
+  // Brazilian form: "1.250x" would read as twelve hundred and fifty times.
+  return QStringLiteral("Escala: %1x")
+      .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(factor, 'f', 3));
 }
 
 QString CadCanvas::rotationAngleReadout(double radians) {

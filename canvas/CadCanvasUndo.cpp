@@ -130,8 +130,6 @@ void CadCanvas::stepAndRefollow(bool backwards) {
   // The neighbour entries come back from the same snapshot as the polylines, so the
   // indices they name are those of the restored drawing.
   const auto held = holdPolylinesForHistory();
-  const bool layersChange =
-      !(backwards ? undoSnapshots : redoSnapshots).back().removedLayers.empty();
   stepHistory(*this, backwards);
   refindHeldPolylines(*held);
   // The brushes' models in the other lists: an index past the restored list names nothing.
@@ -142,8 +140,9 @@ void CadCanvas::stepAndRefollow(bool backwards) {
   modified = true;
   update();
   if (selectionChangedCallback) selectionChangedCallback();
-  // The layer table changed with the step: the layers panel shows it.
-  if (layersChange && documentEditedCallback) documentEditedCallback();
+  // The layer table and what each layer holds changed with the step: the layers panel
+  // shows it.
+  if (documentEditedCallback) documentEditedCallback();
 }
 
 // What a grip drag's first movement replaces: the redo stack that its undo step empties,

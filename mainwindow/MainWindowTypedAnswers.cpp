@@ -311,7 +311,7 @@ bool MainWindow::runTypedAnswersAfterEcho(const QString& word) {
         return true;
       }
       if (c->applyTypedScaleFactor(value)) {
-        appendCommand(QStringLiteral("SC — fator %1 aplicado").arg(QString::number(value, 'f', 3)));
+        appendCommand(QStringLiteral("SC — fator %1 aplicado").arg(brGrouped(value, 3)));
         lastCommand = QStringLiteral("SC");
         focusCommandLine();
         return true;

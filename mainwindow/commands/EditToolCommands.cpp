@@ -14,6 +14,7 @@
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/NumberTexts.h"
 
 namespace {
 // The simple starts: the tool first, then the word and the prompt, the canvas keeps the keys.
@@ -108,7 +109,7 @@ void MainWindow::activateOffset() {
     appendCommand(QStringLiteral(
                       "O — mova o mouse pro lado desejado e clique para inserir (distância: %1 m); "
                       "Enter/Esc termina")
-                      .arg(distance, 0, 'f', 3));
+                      .arg(brGrouped(distance, 3)));
     target->setFocus();
   });
   c->setFocus();

@@ -3,6 +3,7 @@
 #include "mainwindow/commands/LayersPanel.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -21,11 +22,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/AppTheme.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/IconSet.h"
+#include "mainwindow/commands/ElidedLabel.h"
 #include "mainwindow/commands/LayerActions.h"
 #include "mainwindow/commands/LayerPanelIcon.h"
 #include "mainwindow/commands/LayerThumbnails.h"
@@ -301,7 +304,6 @@ void LayersPanel::refresh(CadCanvas* c, bool darkTheme, bool details) {
 
   const QHash<QString, int> counts = details ? itemCounts(*c) : QHash<QString, int>();
   const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-  const int viewportWidth = table_->viewport()->width();
   QPointer<LayersPanel> self(this);
 
   auto heading = [&](const QString& title, const QString& note, int number) {
@@ -427,22 +429,15 @@ void LayersPanel::refresh(CadCanvas* c, bool darkTheme, bool details) {
         }
         h->addWidget(picture);
       }
-      auto* label = new QLabel;
+      // The name takes the room the row's other parts leave, cut with "…" at its real width.
+      auto* label = new ElidedLabel(shown);
       label->setObjectName(QStringLiteral("layerName"));
-      label->setTextFormat(Qt::PlainText);
       label->setAttribute(Qt::WA_TransparentForMouseEvents);
       label->setMinimumWidth(40);
       QFont nameFont = label->font();
       if (isCurrent) nameFont.setWeight(QFont::Bold);
       label->setFont(nameFont);
       if (!visible) label->setStyleSheet(QStringLiteral("color:%1;").arg(hex(k.muted)));
-      const int g = QFontMetrics(grip->font()).horizontalAdvance(QStringLiteral("⋮⋮")) + 4;
-      int budget = isCurrent
-                       ? viewportWidth - 4 - g - 100 -
-                             QFontMetrics(QFont()).horizontalAdvance(QStringLiteral("ATUAL")) - 32
-                       : viewportWidth - 7 - g - (image ? 102 : 100) - 4;
-      budget = std::max(budget, 50);
-      label->setText(QFontMetrics(nameFont).elidedText(shown, Qt::ElideRight, budget));
       h->addWidget(label, 1);
       if (isCurrent) {
         auto* badge = new QLabel(QStringLiteral("ATUAL"));
@@ -468,6 +463,9 @@ void LayersPanel::refresh(CadCanvas* c, bool darkTheme, bool details) {
         count->setAttribute(Qt::WA_TransparentForMouseEvents);
         count->setStyleSheet(QStringLiteral("color:%1;").arg(hex(k.muted)));
         count->setFont(smaller(count->font(), 1, 6.5));
+        // A count is never cut: its place grows with its digits.
+        stack->setFixedWidth(
+            std::max(26, QFontMetrics(count->font()).horizontalAdvance(count->text()) + 2));
         count->setToolTip(
             QStringLiteral("itens na camada (linhas, pontos, textos, hachuras, "
                            "tabelas, blocos de identificação, imagens)"));

@@ -19,6 +19,7 @@
 #include "imagery/ImagemFundo.h"
 #include "imagery/SavedServer.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/NumberTexts.h"
 #include "mainwindow/UtmZone.h"
 
 namespace {
@@ -247,8 +248,7 @@ void MainWindow::atualizarBarraImagemFundo() {
             if (!self || !cv) return;
             cv->setRasterClipOfLayer(L, rect);
             self->appendCommand(QStringLiteral("Imagem de fundo recortada: %1 × %2 m")
-                                    .arg(rect.width(), 0, 'f', 1)
-                                    .arg(rect.height(), 0, 'f', 1));
+                                    .arg(brGrouped(rect.width(), 1), brGrouped(rect.height(), 1)));
             self->atualizarBarraImagemFundo();
           },
           [self] {

@@ -21,6 +21,7 @@
 #include "base/MrvdMsg.h"
 #include "imagery/Croqui.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/NumberTexts.h"
 #include "mainwindow/imagery/CroquiPreviewWidget.h"
 
 namespace {
@@ -175,7 +176,7 @@ CroquiDialog::CroquiDialog(const std::vector<QPointF>& perimeter, int zone, bool
                                  "%3%4) — zoom e "
                                  "arrasto não baixam nada; use os botões acima para buscar mais")
                       .arg(zone)
-                      .arg(QString::number(r.metersPerPixel, 'f', 2), r.provider,
+                      .arg(brGrouped(r.metersPerPixel, 2), r.provider,
                            r.fromCache ? QStringLiteral(", do cache") : QString()));
             });
       });

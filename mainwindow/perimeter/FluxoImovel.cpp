@@ -13,9 +13,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+#include <QVariantList>
 #include <QWidgetAction>
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "base/PolygonArea.h"
 #include "canvas/CadCanvas.h"
@@ -135,6 +137,52 @@ void confrontantesNaEscalaDoCarimbo(MainWindow& w) {
                QString::number(nova, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','))));
 }
 
+// The vertex table is plotted before the stamp's scale is chosen, at the scale of its own
+// dialog: the tables the table step plotted (known by where they were placed) are rebuilt
+// at the stamp's scale, in place, as the neighbours' labels are.
+const char* const kTabelasDoFluxo = "mrvdTabelasDoFluxo";
+
+void lembrarTabelasDaEtapa(MainWindow& w) {
+  CadCanvas* c = w.fluxoDesenho.data();
+  if (!c) return;
+  QVariantList origens;
+  for (std::size_t i = std::size_t(std::max(0, w.fluxoBase)); i < c->tables.size(); ++i)
+    origens << QPointF(c->tables[i].originX, c->tables[i].originY);
+  c->setProperty(kTabelasDoFluxo, origens);
+}
+
+void tabelasNaEscalaDoCarimbo(MainWindow& w) {
+  CadCanvas* c = w.fluxoDesenho.data();
+  const double carimbo = c ? c->property("mrvdEscalaCarimbo").toDouble() : 0;
+  if (!c || carimbo <= 0) return;
+  const QVariantList origens = c->property(kTabelasDoFluxo).toList();
+  const double altura = MainWindow::tabelaTextoParaEscalaForTesting(carimbo);
+  const std::set<int> selecao = c->selectedTables;
+  int feitas = 0;
+  for (const QVariant& v : origens) {
+    const QPointF o = v.toPointF();
+    for (std::size_t i = 0; i < c->tables.size(); ++i) {
+      const CadCanvas::TableEntity t = c->tables[i];
+      if (t.originX != o.x() || t.originY != o.y()) continue;
+      if (std::abs(t.escala - carimbo) >= 0.5) {
+        c->updateTable(int(i), t.title, t.groups, t.headers, t.rows, t.footer, altura);
+        ++feitas;
+      }
+      break;
+    }
+  }
+  c->setProperty(kTabelasDoFluxo, QVariant());
+  if (feitas == 0) return;
+  c->selectedTables = selecao;
+  c->update();
+  w.appendCommand(
+      QStringLiteral("Fluxo do imóvel — %1 na escala 1:%2 do carimbo, texto %3")
+          .arg(feitas == 1 ? QStringLiteral("tabela de vértices")
+                           : QStringLiteral("%1 tabelas de vértices").arg(feitas),
+               QString::number(std::llround(carimbo)),
+               QString::number(altura, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','))));
+}
+
 // A tool of the workflow's drawing (a pick of a step) is stopped before another step opens.
 void cancelarFerramenta(MainWindow& w) {
   if (CadCanvas* c = w.fluxoDesenho.data(); c && c->toolMode != 0) c->cancelCommand();
@@ -244,6 +292,7 @@ void MainWindow::fluxoAbrirEtapa() {
       break;
     case 3:
       fluxoBase = contagemDaEtapa(*this, 3);
+      fluxoDesenho->setProperty(kTabelasDoFluxo, QVariant());
       createEditableTable(perimetro, primeiro, false);
       break;
     case 4:
@@ -280,9 +329,11 @@ void MainWindow::fluxoVerificar() {
 
 void MainWindow::fluxoAvancar() {
   if (!fluxoAtivo) return;
+  if (fluxoEtapa == 3) lembrarTabelasDaEtapa(*this);
   if (fluxoEtapa == 4) {
     preencherCarimbo(*this);
     confrontantesNaEscalaDoCarimbo(*this);
+    tabelasNaEscalaDoCarimbo(*this);
   }
   appendCommand(QStringLiteral("Fluxo do imóvel — %1 ✓").arg(PS::etapaFluxo(fluxoEtapa)));
   ++fluxoEtapa;

@@ -17,6 +17,7 @@
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/NumberTexts.h"
 #include "points/PointSizes.h"
 
 namespace {
@@ -80,9 +81,9 @@ void MainWindow::openPointStyleDialog() {
   form->addRow(QStringLiteral("Altura do texto:"), textField);
   form->addRow(QStringLiteral("Afastamento do texto:"), spacingField);
   v->addLayout(form);
-  auto* suggest = new QPushButton(QStringLiteral("Sugerir pelo tamanho da área (%1 m / %2 m)")
-                                      .arg(QString::number(suggested.first, 'f', 2),
-                                           QString::number(suggested.second, 'f', 2)));
+  auto* suggest =
+      new QPushButton(QStringLiteral("Sugerir pelo tamanho da área (%1 m / %2 m)")
+                          .arg(brGrouped(suggested.first, 2), brGrouped(suggested.second, 2)));
   QObject::connect(suggest, &QPushButton::clicked, &dlg, [=] {
     markerField->setValue(suggested.first);
     textField->setValue(suggested.second);
@@ -106,12 +107,10 @@ void MainWindow::openPointStyleDialog() {
     } else {
       QStringList what;
       if (markerChanged)
-        what << QStringLiteral("tamanho %1 m").arg(QString::number(markerField->value(), 'f', 3));
-      if (textChanged)
-        what << QStringLiteral("texto %1 m").arg(QString::number(textField->value(), 'f', 3));
+        what << QStringLiteral("tamanho %1 m").arg(brGrouped(markerField->value(), 3));
+      if (textChanged) what << QStringLiteral("texto %1 m").arg(brGrouped(textField->value(), 3));
       if (spacingChanged)
-        what << QStringLiteral("afastamento %1 m")
-                    .arg(QString::number(spacingField->value(), 'f', 3));
+        what << QStringLiteral("afastamento %1 m").arg(brGrouped(spacingField->value(), 3));
       guard->setSurveyPointStyle(markerChanged ? markerField->value() : -1,
                                  textChanged ? textField->value() : -1,
                                  spacingChanged ? spacingField->value() : -1);

@@ -15,6 +15,7 @@
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/NumberTexts.h"
 #include "mainwindow/points/PositionPicker.h"
 
 namespace {
@@ -118,7 +119,7 @@ void MainWindow::editSurveyPoint(CadCanvas* canvas, int index) {
     guard->updateSurveyPoint(index, point);
     appendCommand(QStringLiteral("Ponto %1 atualizado — nome: %2; cota: %3; afastamento %4 m")
                       .arg(newName, positionNames(names), positionNames(elevations),
-                           QString::number(point.labelSpacing, 'f', 3)));
+                           brGrouped(point.labelSpacing, 3)));
   }
   focusCommandLine();
 }

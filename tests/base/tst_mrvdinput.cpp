@@ -1,5 +1,6 @@
 // Input dialogs: scripted answers through the responder, and the real dialog typed into.
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QTimer>
@@ -14,6 +15,7 @@ class TestMrvdInput : public QObject {
   void scriptedAnswers();
   void secretStaysOutOfRecord();
   void realDialogTyped();
+  void realNumberDialogBrazilian();
 };
 
 void TestMrvdInput::scriptedAnswers() {
@@ -93,6 +95,36 @@ void TestMrvdInput::realDialogTyped() {
   QByteArray bytes;
   QVERIFY(MrvdInput::getSecret(nullptr, "Assinar PDF", "Senha:", &bytes));
   QCOMPARE(QString::fromUtf8(bytes), QStringLiteral("senha açaí ção"));
+}
+
+// The number box shows and reads the Brazilian form whatever the system's locale: 1 with
+// three decimals is "1,000", never "1.000"; a typed "10,5" is ten and a half.
+void TestMrvdInput::realNumberDialogBrazilian() {
+  const QLocale before;
+  QLocale::setDefault(QLocale::c());
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    auto* box = d ? d->findChild<QDoubleSpinBox*>() : nullptr;
+    if (!box) {
+      if (d) d->reject();
+      return;
+    }
+    shown = box->text();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("10,5"));
+    QTest::keyClick(box, Qt::Key_Return);
+    // A value the box refused leaves it open: the answer is then no answer.
+    if (d->isVisible()) d->reject();
+  });
+  bool ok = false;
+  const double v = MrvdInput::getDouble(nullptr, QStringLiteral("Offset — distância"),
+                                        QStringLiteral("Distância do offset (metros):"), 1, 0.001,
+                                        100000, 3, &ok, 1);
+  QLocale::setDefault(before);
+  QCOMPARE(shown, QStringLiteral("1,000"));
+  QVERIFY(ok);
+  QCOMPARE(v, 10.5);
 }
 
 QTEST_MAIN(TestMrvdInput)

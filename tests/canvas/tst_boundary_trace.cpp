@@ -475,8 +475,8 @@ class TestBoundaryTrace : public QObject {
     QTest::addColumn<double>("tolerance");
     QTest::addColumn<QString>("shown");
     QTest::newRow("5 cm") << 0.05 << "5 cm";
-    QTest::newRow("0.4 cm") << 0.004 << "0.4 cm";
-    QTest::newRow("1.50 m") << 1.5 << "1.50 m";
+    QTest::newRow("0,4 cm") << 0.004 << "0,4 cm";
+    QTest::newRow("1,50 m") << 1.5 << "1,50 m";
   }
   void enterQuestion() {
     QFETCH(double, tolerance);

@@ -1,5 +1,6 @@
 // Join, explode, the mesh boundary pick and offset on a real canvas. Joined chains are
-// compared with shapely's linemerge, offsets with parallel_offset (mitre joins).
+// compared with shapely's linemerge, offsets of open lines with parallel_offset (mitre joins)
+// and of closed ones with the mitred buffer.
 // The view puts world (x, y) at pixel (100 + 10x, 500 − 10y).
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -314,8 +315,15 @@ print(json.dumps([list(p) for p in m.coords]))
     QTest::newRow("distância negativa") << "0,0 10,0" << -2.0 << QPointF(1, 1) << "0,2 10,2";
     QTest::newRow("distância zero") << "0,0 10,0" << 0.0 << QPointF(1, 1) << "";
     QTest::newRow("nó repetido") << "0,0 10,0 10,0 10,10" << 1.0 << QPointF(5, 5) << "0,1 9,1 9,10";
+    // A closed source gives a closed copy, its closing corner mitred as the others.
     QTest::newRow("quadrado fechado para fora")
-        << "0,0 10,0 10,10 0,10 0,0" << 1.0 << QPointF(5, -3) << "0,-1 11,-1 11,11 -1,11 -1,0";
+        << "0,0 10,0 10,10 0,10 0,0" << 1.0 << QPointF(5, -3) << "-1,-1 11,-1 11,11 -1,11 -1,-1";
+    QTest::newRow("quadrado fechado para dentro")
+        << "0,0 10,0 10,10 0,10 0,0" << 1.0 << QPointF(5, 3) << "1,1 9,1 9,9 1,9 1,1";
+    QTest::newRow("fechado a menos de 1 cm")
+        << "0,0 10,0 10,10 0,10 0,0.005" << 1.0 << QPointF(5, 3) << "1,1 9,1 9,9 1,9 1,1";
+    QTest::newRow("aberta a 2 cm do início")
+        << "0,0 10,0 10,10 0,10 0,0.02" << 1.0 << QPointF(5, 3) << "0,1 9,1 9,9 1,9 1,0.02";
   }
   void offsetExamples() {
     QFETCH(QString, line);
@@ -390,6 +398,88 @@ print(json.dumps(out))
     for (int k = 0; k < h.size(); ++k)
       QVERIFY2(h.at(k).toDouble() >= 0 && h.at(k).toDouble() < 1e-6,
                qPrintable(QString::number(k)));
+  }
+
+  // A closed 10,87 ha gleba of eight corners, offset 10 m inside and outside with the tool,
+  // closed by the polyline tool's close or given with its first vertex repeated: the copy is
+  // closed and equals shapely's mitred buffer vertex by vertex, in order, and in area.
+  void offsetClosedAgainstShapely_data() {
+    QTest::addColumn<bool>("closedByTool");
+    QTest::addColumn<bool>("inside");
+    QTest::addColumn<double>("area");  // shapely's buffer(∓10, join_style=2).area
+    QTest::newRow("PL fechada (C), para dentro") << true << true << 96829.30362753921;
+    QTest::newRow("PL fechada (C), para fora") << true << false << 121249.12416221213;
+    QTest::newRow("primeiro = último, para dentro") << false << true << 96829.30362753921;
+    QTest::newRow("primeiro = último, para fora") << false << false << 121249.12416221213;
+  }
+  void offsetClosedAgainstShapely() {
+    QFETCH(bool, closedByTool);
+    QFETCH(bool, inside);
+    QFETCH(double, area);
+    const QPointF o(612000, 7395000);
+    const QList<QPointF> corners{{0, 0},     {180, -20}, {340, 40}, {380, 160},
+                                 {330, 290}, {170, 330}, {30, 280}, {-20, 130}};
+    CanvasReplay r;
+    CadCanvas& c = r.canvas();
+    if (closedByTool) {
+      c.polylineInProgress.clear();
+      for (const QPointF& p : corners) c.polylineInProgress.push_back(o + p);
+      c.finishPolyline(true);
+    } else {
+      V ring;
+      for (const QPointF& p : corners) ring << o + p;
+      ring << o + corners.first();
+      c.appendPolyline(ring, QColor(Qt::red), "Gleba", {0, 0.35});
+    }
+    QCOMPARE(c.polylines.size(), std::size_t(1));
+    const V source = c.polylines.at(0);
+    QCOMPARE(source.size(), corners.size() + 1);
+    QCOMPARE(source.last(), source.first());
+    c.zoomExtents();
+    c.startOffset([](int) {});
+    const QPointF onEdge = o + QPointF(90, -10);
+    QVERIFY(r.play(
+        QStringLiteral("click w %1 %2").arg(onEdge.x(), 0, 'f', 3).arg(onEdge.y(), 0, 'f', 3)));
+    QCOMPARE(c.offsetObject, 0);
+    c.beginOffsetPlacement(10);
+    // Inside near the first side, or 30 m outside of it.
+    const QPointF side = o + (inside ? QPointF(90, 20) : QPointF(90, -45));
+    QVERIFY(
+        r.play(QStringLiteral("click w %1 %2").arg(side.x(), 0, 'f', 3).arg(side.y(), 0, 'f', 3)));
+    QCOMPARE(c.polylines.size(), std::size_t(2));
+    const V ours = c.polylines.at(1);
+    QCOMPARE(ours.size(), source.size());
+    QCOMPARE(ours.last(), ours.first());
+    const QJsonObject h =
+        oracle(
+            QStringLiteral(R"(
+import json, sys
+from shapely.geometry import Polygon
+c = json.load(sys.stdin)
+ref = Polygon(c["source"]).buffer(c["d"], join_style=2)
+want = list(ref.exterior.coords)[:-1]
+ours = c["ours"][:-1]
+gap = lambda a, b: ((a[0] - b[0]) ** 2 + (a[1] - b[1]) ** 2) ** 0.5
+best = -1
+if len(ours) == len(want):
+    k = min(range(len(ours)), key=lambda i: gap(ours[i], want[0]))
+    for step in (1, -1):
+        dev = max(gap(ours[(k + step * j) % len(ours)], want[j]) for j in range(len(want)))
+        best = dev if best < 0 else min(best, dev)
+print(json.dumps([{"n": len(want), "dev": best, "ours": Polygon(c["ours"]).area,
+                   "ref": ref.area, "valid": Polygon(c["ours"]).is_valid}]))
+)"),
+            QJsonObject{{"source", json(source)}, {"d", inside ? -10 : 10}, {"ours", json(ours)}})
+            .toArray()
+            .at(0)
+            .toObject();
+    QCOMPARE(h.value("n").toInt(), int(corners.size()));
+    QVERIFY2(h.value("dev").toDouble() >= 0 && h.value("dev").toDouble() < 1e-6,
+             qPrintable(QString::number(h.value("dev").toDouble())));
+    QVERIFY(h.value("valid").toBool());
+    QVERIFY(std::fabs(h.value("ref").toDouble() - area) < 1e-4);
+    QVERIFY2(std::fabs(h.value("ours").toDouble() - area) < 1e-4,
+             qPrintable(QString::number(h.value("ours").toDouble(), 'f', 6)));
   }
 
   void offsetRefusesAbsurdMitre() {

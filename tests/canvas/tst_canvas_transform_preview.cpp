@@ -203,9 +203,10 @@ class TestCanvasTransformPreview : public QObject {
   void readouts_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("1.25") << CadCanvas::scaleFactorReadout(1.25) << "Escala: 1.250x";
+    QTest::newRow("1.25") << CadCanvas::scaleFactorReadout(1.25) << "Escala: 1,250x";
     QTest::newRow("factor without reference")
-        << CadCanvas::scaleFactorReadout(1) << "Escala: 1.000x";
+        << CadCanvas::scaleFactorReadout(1) << "Escala: 1,000x";
+    QTest::newRow("1250") << CadCanvas::scaleFactorReadout(1250) << "Escala: 1.250,000x";
     QTest::newRow("0 degrees") << CadCanvas::rotationAngleReadout(0) << "Ângulo: 0.0°";
     QTest::newRow("straight below")
         << CadCanvas::rotationAngleReadout(std::atan2(-1.0, 0.0)) << "Ângulo: 270.0°";

@@ -520,7 +520,7 @@ void TstDispatcher::toolCoreAnswers() {
     WindowTest::type(*w, factor);
     // The factor is read after the echo of the word.
     QCOMPARE(WindowTest::newLines(*w, lines),
-             (QStringList{"Comando: " + factor.toUpper(), "SC — fator 2.000 aplicado"}));
+             (QStringList{"Comando: " + factor.toUpper(), "SC — fator 2,000 aplicado"}));
     QCOMPARE(w->lastCommand, QStringLiteral("SC"));
   }
   c->cancelCommand();

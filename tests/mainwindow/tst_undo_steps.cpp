@@ -1,6 +1,7 @@
 // Each command that changes a drawing, run on a real window as a user runs it over a drawing
 // that holds every kind of entity: Ctrl+Z gives back the saved file of before the command
-// byte for byte, and Ctrl+Y the saved file of after it. Parts the program keeps out of the
+// byte for byte, and Ctrl+Y the saved file of after it, the layers panel counting what each
+// of those files holds on every layer. Parts the program keeps out of the
 // history (the zone a zone command sets, the layer table's names) are named by their row and
 // checked alone.
 #include <QAction>
@@ -12,8 +13,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -22,6 +26,7 @@
 #include <QPluginLoader>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -510,6 +515,52 @@ QByteArray difference(const QString& expected, const QString& actual) {
 
 QJsonObject rootOf(const QByteArray& bytes) {
   return QJsonDocument::fromJson(bytes).object();
+}
+
+// What the saved file holds on each drawing layer, as the layers panel writes its count
+// ("1.234"): polylines, points, tables, texts, hatches, identification blocks and images.
+QStringList countsOfFile(const QByteArray& bytes) {
+  const QJsonObject root = rootOf(bytes);
+  QSet<QString> images;
+  for (const QJsonValue& r : root.value(QStringLiteral("rasters")).toArray())
+    images.insert(r[QStringLiteral("layer")].toString());
+  QMap<QString, int> n;
+  for (const QJsonValue& l : root.value(QStringLiteral("layers")).toArray())
+    if (!images.contains(l[QStringLiteral("name")].toString()))
+      n.insert(l[QStringLiteral("name")].toString(), 0);
+  for (const char* list :
+       {"polylines", "points", "tables", "textLabels", "hatches", "infoBlocks", "images"})
+    for (const QJsonValue& e : root.value(QLatin1String(list)).toArray())
+      if (n.contains(e[QStringLiteral("layer")].toString()))
+        ++n[e[QStringLiteral("layer")].toString()];
+  QStringList out;
+  const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+  for (auto it = n.cbegin(); it != n.cend(); ++it)
+    out << it.key() + QLatin1Char(' ') + br.toString(it.value());
+  return out;
+}
+
+// The counts the layers panel shows once the event loop has had its turn, row by row as
+// each comes into view; a drawing layer without a count shows "?".
+QStringList countsOfPanel(MainWindow& w) {
+  QCoreApplication::processEvents();
+  QTableWidget* t = w.layersTable;
+  QMap<QString, QString> n;
+  for (int r = 0; t && r < t->rowCount(); ++r) {
+    const QString name = t->item(r, 0) ? t->item(r, 0)->data(Qt::UserRole).toString() : QString();
+    if (name.isEmpty() || (t->cellWidget(r, 0) && t->cellWidget(r, 0)->findChild<QLabel*>(
+                                                      QStringLiteral("layerThumbnail"))))
+      continue;
+    t->scrollToItem(t->item(r, 0));
+    QCoreApplication::processEvents();
+    QWidget* row = t->cellWidget(r, 0);
+    if (row && row->findChild<QLabel*>(QStringLiteral("layerThumbnail"))) continue;
+    const QLabel* count = row ? row->findChild<QLabel*>(QStringLiteral("layerCount")) : nullptr;
+    n.insert(name, count ? count->text() : QStringLiteral("?"));
+  }
+  QStringList out;
+  for (auto it = n.cbegin(); it != n.cend(); ++it) out << it.key() + QLatin1Char(' ') + it.value();
+  return out;
 }
 
 // ---- The commands over web services, against their stand-ins on 127.0.0.1 ----
@@ -1072,6 +1123,8 @@ void TestUndoSteps::stepBackAndForth() {
   const QString undone = dir.filePath(QStringLiteral("desfeito.mrvd"));
   QVERIFY2(c->saveToFile(undone, &error), qPrintable(error));
   const QByteArray saved2 = readAll(undone);
+  // The layers panel counts what the step gave back, not what the command had made.
+  QCOMPARE(countsOfPanel(*w), countsOfFile(saved2));
   if (kept.isEmpty()) {
     QVERIFY2(saved2 == saved0, difference(before, undone).constData());
   } else if (kept.first().startsWith(QLatin1String("renamed:"))) {
@@ -1136,6 +1189,7 @@ void TestUndoSteps::stepBackAndForth() {
   const QString redone = dir.filePath(QStringLiteral("refeito.mrvd"));
   QVERIFY2(c->saveToFile(redone, &error), qPrintable(error));
   QVERIFY2(readAll(redone) == saved1, difference(after, redone).constData());
+  QCOMPARE(countsOfPanel(*w), countsOfFile(saved1));
 }
 
 QTEST_MAIN(TestUndoSteps)

@@ -175,12 +175,25 @@ void TestEditToolCommands::edits_data() {
                                   << QStringList{"w:O", "c:50,0", "c:50,20"}
                                   << QStringList{offsetPrompt,
                                                  "O — mova o mouse pro lado desejado e clique para "
-                                                 "inserir (distância: 5.000 m); Enter/Esc termina"}
+                                                 "inserir (distância: 5,000 m); Enter/Esc termina"}
                                   << Lines{{{0, 0}, {100, 0}}, {{0, 5}, {100, 5}}};
+  QTest::newRow("O 10 m pra cima")
+      << line << QStringList{"10"} << QStringList{"w:O", "c:50,0", "c:50,20"}
+      << QStringList{offsetPrompt,
+                     "O — mova o mouse pro lado desejado e clique "
+                     "para inserir (distância: 10,000 m); Enter/Esc "
+                     "termina"}
+      << Lines{{{0, 0}, {100, 0}}, {{0, 10}, {100, 10}}};
+  QTest::newRow("O 1234,5 m pra cima")
+      << line << QStringList{"1234.5"} << QStringList{"w:O", "c:50,0", "c:50,20"}
+      << QStringList{offsetPrompt,
+                     "O — mova o mouse pro lado desejado e clique para inserir (distância: "
+                     "1.234,500 m); Enter/Esc termina"}
+      << Lines{{{0, 0}, {100, 0}}, {{0, 1234.5}, {100, 1234.5}}};
   QTest::newRow("O 2,5 m pra baixo")
       << line << QStringList{"2.5"} << QStringList{"w:O", "c:50,0", "c:50,-20"}
       << QStringList{offsetPrompt,
-                     "O — mova o mouse pro lado desejado e clique para inserir (distância: 2.500 "
+                     "O — mova o mouse pro lado desejado e clique para inserir (distância: 2,500 "
                      "m); Enter/Esc termina"}
       << Lines{{{0, 0}, {100, 0}}, {{0, -2.5}, {100, -2.5}}};
   QTest::newRow("O cancelado") << line << QStringList{"@cancel"}

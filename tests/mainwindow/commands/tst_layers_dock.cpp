@@ -2,6 +2,7 @@
 // drag, the header's rename and delete, the rows the panel builds, and their counts after
 // drawing with PL and PI.
 #include <QDockWidget>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -461,6 +462,82 @@ class TestLayersDock : public QObject {
     QCOMPARE(before, command == "PL" ? QStringLiteral("1") : QStringLiteral("-"));
     QTRY_COMPARE_WITH_TIMEOUT(countOn(layer), QStringLiteral("2"), TimeScale::timeout(300));
     if (command == "PI") QTest::keyClick(c, Qt::Key_Escape);
+  }
+
+  // At the screens users have, the panel's rows show every count whole and cut a name that
+  // does not fit with "…", at the width the row really gives it (the current layer's row,
+  // with its badge, too).
+  void longNamesAndCounts_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1366 × 768") << QSize(1366, 768);
+    QTest::newRow("1920 × 1080") << QSize(1920, 1080);
+  }
+  void longNamesAndCounts() {
+    QFETCH(QSize, window);
+    auto w = LayerTest::window();
+    QVERIFY(w);
+    w->resize(window);
+    CadCanvas* c = w->canvas();
+    const QString longest =
+        QStringLiteral("Confrontantes_Inseridos — Matrícula 12.345, Fazenda Boa Vista do Sul");
+    const QString mde = QStringLiteral("MDE - PONTOS COM COTA");
+    const QString curvas = QStringLiteral("CURVAS INTERMEDIÁRIAS");
+    std::vector<CadCanvas::SurveyPoint> points(23984);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      points[i].name = QString::number(i + 1);
+      points[i].x = double(i % 200);
+      points[i].y = double(i / 200);
+      points[i].layer = mde;
+    }
+    c->addSurveyPoints(points);
+    c->addPolylines(
+        std::vector<std::vector<QPointF>>(1234, std::vector<QPointF>{QPointF(0, 0), QPointF(1, 1)}),
+        curvas, false);
+    c->addPolylines({{QPointF(0, 0), QPointF(5, 5)}}, longest, false);
+    c->addPolylines({{QPointF(0, 0), QPointF(5, 5)}}, QStringLiteral("Confrontantes_Inseridos"),
+                    false);
+    c->setCurrentLayer(curvas);
+    QTRY_COMPARE_WITH_TIMEOUT(w->size(), window, TimeScale::timeout(3000));
+    LayerTest::settle(*w);
+    QTableWidget& t = *w->layersTable;
+    struct Row {
+      QString name, count;
+      bool cut;  // certainly too long for the panel
+    };
+    for (const Row& row :
+         {Row{longest, "1", true}, Row{mde, "23.984", false}, Row{curvas, "1.234", false},
+          Row{QStringLiteral("Confrontantes_Inseridos"), "1", false}}) {
+      const int r = rowOf(t, row.name);
+      QVERIFY2(r >= 0, qPrintable(row.name));
+      t.scrollToItem(t.item(r, 0));
+      QCoreApplication::processEvents();
+      QWidget* cell = t.cellWidget(r, 0);
+      QVERIFY(cell);
+      auto* name = cell->findChild<QLabel*>(QStringLiteral("layerName"));
+      auto* count = cell->findChild<QLabel*>(QStringLiteral("layerCount"));
+      QVERIFY(name && count && count->isVisible());
+      const QString what = row.name + QStringLiteral(": \"") + name->text() +
+                           QStringLiteral("\" ") + QString::number(name->contentsRect().width()) +
+                           QStringLiteral(" px");
+      // The count whole, right of the name, inside the row.
+      QCOMPARE(count->text(), row.count);
+      QVERIFY2(QFontMetrics(count->font()).horizontalAdvance(count->text()) <=
+                   count->contentsRect().width(),
+               qPrintable(what));
+      const QRect countInRow(count->mapTo(cell, QPoint(0, 0)), count->size());
+      const QRect nameInRow(name->mapTo(cell, QPoint(0, 0)), name->size());
+      QVERIFY2(cell->rect().contains(countInRow), qPrintable(what));
+      QVERIFY2(nameInRow.right() < countInRow.left(), qPrintable(what));
+      // The name whole where it fits, otherwise its beginning and "…", within its width.
+      const QString shown = name->text();
+      QVERIFY2(QFontMetrics(name->font()).horizontalAdvance(shown) <= name->contentsRect().width(),
+               qPrintable(what));
+      if (row.cut || shown != row.name) {
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && shown.size() > 1 &&
+                     row.name.startsWith(shown.chopped(1)),
+                 qPrintable(what));
+      }
+    }
   }
 
   void markupNamesShownAsText() {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
@@ -313,6 +314,12 @@ class TstCroquiCommand : public QObject {
       if (l->text().startsWith("SIRGAS 2000 / UTM 23S — resolução")) status = l;
     QVERIFY(status);
     QVERIFY2(status->text().contains("(imagem: Esri World Imagery)"), qPrintable(status->text()));
+    // The resolution in Brazilian form ("0,45 m/pixel"), never "0.45".
+    QVERIFY2(QRegularExpression(QStringLiteral("resolução aproximada \\d{1,3}(\\.\\d{3})*,\\d\\d "
+                                               "m/pixel \\(imagem"))
+                 .match(status->text())
+                 .hasMatch(),
+             qPrintable(status->text()));
 
     // "Mostrar Mais Ao Redor" asks three times the view (at least 1.5 times the base box).
     QTRY_VERIFY(more->isEnabled());

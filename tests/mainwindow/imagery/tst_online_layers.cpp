@@ -24,6 +24,7 @@
 #include "raster/RasterReader.h"
 #include "tests/common/CanvasReplay.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/commands/CanvasClicks.h"
 #include "tests/mainwindow/imagery/ImageryTestUtil.h"
 
 namespace {
@@ -445,6 +446,15 @@ class TestOnlineLayers : public QObject {
     QVERIFY(slider);
     slider->setValue(10);
     QCOMPARE(c->rasterOpacityOfLayer("Online - Meu & fundo"), 0.1);
+    // The crop drawn corner to corner on the field (its corners snapped): the history gives
+    // its size in metres, Brazilian form.
+    c->zoomExtents();
+    w->imagemFundoBar->findChild<QAction*>("imagemFundoRecorte")->trigger();
+    CanvasClicks::click(c, QPointF(500000, 8500000));
+    CanvasClicks::click(c, QPointF(501000, 8500500));
+    QCOMPARE(c->rasterClipOfLayer("Online - Meu & fundo"), QRectF(500000, 8500000, 1000, 500));
+    QCOMPARE(WindowTest::history(*w).last(),
+             QStringLiteral("Imagem de fundo recortada: 1.000,0 × 500,0 m"));
     c->setRasterClipOfLayer("Online - Meu & fundo", QRectF(500000, 8500000, 300, 200));
     w->atualizarBarraImagemFundo();
     QVERIFY(w->imagemFundoBar->findChild<QAction*>("imagemFundoRecorte")->isChecked());

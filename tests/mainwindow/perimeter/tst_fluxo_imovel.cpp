@@ -291,6 +291,7 @@ class TstFluxoImovel : public QObject {
   void outroDesenho();
   void carimboComBloco();
   void confrontantesNaEscalaDoCarimbo();
+  void tabelaNaEscalaDoCarimbo();
 };
 
 void TstFluxoImovel::init() {
@@ -850,6 +851,55 @@ void TstFluxoImovel::confrontantesNaEscalaDoCarimbo() {
   QCOMPARE(linhasFluxo(*w, antes).mid(1, 1),
            QStringList{"Fluxo do imóvel — rótulos dos confrontantes na escala 1:2000 do "
                        "carimbo, texto 4,0"});
+}
+
+// The vertex table is plotted at 1:1000 (text 2 m) before the stamp's scale is chosen; the
+// stamp placed at 1:5000 rebuilds it at the stamp's scale where it was placed: text 10 m,
+// every width five times, its texts as they were.
+void TstFluxoImovel::tabelaNaEscalaDoCarimbo() {
+  MrvdTestResponder r;
+  CadCanvas* c = preparar(*w, true);
+  w->fluxoIniciar(anel(), 3, kId);
+  QTRY_VERIFY_WITH_TIMEOUT(visivel(kTituloTabela), TimeScale::timeout(20000));
+  visivel(kTituloTabela)->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+  QTRY_VERIFY(c->toolMode != 0);
+  clicarNoDesenho(c, kOrigem + QPointF(100, 40));
+  QTRY_COMPARE_WITH_TIMEOUT(w->fluxoEtapa, 4, TimeScale::timeout(20000));
+  QCOMPARE(int(c->tables.size()), 1);
+  const CadCanvas::TableEntity antes = c->tables[0];
+  QCOMPARE(antes.escala, 1000.0);
+  QCOMPARE(antes.textHeight, 2.0);
+  QTRY_VERIFY_WITH_TIMEOUT(visivel(kTituloCarimbo), TimeScale::timeout(20000));
+  QDialog* s = visivel(kTituloCarimbo);
+  s->findChild<QComboBox*>(QStringLiteral("carimboEscala"))->setEditText(QStringLiteral("1:5000"));
+  QTest::mouseClick(s->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                    Qt::LeftButton);
+  QTRY_VERIFY(c->toolMode != 0);
+  const int linhas = WindowTest::history(*w).size();
+  clicarNoDesenho(c, kOrigem + QPointF(30, -600));
+  QTRY_VERIFY_WITH_TIMEOUT(!w->fluxoAtivo, TimeScale::timeout(20000));
+  QCOMPARE(int(c->tables.size()), 1);
+  const CadCanvas::TableEntity& t = c->tables[0];
+  QCOMPARE(t.originX, antes.originX);
+  QCOMPARE(t.originY, antes.originY);
+  QCOMPARE(t.escala, 5000.0);
+  QCOMPARE(t.textHeight, 10.0);
+  QCOMPARE(t.rowHeight, 13.5);
+  QCOMPARE(t.layer, antes.layer);
+  QCOMPARE(t.title, antes.title);
+  QCOMPARE(t.groups, antes.groups);
+  QCOMPARE(t.headers, antes.headers);
+  QCOMPARE(t.rows, antes.rows);
+  QCOMPARE(t.footer, antes.footer);
+  QCOMPARE(t.columnWidths.size(), antes.columnWidths.size());
+  for (qsizetype i = 0; i < t.columnWidths.size(); ++i)
+    QVERIFY(std::abs(t.columnWidths[i] - 5 * antes.columnWidths[i]) < 1e-9);
+  QVERIFY(std::abs(t.footerLabelWidth - 5 * antes.footerLabelWidth) < 1e-9);
+  QVERIFY(std::abs(t.footerValueWidth - 5 * antes.footerValueWidth) < 1e-9);
+  QVERIFY(linhasFluxo(*w, linhas)
+              .contains(QStringLiteral(
+                  "Fluxo do imóvel — tabela de vértices na escala 1:5000 do carimbo, texto "
+                  "10,0")));
 }
 
 QTEST_MAIN(TstFluxoImovel)

@@ -156,7 +156,7 @@ void TstPointEditing::positionMenus() {
   QCOMPARE(shown, expected);
   QCOMPARE(checks, boxes);
   QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList{QStringLiteral("Ponto 12 atualizado — %1; afastamento 0.010 m").arg(log)});
+           QStringList{QStringLiteral("Ponto 12 atualizado — %1; afastamento 0,010 m").arg(log)});
   QCOMPARE(w->focusWidget(), w->commandLine);
 }
 
@@ -207,7 +207,7 @@ void TstPointEditing::editByDoubleClick() {
       "c#d7dde5");
   QCOMPARE(allPoints(c), edited);
   QCOMPARE(WindowTest::newLines(*w, before),
-           QStringList{"Ponto M-01 atualizado — nome: Norte; cota: Sul; afastamento 0.010 m"});
+           QStringList{"Ponto M-01 atualizado — nome: Norte; cota: Sul; afastamento 0,010 m"});
   // A blank name changes nothing.
   WindowTest::onNextDialog(QStringLiteral("Editar Ponto — Marvendo v1.0"), [&](QDialog* d) {
     d->findChild<QLineEdit*>()->setText(QStringLiteral("   "));
@@ -228,38 +228,38 @@ void TstPointEditing::style_data() {
   QTest::addColumn<QString>("sizes");  // marker/text/offset of every point afterwards
   const QList<QPointF> rect{{500000, 7000000}, {500800, 7000000}, {500800, 7000600}};
   QTest::newRow("suggestion for 800 x 600")
-      << rect << QStringList{"sugerir", "", ""} << "Sugerir pelo tamanho da área (1.50 m / 2.00 m)"
-      << "Estilo do Ponto — tamanho 1.500 m aplicado a 3 ponto(s) (o resto de cada ponto continua "
+      << rect << QStringList{"sugerir", "", ""} << "Sugerir pelo tamanho da área (1,50 m / 2,00 m)"
+      << "Estilo do Ponto — tamanho 1,500 m aplicado a 3 ponto(s) (o resto de cada ponto continua "
          "como estava)"
       << "1.5/1/0.01 1.5/2/0.02 1.5/3/0.03";  // the text average was 2.00 already
   QTest::newRow("only the offset")
-      << rect << QStringList{"", "", "0,5"} << "Sugerir pelo tamanho da área (1.50 m / 2.00 m)"
-      << "Estilo do Ponto — afastamento 0.500 m aplicado a 3 ponto(s) (o resto de cada ponto "
+      << rect << QStringList{"", "", "0,5"} << "Sugerir pelo tamanho da área (1,50 m / 2,00 m)"
+      << "Estilo do Ponto — afastamento 0,500 m aplicado a 3 ponto(s) (o resto de cada ponto "
          "continua como estava)"
       << "0.5/1/0.5 1/2/0.5 1.5/3/0.5";
   QTest::newRow("0.0004 from the average is no change")
-      << rect << QStringList{"", "", ""} << "Sugerir pelo tamanho da área (1.50 m / 2.00 m)"
+      << rect << QStringList{"", "", ""} << "Sugerir pelo tamanho da área (1,50 m / 2,00 m)"
       << "Estilo do Ponto — nada mudou"
       << "0.5012/1/0.01 1/2/0.02 1.5/3/0.03";
   QTest::newRow("0.001 from it is")
-      << rect << QStringList{"1,001", "", ""} << "Sugerir pelo tamanho da área (1.50 m / 2.00 m)"
-      << "Estilo do Ponto — tamanho 1.001 m aplicado a 3 ponto(s) (o resto de cada ponto "
+      << rect << QStringList{"1,001", "", ""} << "Sugerir pelo tamanho da área (1,50 m / 2,00 m)"
+      << "Estilo do Ponto — tamanho 1,001 m aplicado a 3 ponto(s) (o resto de cada ponto "
          "continua como estava)"
       << "1.001/1/0.01 1.001/2/0.02 1.001/3/0.03";
   QTest::newRow("close points: floors")
       << QList<QPointF>{{500000, 7000000}, {500003, 7000004}} << QStringList{"sugerir", "", ""}
-      << "Sugerir pelo tamanho da área (0.30 m / 0.40 m)"
-      << "Estilo do Ponto — tamanho 0.300 m, texto 0.400 m aplicado a 2 ponto(s) (o resto "
+      << "Sugerir pelo tamanho da área (0,30 m / 0,40 m)"
+      << "Estilo do Ponto — tamanho 0,300 m, texto 0,400 m aplicado a 2 ponto(s) (o resto "
          "de cada ponto continua como estava)"
       << "0.3/0.4/0.01 0.3/0.4/0.02";
   QTest::newRow("10 km: ceilings")
       << QList<QPointF>{{500000, 7000000}, {510000, 7000000}} << QStringList{"sugerir", "", ""}
-      << "Sugerir pelo tamanho da área (5.00 m / 6.00 m)"
-      << "Estilo do Ponto — tamanho 5.000 m, texto 6.000 m aplicado a 2 ponto(s) (o resto de "
+      << "Sugerir pelo tamanho da área (5,00 m / 6,00 m)"
+      << "Estilo do Ponto — tamanho 5,000 m, texto 6,000 m aplicado a 2 ponto(s) (o resto de "
          "cada ponto continua como estava)"
       << "5/6/0.01 5/6/0.02";
   QTest::newRow("one point") << QList<QPointF>{{500000, 7000000}} << QStringList{"", "", ""}
-                             << "Sugerir pelo tamanho da área (0.30 m / 0.40 m)"
+                             << "Sugerir pelo tamanho da área (0,30 m / 0,40 m)"
                              << "Estilo do Ponto — nada mudou"
                              << "0.5/1/0.01";
 }
