@@ -18,6 +18,7 @@
 #include "base/TextContrast.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/printing/PrintDialog.h"
+#include "mainwindow/printing/WheelScrollsArea.h"
 #include "mainwindow/signing/CertificateChoice.h"
 #include "mainwindow/signing/SignaturePlacement.h"
 
@@ -185,6 +186,8 @@ void PrintDialog::addSignerRow(const QString& id, const QString& pfxPath) {
   keepWhole(r.remove);
   r.row->ensurePolished();
   rowsLayout->addWidget(r.row);
+  // Shown now, not on the next turn as a layout would: the dialog is fitted to it below.
+  r.row->show();
   r.pfxPath = std::make_shared<QString>(pfxPath);
   fillCertificateBox(r, id);
 
@@ -198,6 +201,7 @@ void PrintDialog::addSignerRow(const QString& id, const QString& pfxPath) {
   });
   connect(r.remove, &QPushButton::clicked, this, [this, key] { removeSignerRow(key); });
   signerRows << r;
+  WheelScrollsArea::watch(bodyScroll, r.row);
   renumber();
   writeSummary();
   // The dialog grows for the new row at once, so no row is drawn over the next.
