@@ -4,6 +4,7 @@
 #include "base/TextContrast.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -222,14 +223,17 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
 
 void PrintDialog::fitToScreen() {
   QWidget* body = bodyScroll->widget();
+  // A box that just got its entries tells the rows above it on a later turn: measured now.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   body->layout()->activate();
   const QSize hint = body->sizeHint();
-  const int width = hint.width();
+  const QScreen* on = screen();
+  const QRect room = on ? on->availableGeometry() : QRect(0, 0, 1366, 768);
+  // As wide as the rows ask (a long certificate entry), never wider than the screen.
+  const int width = std::min(hint.width(), room.width() - 60);
   // Word-wrapped lines are as tall as the width they get.
   const int want = body->hasHeightForWidth() ? std::max(hint.height(), body->heightForWidth(width))
                                              : hint.height();
-  const QScreen* on = screen();
-  const QRect room = on ? on->availableGeometry() : QRect(0, 0, 1366, 768);
   // Before the first show the window has no frame yet: a title bar's worth is kept free.
   const int frame = std::max(frameGeometry().height() - height(), 40);
   QDialogButtonBox* buttons = findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);

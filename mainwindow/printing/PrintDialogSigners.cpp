@@ -169,7 +169,8 @@ void PrintDialog::addSignerRow(const QString& id, const QString& pfxPath) {
   line->addWidget(r.number);
   r.box = new QComboBox;
   r.box->setMinimumWidth(220);
-  r.box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  // As wide as its longest entry: a certificate's validity (or its ⚠ mark) ends the entry.
+  r.box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   r.box->setMinimumContentsLength(30);
   r.box->view()->setMinimumWidth(460);
   line->addWidget(r.box, 1);
@@ -245,6 +246,7 @@ void PrintDialog::choosePfx(QWidget* key) {
   const int pfxItem = row.box->count() - 1;
   row.box->setItemText(pfxItem, pfxItemText(chosen));
   row.box->setCurrentIndex(pfxItem);
+  fitToScreen();
 }
 
 void PrintDialog::removeSignerRow(QWidget* key) {
@@ -287,6 +289,7 @@ void PrintDialog::refreshCertificates() {
   for (const SignerRow& row : signerRows)
     fillCertificateBox(row, row.box->currentData().toString());
   writeSummary();
+  fitToScreen();
 }
 
 void PrintDialog::placeStamps() {

@@ -2134,6 +2134,14 @@ QStringList TestPrint::screenProblems(PrintDialog* d) {
 
 void TestPrint::screenFit() {
   QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1366, 768));
+  // A token with certificates: the signer boxes have entries a wheel could step through.
+  const QString hsm = dir_.filePath("hsm-tela");
+  QString error;
+  QVERIFY2(SigningFixtures::makeToken(hsm, certs_, "Token Tela", kPin, &error), qPrintable(error));
+  struct Unplug {
+    QString dir;
+    ~Unplug() { SigningFixtures::removeTokens(dir); }
+  } unplug{hsm};
   PrintDialog* d = open();
   QVERIFY(d);
   QTest::qWait(50);
@@ -2175,9 +2183,9 @@ void TestPrint::screenFit() {
   }
   for (QWidget* w : rowWidgets(d, QString())) {
     auto* box = static_cast<QComboBox*>(w);
+    QVERIFY(box->count() > 2);
     const QString text = box->currentText();
-    wheel(box, 1);
-    wheel(box, -1);
+    wheel(box, box->currentIndex() == 0 ? -1 : 1);
     QCOMPARE(box->currentText(), text);
   }
   QCOMPARE(out->currentIndex(), 0);
