@@ -4,6 +4,7 @@
 #include "base/TextContrast.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -15,8 +16,10 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "base/AppInfo.h"
 #include "base/AppTheme.h"
@@ -24,6 +27,7 @@
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/printing/FitPreview.h"
+#include "mainwindow/printing/WheelScrollsArea.h"
 
 namespace {
 const char* const kScales[] = {"1:100",  "1:200",  "1:250",  "1:500",  "1:1000",
@@ -211,31 +215,64 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   drawOrientation();
   refreshImageInfo();
   refreshPreview();
+  WheelScrollsArea::watch(bodyScroll, body);
   fitToScreen();
   open();
+  keepOnScreen();
 }
 
 void PrintDialog::fitToScreen() {
   QWidget* body = bodyScroll->widget();
+  // A box that just got its entries tells the rows above it on a later turn: measured now.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   body->layout()->activate();
-  const QSize want = body->sizeHint();
+  const QSize hint = body->sizeHint();
   const QScreen* on = screen();
   const QRect room = on ? on->availableGeometry() : QRect(0, 0, 1366, 768);
+  // As wide as the rows ask (a long certificate entry), never wider than the screen.
+  const int width = std::min(hint.width(), room.width() - 60);
+  // Word-wrapped lines are as tall as the width they get.
+  const int want = body->hasHeightForWidth() ? std::max(hint.height(), body->heightForWidth(width))
+                                             : hint.height();
   // Before the first show the window has no frame yet: a title bar's worth is kept free.
   const int frame = std::max(frameGeometry().height() - height(), 40);
   QDialogButtonBox* buttons = findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
   const QMargins m = layout()->contentsMargins();
   const int around =
       m.top() + m.bottom() + layout()->spacing() + (buttons ? buttons->sizeHint().height() : 0);
-  const int height = std::max(std::min(want.height(), room.height() - frame - around), 120);
-  const int bar = height < want.height() ? bodyScroll->verticalScrollBar()->sizeHint().width() : 0;
-  bodyScroll->setMinimumSize(want.width() + bar, height);
-  bodyScroll->setMaximumHeight(want.height());
-  adjustSize();
-  // A dialog that grew (a signer row more) is moved up rather than left below the screen.
+  // The area's own frame (a style sheet may give it one) and, once it scrolls, its bar.
+  bodyScroll->ensurePolished();
+  const int edge = 2 * bodyScroll->frameWidth();
+  const int view = std::max(std::min(want, room.height() - frame - around - edge), 120);
+  const int bar =
+      view < want
+          ? bodyScroll->verticalScrollBar()->sizeHint().width() +
+                std::max(0, bodyScroll->style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing,
+                                                             nullptr, bodyScroll))
+          : 0;
+  // The rows keep their heights and the view scrolls over them: squeezed into the view, they
+  // would leave the last ones out of the wheel's reach.
+  body->setMinimumHeight(want);
+  bodyScroll->setMinimumSize(width + bar + edge, view + edge);
+  bodyScroll->setMaximumHeight(want + edge);
+  layout()->activate();
+  // Not adjustSize(), which caps a window at two thirds of the screen: the dialog is as tall
+  // as its rows, up to the screen's free height, and grows back when rows come back.
+  resize(std::max({minimumWidth(), width + bar + edge + m.left() + m.right(), this->width()}),
+         view + edge + around);
+  if (isVisible()) keepOnScreen();
+}
+
+void PrintDialog::keepOnScreen() {
+  const QScreen* on = screen();
+  if (!on) return;
+  // A dialog that grew (a signer row more), or was centred on a tall window, is moved up
+  // rather than left below the screen.
+  const QRect room = on->availableGeometry();
   const QRect g = frameGeometry();
-  if (isVisible() && g.bottom() > room.bottom())
-    move(x(), std::max(room.top(), y() - (g.bottom() - room.bottom())));
+  const int dx = std::max(room.left() - g.left(), std::min(0, room.right() - g.right()));
+  const int dy = std::max(room.top() - g.top(), std::min(0, room.bottom() - g.bottom()));
+  if (dx || dy) move(x() + dx, y() + dy);
 }
 
 CadCanvas* PrintDialog::canvas() const {

@@ -77,10 +77,11 @@ class PrintDialog : public QDialog {
                               const QString& paper);
 
   // Signs the written PDF once per signer, in order, and tells the user the outcome. Returns
-  // the file that holds the sheet afterwards: the signed one, or the unsigned PDF as written.
+  // the file that holds the sheet afterwards: the signed one, or the unsigned PDF as written;
+  // `signedAny` (optional) says whether anyone signed (a "_assinado" file is signed in place).
   QString signPdf(QWidget* parent, const QString& pdfPath, QList<Signer> signers,
                   bool visibleStamps, bool useSavedPositions, const QSizeF& pageSizePoints,
-                  const QPixmap& sheetPicture);
+                  const QPixmap& sheetPicture, bool* signedAny = nullptr);
   // The stamps as last placed (Assinatura/posicoes, Assinatura/tamanho), `count` of them.
   static QList<PdfSign::StampInfo> savedStamps(int count);
   static void saveStampPositions(const QList<PdfSign::StampInfo>& stamps);
@@ -134,7 +135,7 @@ class PrintDialog : public QDialog {
   QRectF windowRect;  // drawing units; empty until a window is picked
   QString previewKey;
   double previewEffective = 0;  // the fitted scale of the last preview
-  bool sheetBlank = false;      // the preview at a typed scale holds no ink
+  bool sheetBlank = false;      // the preview holds no ink
   QList<SignerRow> signerRows;
   QList<PdfSignCrypto::Certificate> certificates;
   bool certificatesLoaded = false;
@@ -153,6 +154,8 @@ class PrintDialog : public QDialog {
   void drawOrientation();
   // The dialog as tall as its contents, within the screen's free height (the rest scrolls).
   void fitToScreen();
+  // The whole frame within the screen's free area.
+  void keepOnScreen();
   void pickWindow();
   void cancelled();
 

@@ -60,17 +60,26 @@ QString PrintDialog::overflowLine(const QSizeF& areaMm, const QSizeF& sheetMm, c
 void PrintDialog::refreshFitWarning(const QPixmap& sheet) {
   CadCanvas* c = canvas();
   const double scale = scaleDenominator(scaleBox->currentText());
+  const QRectF window = plotWindow();
   QString line;
-  sheetBlank = false;
   if (c && scale > 0) {
-    const QRectF window = plotWindow();
     const QRectF area = window.isEmpty() ? c->drawingBounds() : window.normalized();
     const QSizeF areaMm(area.width() * 1000 / scale, area.height() * 1000 / scale);
     line =
         overflowLine(areaMm, paperMm(), scaleBox->currentText().trimmed(), paperBox->currentText());
-    sheetBlank = !line.isEmpty() && !sheet.isNull() && blank(sheet);
-    if (sheetBlank) line += QStringLiteral(" Nessa escala a folha sai em branco.");
   }
+  // A sheet without ink is never printed, whatever its scale or area: a blank signed sheet
+  // passes for a finished one.
+  sheetBlank = c && !sheet.isNull() && blank(sheet);
+  if (sheetBlank && !line.isEmpty())
+    line += QStringLiteral(" Nessa escala a folha sai em branco.");
+  else if (sheetBlank && !window.isEmpty())
+    line = QStringLiteral(
+        "⚠ A janela escolhida não tem nada do desenho para imprimir. Escolha outra janela ou "
+        "Extensão (todo o desenho).");
+  else if (sheetBlank)
+    line = QStringLiteral(
+        "⚠ Nada do desenho aparece na folha. Confira se as camadas a imprimir estão visíveis.");
   fitWarning->setText(line);
   fitWarning->setVisible(!line.isEmpty());
 }

@@ -177,8 +177,20 @@ void PrintDialog::run() {
       for (PdfSignCrypto::Secret& s : secrets) s.wipe();
     }
   } wipeAll;
-  if (!keys.isEmpty())
-    MrvdFile::settings()->setValue(QStringLiteral("Assinatura/assinantes"), keys);
+  // The rows are the next print's signers, less every certificate that cannot sign now (an
+  // expired one would be preselected again, here and in "Assinar PDF").
+  QSet<QString> refused;
+  for (const Signer& s : signers)
+    if (!s.certificate.id.isEmpty() && !CertificateChoice::validityProblem(s.certificate).isEmpty())
+      refused.insert(signerKey(s));
+  const auto rememberSigners = [&keys, &refused] {
+    if (keys.isEmpty()) return;
+    QStringList kept;
+    for (const QString& k : keys)
+      if (!refused.contains(k)) kept << k;
+    MrvdFile::settings()->setValue(QStringLiteral("Assinatura/assinantes"), kept);
+  };
+  rememberSigners();
 
   CrashLog::log(QStringLiteral("Imprimir — botão Imprimir (saída %1, papel %2, %3)")
                     .arg(kind)
@@ -256,9 +268,28 @@ void PrintDialog::run() {
     return;
   }
 
-  // PDF. The signers are settled first, so the password prompts come before the file dialog.
+  // PDF. The signers are settled first, so the password prompts come before the file dialog,
+  // and a certificate out of its validity is left out before anything is written.
+  const bool signingWanted = signing;
   bool everyRowKept = true;
   if (signing) {
+    const auto leaveOut = [&](const Signer& s, const QString& why, int number) {
+      QString holder, document;
+      PdfSign::splitIcpCommonName(s.certificate.commonName, &holder, &document);
+      const bool pfx = s.id == kPfx;
+      const QString file = QFileInfo(s.pfxPath).fileName();
+      MrvdMsg::warning(
+          parent, QStringLiteral("Assinar PDF"),
+          QStringLiteral("Assinatura %1: o certificado de %2 não pode assinar: %3."
+                         "\n\nEssa assinatura fica de fora.")
+              .arg(QString::number(number),
+                   pfx ? holder + QStringLiteral(" (") + file + QLatin1Char(')') : holder, why));
+      emit logMessage(QStringLiteral("Imprimir PDF — assinatura de ") + (pfx ? file : holder) +
+                      QStringLiteral(" fica de fora: ") + why);
+      refused.insert(signerKey(s));
+      rememberSigners();
+      everyRowKept = false;
+    };
     QList<Signer> kept;
     QSet<QString> seen;
     for (const Signer& s : signers) {
@@ -287,8 +318,21 @@ void PrintDialog::run() {
           continue;
         }
         wipeAll.secrets << withPassword.pfxPassword;
+        const QString why = CertificateChoice::validityProblem(withPassword.certificate);
+        if (!why.isEmpty()) {
+          withPassword.pfxPassword.wipe();
+          leaveOut(withPassword, why, int(kept.size()) + 1);
+          continue;
+        }
         kept << withPassword;
         continue;
+      }
+      if (!s.certificate.id.isEmpty()) {
+        const QString why = CertificateChoice::validityProblem(s.certificate);
+        if (!why.isEmpty()) {
+          leaveOut(s, why, int(kept.size()) + 1);
+          continue;
+        }
       }
       kept << s;
     }
@@ -347,6 +391,7 @@ void PrintDialog::run() {
   // The line names the file that holds the sheet once signing is over: the signed file
   // takes the place of the unsigned one.
   QString kept = file;
+  bool signedAny = false;
   if (signing) {
     QSizeF points = QSizeF(QPageSize(paper.id).sizePoints());
     if (wide) points.transpose();
@@ -359,11 +404,14 @@ void PrintDialog::run() {
                                              nullptr);
       QApplication::restoreOverrideCursor();
     }
-    kept = signPdf(parent, file, signers, true, useSaved, points, sheet);
+    kept = signPdf(parent, file, signers, true, useSaved, points, sheet, &signedAny);
   }
-  emit logMessage((kept == file ? QStringLiteral("Imprimir PDF — salvo em %1 (papel %2, %3, %4)")
-                                : QStringLiteral("Imprimir PDF — assinado salvo em %1 (papel %2, "
-                                                 "%3, %4)"))
-                      .arg(kept, paperName, scaleText, areaText));
+  // A sheet that was to be signed and is not says so where the user looks for the file.
+  emit logMessage(
+      (kept == file ? QStringLiteral("Imprimir PDF — salvo em %1 (papel %2, %3, %4)")
+                    : QStringLiteral("Imprimir PDF — assinado salvo em %1 (papel %2, "
+                                     "%3, %4)"))
+          .arg(kept, paperName, scaleText, areaText) +
+      (signingWanted && !signedAny ? QStringLiteral(", mas NÃO foi assinado") : QString()));
   closeStep();
 }

@@ -26,7 +26,9 @@ QString holderName(const PdfSignCrypto::Certificate& c) {
 
 QString PrintDialog::signPdf(QWidget* parent, const QString& pdfPath, QList<Signer> signers,
                              bool visibleStamps, bool useSavedPositions,
-                             const QSizeF& pageSizePoints, const QPixmap& sheetPicture) {
+                             const QSizeF& pageSizePoints, const QPixmap& sheetPicture,
+                             bool* signedAny) {
+  if (signedAny) *signedAny = false;
   // Every way out leaves every password of the list overwritten (the copies share them).
   struct WipeAll {
     QList<Signer>& list;
@@ -144,6 +146,7 @@ QString PrintDialog::signPdf(QWidget* parent, const QString& pdfPath, QList<Sign
 
   QString message;
   QString kept = pdfPath;
+  if (signedAny) *signedAny = !signedBy.isEmpty();
   if (!signedBy.isEmpty()) {
     // The unsigned PDF goes only now that a complete signed file of another name exists.
     if (QFileInfo(pdfPath).absoluteFilePath() != output) {

@@ -18,6 +18,7 @@
 #include "base/TextContrast.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/printing/PrintDialog.h"
+#include "mainwindow/printing/WheelScrollsArea.h"
 #include "mainwindow/signing/CertificateChoice.h"
 #include "mainwindow/signing/SignaturePlacement.h"
 
@@ -168,7 +169,8 @@ void PrintDialog::addSignerRow(const QString& id, const QString& pfxPath) {
   line->addWidget(r.number);
   r.box = new QComboBox;
   r.box->setMinimumWidth(220);
-  r.box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  // As wide as its longest entry: a certificate's validity (or its ⚠ mark) ends the entry.
+  r.box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   r.box->setMinimumContentsLength(30);
   r.box->view()->setMinimumWidth(460);
   line->addWidget(r.box, 1);
@@ -185,6 +187,8 @@ void PrintDialog::addSignerRow(const QString& id, const QString& pfxPath) {
   keepWhole(r.remove);
   r.row->ensurePolished();
   rowsLayout->addWidget(r.row);
+  // Shown now, not on the next turn as a layout would: the dialog is fitted to it below.
+  r.row->show();
   r.pfxPath = std::make_shared<QString>(pfxPath);
   fillCertificateBox(r, id);
 
@@ -198,6 +202,7 @@ void PrintDialog::addSignerRow(const QString& id, const QString& pfxPath) {
   });
   connect(r.remove, &QPushButton::clicked, this, [this, key] { removeSignerRow(key); });
   signerRows << r;
+  WheelScrollsArea::watch(bodyScroll, r.row);
   renumber();
   writeSummary();
   // The dialog grows for the new row at once, so no row is drawn over the next.
@@ -241,6 +246,7 @@ void PrintDialog::choosePfx(QWidget* key) {
   const int pfxItem = row.box->count() - 1;
   row.box->setItemText(pfxItem, pfxItemText(chosen));
   row.box->setCurrentIndex(pfxItem);
+  fitToScreen();
 }
 
 void PrintDialog::removeSignerRow(QWidget* key) {
@@ -283,6 +289,7 @@ void PrintDialog::refreshCertificates() {
   for (const SignerRow& row : signerRows)
     fillCertificateBox(row, row.box->currentData().toString());
   writeSummary();
+  fitToScreen();
 }
 
 void PrintDialog::placeStamps() {

@@ -20,13 +20,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "base/CrashLog.h"
@@ -36,6 +40,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/printing/FitPreview.h"
 #include "mainwindow/printing/PrintDialog.h"
+#include "mainwindow/signing/AssinarPdfDialog.h"
 #include "mainwindow/signing/CertificateChoice.h"
 #include "pdf/IcpPolicy.h"
 #include "pdf/PdfSign.h"
@@ -46,6 +51,7 @@
 #include "tests/common/SigningFixtures.h"
 #include "tests/common/TestPaths.h"
 #include "tests/common/TimeScale.h"
+#include "tests/common/WalkWindows.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -187,6 +193,7 @@ class TestPrint : public QObject {
   void certificateValidity();
   void signingLayout_data();
   void signingLayout();
+  void screenFit();
 
  private:
   QTemporaryDir dir_;
@@ -202,6 +209,8 @@ class TestPrint : public QObject {
     return d->findChild<T*>(QString::fromLatin1(name));
   }
   QRadioButton* radio(PrintDialog* d, const QString& text);
+  // Picks the plot window from a to b (drawing units) by dragging on the drawing.
+  void pickOn(PrintDialog* d, const QPointF& a, const QPointF& b);
   // Presses "Imprimir" and waits until the run has closed the dialog.
   bool printAndWait(PrintDialog* d);
   // The PDF of one run: paper, orientation, scale text, the chosen file.
@@ -222,6 +231,7 @@ class TestPrint : public QObject {
   // Presses the primary button of the next stamp placement dialog for that many stamps.
   // True once it was shown and accepted.
   std::shared_ptr<bool> acceptPlacement(int stamps);
+  QStringList screenProblems(PrintDialog* d);
 };
 
 void TestPrint::initTestCase() {
@@ -1336,26 +1346,85 @@ void TestPrint::signingProblems() {
   QList<PrintDialog::Signer> seen;
   PrintDialog::setSignerObserverForTesting([&](const QList<PrintDialog::Signer>& l) { seen = l; });
   MrvdFile::settings()->setValue("Assinatura/posicoes", QStringList{"0.1;0.1", "0.5;0.1"});
-  // Expired and not yet valid: nobody signs, the PDF stays unsigned.
+  // Expired and not yet valid: each is left out as soon as its file is read, before the PDF
+  // is asked for; the PDF is written unsigned and says so, and neither is remembered.
   {
     PrintDialog* d = open();
     QVERIFY(d);
     MrvdTestResponder r;
     addRows(d, {certs_.expiredPfx, certs_.futurePfx}, r);
     r.clear();
-    r.text(SigningFixtures::pfxPassword()).text(SigningFixtures::pfxPassword());
-    r.path(work_ + "/b.pdf").button(QMessageBox::Ok);
+    r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
+    r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
+    r.path(work_ + "/b.pdf");
+    const int before = int(WindowTest::history(*w_).size());
     QVERIFY(printAndWait(d));
-    QCOMPARE(r.calls().last().icon, QMessageBox::Warning);
-    QCOMPARE(r.calls().last().text,
-             QStringLiteral("O PDF foi salvo, mas NÃO foi assinado:\n\n• CERTIFICADO VENCIDO: "
-                            "certificado vencido (válido até 01/01/2021)\n• CERTIFICADO FUTURO: "
-                            "certificado ainda não válido (válido a partir de 31/12/2099)"));
-    QVERIFY(QFile::exists(work_ + "/b.pdf"));
-    QVERIFY(!QFile::exists(work_ + "/b_assinado.pdf"));
-    for (const PrintDialog::Signer& s : seen)
-      QCOMPARE(s.pfxPassword.bytes(),
-               QByteArray(SigningFixtures::pfxPassword().toUtf8().size(), '\0'));
+    QCOMPARE(r.pending(), 0);
+    QStringList calls;
+    for (const MrvdTestResponder::Call& c : r.calls())
+      calls << (c.kind == MrvdTestResponder::Kind::Box ? c.title + ": " + c.text : c.title);
+    QCOMPARE(calls,
+             (QStringList{"Assinar PDF",
+                          "Assinar PDF: Assinatura 1: o certificado de CERTIFICADO VENCIDO "
+                          "(vencido.pfx) não pode assinar: certificado vencido (válido até "
+                          "01/01/2021).\n\nEssa assinatura fica de fora.",
+                          "Assinar PDF",
+                          "Assinar PDF: Assinatura 1: o certificado de CERTIFICADO FUTURO "
+                          "(futuro.pfx) não pode assinar: certificado ainda não válido (válido a "
+                          "partir de 31/12/2099).\n\nEssa assinatura fica de fora.",
+                          "Imprimir PDF"}));
+    QCOMPARE(WindowTest::newLines(*w_, before),
+             (QStringList{"Imprimir PDF — assinatura de vencido.pfx fica de fora: certificado "
+                          "vencido (válido até 01/01/2021)",
+                          "Imprimir PDF — assinatura de futuro.pfx fica de fora: certificado ainda "
+                          "não válido (válido a partir de 31/12/2099)",
+                          "Imprimir PDF — salvo em " + work_ +
+                              "/b.pdf (papel A2, ajustado à página, extensão (todo o desenho)), "
+                              "mas NÃO foi assinado"}));
+    QCOMPARE(QDir(work_).entryList(QDir::Files | QDir::Hidden), QStringList{"b.pdf"});
+    QCOMPARE(pdfsig(work_ + "/b.pdf"), QStringList());
+    QCOMPARE(MrvdFile::settings()->value("Assinatura/assinantes").toStringList(), QStringList());
+    QCOMPARE(CertificateChoice::lastUsed().pfxPath, QString());
+  }
+  // A home where the expired file was remembered by an earlier print: it is left out again,
+  // the other signs, and only the other is offered next time, here and in "Assinar PDF".
+  {
+    MrvdFile::settings()->setValue("Assinatura/assinantes",
+                                   QStringList{"pfx|" + certs_.expiredPfx});
+    PrintDialog* d = open();
+    QVERIFY(d);
+    MrvdTestResponder r;
+    addRows(d, {QString(), certs_.fulanoPfx}, r);
+    QCOMPARE(rowTexts(d).value(0).section(" [", 0, 0), "1. Arquivo .pfx: vencido.pfx");
+    r.clear();
+    r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
+    r.text(SigningFixtures::pfxPassword()).path(work_ + "/e.pdf").button(QMessageBox::Ok);
+    acceptPlacement(1);
+    const int before = int(WindowTest::history(*w_).size());
+    QVERIFY(printAndWait(d));
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(WindowTest::newLines(*w_, before),
+             (QStringList{"Imprimir PDF — assinatura de vencido.pfx fica de fora: certificado "
+                          "vencido (válido até 01/01/2021)",
+                          "Imprimir PDF — assinado digitalmente por FULANO DE TAL (CPF "
+                          "12345678901).",
+                          "Imprimir PDF — assinado salvo em " + work_ +
+                              "/e_assinado.pdf (papel A2, ajustado à página, extensão (todo o "
+                              "desenho))"}));
+    QCOMPARE(pdfsig(work_ + "/e_assinado.pdf"),
+             QStringList{"FULANO DE TAL:12345678901|valid|total"});
+    QCOMPARE(MrvdFile::settings()->value("Assinatura/assinantes").toStringList(),
+             QStringList{"pfx|" + certs_.fulanoPfx});
+    d = open();
+    QVERIFY(d);
+    addRows(d, {}, r);
+    QCOMPARE(rowTexts(d).value(0).section(" [", 0, 0), "1. Arquivo .pfx: fulano.pfx");
+    d->reject();
+    QTRY_VERIFY(!dialog());
+    AssinarPdfDialog sign(w_.get());
+    QCOMPARE(sign.findChild<QComboBox*>("assinarCertificado")->currentText(),
+             QStringLiteral("Arquivo .pfx: fulano.pfx"));
+    QVERIFY(QFile::remove(work_ + "/e_assinado.pdf"));
   }
   // The password prompt cancelled for the first row, the file dialog cancelled: nothing
   // written, every typed password zeroed.
@@ -1531,7 +1600,7 @@ void TestPrint::existingOutput() {
              (QStringList{"Imprimir PDF — assinatura cancelada (o PDF ficou salvo sem assinatura)",
                           "Imprimir PDF — salvo em " + work_ +
                               "/folha.pdf (papel A2, ajustado à página, extensão (todo o "
-                              "desenho))"}));
+                              "desenho)), mas NÃO foi assinado"}));
     QCOMPARE(pdfsig(work_ + "/folha.pdf"), QStringList());
   } else {
     QCOMPARE(pdfsig(work_ + "/" + signedFile),
@@ -1543,35 +1612,66 @@ void TestPrint::existingOutput() {
 
 void TestPrint::fitWarning_data() {
   QTest::addColumn<QString>("drawing");
+  QTest::addColumn<bool>("window");  // a window picked on the empty middle of the drawing
   QTest::addColumn<QString>("scale");
+  QTest::addColumn<int>("output");
   QTest::addColumn<QString>("warning");
   QTest::addColumn<bool>("blank");
   const QString tail =
       QStringLiteral(" Escolha uma escala menor, um papel maior ou Ajustar à Página.");
+  const QString fit = QStringLiteral("Ajustar à Página (automático)");
+  const QString emptyWindow = QStringLiteral(
+      "⚠ A janela escolhida não tem nada do desenho para imprimir. Escolha outra janela ou "
+      "Extensão (todo o desenho).");
+  const QString nothingShown = QStringLiteral(
+      "⚠ Nada do desenho aparece na folha. Confira se as camadas a imprimir estão visíveis.");
   // Two 10 m squares at opposite corners of a 200 × 210 m drawing: at 1:500 the A4 sheet shows
   // only the empty middle.
   QTest::newRow("corners at 1:500, blank sheet")
-      << "corners"
-      << "1:500"
+      << "corners" << false << "1:500" << 0
       << "⚠ Em 1:500 a área de plotagem mede 400 × 420 mm e não cabe na folha A4 (210 × 297 mm): "
          "passa 190 mm na largura e 123 mm na altura." +
              tail + " Nessa escala a folha sai em branco."
       << true;
   QTest::newRow("square at 1:400, cut but inked")
-      << "square"
-      << "1:400"
+      << "square" << false << "1:400" << 0
       << "⚠ Em 1:400 a área de plotagem mede 250 × 250 mm e não cabe na folha A4 (210 × 297 mm): "
          "passa 40 mm na largura." +
              tail
       << false;
-  QTest::newRow("square at 1:500 fits") << "square"
-                                        << "1:500"
-                                        << "" << false;
+  QTest::newRow("square at 1:500 fits") << "square" << false << "1:500" << 0 << "" << false;
+  // Sheets that fit and hold no ink, at any scale and for every output.
+  QTest::newRow("empty window fitted, PDF") << "corners" << true << fit << 0 << emptyWindow << true;
+  QTest::newRow("empty window at 1:500, PNG")
+      << "corners" << true << "1:500" << 2 << emptyWindow << true;
+  QTest::newRow("layer hidden, fitted, printer")
+      << "hidden" << false << fit << 1 << nothingShown << true;
+  QTest::newRow("layer hidden at 1:500, JPEG")
+      << "hidden" << false << "1:500" << 3 << nothingShown << true;
+}
+
+void TestPrint::pickOn(PrintDialog* d, const QPointF& a, const QPointF& b) {
+  CadCanvas* c = w_->canvas();
+  c->snapEnabled = false;
+  c->wideSnap = false;
+  radio(d, "Janela")->setChecked(true);
+  QTest::mouseClick(child<QPushButton>(d, "printPickWindow"), Qt::LeftButton);
+  const QPoint pa = c->toScreen(a).toPoint(), pb = c->toScreen(b).toPoint();
+  WindowTest::sendMouse(c, QEvent::MouseButtonPress, pa, Qt::LeftButton, Qt::LeftButton);
+  for (int i = 1; i <= 5; ++i)
+    WindowTest::sendMouse(c, QEvent::MouseMove, pa + (pb - pa) * i / 5, Qt::NoButton,
+                          Qt::LeftButton);
+  WindowTest::sendMouse(c, QEvent::MouseButtonRelease, pb, Qt::LeftButton, Qt::NoButton);
+  QTRY_VERIFY(d->isVisible());
+  QTRY_VERIFY(child<QPushButton>(d, "printPickWindow")->text().contains(" x "));
+  QApplication::processEvents();  // the preview of the window, rendered on the next turn
 }
 
 void TestPrint::fitWarning() {
   QFETCH(QString, drawing);
+  QFETCH(bool, window);
   QFETCH(QString, scale);
+  QFETCH(int, output);
   QFETCH(QString, warning);
   QFETCH(bool, blank);
   CadCanvas* c = w_->canvas();
@@ -1587,19 +1687,33 @@ void TestPrint::fitWarning() {
     }
     c->zoomExtents();
   }
+  struct Shown {
+    CadCanvas* c;
+    ~Shown() { c->layerVisible.remove(QStringLiteral("0")); }
+  } shown{c};
+  if (drawing == "hidden") c->layerVisible.insert(QStringLiteral("0"), false);
   PrintDialog* d = open();
   QVERIFY(d);
   child<QComboBox>(d, "printPaper")->setCurrentText("A4");
   radio(d, "Retrato")->setChecked(true);
+  child<QComboBox>(d, "printOutput")->setCurrentIndex(output);
+  if (window) {
+    pickOn(d, QPointF(kX0 + 60, kY0 + 65), QPointF(kX0 + 140, kY0 + 145));
+    if (QTest::currentTestFailed()) return;
+  }
   child<QComboBox>(d, "printScale")->setEditText(scale);
   auto* label = child<QLabel>(d, "printFitWarning");
   QCOMPARE(label->isVisible(), !warning.isEmpty());
   QCOMPARE(label->text(), warning);
-  const QString file = work_ + "/folha.pdf";
+  const bool image = output >= 2;
+  const QString file = work_ + (output == 2   ? "/folha.png"
+                                : output == 3 ? "/folha.jpg"
+                                              : "/folha.pdf");
   MrvdTestResponder r;
   const int before = int(WindowTest::history(*w_).size());
   if (blank) {
-    // Refused with the reason; the dialog stays for another choice and nothing is written.
+    // Refused with the reason, before any file or printer is asked for; the dialog stays for
+    // another choice and nothing is written.
     r.button(QMessageBox::Ok);
     QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
     QTRY_COMPARE(r.calls().size(), 1);
@@ -1609,18 +1723,25 @@ void TestPrint::fitWarning() {
     QTest::qWait(50);
     QCOMPARE(dialog(), d);
     QVERIFY(d->isVisible());
+    QCOMPARE(r.calls().size(), 1);
     QCOMPARE(WindowTest::newLines(*w_, before), QStringList());
     QCOMPARE(QDir(work_).entryList(QDir::Files | QDir::Hidden), QStringList());
-    // Fitted to the page the same drawing prints.
+    if (drawing == "hidden") return;
+    // The whole drawing fitted to the page prints.
+    radio(d, "Extensão (todo o desenho)")->setChecked(true);
     child<QComboBox>(d, "printScale")->setCurrentIndex(0);
     QVERIFY(!label->isVisible());
     scale = QStringLiteral("ajustado à página");
   }
   r.path(file);
   QVERIFY(printAndWait(d));
-  QCOMPARE(WindowTest::newLines(*w_, before),
-           QStringList{"Imprimir PDF — salvo em " + file + " (papel A4, " + scale +
-                       ", extensão (todo o desenho))"});
+  const QString sheet = " (papel A4, " + scale + ", extensão (todo o desenho))";
+  const QStringList lines =
+      image ? QStringList{"Imprimir imagem — gravando a imagem de 2.480 × 3.508 px…",
+                          "Imprimir imagem — salva em " + file + " (papel A4, 300 dpi, " + scale +
+                              ", extensão (todo o desenho))"}
+            : QStringList{"Imprimir PDF — salvo em " + file + sheet};
+  QCOMPARE(WindowTest::newLines(*w_, before), lines);
   QVERIFY(QFile::exists(file));
 }
 
@@ -1796,7 +1917,8 @@ void TestPrint::policyRefused() {
   if (!goOn) {
     QCOMPARE(WindowTest::newLines(*w_, before),
              (QStringList{"Imprimir PDF — assinatura cancelada (o PDF ficou salvo sem assinatura)",
-                          "Imprimir PDF — salvo em " + work_ + "/folha.pdf" + sheet}));
+                          "Imprimir PDF — salvo em " + work_ + "/folha.pdf" + sheet +
+                              ", mas NÃO foi assinado"}));
     QCOMPARE(QDir(work_).entryList(QDir::Files | QDir::Hidden), QStringList{"folha.pdf"});
     QCOMPARE(pdfsig(work_ + "/folha.pdf"), QStringList());
     return;
@@ -1858,6 +1980,26 @@ void TestPrint::certificateValidity() {
                                 "(a partir de 12/2099)",
                                 "CERTIFICADO VENCIDO   ·   CPF 12345678901   ·   ⚠ vencido em "
                                 "01/2021"}));
+  // Chosen by hand all the same: left out before the PDF is asked for, and never remembered.
+  first->setCurrentIndex(first->findText("CERTIFICADO VENCIDO", Qt::MatchStartsWith));
+  for (int i = 0; i < 2; ++i)
+    QTest::mouseClick(static_cast<QPushButton*>(rowWidgets(d, "✕").last()), Qt::LeftButton);
+  QTRY_COMPARE(rowWidgets(d, QString()).size(), 1);
+  r.clear();
+  r.button(QMessageBox::Ok).cancel();
+  const int before = int(WindowTest::history(*w_).size());
+  QVERIFY(printAndWait(d));
+  QCOMPARE(r.pending(), 0);
+  QCOMPARE(r.calls().value(0).text,
+           QStringLiteral("Assinatura 1: o certificado de CERTIFICADO VENCIDO não pode assinar: "
+                          "certificado vencido (válido até 01/01/2021).\n\nEssa assinatura fica "
+                          "de fora."));
+  QCOMPARE(r.calls().value(1).title, QStringLiteral("Imprimir PDF"));
+  QCOMPARE(WindowTest::newLines(*w_, before),
+           (QStringList{"Imprimir PDF — assinatura de CERTIFICADO VENCIDO fica de fora: "
+                        "certificado vencido (válido até 01/01/2021)",
+                        "Imprimir PDF — cancelado (nenhum arquivo escolhido)"}));
+  QCOMPARE(MrvdFile::settings()->value("Assinatura/assinantes").toStringList(), QStringList());
 }
 
 void TestPrint::signingLayout_data() {
@@ -1919,5 +2061,167 @@ void TestPrint::signingLayout() {
   QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
 }
 
-QTEST_MAIN(TestPrint)
+namespace {
+// One notch of the wheel (down for a negative count) over `w`.
+void wheel(QWidget* w, int notches) {
+  const QPointF at = QRectF(w->rect()).center();
+  QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &e);
+}
+}  // namespace
+
+// What the dialog shows as a user at 1366 × 768 sees it: as tall as its contents need up to
+// the screen's free height, the body never squeezed nor cut at the side, its end reached by
+// the wheel.
+QStringList TestPrint::screenProblems(PrintDialog* d) {
+  QApplication::processEvents();
+  QStringList out;
+  auto* area = child<QScrollArea>(d, "printBodyScroll");
+  QWidget* body = area->widget();
+  const QRect room = d->screen()->availableGeometry();
+  const QRect frame = d->frameGeometry();
+  if (!room.contains(frame))
+    out << QStringLiteral("diálogo %1,%2 %3 × %4 fora da área livre")
+               .arg(frame.x())
+               .arg(frame.y())
+               .arg(frame.width())
+               .arg(frame.height());
+  const int need = body->sizeHint().height();
+  if (body->height() < need)
+    out << QStringLiteral("conteúdo apertado: %1 px de %2").arg(body->height()).arg(need);
+  // Short of its contents only when the screen has no more room (a title bar's worth kept).
+  if (area->viewport()->height() < need && frame.height() < room.height() - 60)
+    out << QStringLiteral("vista de %1 px para %2 px de conteúdo num diálogo de %3 px")
+               .arg(area->viewport()->height())
+               .arg(need)
+               .arg(frame.height());
+  if (area->horizontalScrollBar()->isVisible() || body->width() < body->sizeHint().width())
+    out << QStringLiteral("corte na largura: %1 px de %2")
+               .arg(body->width())
+               .arg(body->sizeHint().width());
+  // Every box shows its whole text.
+  for (QComboBox* b : body->findChildren<QComboBox*>()) {
+    if (!b->isVisibleTo(d)) continue;
+    QStyleOptionComboBox o;
+    o.initFrom(b);
+    o.editable = b->isEditable();
+    const QRect field =
+        b->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, b);
+    const int text = b->fontMetrics().horizontalAdvance(b->currentText());
+    if (text > field.width())
+      out << QStringLiteral("caixa “%1” cortada: %2 px para %3")
+                 .arg(b->currentText())
+                 .arg(field.width())
+                 .arg(text);
+  }
+  // The wheel over the view runs down to the body's last row.
+  QScrollBar* bar = area->verticalScrollBar();
+  for (int i = 0; i < 200 && bar->value() < bar->maximum(); ++i) wheel(area->viewport(), -1);
+  const int bottom = body->mapTo(area->viewport(), QPoint(0, body->height())).y();
+  if (bottom > area->viewport()->height())
+    out << QStringLiteral("a roda para %1 px antes do fim")
+               .arg(bottom - area->viewport()->height());
+  bar->setValue(0);
+  return out;
+}
+
+#define NO_SCREEN_PROBLEMS(d)                                      \
+  do {                                                             \
+    const QStringList problems = screenProblems(d);                \
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; "))); \
+  } while (false)
+
+void TestPrint::screenFit() {
+  QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1366, 768));
+  // A token with certificates: the signer boxes have entries a wheel could step through.
+  const QString hsm = dir_.filePath("hsm-tela");
+  QString error;
+  QVERIFY2(SigningFixtures::makeToken(hsm, certs_, "Token Tela", kPin, &error), qPrintable(error));
+  struct Unplug {
+    QString dir;
+    ~Unplug() { SigningFixtures::removeTokens(dir); }
+  } unplug{hsm};
+  PrintDialog* d = open();
+  QVERIFY(d);
+  QTest::qWait(50);
+  NO_SCREEN_PROBLEMS(d);
+  const QSize first = d->size();
+  auto* out = child<QComboBox>(d, "printOutput");
+  // Every output, and back: the dialog follows its contents and grows back.
+  for (int kind : {1, 2, 3, 0}) {
+    out->setCurrentIndex(kind);
+    NO_SCREEN_PROBLEMS(d);
+  }
+  QCOMPARE(d->size(), first);
+  // Signing on, with one row and then three: the rows scroll, the dialog fills the screen.
+  MrvdTestResponder r;
+  addRows(d, {}, r);
+  NO_SCREEN_PROBLEMS(d);
+  addRows(d, {QString(), QString(), QString()}, r);
+  NO_SCREEN_PROBLEMS(d);
+  out->setCurrentIndex(1);
+  NO_SCREEN_PROBLEMS(d);
+  out->setCurrentIndex(0);
+  NO_SCREEN_PROBLEMS(d);
+  auto* area = child<QScrollArea>(d, "printBodyScroll");
+  QScrollBar* bar = area->verticalScrollBar();
+  QVERIFY2(bar->maximum() > 0, "três assinaturas cabem sem rolar: o teste não rola nada");
+  // The wheel over a closed box scrolls the view and changes nothing, focused or not.
+  for (const char* name : {"printOutput", "printScale", "printPaper"}) {
+    auto* box = child<QComboBox>(d, name);
+    const QString text = box->currentText();
+    bar->setValue(0);
+    area->ensureWidgetVisible(box);
+    const int at = bar->value();
+    wheel(box, -1);
+    QCOMPARE(box->currentText(), text);
+    QVERIFY2(bar->value() > at || at == bar->maximum(), name);
+    box->setFocus();
+    wheel(box, at == bar->maximum() ? 1 : -1);
+    QCOMPARE(box->currentText(), text);
+  }
+  for (QWidget* w : rowWidgets(d, QString())) {
+    auto* box = static_cast<QComboBox*>(w);
+    QVERIFY(box->count() > 2);
+    const QString text = box->currentText();
+    wheel(box, box->currentIndex() == 0 ? -1 : 1);
+    QCOMPARE(box->currentText(), text);
+  }
+  QCOMPARE(out->currentIndex(), 0);
+  // Tab reaches every control of the body and brings it into the view.
+  bar->setValue(0);
+  QSet<QWidget*> wanted, reached;
+  for (QWidget* w : area->widget()->findChildren<QWidget*>())
+    if (w->isVisibleTo(d) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+        !qobject_cast<QRadioButton*>(w) && !w->focusProxy() && !qobject_cast<QLineEdit*>(w))
+      wanted.insert(w);
+  child<QComboBox>(d, "printPaper")->setFocus();
+  QStringList hidden;
+  for (int i = 0; i < 60 && !QSet<QWidget*>(wanted).subtract(reached).isEmpty(); ++i) {
+    QWidget* f = QApplication::focusWidget();
+    if (f && f->focusProxy()) f = f->focusProxy();
+    if (f && area->widget()->isAncestorOf(f)) {
+      reached.insert(f);
+      const QRect inView(f->mapTo(area->viewport(), QPoint()), f->size());
+      if (!area->viewport()->rect().contains(inView))
+        hidden << f->metaObject()->className() + QStringLiteral(" fora da vista");
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  QStringList missed;
+  for (QWidget* w : wanted.subtract(reached))
+    missed << w->metaObject()->className() + (": " + w->objectName());
+  QCOMPARE(missed, QStringList());
+  QCOMPARE(hidden, QStringList());
+}
+
+int main(int argc, char** argv) {
+  // The screen users have (the dialog fits itself to it), as the dialog walk has it.
+  WalkWindows::screenConfig(argv[0]);
+  QApplication app(argc, argv);
+  app.setAttribute(Qt::AA_Use96Dpi, true);
+  TestPrint tc;
+  return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_print.moc"
