@@ -144,6 +144,11 @@ Reader::Level Reader::levelOf(const InsertRef& ref, const QPointF& base,
   l.cs = std::cos(rad);
   l.sn = std::sin(rad);
   l.layer = parent && ref.layer == QLatin1String("0") ? parent->layer : ref.layer;
+  // A frozen insertion hides everything in it, at any depth ("off" does not reach inside).
+  if (parent && !parent->frozen.isEmpty())
+    l.frozen = parent->frozen;
+  else if (frozenLayers_.contains(l.layer))
+    l.frozen = l.layer;
   if (ref.trueColor >= 0)
     l.color =
         QColor((ref.trueColor >> 16) & 0xff, (ref.trueColor >> 8) & 0xff, ref.trueColor & 0xff);
@@ -157,13 +162,23 @@ Reader::Level Reader::levelOf(const InsertRef& ref, const QPointF& base,
 }
 
 template <class R>
-void Reader::resolve(R& r, const Level& level) const {
+void Reader::resolve(R& r, const Level& level) {
   if (r.layer == QLatin1String("0")) r.layer = level.layer;
   if (r.colorFrom == ColorByBlock)
     r.color = level.color;
   else if (r.colorFrom == ColorByLayer)
     r.color = layerColor(r.layer);
   r.colorFrom = ColorOwn;
+  // The drawing keeps no block references: what a frozen insertion hides goes to its frozen
+  // layer, hidden with it, in the colour it was drawn in.
+  if (!level.frozen.isEmpty()) {
+    r.layer = level.frozen;
+    ++res_.frozenInsertRecords;
+    if (!frozenUsed_.contains(level.frozen)) {
+      frozenUsed_.insert(level.frozen);
+      res_.frozenInsertLayers << level.frozen;
+    }
+  }
 }
 
 QPointF Reader::throughChain(const std::vector<Level>& chain, QPointF p, std::size_t levels) const {

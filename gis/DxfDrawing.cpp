@@ -120,6 +120,21 @@ QStringList Report::lines() const {
   if (unsupportedCount > 0)
     out << QStringLiteral("Entidades não importadas: %1 (%2).")
                .arg(br.toString(unsupportedCount), unsupportedTypes.join(QStringLiteral(", ")));
+  if (frozenInsertRecords > 0) {
+    // A long list of layers is named in part: the line stays readable.
+    QStringList names = frozenInsertLayers.mid(0, 5);
+    if (frozenInsertLayers.size() > 5)
+      names << QStringLiteral("e mais %1").arg(br.toString(frozenInsertLayers.size() - 5));
+    out << QStringLiteral(
+               "Elementos de blocos inseridos em camadas congeladas: %1, postos na camada "
+               "congelada de sua inserção (%2) e ocultos com ela.")
+               .arg(br.toString(frozenInsertRecords), names.join(QStringLiteral(", ")));
+  }
+  if (paperSpace > 0)
+    out << QStringLiteral(
+               "Entidades do espaço do papel não importadas: %1 (só o espaço do modelo vem para "
+               "o desenho).")
+               .arg(br.toString(paperSpace));
   if (truncated) out << truncationWarning();
   if (cut)
     out << QStringLiteral(
@@ -147,6 +162,9 @@ Report apply(CadCanvas& canvas, Opened& opened, const QString& path) {
   rep.cut = r.blockCopiesCut;
   rep.truncated = r.truncated;
   rep.entitiesRead = r.entitiesRead;
+  rep.paperSpace = r.paperSpaceCount;
+  rep.frozenInsertRecords = r.frozenInsertRecords;
+  rep.frozenInsertLayers = r.frozenInsertLayers;
 
   for (const DxfImport::Layer& l : r.layers) {
     const QString name = canvas.normalizeLayer(l.name);

@@ -35,6 +35,9 @@ struct Report {
   bool cut = false;
   bool truncated = false;  // the file ends before its EOF
   int entitiesRead = 0;
+  int paperSpace = 0;  // entities of paper space, left out
+  int frozenInsertRecords = 0;
+  QStringList frozenInsertLayers;
   double declaredScale = 1.0;
   bool rereadAtOne = false;
   // The lines for the command history, in Portuguese.

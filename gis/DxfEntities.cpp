@@ -129,7 +129,10 @@ void Reader::walkEntities(std::size_t from) {
     std::size_t next;
     const std::size_t before =
         res_.polylines.size() + res_.texts.size() + res_.hatches.size() + res_.points.size();
-    if (px_.valueIs(i, "LINE"))
+    if (inPaperSpace(i)) {
+      next = skipPaperSpace(i);
+      ++res_.paperSpaceCount;
+    } else if (px_.valueIs(i, "LINE"))
       next = readLine(i, false, res_.polylines);
     else if (px_.valueIs(i, "LWPOLYLINE"))
       next = readLwPolyline(i, false, res_.polylines);
@@ -158,6 +161,26 @@ void Reader::walkEntities(std::size_t from) {
       ++res_.entitiesRead;
     i = next > i ? next : i + 1;
   }
+}
+
+bool Reader::inPaperSpace(std::size_t i) const {
+  const std::size_t e = next0(i + 1);
+  for (std::size_t j = i + 1; j < e; ++j)
+    if (px_.code(j) == 67) return px_.integer(j) == 1;
+  return false;
+}
+
+std::size_t Reader::skipPaperSpace(std::size_t i) const {
+  // The vertices of a polyline and the attributes of an insertion go with it.
+  const std::size_t n = size();
+  std::size_t e = next0(i + 1);
+  if (px_.valueIs(i, "POLYLINE"))
+    while (e < n && px_.is(e, 0, "VERTEX")) e = next0(e + 1);
+  else if (px_.valueIs(i, "INSERT"))
+    while (e < n && px_.is(e, 0, "ATTRIB")) e = next0(e + 1);
+  if ((px_.valueIs(i, "POLYLINE") || px_.valueIs(i, "INSERT")) && e < n && px_.is(e, 0, "SEQEND"))
+    e = next0(e + 1);
+  return e;
 }
 
 std::size_t Reader::readLine(std::size_t i, bool block, Polylines& out) {

@@ -180,6 +180,7 @@ void Reader::readTables(std::size_t from) {
               ? QColor((trueColor >> 16) & 0xff, (trueColor >> 8) & 0xff, trueColor & 0xff)
               : aciColor(color < 0 ? (color == INT32_MIN ? 256 : -color) : color);
       layerColors_.insert(name, c);
+      if (flags & 1) frozenLayers_.insert(name);
       res_.layers.push_back(Layer{name, c, (flags & 1) == 0 && color >= 0});
       i = e;
     } else {

@@ -102,6 +102,14 @@ struct Result {
   bool truncated = false;
   // Entities of the ENTITIES section that gave the drawing something (an INSERT is one).
   int entitiesRead = 0;
+  // Entities of the ENTITIES section in paper space (group 67 = 1): left out, the drawing
+  // is the model.
+  int paperSpaceCount = 0;
+  // Records inserted through a block reference on a frozen layer: CAD programs hide all of
+  // a frozen insertion, so they are put on that layer (the outermost frozen one of their
+  // chain), which is hidden; the layers in order of first use.
+  int frozenInsertRecords = 0;
+  QStringList frozenInsertLayers;
 };
 
 // Object coordinate system of one entity (its extrusion normal).

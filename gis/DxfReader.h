@@ -4,6 +4,7 @@
 // ("0", type) pair and returns the index of the pair where the walk goes on.
 #include <QHash>
 #include <QMap>
+#include <QSet>
 
 #include "gis/DxfImport.h"
 #include "gis/DxfPairIndex.h"
@@ -18,6 +19,8 @@ class Reader {
   Result& res_;
   double s_ = 1.0;
   QMap<QString, QColor> layerColors_;
+  QSet<QString> frozenLayers_;
+  QSet<QString> frozenUsed_;  // the layers of frozenInsertLayers, for a quick lookup
   QHash<QString, BlockDef> blocks_;
   qint64 copiedRecords_ = 0;
   // While a block is read, what it holds that is not read is counted here, by type, and
@@ -56,6 +59,10 @@ class Reader {
 
   // ENTITIES section (DxfEntities.cpp).
   void walkEntities(std::size_t from);
+  // Whether the entity at i is in paper space (group 67 = 1), and the pair after it with its
+  // vertices, attributes and SEQEND.
+  bool inPaperSpace(std::size_t i) const;
+  std::size_t skipPaperSpace(std::size_t i) const;
   void reserveResults(std::size_t from);
   // With `block` the block variant: block units, no elevation, linetype or extended data
   // (object coordinates are converted as at top level). What an entity produces is appended
@@ -89,6 +96,8 @@ class Reader {
     double cs = 1, sn = 0;
     QString layer;
     QColor color;
+    // The outermost frozen layer of the chain down to this level; empty when none is.
+    QString frozen;
     QPointF apply(const QPointF& p) const;
   };
   Level levelOf(const InsertRef& ref, const QPointF& base, const Level* parent) const;
@@ -99,7 +108,7 @@ class Reader {
                        std::size_t levels = std::size_t(-1)) const;
   // A record's layer and colour at the insertion `level`.
   template <class R>
-  void resolve(R& record, const Level& level) const;
+  void resolve(R& record, const Level& level);
 
   // Shared by the entity and block variants of the polyline readers.
   struct Vertex {

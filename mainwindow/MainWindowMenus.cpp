@@ -30,8 +30,16 @@ void connectRow(MainWindow* w, QAction* a, const MenuTable::Row& row) {
 }
 
 void applyShortcut(QAction* a, const MenuTable::Row& row) {
-  if (row.standardKey != QKeySequence::UnknownKey) a->setShortcuts(row.standardKey);
-  if (row.keys) a->setShortcut(QKeySequence(QString::fromUtf8(row.keys)));
+  // A row with both keeps the platform's keys and adds its own, which the glossary names
+  // (some desktops give a standard key no sequence at all).
+  QList<QKeySequence> keys;
+  if (row.standardKey != QKeySequence::UnknownKey)
+    keys = QKeySequence::keyBindings(row.standardKey);
+  if (row.keys) {
+    const QKeySequence own(QString::fromUtf8(row.keys));
+    if (!keys.contains(own)) keys << own;
+  }
+  if (!keys.isEmpty()) a->setShortcuts(keys);
   if (row.applicationWide) a->setShortcutContext(Qt::ApplicationShortcut);
 }
 

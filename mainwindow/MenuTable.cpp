@@ -100,6 +100,7 @@ std::vector<Row> build() {
           kArquivo, "Salvar como...", "saveas",
           +[](MainWindow& w) { w.saveDrawing(w.canvas(), true); })
           .key(K::SaveAs)
+          .shortcut("Ctrl+Shift+S")
           .help(69, "Salvar como...",
                 "Grava o desenho em .mrvd (Marvendo) ou, escolhendo o tipo, em DXF (2013 ou R12 "
                 "para coletora GNSS).",
@@ -332,8 +333,9 @@ std::vector<Row> build() {
       entry(kImportarExportar, "Exportar KML", "kmlexport", &MainWindow::exportKml)
           .typed({"EKML", "EXPORTARKML"})
           .help(42, "Exportar KML",
-                "Selecione o(s) perímetro(s) e Enter: pergunta se sai como polígono fechado (área "
-                "— CAR/SICAR) ou linha, o fuso e onde salvar."),
+                "Selecione o(s) perímetro(s) e Enter: a polilinha fechada sai como polígono (área "
+                "— CAR/SICAR) e a aberta como linha; pergunta o fuso se o desenho não tem e onde "
+                "salvar."),
       entry(kImportarExportar, "Exportar TXT para Locação", "txtexport",
             &MainWindow::exportLocacaoTxt)
           .tip("Vértices de uma polilinha fechada em TXT (nome,N,E,altitude,sigmas) para locação "

@@ -1,6 +1,8 @@
 // The frame of the layer style dialog: window, style sheet, top bar, cards and footer.
 #include "symbology/EstiloCamadaDialog.h"
 
+#include "base/AppInfo.h"
+
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
@@ -49,7 +51,7 @@ EstiloCamadaDialog::EstiloCamadaDialog(const QString& nomeCamada, int objetos,
                                        QWidget* parent)
     : QDialog(parent), simbolo(simboloInicial) {
   setObjectName(QStringLiteral("estiloCamadaDialog"));
-  setWindowTitle(QStringLiteral("Estilo de Camada — Vaveduduz"));
+  setWindowTitle(QStringLiteral("Estilo de Camada — ") + AppInfo::nomeVersao());
   if (simbolo.camadas.isEmpty()) {
     const Simbologia::Simbolo primeiro = Simbologia::biblioteca().first();
     simbolo.nome = primeiro.nome;

@@ -127,7 +127,7 @@ int jsonInt(const QJsonValue& v) {
 
 ConfrontantesDialog::ConfrontantesDialog(
     const QStringList& codes, const std::vector<DrawingRecords::ConfrontanteEntry>& entries,
-    double s, QWidget* parent)
+    double s, QWidget* parent, MapScaleFrom::Source scaleFrom)
     : QDialog(parent) {
   vertexCodes = codes.isEmpty() ? QStringList{QStringLiteral("Vértice 1")} : codes;
   scale = s > 0 ? s : 2000;
@@ -163,10 +163,17 @@ ConfrontantesDialog::ConfrontantesDialog(
   hint->setObjectName(QStringLiteral("confrontantesTextHint"));
   hint->setStyleSheet(dark ? QStringLiteral("color:#8b95a1;") : QStringLiteral("color:#555b61;"));
   top->addWidget(hint);
+  // The caption names where the scale came from: a drawing without one gets the default.
+  QString from;
+  if (!(s > 0))
+    from = QStringLiteral(
+        " (padrão: o desenho não tem escala no Bloco de Identificação nem na Pontuação)");
+  else if (scaleFrom == MapScaleFrom::Source::InfoBlock)
+    from = QStringLiteral(" (lida do Bloco de Identificação)");
+  else if (scaleFrom == MapScaleFrom::Source::PointLabels)
+    from = QStringLiteral(" (a da Pontuação Automática ou Individual)");
   auto* caption =
-      new QLabel(QStringLiteral("Trechos referentes à escala 1:%1 (lida do Bloco de Identificação)")
-                     .arg(denominator),
-                 this);
+      new QLabel(QStringLiteral("Trechos referentes à escala 1:%1").arg(denominator) + from, this);
   caption->setObjectName(QStringLiteral("scaleCaptionLabel"));
   caption->setStyleSheet(dark ? QStringLiteral("font-weight:600;color:#9fd3ff;padding-left:12px;")
                               : QStringLiteral("font-weight:600;color:#0b57d0;padding-left:12px;"));
@@ -238,12 +245,25 @@ ConfrontantesDialog::ConfrontantesDialog(
   miniMap = new ConfrontantesMiniMap(mapPane);
   miniMap->setObjectName(QStringLiteral("miniMap"));
   mapLayout->addWidget(miniMap, 1);
+  // Beside the button under the map and wrapped, not painted on it: a narrow map cut the
+  // painted line short.
+  auto* mapHint = new QLabel(
+      QStringLiteral("Arraste um texto para posicionar • clique numa divisa para escolher o "
+                     "trecho • duplo clique no texto: posição automática"),
+      mapPane);
+  mapHint->setObjectName(QStringLiteral("miniMapHint"));
+  mapHint->setWordWrap(true);
+  mapHint->setStyleSheet(dark ? QStringLiteral("color:#8b95a1;")
+                              : QStringLiteral("color:#555b61;"));
   auto* autoButton = new QPushButton(QStringLiteral("Posição automática (todos)"), mapPane);
   autoButton->setObjectName(QStringLiteral("autoPositionButton"));
   autoButton->setToolTip(
       QStringLiteral("Esquece as posições arrastadas e recalcula: no meio de cada trecho, do lado "
                      "de fora do imóvel"));
-  mapLayout->addWidget(autoButton, 0, Qt::AlignRight);
+  auto* underMap = new QHBoxLayout;
+  underMap->addWidget(mapHint, 1);
+  underMap->addWidget(autoButton, 0, Qt::AlignRight | Qt::AlignVCenter);
+  mapLayout->addLayout(underMap);
   splitter->addWidget(listPane);
   splitter->addWidget(scroll);
   splitter->addWidget(mapPane);

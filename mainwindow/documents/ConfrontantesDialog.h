@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "canvas/DrawingRecords.h"
+#include "mainwindow/stamps/MapScaleFrom.h"
 
 class QCheckBox;
 class QComboBox;
@@ -48,9 +49,11 @@ class ConfrontantesDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // `scaleFrom` says where the drawing's scale was found, for the caption that names it.
   ConfrontantesDialog(const QStringList& vertexCodes,
                       const std::vector<DrawingRecords::ConfrontanteEntry>& entries, double scale,
-                      QWidget* parent = nullptr);
+                      QWidget* parent = nullptr,
+                      MapScaleFrom::Source scaleFrom = MapScaleFrom::Source::None);
 
   void setPerimeter(const std::vector<QPointF>& points);
   double scaleDenominator() const { return scale; }

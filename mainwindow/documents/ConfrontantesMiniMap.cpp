@@ -153,15 +153,6 @@ void ConfrontantesMiniMap::paintEvent(QPaintEvent*) {
       p.drawEllipse(QPointF(r.right() + 4, r.top() - 4), 3, 3);
     }
   }
-
-  QFont hint = font();
-  hint.setPixelSize(9);
-  p.setFont(hint);
-  p.setPen(QColor(0x8b, 0x95, 0xa1));
-  p.drawText(rect().adjusted(6, 0, -6, -4), Qt::AlignLeft | Qt::AlignBottom,
-             QStringLiteral(
-                 "Arraste um texto para posicionar • clique numa divisa para escolher o trecho • "
-                 "duplo clique no texto: posição automática"));
 }
 
 void ConfrontantesMiniMap::mousePressEvent(QMouseEvent* event) {

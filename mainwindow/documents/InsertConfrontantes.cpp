@@ -172,7 +172,9 @@ void MainWindow::finishConfrontanteMarkerPick(int objectIndex, std::vector<QPoin
     entries[i].labelY = work[i].labelY;
   }
 
-  auto* dialog = new ConfrontantesDialog(codes, entries, mapScaleDenominatorFromInfoBlock(), this);
+  MapScaleFrom::Source scaleFrom = MapScaleFrom::Source::None;
+  const double drawingScale = MapScaleFrom::denominator(c, &scaleFrom);
+  auto* dialog = new ConfrontantesDialog(codes, entries, drawingScale, this, scaleFrom);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setPerimeter(ring);
   instalarBotoesModulo(dialog);

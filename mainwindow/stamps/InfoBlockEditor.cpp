@@ -128,8 +128,8 @@ InfoBlockEditor::InfoBlockEditor(CadCanvas* c, int i, QWidget* parent)
   bioma->setObjectName(QStringLiteral("infoBlockBioma"));
   bioma->setPlaceholderText(QStringLiteral("ex.: Mata Atlântica"));
   bioma->setToolTip(
-      QStringLiteral("Bioma do imóvel (IBGE — Limite dos Biomas 1:250.000). O Vaveduduz › Bioma do "
-                     "Imóvel preenche sozinho."));
+      QStringLiteral("Bioma do imóvel (IBGE — Limite dos Biomas 1:250.000): escreva o nome, ex.: "
+                     "Mata Atlântica."));
   form->addRow(QStringLiteral("Bioma:"), bioma);
   contentLayout->addWidget(ident);
 

@@ -72,7 +72,7 @@ void MainWindow::contourPoints() {
   appendCommand(
       QStringLiteral(
           "Curvas de nível → %1 ponto(s) com cota na camada %2 (um a cada %3 m). Já valem para "
-          "Curvas de Nível, MDT, Zedurizure e Dodu.")
+          "as Curvas de Nível e o MDT (Ferramentas › Curvas de Nível...).")
           .arg(pts.size())
           .arg(kLayer, brGrouped(passo, 1)));
 }

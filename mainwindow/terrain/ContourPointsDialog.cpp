@@ -117,9 +117,8 @@ ContourPointsDialog::ContourPointsDialog(const CadCanvas& canvas, const QStringL
   auto* v = new QVBoxLayout(this);
   auto* intro = new QLabel(
       QStringLiteral(
-          "As ferramentas de relevo (Curvas de Nível, MDT, Corte e Aterro, Perfil, Declividade, "
-          "Hipsometria, Dodu) usam "
-          "<b>pontos com cota</b>. Aqui as curvas de nível do desenho viram esses pontos."),
+          "As Curvas de Nível e o MDT (Ferramentas › Curvas de Nível...) usam <b>pontos com "
+          "cota</b>. Aqui as curvas de nível do desenho viram esses pontos."),
       this);
   intro->setWordWrap(true);
   intro->setTextFormat(Qt::RichText);

@@ -35,9 +35,8 @@ void MainWindow::demPoints() {
     MrvdMsg::warning(
         this, kTitle,
         QStringLiteral(
-            "Coloque antes o MDE/DEM no desenho: Vaveduduz > Importar GeoTIFF/DEM (ou arraste o "
-            ".tif para dentro da janela).\n\nNo programa que processou o voo do drone, exporte o "
-            "MDE/DEM em GeoTIFF."));
+            "Coloque antes o MDE/DEM no desenho: arraste o arquivo .tif para dentro da janela."
+            "\n\nNo programa que processou o voo do drone, exporte o MDE/DEM em GeoTIFF."));
     return;
   }
   DemPointsDialog dlg(*c, rasters, this);
@@ -117,7 +116,7 @@ void MainWindow::demPoints() {
   appendCommand(
       QStringLiteral(
           "MDE → %1 ponto(s) com cota (%2 a %3 m) na camada %4, um a cada %5 m. Já valem para "
-          "Curvas de Nível, MDT, Zedurizure e Dodu.")
+          "as Curvas de Nível e o MDT (Ferramentas › Curvas de Nível...).")
           .arg(pts.size())
           .arg(brGrouped(lo, 2), brGrouped(hi, 2), kLayer, brGrouped(step, 0)));
 }

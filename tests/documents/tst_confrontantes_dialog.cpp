@@ -105,6 +105,8 @@ class TstConfrontantesDialog : public QObject {
   void miniMapHits_data();
   void miniMapHits();
   void miniMapDragAndColours();
+  void captionAndHint_data();
+  void captionAndHint();
 };
 
 void TstConfrontantesDialog::masks_data() {
@@ -205,7 +207,8 @@ void TstConfrontantesDialog::listTexts() {
     QCOMPARE(d.trechosJson()[0].toObject().value("deCodigo").toString(), QStringLiteral("7"));
   if (json.isEmpty()) {
     QCOMPARE(d.findChild<QLabel*>("scaleCaptionLabel")->text(),
-             QStringLiteral("Trechos referentes à escala 1:2000 (lida do Bloco de Identificação)"));
+             QStringLiteral("Trechos referentes à escala 1:2000 (padrão: o desenho não tem escala "
+                            "no Bloco de Identificação nem na Pontuação)"));
     QCOMPARE(d.findChild<QLabel*>("confrontantesTextHint")->text(),
              QStringLiteral("(2x a 3x: 4 a 6)"));
     QCOMPARE(d.textHeight(), 4.0);
@@ -564,6 +567,45 @@ void TstConfrontantesDialog::miniMapDragAndColours() {
                      map->toScreen(map->currentBlocks()[1].center).toPoint());
   QVERIFY(!d.entries()[1].labelDefinido);
   QVERIFY(!map->currentBlocks()[1].userPlaced);
+}
+
+void TstConfrontantesDialog::captionAndHint_data() {
+  QTest::addColumn<double>("scale");
+  QTest::addColumn<int>("from");  // MapScaleFrom::Source
+  QTest::addColumn<QString>("caption");
+  QTest::newRow("identification block")
+      << 1000.0 << int(MapScaleFrom::Source::InfoBlock)
+      << "Trechos referentes à escala 1:1000 (lida do Bloco de Identificação)";
+  QTest::newRow("point labels")
+      << 1000.0 << int(MapScaleFrom::Source::PointLabels)
+      << "Trechos referentes à escala 1:1000 (a da Pontuação Automática ou Individual)";
+  QTest::newRow("none")
+      << 0.0 << int(MapScaleFrom::Source::None)
+      << "Trechos referentes à escala 1:2000 (padrão: o desenho não tem escala no Bloco de "
+         "Identificação nem na Pontuação)";
+}
+
+// The caption says where the scale came from; at 1366 px the minimap's hint is whole.
+void TstConfrontantesDialog::captionAndHint() {
+  QFETCH(double, scale);
+  QFETCH(int, from);
+  QFETCH(QString, caption);
+  ConfrontantesDialog d(codes(4), {stretch(1, 2, "A"), stretch(2, 1, "B")}, scale, nullptr,
+                        MapScaleFrom::Source(from));
+  d.setPerimeter(square());
+  d.resize(1366, 738);
+  d.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&d));
+  QCOMPARE(d.findChild<QLabel*>("scaleCaptionLabel")->text(), caption);
+  auto* hint = d.findChild<QLabel*>("miniMapHint");
+  QVERIFY(hint);
+  QCOMPARE(hint->text(),
+           QStringLiteral("Arraste um texto para posicionar • clique numa divisa para escolher o "
+                          "trecho • duplo clique no texto: posição automática"));
+  QVERIFY(hint->isVisible() && hint->wordWrap());
+  QVERIFY2(hint->height() >= hint->heightForWidth(hint->width()),
+           qPrintable(QStringLiteral("%1 × %2").arg(hint->width()).arg(hint->height())));
+  QVERIFY(hint->mapTo(&d, QPoint(hint->width(), hint->height())).x() <= d.width());
 }
 
 QTEST_MAIN(TstConfrontantesDialog)

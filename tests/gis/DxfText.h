@@ -82,6 +82,11 @@ inline QString describe(const DxfImport::Result& r) {
                .arg(r.unsupportedCount)
                .arg(r.unsupportedTypes.join(','));
   if (r.blockCopiesCut) out << QStringLiteral("cut");
+  if (r.frozenInsertRecords)
+    out << QStringLiteral("frozen %1 %2")
+               .arg(r.frozenInsertRecords)
+               .arg(r.frozenInsertLayers.join(','));
+  if (r.paperSpaceCount) out << QStringLiteral("paper %1").arg(r.paperSpaceCount);
   return out.join('\n');
 }
 

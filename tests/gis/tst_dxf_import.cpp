@@ -322,6 +322,35 @@ void TstDxfImport::results_data() {
                "0|SEQEND", "0|LINE", "10|0",     "20|0", "11|1", "21|1"})
       << "pl 0 #d7dde5 pen1 z=nan [0,0 1,1]\ntext \"a1\" 1,1 h=1 r=0 #d7dde5 L a=0/0 o=-1 e=0 f=\n"
          "text \"a2\" 4,4 h=1 r=0 #d7dde5 L a=0/2 o=-1 e=0 f=\nunsupported 1 INSERT";
+
+  // A frozen insertion hides all it holds, nested insertions and attributes too: they go to
+  // its layer. One on a layer that is off hides only what takes its layer.
+  const L frozenTable{"0|TABLE", "2|LAYER", "0|LAYER", "2|FRZ", "62|3",    "70|1",
+                      "0|LAYER", "2|OFF",   "62|-5",   "70|0",  "0|ENDTAB"};
+  const L blockF{"0|BLOCK", "2|F",  "10|0",     "20|0",    "0|LINE", "8|DOORS",  "10|0", "20|0",
+                 "11|1",    "21|0", "0|POINT",  "10|2",    "20|2",   "0|INSERT", "2|G",  "8|DOORS",
+                 "10|5",    "20|5", "0|ENDBLK", "0|BLOCK", "2|G",    "10|0",     "20|0", "0|TEXT",
+                 "8|0",     "10|0", "20|0",     "40|1",    "1|g",    "0|ENDBLK"};
+  QTest::newRow("insert on a frozen layer")
+      << file({"0|INSERT", "2|F", "8|FRZ", "0|ATTRIB", "8|DOORS", "1|at", "10|0", "20|0",
+               "0|SEQEND", "0|INSERT", "2|F", "8|OFF", "10|100", "20|0"},
+              {}, frozenTable, blockF)
+      << "layer FRZ #00ff00 off\nlayer OFF #0000ff off\n"
+         "pl FRZ #d7dde5 pen1 z=nan [0,0 1,0]\npl DOORS #d7dde5 pen1 z=nan [100,0 101,0]\n"
+         "text \"at\" 0,0 h=1 r=0 #d7dde5 FRZ a=0/0 o=-1 e=0 f=\n"
+         "text \"g\" 5,5 h=1 r=0 #d7dde5 FRZ a=0/0 o=-1 e=0 f=\n"
+         "text \"g\" 105,5 h=1 r=0 #d7dde5 DOORS a=0/0 o=-1 e=0 f=\n"
+         "point 2,2 #00ff00 FRZ m=-1 t=-1 o=-1 z=nan s=-1/-1/-1\n"
+         "point 102,2 #0000ff OFF m=-1 t=-1 o=-1 z=nan s=-1/-1/-1\nfrozen 4 FRZ";
+  // Paper space is left out with its vertices, attributes and SEQEND, and counted.
+  QTest::newRow("paper space left out")
+      << file({"0|POLYLINE", "67|1", "0|VERTEX", "10|0",     "20|0",     "0|VERTEX",
+               "10|1",       "20|1", "0|SEQEND", "0|LINE",   "67|0",     "10|5",
+               "20|5",       "11|6", "21|6",     "0|INSERT", "2|C",      "67|1",
+               "0|ATTRIB",   "1|pa", "10|1",     "20|1",     "0|SEQEND", "0|TEXT",
+               "67|1",       "1|p",  "40|1",     "0|TEXT",   "1|m",      "40|1"})
+      << "pl 0 #d7dde5 pen1 z=nan [5,5 6,6]\ntext \"m\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 "
+         "f=\npaper 3";
 }
 
 void TstDxfImport::results() {

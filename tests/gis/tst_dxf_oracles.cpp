@@ -1,8 +1,9 @@
 // The DXF reader against outside tools: the colour palette, object coordinate systems and
 // bulge arcs of ezdxf; files written by ezdxf in four versions; GDAL's DXF test files and a
 // file of nested blocks read to what ezdxf's drawing add-on shows (geometry, layer and
-// colour of every entity, block references expanded); a file written by ogr2ogr read to
-// what ogrinfo prints.
+// colour of every entity, block references expanded), with what a frozen insertion hides
+// and what paper space holds left out of the model; a file written by ogr2ogr read to what
+// ogrinfo prints.
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -116,7 +117,12 @@ doc.saveas(sys.argv[1])
 )";
   const RunTool::Result made = RunTool::python(QString::fromUtf8(make), {blocks});
   QVERIFY2(made.exitCode == 0, made.err.constData());
-  QStringList files{blocks};
+  // Nested insertions on frozen, off and plain layers, and paper space.
+  const QString frozen = dir_.filePath("gelo.dxf");
+  const RunTool::Result made2 =
+      RunTool::run(TestPaths::python(), {TestPaths::data("gis/dxf_frozen_paper.py"), frozen});
+  QVERIFY2(made2.exitCode == 0, made2.err.constData());
+  QStringList files{blocks, frozen};
   for (const char* f : {"attrib.dxf", "frozen-off.dxf", "byblock-bylayer.dxf", "ocs2wcs3.dxf",
                         "LWPOLYLINE-OCS.dxf"})
     files << TestPaths::data(QStringLiteral("gis/dxf-gdal/") + QLatin1String(f));
@@ -137,6 +143,7 @@ void TstDxfOracles::drawnAsEzdxfDrawsThem_data() {
   QTest::newRow("ocs2wcs3.dxf: a block on a red layer, object coordinates") << "ocs2wcs3.dxf";
   QTest::newRow("LWPOLYLINE-OCS.dxf") << "LWPOLYLINE-OCS.dxf";
   QTest::newRow("nested blocks by ezdxf") << "blocos.dxf";
+  QTest::newRow("frozen, off and plain insertions, paper space, by ezdxf") << "gelo.dxf";
 }
 
 // Every entity as ezdxf's drawing add-on draws it: the same lines (within the flattening of
@@ -146,12 +153,45 @@ void TstDxfOracles::drawnAsEzdxfDrawsThem() {
   QFETCH(QString, file);
   const QJsonObject o = drawn_.value(file);
   QVERIFY(!o.isEmpty());
-  const QString path =
-      file == "blocos.dxf" ? dir_.filePath(file) : TestPaths::data("gis/dxf-gdal/" + file);
+  const QString path = QFileInfo::exists(dir_.filePath(file))
+                           ? dir_.filePath(file)
+                           : TestPaths::data("gis/dxf-gdal/" + file);
   DxfImport::Result r;
   QString error;
   QVERIFY2(DxfImport::importDxf(path, r, &error), qPrintable(error));
   QVERIFY(!r.truncated);
+
+  // What a frozen insertion holds is on its frozen layer, and each record is shown exactly
+  // when a CAD program shows it.
+  QHash<QString, bool> shown;
+  for (const DxfImport::Layer& u : r.layers) shown.insert(u.name, u.visible);
+  const auto layerOf = [](const QJsonObject& e) {
+    return e["frozen_by"].isString() ? e["frozen_by"].toString() : e["layer"].toString();
+  };
+  int visible = 0, frozen = 0;
+  QStringList frozenLayers;
+  for (const char* kind : {"lines", "texts", "points", "hatches"})
+    for (const QJsonValue& v : o[kind].toArray()) {
+      const QJsonObject e = v.toObject();
+      QCOMPARE(shown.value(layerOf(e), true), e["visible"].toBool());
+      visible += e["visible"].toBool();
+      if (!e["frozen_by"].isString()) continue;
+      ++frozen;
+      if (!frozenLayers.contains(e["frozen_by"].toString()))
+        frozenLayers << e["frozen_by"].toString();
+    }
+  QCOMPARE(r.frozenInsertRecords, frozen);
+  QStringList ourFrozen = r.frozenInsertLayers;
+  ourFrozen.sort();
+  frozenLayers.sort();
+  QCOMPARE(ourFrozen, frozenLayers);
+  QCOMPARE(r.paperSpaceCount, o["paper"].toInt());
+  int ourVisible = 0;
+  for (const DxfImport::Polyline& p : r.polylines) ourVisible += shown.value(p.layer, true);
+  for (const DxfImport::Text& t : r.texts) ourVisible += shown.value(t.layer, true);
+  for (const DxfImport::Point& p : r.points) ourVisible += shown.value(p.layer, true);
+  for (const DxfImport::Hatch& h : r.hatches) ourVisible += shown.value(h.layer, true);
+  QCOMPARE(ourVisible, visible);
 
   // Lines: each of ezdxf's matched by one of ours, one to one.
   const QJsonArray lines = o["lines"].toArray();
@@ -169,16 +209,14 @@ void TstDxfOracles::drawnAsEzdxfDrawsThem() {
     bool found = false;
     for (std::size_t i = 0; i < r.polylines.size() && !found; ++i) {
       const DxfImport::Polyline& p = r.polylines[i];
-      if (used[i] || p.layer != l["layer"].toString() || p.color.name() != l["color"].toString())
-        continue;
+      if (used[i] || p.layer != layerOf(l) || p.color.name() != l["color"].toString()) continue;
       if (!sameLine(p.points, theirs, tol)) continue;
       used[i] = found = true;
     }
-    QVERIFY2(found,
-             qPrintable(QStringLiteral("%1 on %2 in %3 from (%4, %5)")
-                            .arg(l["kind"].toString(), l["layer"].toString(), l["color"].toString())
-                            .arg(theirs.front().x(), 0, 'f', 3)
-                            .arg(theirs.front().y(), 0, 'f', 3)));
+    QVERIFY2(found, qPrintable(QStringLiteral("%1 on %2 in %3 from (%4, %5)")
+                                   .arg(l["kind"].toString(), layerOf(l), l["color"].toString())
+                                   .arg(theirs.front().x(), 0, 'f', 3)
+                                   .arg(theirs.front().y(), 0, 'f', 3)));
   }
 
   // Texts: text, place, height, layer and colour.
@@ -190,18 +228,17 @@ void TstDxfOracles::drawnAsEzdxfDrawsThem() {
     bool found = false;
     for (std::size_t i = 0; i < r.texts.size() && !found; ++i) {
       const DxfImport::Text& u = r.texts[i];
-      if (usedText[i] || u.text != t["text"].toString() || u.layer != t["layer"].toString() ||
+      if (usedText[i] || u.text != t["text"].toString() || u.layer != layerOf(t) ||
           u.color.name() != t["color"].toString())
         continue;
       if (dist(u.pos, t["x"].toDouble(), t["y"].toDouble()) > 1e-6) continue;
       if (std::fabs(u.height - t["height"].toDouble()) > 1e-9 * std::max(1.0, u.height)) continue;
       usedText[i] = found = true;
     }
-    QVERIFY2(found,
-             qPrintable(QStringLiteral("\"%1\" on %2 in %3 at %4, %5")
-                            .arg(t["text"].toString(), t["layer"].toString(), t["color"].toString())
-                            .arg(t["x"].toDouble())
-                            .arg(t["y"].toDouble())));
+    QVERIFY2(found, qPrintable(QStringLiteral("\"%1\" on %2 in %3 at %4, %5")
+                                   .arg(t["text"].toString(), layerOf(t), t["color"].toString())
+                                   .arg(t["x"].toDouble())
+                                   .arg(t["y"].toDouble())));
   }
 
   // Points and hatches.
@@ -211,9 +248,8 @@ void TstDxfOracles::drawnAsEzdxfDrawsThem() {
     const QJsonObject p = points[i].toObject();
     bool found = false;
     for (const DxfImport::Point& q : r.points)
-      found =
-          found || (q.layer == p["layer"].toString() && q.color.name() == p["color"].toString() &&
-                    dist(q.pos, p["x"].toDouble(), p["y"].toDouble()) < 1e-6);
+      found = found || (q.layer == layerOf(p) && q.color.name() == p["color"].toString() &&
+                        dist(q.pos, p["x"].toDouble(), p["y"].toDouble()) < 1e-6);
     QString ours;
     for (const DxfImport::Point& q : r.points)
       ours += QStringLiteral(" (%1 %2 %3 %4)")
@@ -221,7 +257,7 @@ void TstDxfOracles::drawnAsEzdxfDrawsThem() {
                   .arg(q.pos.x())
                   .arg(q.pos.y());
     QVERIFY2(found, qPrintable(QStringLiteral("%1 %2 %3, %4 among%5")
-                                   .arg(p["layer"].toString(), p["color"].toString())
+                                   .arg(layerOf(p), p["color"].toString())
                                    .arg(p["x"].toDouble())
                                    .arg(p["y"].toDouble())
                                    .arg(ours)));
@@ -232,7 +268,7 @@ void TstDxfOracles::drawnAsEzdxfDrawsThem() {
     const QJsonObject h = hatches[i].toObject();
     bool found = false;
     for (const DxfImport::Hatch& u : r.hatches) {
-      if (u.layer != h["layer"].toString() || u.color.name() != h["color"].toString()) continue;
+      if (u.layer != layerOf(h) || u.color.name() != h["color"].toString()) continue;
       const QJsonArray loops = h["loops"].toArray();
       if (int(u.loops.size()) != loops.size()) continue;
       bool same = true;

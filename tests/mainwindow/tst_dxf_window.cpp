@@ -26,6 +26,8 @@ class TstDxfWindow : public QObject {
   void otherZoneRefused();
   void cutFileSaysSo_data();
   void cutFileSaysSo();
+  void frozenAndPaperSpaceSaid_data();
+  void frozenAndPaperSpaceSaid();
   void exportsAndRefusesEmpty();
 };
 
@@ -240,6 +242,61 @@ void TstDxfWindow::cutFileSaysSo() {
     QCOMPARE(int(got.size()), int(want.size()));
     for (std::size_t k = 0; k < want.size(); ++k) QCOMPARE(got[k], want[k]);
   }
+}
+
+void TstDxfWindow::frozenAndPaperSpaceSaid_data() {
+  QTest::addColumn<QString>("file");  // of GDAL's test files; "gelo.dxf": made by ezdxf here
+  QTest::addColumn<int>("shown");     // records a CAD program shows (ezdxf's layer states)
+  QTest::addColumn<QStringList>("lines");
+  QTest::newRow("frozen-off.dxf: blocks inserted on frozen and off layers")
+      << "frozen-off.dxf" << 10
+      << QStringList{"DXF lido: 104 linhas, 0 textos, 0 hachuras, 0 pontos, 5 camadas.",
+                     "Elementos de blocos inseridos em camadas congeladas: 70, postos na camada "
+                     "congelada de sua inserção (ONFREEZE, OFFFREEZE) e ocultos com ela."};
+  QTest::newRow("byblock-bylayer.dxf: an insertion in paper space")
+      << "byblock-bylayer.dxf" << 4
+      << QStringList{"DXF lido: 4 linhas, 0 textos, 0 hachuras, 0 pontos, 5 camadas.",
+                     "Entidades não importadas: 1 (DIMENSION).",
+                     "Entidades do espaço do papel não importadas: 1 (só o espaço do modelo vem "
+                     "para o desenho)."};
+  QTest::newRow("nested insertions on frozen, off and plain layers, paper space")
+      << "gelo.dxf" << 33
+      << QStringList{"DXF lido: 40 linhas, 23 textos, 4 hachuras, 17 pontos, 6 camadas.",
+                     "Elementos de blocos inseridos em camadas congeladas: 37, postos na camada "
+                     "congelada de sua inserção (Gelo) e ocultos com ela.",
+                     "Entidades do espaço do papel não importadas: 4 (só o espaço do modelo vem "
+                     "para o desenho)."};
+}
+
+// What a frozen insertion holds is in the drawing, hidden on the frozen layer, and paper
+// space is left out: the history says both, and the drawing shows what a CAD program shows.
+void TstDxfWindow::frozenAndPaperSpaceSaid() {
+  QFETCH(QString, file);
+  QFETCH(int, shown);
+  QFETCH(QStringList, lines);
+  QString path = TestPaths::data(QStringLiteral("gis/dxf-gdal/") + file);
+  if (file == QLatin1String("gelo.dxf")) {
+    path = dir.filePath(file);
+    const RunTool::Result r =
+        RunTool::run(TestPaths::python(), {TestPaths::data("gis/dxf_frozen_paper.py"), path});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+  }
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const int before = int(WindowTest::history(*w).size());
+  w->openPathAsDrawing(path);
+  QTRY_VERIFY_WITH_TIMEOUT(WindowTest::newLines(*w, before).contains("Desenho aberto: " + path),
+                           TimeScale::timeout(20000));
+  const QStringList got = WindowTest::newLines(*w, before);
+  QCOMPARE(got, QStringList{"Desenho aberto: " + path} + lines);
+  const CadCanvas* c = w->canvas();
+  const auto on = [c](const QString& layer) { return c->layerVisible.value(layer, true); };
+  int visible = 0;
+  for (std::size_t i = 0; i < c->polylines.size(); ++i) visible += on(c->polylineLayers.at(i));
+  for (const CadCanvas::TextLabel& t : c->textLabels) visible += on(t.layer);
+  for (const CadCanvas::SurveyPoint& p : c->surveyPoints) visible += on(p.layer);
+  for (const CadCanvas::HatchEntity& h : c->hatches) visible += on(h.layer);
+  QCOMPARE(visible, shown);
 }
 
 void TstDxfWindow::exportsAndRefusesEmpty() {

@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include "base/MrvdTestResponder.h"
 #include "help/PergunteMarvendo.h"
 #include "mainwindow/IconSet.h"
 #include "tests/mainwindow/WindowTestUtil.h"
@@ -44,6 +45,13 @@ QString standard(QKeySequence::StandardKey key) {
   for (const QKeySequence& k : QKeySequence::keyBindings(key))
     keys << k.toString(QKeySequence::PortableText);
   return keys.join(QLatin1Char(','));
+}
+
+// The platform's bindings and, when they lack it, the key the glossary names.
+QString withOwn(QKeySequence::StandardKey key, const QString& own) {
+  const QString keys = standard(key);
+  if (keys.split(QLatin1Char(',')).contains(own)) return keys;
+  return keys.isEmpty() ? own : keys + QLatin1Char(',') + own;
 }
 
 // The first eighteen entries of the "Desenho" menu, which the drawing toolbar repeats.
@@ -90,6 +98,7 @@ class TstMenus : public QObject {
   void backgroundBarRowByScreenWidth();
   void floatingBars();
   void undoStepsBackFirst();
+  void saveAsKey();
   void questionKeyFromAnyWindow();
   void canvasButtonsWithoutDrawing();
   void menuPaths_data();
@@ -122,7 +131,8 @@ void TstMenus::menus_data() {
                                   "Abrir recentes > |  |  | recent",
                                   "---",
                                   "Salvar | " + standard(QKeySequence::Save) + " |  | save",
-                                  "Salvar como... | " + standard(QKeySequence::SaveAs) +
+                                  "Salvar como... | " +
+                                      withOwn(QKeySequence::SaveAs, "Ctrl+Shift+S") +
                                       " |  | saveas",
                                   "---",
                                   "Imprimir... | Ctrl+P |  | print",
@@ -527,6 +537,21 @@ void TstMenus::undoStepsBackFirst() {
   QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(c->undoDepth(), 1);
   QCOMPARE(c->redoDepth(), 1);
+}
+
+// The key the glossary gives "Salvar como..." opens its dialog, whatever the desktop binds.
+void TstMenus::saveAsKey() {
+  w->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(w.get(), TimeScale::timeout(5000)));
+  CadCanvas* c = w->canvas();
+  QVERIFY(c);
+  c->setFocus();
+  MrvdTestResponder r;
+  r.cancel();
+  QTest::keyClick(c, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(r.calls().size(), 1);
+  QCOMPARE(r.calls().first().kind, MrvdTestResponder::Kind::SaveFile);
+  QCOMPARE(r.calls().first().title, QStringLiteral("Salvar como"));
 }
 
 void TstMenus::questionKeyFromAnyWindow() {

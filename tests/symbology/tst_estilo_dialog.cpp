@@ -138,7 +138,7 @@ void TstEstiloDialog::init() {
 
 void TstEstiloDialog::aberturaSemEstilo() {
   EstiloCamadaDialog d("Mata", 12, Simbolo(), false);
-  QCOMPARE(d.windowTitle(), QStringLiteral("Estilo de Camada — Vaveduduz"));
+  QCOMPARE(d.windowTitle(), QStringLiteral("Estilo de Camada — Marvendo v1.0"));
   QCOMPARE(d.objectName(), QStringLiteral("estiloCamadaDialog"));
   bool achou = false;
   for (QLabel* l : filho<QWidget>(&d, "ipTopo")->findChildren<QLabel*>())

@@ -5,8 +5,12 @@ For every file named on the command line, one JSON object on one line: the line 
 texts (TEXT, ATTRIB, MTEXT), the points and the solid polyline-bounded hatches, each with
 the layer and colour ezdxf.addons.drawing resolves for it (block references expanded with
 ezdxf's virtual entities, BYBLOCK and layer "0" taken from the insertion), and the count of
-the entities of other kinds. Model space and the active paper space, as the ENTITIES section
-holds them. ACI 7 is the reader's light grey, #d7dde5. Empty texts draw nothing and are
+the entities of other kinds. Model space only; the entities of the active paper space (those
+of the ENTITIES section with group 67 = 1) are counted as "paper". Each record says whether a
+CAD program shows it: its layer on and thawed and no insertion around it on a frozen layer
+(a frozen insertion hides all it holds, an insertion on a layer that is off only what takes
+its layer), and "frozen_by" names the outermost frozen layer of the insertions around it.
+ACI 7 is the reader's light grey, #d7dde5. Empty texts draw nothing and are
 left out. A file that declares no version but is written with subclass markers (GDAL's
 attrib.dxf) is read as DXF 2000, which ezdxf's DXF 12 loader would not parse.
 """
@@ -43,9 +47,20 @@ def describe(name):
     ctx.current_layout_properties.set_colors("#1e2227", GREY)
     out = {"lines": [], "texts": [], "points": [], "hatches": [], "unsupported": Counter()}
 
+    def shown(name):
+        layer = doc.layers.get(name) if doc.layers.has_entry(name) else None
+        return layer is None or (layer.is_on() and not layer.is_frozen())
+
+    def frozen(name):
+        return doc.layers.has_entry(name) and doc.layers.get(name).is_frozen()
+
+    frozen_by = [None]
+
     def props(e):
         p = ctx.resolve_all(e)
-        return {"layer": p.layer, "color": p.color[:7].lower()}
+        by = frozen_by[-1]
+        return {"layer": p.layer, "color": p.color[:7].lower(), "frozen_by": by,
+                "visible": by is None and shown(p.layer)}
 
     def emit(e):
         t = e.dxftype()
@@ -83,15 +98,20 @@ def describe(name):
     def walk(entities):
         for e in entities:
             if e.dxftype() == "INSERT":
-                ctx.push_state(ctx.resolve_all(e))
+                p = ctx.resolve_all(e)
+                by = frozen_by[-1] or (p.layer if frozen(p.layer) else None)
+                ctx.push_state(p)
+                frozen_by.append(by)
                 for a in e.attribs:
                     emit(a)
                 walk(e.virtual_entities())
+                frozen_by.pop()
                 ctx.pop_state()
             else:
                 emit(e)
 
-    walk(list(doc.modelspace()) + list(doc.layouts.active_layout()))
+    walk(list(doc.modelspace()))
+    out["paper"] = len(list(doc.layouts.active_layout()))
     layers = [[l.dxf.name, l.is_on() and not l.is_frozen()] for l in doc.layers]
     out["layers"] = layers
     return out

@@ -4,6 +4,7 @@
 // finds its drawing closed or its perimeter changed.
 #include <QComboBox>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -188,6 +189,8 @@ class TestConfrontantesCommand : public QObject {
   void saveChecks();
   void marksAndHeights_data();
   void marksAndHeights();
+  void scaleCaptionSaysWhere_data();
+  void scaleCaptionSaysWhere();
 };
 
 void TestConfrontantesCommand::wholeRoad() {
@@ -507,6 +510,46 @@ void TestConfrontantesCommand::marksAndHeights() {
   QCOMPARE(WindowTest::history(*w).last(), kTitle + " — " + saved);
   for (const CadCanvas::TextLabel& t : c->textLabels)
     if (t.infoRole.startsWith(QLatin1String("confrontante_1_"))) QCOMPARE(t.height, height);
+}
+
+void TestConfrontantesCommand::scaleCaptionSaysWhere_data() {
+  QTest::addColumn<QString>("blockScale");  // the identification block's; empty: no block
+  QTest::addColumn<double>("pointScale");   // the point labels' scale
+  QTest::addColumn<QString>("caption");
+  QTest::newRow("no block, the point labels' scale")
+      << QString() << 1000.0
+      << "Trechos referentes à escala 1:1000 (a da Pontuação Automática ou Individual)";
+  QTest::newRow("the block's scale first")
+      << "1:2.000" << 1000.0
+      << "Trechos referentes à escala 1:2000 (lida do Bloco de Identificação)";
+  QTest::newRow("a block without a scale, the point labels'")
+      << "" << 500.0
+      << "Trechos referentes à escala 1:500 (a da Pontuação Automática ou Individual)";
+  QTest::newRow("no scale anywhere")
+      << QString() << 0.0
+      << "Trechos referentes à escala 1:2000 (padrão: o desenho não tem escala no Bloco de "
+         "Identificação nem na Pontuação)";
+}
+
+// The neighbours dialog names where the scale of its texts came from.
+void TestConfrontantesCommand::scaleCaptionSaysWhere() {
+  QFETCH(QString, blockScale);
+  QFETCH(double, pointScale);
+  QFETCH(QString, caption);
+  MrvdTestResponder responder;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = fixture(*w);
+  c->pontuacaoEscala = pointScale;
+  if (!blockScale.isNull()) {
+    CadCanvas::PropertyInfoBlock b;
+    b.escala = blockScale;
+    c->infoBlocks.push_back(b);
+  }
+  ConfrontantesDialog* d = pickAndMark(*w, c, {0, 5});
+  QVERIFY(d);
+  QCOMPARE(d->findChild<QLabel*>("scaleCaptionLabel")->text(), caption);
+  d->close();
 }
 
 QTEST_MAIN(TestConfrontantesCommand)

@@ -186,6 +186,9 @@ void TstInfoBlockEditor::camposDoFormulario() {
   QCOMPARE(e->ccir->text(), QStringLiteral("987.654.321.098-7"));
   QCOMPARE(e->cns->text(), QStringLiteral("12.000-6"));
   QVERIFY(e->semProprietarios->isVisible());
+  QCOMPARE(e->bioma->toolTip(),
+           QStringLiteral("Bioma do imóvel (IBGE — Limite dos Biomas 1:250.000): escreva o nome, "
+                          "ex.: Mata Atlântica."));
   // Typing as a user does: the CCIR regroups on every key, CNS and scale when editing ends.
   e->ccir->clear();
   e->ccir->setFocus();

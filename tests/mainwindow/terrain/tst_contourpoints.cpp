@@ -109,8 +109,7 @@ print(json.dumps(out))
   }
   QVERIFY(WindowTest::history(*w).contains(
       QStringLiteral("Curvas de nível → %1 ponto(s) com cota na camada %2 (um a cada 5,0 m). Já "
-                     "valem para Curvas de "
-                     "Nível, MDT, Zedurizure e Dodu.")
+                     "valem para as Curvas de Nível e o MDT (Ferramentas › Curvas de Nível...).")
           .arg(want.size())
           .arg(kLayer)));
 }

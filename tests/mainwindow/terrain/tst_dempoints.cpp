@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -126,6 +127,7 @@ class TstDemPoints : public QObject {
   void preselection_data();
   void preselection();
   void elevationBounds();
+  void noDemSaysHow();
 };
 
 void TstDemPoints::asGdal_data() {
@@ -177,6 +179,19 @@ void TstDemPoints::asGdal() {
     worst = std::max(worst, std::fabs(p.elevation - want[i].toArray()[2].toDouble()));
   }
   QVERIFY2(worst < 1e-3, qPrintable(QString::number(worst)));
+  double lo = 1e300, hi = -1e300;
+  for (const QJsonValue& v : want) {
+    lo = std::min(lo, v.toArray()[2].toDouble());
+    hi = std::max(hi, v.toArray()[2].toDouble());
+  }
+  const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+  QCOMPARE(WindowTest::history(*w).last(),
+           QStringLiteral("MDE → %1 ponto(s) com cota (%2 a %3 m) na camada %4, um a cada %5 m. "
+                          "Já valem para as Curvas de Nível e o MDT (Ferramentas › Curvas de "
+                          "Nível...).")
+               .arg(want.size())
+               .arg(br.toString(lo, 'f', 2), br.toString(hi, 'f', 2), kLayer,
+                    br.toString(step, 'f', 0)));
 }
 
 void TstDemPoints::nothingKeptKeepsLayer() {
@@ -348,6 +363,21 @@ d = None
   QCOMPARE(c->surveyPoints[1].name, QStringLiteral("MDE2"));
   QCOMPARE(c->surveyPoints[1].x, 700025.0);
   QCOMPARE(c->surveyPoints[1].elevation, -1000.0);
+}
+
+// Without an elevation model the warning says how this program takes one in.
+void TstDemPoints::noDemSaysHow() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  MrvdTestResponder r;
+  r.button(QMessageBox::Ok);
+  w->demPoints();
+  QCOMPARE(r.calls().size(), 1);
+  QCOMPARE(r.calls().at(0).text,
+           QStringLiteral("Coloque antes o MDE/DEM no desenho: arraste o arquivo .tif para dentro "
+                          "da janela.\n\nNo programa que processou o voo do drone, exporte o "
+                          "MDE/DEM em GeoTIFF."));
+  QCOMPARE(r.pending(), 0);
 }
 
 QTEST_MAIN(TstDemPoints)
