@@ -62,7 +62,7 @@ Found find(const QList<Row>& rows, const Labels& labels) {
     if (empty[k].isEmpty()) continue;
     items += QStringLiteral("\n\n• %1 em branco%2: ")
                  .arg(columns[k].label,
-                      columns[k].measure ? QStringLiteral(" (vai 0 na planilha)") : QString()) +
+                      columns[k].measure ? QStringLiteral(" (sairia 0 na planilha)") : QString()) +
              listed(empty[k]);
   }
   if (!unmeasured.isEmpty())

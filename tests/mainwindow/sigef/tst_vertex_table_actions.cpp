@@ -277,14 +277,15 @@ void TstVertexTableActions::plottedExport() {
   const int before = WindowTest::history(*w_).size();
   QTest::mouseClick(button(e, QStringLiteral("Exportar ODS (SIGEF)")), Qt::LeftButton);
   QCOMPARE(r.pending(), 0);
-  QCOMPARE(r.calls().at(0).text,
-           QStringLiteral(
-               "A planilha iria ao SIGEF com células obrigatórias em branco ou vértices sem "
-               "medição:\n\n• Sigma long em branco (vai 0 na planilha): P1, P2, P3\n\n• Sigma "
-               "lat em branco (vai 0 na planilha): P1, P2, P3\n\n• Sigma h em branco (vai 0 na "
-               "planilha): P1, P2, P3\n\n• Método Posicionamento em branco: P1, P2, P3\n\nO "
-               "programa não preenche nada: corrija a tabela ou grave a planilha com essas "
-               "linhas como estão.\n\nGravar a planilha assim mesmo?"));
+  QCOMPARE(
+      r.calls().at(0).text,
+      QStringLiteral(
+          "A planilha iria ao SIGEF com células obrigatórias em branco ou vértices sem "
+          "medição:\n\n• Sigma long em branco (sairia 0 na planilha): P1, P2, P3\n\n• Sigma "
+          "lat em branco (sairia 0 na planilha): P1, P2, P3\n\n• Sigma h em branco (sairia 0 na "
+          "planilha): P1, P2, P3\n\n• Método Posicionamento em branco: P1, P2, P3\n\nO "
+          "programa não preenche nada: corrija a tabela ou grave a planilha com essas "
+          "linhas como estão.\n\nGravar a planilha assim mesmo?"));
   QCOMPARE(r.calls().at(1).title, QStringLiteral("Exportar planilha SIGEF (ODS)"));
   QCOMPARE(r.calls().at(2).text.section(QLatin1Char('\n'), 0, 1),
            QStringLiteral("Planilha gerada com 3 vértice(s):\n") + ods);
