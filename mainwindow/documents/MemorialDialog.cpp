@@ -94,11 +94,20 @@ MemorialDialog::MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const 
   bairro = line(QStringLiteral("Bairro:"), block.localizacao);
   estado =
       line(QStringLiteral("Estado:"), block.estado.isEmpty() ? proposals.estado : block.estado);
-  // The SIGEF models state the area SIGEF certifies, the simple ones the plane area; a
-  // proposal the user has not changed follows the model.
+  // The SIGEF models state the area SIGEF certifies, and their closing paragraph says it is
+  // the SGL one: that area of the table's vertices, also when the identification block holds
+  // the plane area its perimeter pick computed. The simple ones state the block's or the
+  // table's plane area. A proposal the user has not changed follows the model.
   const auto areaFor = [block, areaM2, sgl = proposals.sglAreaM2](int id) {
-    return areaInicial(block.areaTotal, modeloSigef(id) && sgl > 0 ? sgl : areaM2);
+    if (modeloSigef(id) && sgl > 0) return brGrouped(sgl / 10000.0, 4) + QStringLiteral(" ha");
+    return areaInicial(block.areaTotal, areaM2);
   };
+  if (temDigitoNaoZero(block.areaTotal)) {
+    areaDoBloco = areaInicial(block.areaTotal, areaM2);
+    blocoNoPlanoUtm = areaDoBloco == brGrouped(areaM2 / 10000.0, 4) + QStringLiteral(" ha");
+  }
+  if (proposals.sglAreaM2 > 0)
+    areaSgl = brGrouped(proposals.sglAreaM2 / 10000.0, 4) + QStringLiteral(" ha");
   area = line(QStringLiteral("Área:"), areaFor(modelo->currentData().toInt()));
   connect(modelo, &QComboBox::currentIndexChanged, this,
           [this, areaFor, proposed = area->text()]() mutable {

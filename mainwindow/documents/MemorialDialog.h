@@ -47,6 +47,12 @@ class MemorialDialog : public QDialog {
   QWidget *blocoAssinatura = nullptr, *formAssinatura = nullptr;
   QLabel* dica = nullptr;
 
+  // The areas the property's documents may state: the identification block's (which the
+  // sheet's stamp shows; empty when it holds none), whether it is the table's UTM plane area,
+  // and the SGL area of the table's vertices (empty when the table gives none).
+  QString areaDoBloco, areaSgl;
+  bool blocoNoPlanoUtm = false;
+
   QString timbrado;  // letterhead path, empty for plain paper
   QString pfxPath;
   QList<PdfSignCrypto::Certificate> certificados;

@@ -218,6 +218,14 @@ void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
   setProjectDocumentsFolder(filePath, drawingName, written.isEmpty() ? QString() : written.first());
   for (const QString& f : written)
     w.appendCommand(QStringLiteral("Gerar Memorial — salvo em ") + f);
+  // Two figures for one property, each said to be what it is.
+  const QString area = data.area.trimmed();
+  if (!written.isEmpty() && MemorialDialog::modeloSigef(data.modelo) && area == d.areaSgl &&
+      !d.areaDoBloco.isEmpty() && d.areaDoBloco != area)
+    w.appendCommand(QStringLiteral("Gerar Memorial — área %1 no SGL, como a calcula o SIGEF; o "
+                                   "Bloco de Identificação (carimbo da planta) traz %2%3")
+                        .arg(area, d.areaDoBloco,
+                             d.blocoNoPlanoUtm ? QStringLiteral(", do plano UTM") : QString()));
 
   QMessageBox box(&w);
   box.setWindowTitle(kTitulo);

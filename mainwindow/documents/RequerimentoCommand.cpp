@@ -62,18 +62,25 @@ Requerimento::Notificado notificadoDoTrecho(const CadCanvas::ConfrontanteEntry& 
   n.nome = e.tipoPessoa == ConfrontanteKinds::Juridica ? names.value(0)
                                                        : names.join(QStringLiteral(" e "));
   const QString numero = e.imovelNumero.trimmed();
-  if (e.divisaTipo == ConfrontanteKinds::EstradaRodovia)
-    n.titulo = e.viaTitulo();
-  else if (e.divisaTipo == ConfrontanteKinds::CursoDagua)
-    n.titulo = e.cursoTitulo();
-  else if (e.imovelTipo == ConfrontanteKinds::Posse)
-    n.titulo = QStringLiteral("Posse");
+  QString imovel;
+  if (e.imovelTipo == ConfrontanteKinds::Posse)
+    imovel = QStringLiteral("Posse");
   else if (e.imovelTipo == ConfrontanteKinds::Transcricao)
-    n.titulo =
+    imovel =
         numero.isEmpty() ? QStringLiteral("Transcrição") : QStringLiteral("Transc. %1").arg(numero);
   else
-    n.titulo =
-        numero.isEmpty() ? QStringLiteral("Matrícula") : QStringLiteral("Mat. %1").arg(numero);
+    imovel = numero.isEmpty() ? QStringLiteral("Matrícula") : QStringLiteral("Mat. %1").arg(numero);
+  if (e.divisaTipo == ConfrontanteKinds::EstradaRodovia) {
+    n.titulo = e.viaTitulo();
+  } else if (e.divisaTipo == ConfrontanteKinds::CursoDagua) {
+    // The neighbour across the watercourse is a property like any other: its registration,
+    // as the consent letter prints it, goes after the watercourse.
+    n.titulo = e.cursoTitulo();
+    if (!numero.isEmpty() || e.imovelTipo == ConfrontanteKinds::Posse)
+      n.titulo += QStringLiteral(", ") + imovel;
+  } else {
+    n.titulo = imovel;
+  }
   const QString address =
       CadCanvas::ConfrontanteEntry::splitSemicolon(e.endereco).value(0).trimmed();
   static const QRegularExpression cep(
@@ -160,9 +167,13 @@ Requerimento::Data requerimentoDoDesenho(CadCanvas* c, const std::vector<QPointF
   } else {
     for (const CadCanvas::ConfrontanteEntry& e : entries) {
       Requerimento::Notificado n = notificadoDoTrecho(e);
+      // A request stored before the watercourse's title named the property across it.
+      const QString oldTitle =
+          e.divisaTipo == ConfrontanteKinds::CursoDagua ? e.cursoTitulo() : n.titulo;
       for (const Requerimento::Notificado& was : old.confrontantes) {
         if (was.nome.compare(n.nome, Qt::CaseInsensitive) != 0 ||
-            was.titulo.compare(n.titulo, Qt::CaseInsensitive) != 0)
+            (was.titulo.compare(n.titulo, Qt::CaseInsensitive) != 0 &&
+             was.titulo.compare(oldTitle, Qt::CaseInsensitive) != 0))
           continue;
         if (!was.endereco.isEmpty()) n.endereco = was.endereco;
         if (!was.bairro.isEmpty()) n.bairro = was.bairro;

@@ -398,7 +398,10 @@ PointDialogUi buildPointDialogUi(QDialog& dialog, QVBoxLayout* layout, bool auto
   }
 
   // Footer: placed by the caller below the content.
-  ui.footer = new QWidget;
+  // Made inside the dialog, so that the go button below becomes the dialog's own default:
+  // a default set on a button without a dialog is forgotten, and Enter then presses whichever
+  // button had the focus first (the mode toggle).
+  ui.footer = new QWidget(&dialog);
   ui.footer->setObjectName(QStringLiteral("ptFooter"));
   ui.footer->setAttribute(Qt::WA_StyledBackground, true);
   auto* foot = new QHBoxLayout(ui.footer);
@@ -411,10 +414,10 @@ PointDialogUi buildPointDialogUi(QDialog& dialog, QVBoxLayout* layout, bool auto
   ui.goButton = new QPushButton(automatic ? QStringLiteral("Gerar pontos")
                                           : QStringLiteral("Começar a pontuar"));
   ui.goButton->setObjectName(QStringLiteral("ptGo"));
-  ui.goButton->setDefault(true);
   foot->addWidget(ui.summaryLabel, 1);
   foot->addWidget(ui.cancelButton);
   foot->addWidget(ui.goButton);
+  ui.goButton->setDefault(true);
   QObject::connect(ui.cancelButton, &QPushButton::clicked, &dialog, &QDialog::reject);
   return ui;
 }

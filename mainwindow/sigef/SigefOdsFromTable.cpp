@@ -12,6 +12,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/UtmZone.h"
+#include "mainwindow/sigef/SigefSheetGaps.h"
 #include "mainwindow/sigef/TableCells.h"
 #include "mainwindow/stamps/UfDoCarimbo.h"
 #include "sigef/SigefExport.h"
@@ -89,6 +90,39 @@ QString listed(const QStringList& names) {
   QString s = names.mid(0, 8).join(QStringLiteral(", "));
   if (names.size() > 8) s += QStringLiteral("… (%1)").arg(names.size());
   return s;
+}
+
+// The rows the sheet will hold (the blank ones are left out) with the cells it needs.
+QList<SigefSheetGaps::Row> gapRows(QTableWidget* table, const Columns& c) {
+  QList<SigefSheetGaps::Row> rows;
+  for (int r = 0; r < table->rowCount(); ++r) {
+    if (rowIsEmpty(table, r)) continue;
+    SigefSheetGaps::Row g;
+    g.number = r + 1;
+    g.doubt = rowHasDoubt(table, r);
+    g.vertice = text(table, r, c.name);
+    g.sigmaLong = text(table, r, c.sLon);
+    g.sigmaLat = text(table, r, c.sLat);
+    g.h = text(table, r, c.h);
+    g.sigmaH = text(table, r, c.sH);
+    g.metodo = text(table, r, c.method);
+    g.tipoLimite = text(table, r, c.limit);
+    rows << g;
+  }
+  return rows;
+}
+
+SigefSheetGaps::Labels gapLabels(const Columns& c) {
+  const auto l = [&](const char* sigef, const char* plain) {
+    return QString::fromUtf8(c.sigef ? sigef : plain);
+  };
+  return {l("Vértice", "De"),
+          l("Sigma long", "Sigma X"),
+          l("Sigma lat", "Sigma Y"),
+          l("h", "Altitude"),
+          l("Sigma h", "Sigma Z"),
+          l("Método Posicionamento", "Método"),
+          l("Tipo Limite", "Tipo Limite")};
 }
 
 }  // namespace
@@ -259,6 +293,17 @@ bool MainWindow::exportSigefOdsFromTable(QTableWidget* table, const QStringList&
     }
   }
 
+  // Nothing goes to SIGEF blank or as a measurement it never was without the user's word.
+  const SigefSheetGaps::Found gaps = SigefSheetGaps::find(gapRows(table, c), gapLabels(c));
+  if (!gaps.question.isEmpty() &&
+      MrvdMsg::question(this, kTitle, gaps.question, QMessageBox::Yes | QMessageBox::No,
+                        QMessageBox::No) != QMessageBox::Yes) {
+    appendCommand(
+        QStringLiteral("Exportar ODS (SIGEF) — cancelado: células obrigatórias em branco ou "
+                       "vértices sem medição"));
+    return false;
+  }
+
   const QString uf = ufDoCarimbo(drawing);
   if (!uf.isEmpty()) {
     double lon = 0, lat = 0;
@@ -306,6 +351,11 @@ bool MainWindow::exportSigefOdsFromTable(QTableWidget* table, const QStringList&
     appendCommand(QStringLiteral("Exportar ODS (SIGEF) — %1 linha(s) em branco ignorada(s): %2")
                       .arg(emptyRows.size())
                       .arg(rowNumbers(emptyRows)));
+  if (!gaps.question.isEmpty())
+    appendCommand(QStringLiteral("Exportar ODS (SIGEF) — gravada como estava: %1 linha(s) com "
+                                 "célula obrigatória em branco, %2 vértice(s) sem medição")
+                      .arg(gaps.incompleteRows)
+                      .arg(gaps.unmeasuredRows));
   // The writer's notice (the built-in model stood in for the official one) is kept, not lost.
   if (!error.isEmpty()) appendCommand(QStringLiteral("Exportar ODS (SIGEF) — ") + error);
   MrvdMsg::information(

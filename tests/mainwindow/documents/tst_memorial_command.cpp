@@ -433,21 +433,28 @@ void TstMemorialCommand::defaultsFromTheDrawing_data() {
   QTest::addColumn<QString>("situacao");  // the SIGEF memory's last "Situação", "" for none
   QTest::addColumn<QString>("estado");
   QTest::addColumn<QString>("matricula");
+  QTest::addColumn<bool>("pickedArea");  // the block holds the plane area its pick computed
   QTest::newRow("a perimeter in Minas Gerais, nothing known") << ""
                                                               << ""
                                                               << ""
                                                               << "M.G."
-                                                              << "Posse";
+                                                              << "Posse" << false;
   QTest::newRow("the SIGEF memory: registered properties") << ""
                                                            << ""
                                                            << "Imóvel Registrado"
                                                            << "M.G."
-                                                           << "";
+                                                           << "" << false;
   QTest::newRow("the identification block wins") << "MG"
                                                  << "4.321"
                                                  << "Imóvel Registrado"
                                                  << "MG"
-                                                 << "4.321";
+                                                 << "4.321" << false;
+  QTest::newRow("the block's plane area: the SIGEF models still state the SGL one")
+      << "MG"
+      << "4.321"
+      << ""
+      << "MG"
+      << "4.321" << true;
 }
 
 // A perimeter near Lavras (MG) in zone 23: the dialog proposes the state of its centroid and
@@ -460,6 +467,7 @@ void TstMemorialCommand::defaultsFromTheDrawing() {
   QFETCH(QString, situacao);
   QFETCH(QString, estado);
   QFETCH(QString, matricula);
+  QFETCH(bool, pickedArea);
   QTemporaryDir out;
   const QString memory = out.filePath("sigef-memoria.json");
   qputenv("MARVENDO_SIGEF_MEMORIA", memory.toUtf8());
@@ -540,6 +548,11 @@ print(json.dumps({"rows": out, "sgl": sgl}))
   b.imovel = QStringLiteral("Sítio Ribeirão");
   b.estado = blockState;
   b.matricula = blockMatricula;
+  const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+  // "Selecionar perímetro no desenho" writes the plane area as "h,hhhhha | m.mmm,mmm²".
+  if (pickedArea)
+    b.areaTotal =
+        br.toString(plane / 10000.0, 'f', 4) + "ha | " + br.toString(plane, 'f', 2) + "m²";
   c->infoBlocks.push_back(b);
   QList<QStringList> rows;
   const QJsonArray cells = o["rows"].toArray();
@@ -564,6 +577,7 @@ print(json.dumps({"rows": out, "sgl": sgl}))
   r.path(out.filePath("memorial.docx"));
   r.button(QMessageBox::Ok);
   QStringList seen;
+  const int before = WindowTest::history(*w).size();
   runOnTable(
       *w, t.get(),
       [&](MemorialDialog* d) {
@@ -584,7 +598,24 @@ print(json.dumps({"rows": out, "sgl": sgl}))
   const QString text = docxText(out.filePath("memorial.docx"));
   QVERIFY2(text.contains(QStringLiteral("Meridiano Central nº 45°00', fuso 23 S, tendo")),
            qPrintable(text));
-  QVERIFY2(text.contains(ha(o["sgl"].toDouble())), qPrintable(text));
+  // The figure and the closing paragraph agree: the SGL area in the fields and in the area
+  // table, the plane one nowhere.
+  const QString sglHa = br.toString(o["sgl"].toDouble() / 10000.0, 'f', 4);
+  QVERIFY2(text.contains("com área de " + sglHa + " ha, neste"), qPrintable(text));
+  QVERIFY2(text.contains("Área hectares\n" + sglHa + " ha\n"), qPrintable(text));
+  QVERIFY2(!text.contains(br.toString(plane / 10000.0, 'f', 4)), qPrintable(text));
+  QVERIFY2(text.contains("e a área no Sistema Geodésico Local (SGL), como a calcula o SIGEF."),
+           qPrintable(text));
+  // The stamp's other figure is named in the history, with its system.
+  QStringList expected{"Gerar Memorial — salvo em " + out.filePath("memorial.docx")};
+  if (pickedArea)
+    expected << "Gerar Memorial — área " + ha(o["sgl"].toDouble()) +
+                    " no SGL, como a calcula o SIGEF; o Bloco de Identificação (carimbo da "
+                    "planta) traz " +
+                    ha(plane) + ", do plano UTM";
+  QStringList lines = WindowTest::newLines(*w, before);
+  lines.removeAll(QString());
+  QCOMPARE(lines, expected);
   qunsetenv("MARVENDO_SIGEF_MEMORIA");
 }
 

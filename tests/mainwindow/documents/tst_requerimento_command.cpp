@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include "base/MrvdTestResponder.h"
+#include "canvas/ConfrontanteKinds.h"
+#include "documents/Requerimento.h"
 #include "mainwindow/documents/RequerimentoCommand.h"
 #include "mainwindow/documents/RequerimentoDialog.h"
 #include "tests/common/RunTool.h"
@@ -56,6 +58,7 @@ class TstRequerimentoCommand : public QObject {
   void fileName_data();
   void fileName();
   void saveThenCancelThenGenerate();
+  void watercourseNeighbour();
   void ownersCommand();
   void ownersTitle_data();
   void ownersTitle();
@@ -77,6 +80,23 @@ void TstRequerimentoCommand::parties_data() {
                          << QStringList{"Posse", "Rui", "", "", ""};
   QTest::newRow("transcription without number")
       << entry("Rui", 0, 1, "", 0, "") << QStringList{"Transcrição", "Rui", "", "", ""};
+  // Across a watercourse: the registration entered for the property beyond it is kept.
+  const auto curso = [](Entry e) {
+    e.cursoTipo = ConfrontanteKinds::Corrego;
+    e.cursoNome = QStringLiteral("Fundo");
+    return e;
+  };
+  QTest::newRow("watercourse, registration across it")
+      << curso(entry("Antônio Pereira Lima", 0, 0, " 5.120 ", 1, ""))
+      << QStringList{"Córrego Fundo, Mat. 5.120", "Antônio Pereira Lima", "", "", ""};
+  QTest::newRow("watercourse, transcription across it")
+      << curso(entry("Rui", 0, 1, "88", 1, ""))
+      << QStringList{"Córrego Fundo, Transc. 88", "Rui", "", "", ""};
+  QTest::newRow("watercourse, posse across it")
+      << curso(entry("Rui", 0, 2, "", 1, ""))
+      << QStringList{"Córrego Fundo, Posse", "Rui", "", "", ""};
+  QTest::newRow("watercourse, nothing entered across it")
+      << curso(entry("Rui", 0, 0, "", 1, "")) << QStringList{"Córrego Fundo", "Rui", "", "", ""};
 }
 
 void TstRequerimentoCommand::parties() {
@@ -232,6 +252,66 @@ void TstRequerimentoCommand::saveThenCancelThenGenerate() {
     QVERIFY2(body.contains(want, Qt::CaseInsensitive), qPrintable(want + "\n" + body));
   QCOMPARE(WindowTest::settings().value("Profissional/codigoIncra").toString(),
            QStringLiteral("XK9"));
+}
+
+// A neighbour across a watercourse, with a request stored when its title was the watercourse
+// alone: the address typed then is carried over, and the document names the registration.
+void TstRequerimentoCommand::watercourseNeighbour() {
+  QTemporaryDir dir;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  c->fusoUtm = 23;
+  c->addPolylines({{{300000, 7400000},
+                    {300000, 7400100},
+                    {300100, 7400100},
+                    {300100, 7400000},
+                    {300000, 7400000}}},
+                  QStringLiteral("0"), true);
+  CadCanvas::PropertyInfoBlock b;
+  b.imovel = "Sítio Boa Vista";
+  b.municipioComarca = "Campinas";
+  b.estado = "SP";
+  b.proprietarios = {{"Ana Prado", "123.456.789-09"}};
+  c->infoBlocks.push_back(b);
+  Entry x = entry("Antônio Pereira Lima", 0, 0, "5.120", ConfrontanteKinds::CursoDagua, "");
+  x.cursoNome = QStringLiteral("Fundo");
+  x.perimeterObjectIndex = 0;
+  x.vertexStart = 1;
+  x.vertexEnd = 2;
+  x.trechoVertexPositions = {{300000, 7400000}, {300000, 7400100}};
+  c->confrontantes = {x};
+  Requerimento::Data stored;
+  Requerimento::Notificado was;
+  was.titulo = QStringLiteral("Córrego Fundo");
+  was.nome = QStringLiteral("Antônio Pereira Lima");
+  was.endereco = QStringLiteral("Rua B, 5");
+  stored.confrontantes = {was};
+  c->requerimentoCri = Requerimento::toJson(stored);
+
+  MrvdTestResponder r;
+  r.button(QMessageBox::Yes).path(dir.filePath("req.docx"));
+  QStringList rows;
+  WindowTest::onNextDialog(QStringLiteral("Gerar Requerimento CRI — Sítio Boa Vista"),
+                           [&](QDialog* d) {
+                             rows = tableRows(d->findChild<QTableWidget*>("reqConfrontantes"));
+                             d->findChild<QPushButton*>("reqGerar")->click();
+                           });
+  w->activateGerarRequerimento();
+  clickPerimeter(*w);
+  QTRY_VERIFY_WITH_TIMEOUT(
+      r.pending() == 0 && WindowTest::history(*w).join('\n').contains("gerado:"),
+      TimeScale::timeout(10000));
+  QCOMPARE(rows, QStringList{"Córrego Fundo, Mat. 5.120|Antônio Pereira Lima|Rua B, 5||"});
+  const RunTool::Result text = RunTool::python(
+      "import sys, docx\nd = docx.Document(sys.argv[1])\n"
+      "sys.stdout.write('\\n'.join(p.text for p in d.paragraphs))",
+      {dir.filePath("req.docx")});
+  const QStringList paragraphs = QString::fromUtf8(text.out).split('\n');
+  const qsizetype at =
+      paragraphs.indexOf(QStringLiteral("1.  Córrego Fundo, Mat. 5.120 – ANTÔNIO PEREIRA LIMA"));
+  QVERIFY2(at >= 0, qPrintable(paragraphs.join('\n')));
+  QCOMPARE(paragraphs.value(at + 1), QStringLiteral("Endereço: Rua B, 5"));
 }
 
 void TstRequerimentoCommand::ownersCommand() {

@@ -98,6 +98,8 @@ void play(QDialog* d, const QStringList& script) {
       site->lineEdit()->selectAll();
       QTest::keyClick(site->lineEdit(), Qt::Key_Delete);
       WindowTest::keyChars(site->lineEdit(), arg);
+    } else if (step == "enter:site") {
+      QTest::keyClick(d->findChild<QComboBox*>("ptSitio")->lineEdit(), Qt::Key_Return);
     } else if (step == "send:off") {
       d->findChild<QCheckBox*>("ptEnviarControle")->click();
     } else if (step == "naomat") {
@@ -192,6 +194,15 @@ void TstAutomaticPoints::numbering_data() {
   const QStringList toNew{"code", "name:RRRR-V-0041", "site:Fazenda Nova", "go"};
   QTest::newRow("ring into a new site")
       << true << Ranges{} << toNew << QStringList{} << range("RRRR-V-", 41, 48)
+      << QStringList{made8,
+                     "Controle de Pontuação — sítio \"Fazenda Nova\" (novo): V RRRR-V-0041 a 0048 "
+                     "(faixa nova)"}
+      << QStringList{"Fazenda Nova|RRRR|V|41|48|"} << "";
+  // Enter in the site box presses the go button and leaves the code mode as it was.
+  QTest::newRow("Enter in the site box")
+      << true << Ranges{}
+      << QStringList{"code", "name:RRRR-V-0041", "site:Fazenda Nova", "enter:site", "cancel"}
+      << QStringList{} << range("RRRR-V-", 41, 48)
       << QStringList{made8,
                      "Controle de Pontuação — sítio \"Fazenda Nova\" (novo): V RRRR-V-0041 a 0048 "
                      "(faixa nova)"}

@@ -57,6 +57,11 @@ void fillRows(SigefTableParts& p) {
   p.table->item(1, p.column("Descritivo"))->setData(kNeighbourRole, QStringLiteral("MARIA SOUZA"));
 }
 
+// The unnamed vertex is named before the sheet is written, and the user goes on.
+const QString kGapsLine = QStringLiteral(
+    "Exportar ODS (SIGEF) — gravada como estava: 1 linha(s) com célula obrigatória em branco, 0 "
+    "vértice(s) sem medição");
+
 void fillIdentification(SigefTableParts& p, bool complete) {
   if (complete) {
     QTest::keyClicks(p.nome, QStringLiteral("Ana Lima"));
@@ -98,7 +103,7 @@ class TstSigefExportAction : public QObject {
   QStringList exportLines(rlim_t sizeLimit = 0) {
     fillIdentification(*p_, true);
     MrvdTestResponder r;
-    r.path(ods()).button(QMessageBox::Ok);
+    r.button(QMessageBox::Yes).path(ods()).button(QMessageBox::Ok);
     const int before = WindowTest::history(*w_).size();
     if (sizeLimit > 0) {
       FileSizeLimit limit(sizeLimit);
@@ -173,7 +178,7 @@ void TstSigefExportAction::pendingItems() {
 void TstSigefExportAction::learns() {
   QCOMPARE(
       exportLines(),
-      (QStringList{"Exportar ODS (SIGEF) — planilha gravada em " + ods(),
+      (QStringList{kGapsLine, "Exportar ODS (SIGEF) — planilha gravada em " + ods(),
                    "Exportar ODS (SIGEF) — preenchimento automático aprendeu com esta planilha"}));
   QVERIFY(QFile::exists(ods()));
   const QJsonObject expected = QJsonDocument::fromJson(R"({
@@ -196,11 +201,11 @@ void TstSigefExportAction::learns() {
 void TstSigefExportAction::cancelledLearnsNothing() {
   fillIdentification(*p_, true);
   MrvdTestResponder r;
-  r.cancel();
+  r.button(QMessageBox::Yes).cancel();
   const int before = WindowTest::history(*w_).size();
   click();
-  QCOMPARE(r.calls().size(), 1);
-  QCOMPARE(r.calls().at(0).kind, MrvdTestResponder::Kind::SaveFile);
+  QCOMPARE(r.calls().size(), 2);
+  QCOMPARE(r.calls().at(1).kind, MrvdTestResponder::Kind::SaveFile);
   QCOMPARE(WindowTest::newLines(*w_, before), QStringList{});
   QVERIFY(!QFile::exists(memory_));
 }
@@ -215,9 +220,10 @@ void TstSigefExportAction::unreadableMemory_data() {
 void TstSigefExportAction::unreadableMemory() {
   QFETCH(QByteArray, bytes);
   QVERIFY(writeMemory(bytes));
-  QCOMPARE(exportLines(), (QStringList{"Exportar ODS (SIGEF) — planilha gravada em " + ods(),
-                                       "Exportar ODS (SIGEF) — a memória do preenchimento "
-                                       "automático não pôde ser lida; nada foi aprendido"}));
+  QCOMPARE(exportLines(),
+           (QStringList{kGapsLine, "Exportar ODS (SIGEF) — planilha gravada em " + ods(),
+                        "Exportar ODS (SIGEF) — a memória do preenchimento "
+                        "automático não pôde ser lida; nada foi aprendido"}));
   QVERIFY2(memoryUnchanged(), "the memory file changed");
 }
 
@@ -233,12 +239,13 @@ void TstSigefExportAction::memoryWriteFails() {
   const qint64 memorySize = QFileInfo(memory_).size();
   const QStringList lines = exportLines(rlim_t(memorySize - 1000));
   QVERIFY2(QFileInfo(ods()).size() < memorySize - 1000, "the spreadsheet must fit under the limit");
-  QCOMPARE(lines.size(), 2);
-  QCOMPARE(lines.at(0), "Exportar ODS (SIGEF) — planilha gravada em " + ods());
-  QVERIFY2(lines.at(1).startsWith(QStringLiteral("Exportar ODS (SIGEF) — não foi possível gravar a "
+  QCOMPARE(lines.size(), 3);
+  QCOMPARE(lines.at(0), kGapsLine);
+  QCOMPARE(lines.at(1), "Exportar ODS (SIGEF) — planilha gravada em " + ods());
+  QVERIFY2(lines.at(2).startsWith(QStringLiteral("Exportar ODS (SIGEF) — não foi possível gravar a "
                                                  "memória do preenchimento automático: ")) &&
-               lines.at(1).size() > 90,
-           qPrintable(lines.at(1)));
+               lines.at(2).size() > 90,
+           qPrintable(lines.at(2)));
   QVERIFY2(memoryUnchanged(), "the memory file changed");
 }
 

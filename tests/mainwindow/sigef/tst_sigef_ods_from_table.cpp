@@ -52,6 +52,35 @@ QStringList sigefRow(const QString& name, int k, const QString& h = QStringLiter
           QStringLiteral("Por Cerca")};
 }
 
+// Four rows with the method left blank; the last two computed by the program (an offset
+// vertex, a trimmed corner): height 0,000 and sigmas 0,00.
+Rows computedVertices() {
+  Rows r;
+  for (int k = 0; k < 4; ++k) {
+    r << sigefRow(QStringLiteral("QXZA-V-%1").arg(k + 1), k);
+    r[k][7] = QString();
+    if (k < 2) continue;
+    r[k][2] = r[k][4] = r[k][6] = QStringLiteral("0,00");
+    r[k][5] = QStringLiteral("0,000");
+  }
+  return r;
+}
+
+QString gapsQuestion(const QString& items) {
+  return QStringLiteral(
+             "A planilha iria ao SIGEF com células obrigatórias em branco ou vértices sem "
+             "medição:") +
+         items +
+         QStringLiteral(
+             "\n\nO programa não preenche nada: corrija a tabela ou grave a planilha "
+             "com essas linhas como estão.\n\nGravar a planilha assim mesmo?");
+}
+
+const QString kComputedItems = QStringLiteral(
+    "\n\n• Método Posicionamento em branco: QXZA-V-1, QXZA-V-2, QXZA-V-3, QXZA-V-4"
+    "\n\n• Altitude ou sigmas zerados (h 0,000 ou sigmas 0,00), sem medição — em geral vértices "
+    "calculados, sem ponto levantado: QXZA-V-3, QXZA-V-4");
+
 SigefExport::IdentificationData ident() {
   return SigefIdentificationSample::complete();
 }
@@ -156,6 +185,7 @@ void TstSigefOdsFromTable::writtenFile_data() {
   QTest::addColumn<QList<int>>("doubtRows");
   QTest::addColumn<Rows>("sheet");  // the perimeter sheet's vertex rows expected
   QTest::addColumn<QStringList>("history");
+  QTest::addColumn<QString>("gaps");  // the question about blank and unmeasured cells, answered Sim
 
   Rows rows;
   for (int k = 0; k < 5; ++k)
@@ -186,7 +216,20 @@ void TstSigefOdsFromTable::writtenFile_data() {
   QTest::newRow("sigef layout, empty row, doubt row, unnamed vertex")
       << kSigef << rows << QList<int>{3} << sheet
       << QStringList{"Exportar ODS (SIGEF) — 1 linha(s) em branco ignorada(s): 3",
-                     "Exportar ODS (SIGEF) — planilha gravada em %1"};
+                     "Exportar ODS (SIGEF) — gravada como estava: 1 linha(s) com célula "
+                     "obrigatória em branco, 0 vértice(s) sem medição",
+                     "Exportar ODS (SIGEF) — planilha gravada em %1"}
+      << gapsQuestion(QStringLiteral("\n\n• Vértice em branco: linha 6"));
+
+  // Going on writes the rows exactly as they are: no method, heights and sigmas of zero.
+  Rows computedSheet;
+  for (const QStringList& r : computedVertices()) computedSheet << r;
+  QTest::newRow("blank method and computed vertices, Sim")
+      << kSigef << computedVertices() << QList<int>{} << computedSheet
+      << QStringList{"Exportar ODS (SIGEF) — gravada como estava: 4 linha(s) com célula "
+                     "obrigatória em branco, 2 vértice(s) sem medição",
+                     "Exportar ODS (SIGEF) — planilha gravada em %1"}
+      << gapsQuestion(kComputedItems);
 
   // The plain layout: degree-sign coordinates, its own column names, matrícula without CNS
   // and a short altitude asked nothing.
@@ -220,7 +263,8 @@ void TstSigefOdsFromTable::writtenFile_data() {
                               "Por Cerca"};
   }
   QTest::newRow("plain layout") << kPlain << plain << QList<int>{} << plainSheet
-                                << QStringList{"Exportar ODS (SIGEF) — planilha gravada em %1"};
+                                << QStringList{"Exportar ODS (SIGEF) — planilha gravada em %1"}
+                                << QString();
 }
 
 void TstSigefOdsFromTable::writtenFile() {
@@ -229,17 +273,24 @@ void TstSigefOdsFromTable::writtenFile() {
   QFETCH(QList<int>, doubtRows);
   QFETCH(Rows, sheet);
   QFETCH(QStringList, history);
+  QFETCH(QString, gaps);
   auto t = makeTable(headers, rows);
   for (int r : doubtRows) t->item(r, 5)->setData(kDoubtRole, QStringLiteral("P1;P2"));
   const QString path = dir_->filePath(QStringLiteral("planilha.ods"));
   MrvdTestResponder resp;
   const int doubt = doubtRows.isEmpty() ? 0 : 1;
   if (doubt) resp.button(QMessageBox::Yes);
+  if (!gaps.isEmpty()) resp.button(QMessageBox::Yes);
   resp.path(path).button(QMessageBox::Ok);
   const int before = WindowTest::history(*w_).size();
   QVERIFY(w_->exportSigefOdsFromTable(t.get(), headers, ident()));
   QCOMPARE(resp.pending(), 0);
-  QCOMPARE(resp.calls().size(), 2 + doubt);
+  const int asked = doubt + (gaps.isEmpty() ? 0 : 1);
+  if (!gaps.isEmpty()) {
+    QCOMPARE(resp.calls().at(doubt).title, QStringLiteral("Exportar ODS (SIGEF)"));
+    QCOMPARE(resp.calls().at(doubt).text, gaps);
+  }
+  QCOMPARE(resp.calls().size(), 2 + asked);
   if (doubt) {
     QCOMPARE(resp.calls().at(0).title, QStringLiteral("Exportar planilha SIGEF"));
     QCOMPARE(
@@ -249,8 +300,8 @@ void TstSigefOdsFromTable::writtenFile() {
             "Clique com o botão direito na linha para escolher a altitude antes.\n\n"
             "Exportar mesmo assim, com esses valores em branco?"));
   }
-  QCOMPARE(resp.calls().at(doubt).kind, MrvdTestResponder::Kind::SaveFile);
-  QCOMPARE(resp.calls().at(doubt + 1).text,
+  QCOMPARE(resp.calls().at(asked).kind, MrvdTestResponder::Kind::SaveFile);
+  QCOMPARE(resp.calls().at(asked + 1).text,
            QStringLiteral("Planilha gerada com %1 vértice(s):\n%2\n\nEsta planilha reproduz a aba "
                           "de perímetro confirmada em "
                           "memoriais reais do SIGEF. Antes do primeiro envio real, confira-a com a "
@@ -390,6 +441,12 @@ void TstSigefOdsFromTable::refusals_data() {
         << kPlain << r << QList<int>{} << QString() << QStringList{"Exportar planilha SIGEF (ODS)"}
         << QString() << QStringList{};
   }
+  QTest::newRow("blank method and computed vertices, Não writes nothing")
+      << kSigef << computedVertices() << QList<int>{} << QString() << QStringList{invalidTitle}
+      << gapsQuestion(kComputedItems)
+      << QStringList{
+             "Exportar ODS (SIGEF) — cancelado: células obrigatórias em branco ou "
+             "vértices sem medição"};
   QTest::newRow("stamp in SP, points in MG")
       << kSigef
       << Rows{{"P1", "44 00 00,000 W", "0,01", "19 00 00,000 S", "0,01", "800,123", "0,02", "PG1",

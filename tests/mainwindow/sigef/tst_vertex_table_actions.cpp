@@ -259,7 +259,8 @@ void TstVertexTableActions::sigefTableRefusals() {
 
 void TstVertexTableActions::plottedExport() {
   // The plotted SIGEF table exports with the identification defaults: no identification
-  // check, nothing learned, the plain spreadsheet questions only.
+  // check, nothing learned, the plain spreadsheet questions only, and the cells it lacks named
+  // before the file is written.
   const QStringList headers{"Vértice", "E/Long", "N/Lat", "h", "Tipo Limite"};
   Rows rows;
   for (int k = 0; k < 3; ++k)
@@ -272,15 +273,26 @@ void TstVertexTableActions::plottedExport() {
   QTemporaryDir dir;
   const QString ods = dir.filePath(QStringLiteral("plotada.ods"));
   MrvdTestResponder r;
-  r.path(ods).button(QMessageBox::Ok);
+  r.button(QMessageBox::Yes).path(ods).button(QMessageBox::Ok);
   const int before = WindowTest::history(*w_).size();
   QTest::mouseClick(button(e, QStringLiteral("Exportar ODS (SIGEF)")), Qt::LeftButton);
   QCOMPARE(r.pending(), 0);
-  QCOMPARE(r.calls().at(0).title, QStringLiteral("Exportar planilha SIGEF (ODS)"));
-  QCOMPARE(r.calls().at(1).text.section(QLatin1Char('\n'), 0, 1),
+  QCOMPARE(
+      r.calls().at(0).text,
+      QStringLiteral(
+          "A planilha iria ao SIGEF com células obrigatórias em branco ou vértices sem "
+          "medição:\n\n• Sigma long em branco (sairia 0 na planilha): P1, P2, P3\n\n• Sigma "
+          "lat em branco (sairia 0 na planilha): P1, P2, P3\n\n• Sigma h em branco (sairia 0 na "
+          "planilha): P1, P2, P3\n\n• Método Posicionamento em branco: P1, P2, P3\n\nO "
+          "programa não preenche nada: corrija a tabela ou grave a planilha com essas "
+          "linhas como estão.\n\nGravar a planilha assim mesmo?"));
+  QCOMPARE(r.calls().at(1).title, QStringLiteral("Exportar planilha SIGEF (ODS)"));
+  QCOMPARE(r.calls().at(2).text.section(QLatin1Char('\n'), 0, 1),
            QStringLiteral("Planilha gerada com 3 vértice(s):\n") + ods);
   QCOMPARE(WindowTest::newLines(*w_, before),
-           QStringList{"Exportar ODS (SIGEF) — planilha gravada em " + ods});
+           (QStringList{"Exportar ODS (SIGEF) — gravada como estava: 3 linha(s) com célula "
+                        "obrigatória em branco, 0 vértice(s) sem medição",
+                        "Exportar ODS (SIGEF) — planilha gravada em " + ods}));
   QVERIFY(QFileInfo(ods).size() > 0);
 }
 

@@ -977,7 +977,8 @@ void TstSigefImport::spreadsheetRoundTrip() {
   for (int k = 0; k < table->columnCount(); ++k) headers << table->horizontalHeaderItem(k)->text();
   MrvdTestResponder r;
   const QString ods = tmp.filePath("parcela.ods");
-  r.path(ods);
+  // Method and limit are still blank in a table just made: named, and written as they are.
+  r.button(QMessageBox::Yes).path(ods);
   QVERIFY(w->exportSigefOdsFromTable(table, headers, SigefIdentificationSample::complete()));
   const QString out = tmp.filePath("lo");
   RunTool::run(

@@ -1,0 +1,31 @@
+#pragma once
+// What a SIGEF spreadsheet would carry blank or unmeasured, named before it is written: the
+// required cells left empty, and the vertices whose height or sigmas read zero (a vertex the
+// program computed, with no surveyed point under it, takes 0,000 and 0,00). Nothing is filled
+// in: the user corrects the table or writes the rows as they are.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace SigefSheetGaps {
+
+// The cells of one table row that the sheet needs, as shown.
+struct Row {
+  int number = 0;      // table row, from 1
+  bool doubt = false;  // a virtual vertex whose height and sigmas were left blank on purpose
+  QString vertice, sigmaLong, sigmaLat, h, sigmaH, metodo, tipoLimite;
+};
+
+// The column names the question uses, in the order of `Row`'s texts: the table's own headers.
+struct Labels {
+  QString vertice, sigmaLong, sigmaLat, h, sigmaH, metodo, tipoLimite;
+};
+
+struct Found {
+  QString question;  // empty when every row is complete and measured
+  int incompleteRows = 0, unmeasuredRows = 0;
+};
+
+Found find(const QList<Row>& rows, const Labels& labels);
+
+}  // namespace SigefSheetGaps
