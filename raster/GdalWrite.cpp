@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <memory>
 
 #include "raster/Gdal.h"
 #include "raster/GdalApi.h"
@@ -374,21 +375,31 @@ bool buildRasterOverviews(const QString& path, const Gdal::Progress& progress, Q
   };
   RasterStaging stage(abs);
   QString why;
-  if (!stage.showExisting(&why)) return failed(why);
+  std::unique_ptr<RasterStaging> away;
+  if (!stage.showExisting(&why)) {
+    if (!stage.withoutLinks()) return failed(why);
+    // A disk without links (FAT) has none to plant either, but GDAL needs one to build beside
+    // another name: built in a private folder of the temporary folder, the overview file
+    // comes back as a copy.
+    away = std::make_unique<RasterStaging>(QDir::temp().filePath(QFileInfo(abs).fileName()));
+    if (!away->showExisting(&why, abs)) return failed(why);
+  }
+  RasterStaging& built = away ? *away : stage;
   QString message;
   int err = 0;
-  switch (overviewsAt(stage.path(), progress, &message, &err)) {
+  switch (overviewsAt(built.path(), progress, &message, &err)) {
     case Overviews::None:
       return true;
     case Overviews::Built:
-      if (!stage.cause(0).isEmpty()) break;  // cut without GDAL saying so
+      if (!built.cause(0).isEmpty()) break;  // cut without GDAL saying so
+      if (away && !stage.adopt(*away, ".ovr", &why)) return failed(why);
       return stage.publish(false, error);
     case Overviews::Cancelled:
       return fail(error, message);
     case Overviews::Failed:
       break;
   }
-  const QString cause = stage.cause(err);
+  const QString cause = built.cause(err);
   return failed(!cause.isEmpty()     ? cause
                 : !message.isEmpty() ? message
                                      : QStringLiteral("a gravação não terminou"));

@@ -1,9 +1,12 @@
 #include "raster/RasterStaging.h"
 
+#include "raster/GdalTesting.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <atomic>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,6 +20,27 @@
 #include <vector>
 
 namespace {
+std::atomic<bool> g_linksRefused{false};
+
+// Copies what `in` holds, from its start, into `out`; 0 or the errno of the failure.
+int copyAll(int in, int out) {
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = read(in, buf, sizeof buf);
+    if (n == 0) return 0;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = write(out, buf + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return w < 0 ? errno : ENOSPC;
+      done += w;
+    }
+  }
+}
+
 // What GDAL may make beside an image by its name, and what describes the image beside it.
 const char* const kSidecars[] = {".ovr", ".aux.xml", ".msk"};
 
@@ -163,43 +187,63 @@ bool RasterStaging::reserveImage(QString* error) {
   return fail(error, why.isEmpty() ? QStringLiteral("não foi possível criar o arquivo") : why);
 }
 
-bool RasterStaging::showExisting(QString* error) {
+bool RasterStaging::showExisting(QString* error, const QString& image) {
   if (!ok(error)) return false;
-  const QByteArray leaf = QFile::encodeName(leaf_), target = QFile::encodeName(destination_);
-  // A link by name to the image; a disk without symbolic links takes a hard one.
-  if (symlinkat(target.constData(), folderFd_, leaf.constData()) != 0 &&
-      linkat(parentFd_, leaf.constData(), folderFd_, leaf.constData(), 0) != 0) {
-    const QString why = RasterStagingCause::ofErrno(errno);
+  const QString source = image.isEmpty() ? destination_ : image;
+  const QByteArray leaf = QFile::encodeName(leaf_), target = QFile::encodeName(source);
+  // A link by name to the image; a disk without symbolic links takes a hard one (of an image
+  // in the destination's folder).
+  int err = 0;
+  if (g_linksRefused.load() && image.isEmpty())
+    err = EPERM;
+  else if (symlinkat(target.constData(), folderFd_, leaf.constData()) != 0)
+    err =
+        image.isEmpty() && linkat(parentFd_, leaf.constData(), folderFd_, leaf.constData(), 0) == 0
+            ? 0
+            : errno;
+  if (err != 0) {
+    noLinks_ = err == EPERM || err == EOPNOTSUPP;
+    const QString why = noLinks_ ? QString() : RasterStagingCause::ofErrno(err);
     return fail(error, why.isEmpty() ? QStringLiteral("a pasta não aceita ligações") : why);
   }
   // The no-data value or the statistics kept in the .aux.xml describe the image; GDAL may
-  // rewrite what it reads, so it reads a copy.
+  // rewrite what it reads, so it reads a copy. Not through a link: what another account
+  // points it at is no sidecar of this image.
   const QByteArray aux = leaf + ".aux.xml";
-  // Not through a link: what another account points it at is no sidecar of this image.
-  const int in = openat(parentFd_, aux.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int in = ::open(QFile::encodeName(source + QStringLiteral(".aux.xml")).constData(),
+                        O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (in < 0) return true;
   const int out = openat(folderFd_, aux.constData(),
                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  bool good = out >= 0;
-  char buf[65536];
-  for (ssize_t n; good && (n = read(in, buf, sizeof buf)) != 0;) {
-    if (n < 0) {
-      good = errno == EINTR;
-      continue;
-    }
-    for (ssize_t done = 0; good && done < n;) {
-      const ssize_t w = write(out, buf + done, size_t(n - done));
-      good = w > 0 || (w < 0 && errno == EINTR);
-      if (w > 0) done += w;
-    }
-  }
-  const int err = good ? 0 : errno;
+  err = out < 0 ? errno : copyAll(in, out);
   ::close(in);
   if (out >= 0) ::close(out);
-  if (good) return true;
+  if (err == 0) return true;
   const QString why = RasterStagingCause::ofErrno(err);
   return fail(error, why.isEmpty() ? QStringLiteral("não foi possível copiar o .aux.xml") : why);
 }
+
+bool RasterStaging::adopt(const RasterStaging& from, const char* suffix, QString* error) {
+  if (!ok(error) || !from.ok(error)) return false;
+  const QByteArray name = QFile::encodeName(leaf_) + suffix;
+  const int in = openat(from.folderFd_, (QFile::encodeName(from.leaf_) + suffix).constData(),
+                        O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int out = in < 0 ? -1
+                         : openat(folderFd_, name.constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int err = in < 0 || out < 0 ? errno : copyAll(in, out);
+  if (in >= 0) ::close(in);
+  if (out >= 0) ::close(out);
+  if (err == 0) return true;
+  const QString why = RasterStagingCause::ofErrno(err);
+  return fail(error, why.isEmpty() ? QStringLiteral("não foi possível copiar o arquivo") : why);
+}
+
+namespace GdalTesting {
+void setLinksRefused(bool refused) {
+  g_linksRefused = refused;
+}
+}  // namespace GdalTesting
 
 void RasterStaging::drop(const char* suffix) {
   if (folderFd_ >= 0) unlinkat(folderFd_, (QFile::encodeName(leaf_) + suffix).constData(), 0);

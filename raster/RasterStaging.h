@@ -20,9 +20,14 @@ class RasterStaging {
   QString path() const { return gdalPath_; }
   // Creates the image file (new, not a link) and keeps it open.
   bool reserveImage(QString* error);
-  // Makes the image that exists at the destination visible under path(), for GDAL to build its
-  // overviews beside it in the private folder: a link to it, and a copy of its .aux.xml.
-  bool showExisting(QString* error);
+  // Makes the image that exists at the destination (or at `image`) visible under path(), for
+  // GDAL to build its overviews beside it in the private folder: a link to it, and a copy of
+  // its .aux.xml.
+  bool showExisting(QString* error, const QString& image = QString());
+  // Whether showExisting failed because the disk takes no links at all (FAT).
+  bool withoutLinks() const { return noLinks_; }
+  // Copies the piece `suffix` of another staging folder (on another disk) into this one.
+  bool adopt(const RasterStaging& from, const char* suffix, QString* error);
   // Removes a piece GDAL left in the private folder (a cut or cancelled .ovr), by suffix.
   void drop(const char* suffix);
   // Why a write of GDAL's into the folder failed: "disco cheio", "arquivo maior que o limite
@@ -41,6 +46,7 @@ class RasterStaging {
   QString destination_, leaf_, gdalPath_, why_;
   QByteArray folderName_;
   int parentFd_ = -1, folderFd_ = -1, imageFd_ = -1;
+  bool noLinks_ = false;
   unsigned long long folderDev_ = 0, folderIno_ = 0;
 };
 

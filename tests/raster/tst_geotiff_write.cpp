@@ -115,6 +115,7 @@ class TstGeoTiffWrite : public QObject {
   void fullDiskKeepsOldSet();
   void cutOverviewsKeepOldFile_data();
   void cutOverviewsKeepOldFile();
+  void overviewsWithoutLinks();
   void plantedLinksLose_data();
   void plantedLinksLose();
 
@@ -590,12 +591,15 @@ void TstGeoTiffWrite::fullDiskKeepsOldSet() {
 }
 
 void TstGeoTiffWrite::cutOverviewsKeepOldFile_data() {
-  QTest::addColumn<bool>("disk");  // a full disk, else a file-size limit
-  QTest::addColumn<bool>("old");   // an overview file there before
-  QTest::newRow("fresh, size limit") << false << false;
-  QTest::newRow("over an old one, size limit") << false << true;
-  QTest::newRow("fresh, full disk") << true << false;
-  QTest::newRow("over an old one, full disk") << true << true;
+  QTest::addColumn<bool>("disk");   // a full disk, else a file-size limit
+  QTest::addColumn<bool>("old");    // an overview file there before
+  QTest::addColumn<bool>("links");  // the disk takes links (not FAT)
+  QTest::newRow("fresh, size limit") << false << false << true;
+  QTest::newRow("over an old one, size limit") << false << true << true;
+  QTest::newRow("fresh, full disk") << true << false << true;
+  QTest::newRow("over an old one, full disk") << true << true << true;
+  QTest::newRow("no links, over an old one, size limit") << false << true << false;
+  QTest::newRow("no links, over an old one, full disk") << true << true << false;
 }
 
 // Overviews added to an image that is there (the raster import's offer), cut on the way:
@@ -603,6 +607,7 @@ void TstGeoTiffWrite::cutOverviewsKeepOldFile_data() {
 void TstGeoTiffWrite::cutOverviewsKeepOldFile() {
   QFETCH(bool, disk);
   QFETCH(bool, old);
+  QFETCH(bool, links);
   const QString source = noiseSource(1000);
   QVERIFY(!source.isEmpty());
   // Overviews of another picture of the same size: a build in place would change them.
@@ -627,7 +632,9 @@ void TstGeoTiffWrite::cutOverviewsKeepOldFile() {
   {
     std::unique_ptr<FileSizeLimit> limit;
     if (!disk) limit = std::make_unique<FileSizeLimit>(200 * 1024);
+    GdalTesting::setLinksRefused(!links);
     ok = buildRasterOverviews(image, kGo, &e);
+    GdalTesting::setLinksRefused(false);
   }
   QVERIFY(!ok);
   QCOMPARE(e, QStringLiteral("Não foi possível gravar “%1”: %2.%3")
@@ -638,6 +645,25 @@ void TstGeoTiffWrite::cutOverviewsKeepOldFile() {
   QCOMPARE(entries(folder), files);
   QVERIFY(bytesOf(image) == pixels);
   QVERIFY(bytesOf(image + ".ovr") == overviews);  // "(sem arquivo)" when there was none
+}
+
+// On a disk without links (FAT) the overviews of an image that is there are built elsewhere
+// and come beside it whole.
+void TstGeoTiffWrite::overviewsWithoutLinks() {
+  const QString folder = dir.filePath("sem_ligacoes");
+  QDir().mkpath(folder);
+  const QString p = folder + "/cinza.tif";
+  QVERIFY(make("gray", p, 1024, 100, 31982, 0, 1000, 1.0));
+  QString e;
+  GdalTesting::setLinksRefused(true);
+  const bool ok = buildRasterOverviews(p, kGo, &e);
+  GdalTesting::setLinksRefused(false);
+  QVERIFY2(ok, qPrintable(e));
+  QJsonArray got;
+  for (const auto& o : info(p)["bands"].toArray()[0].toObject()["overviews"].toArray())
+    got << o.toObject()["size"].toArray()[0];
+  QCOMPARE(got, QJsonArray({512, 256}));
+  QCOMPARE(entries(folder), QStringList({"cinza.tif", "cinza.tif.ovr"}));
 }
 
 void TstGeoTiffWrite::plantedLinksLose_data() {
