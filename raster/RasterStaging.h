@@ -4,6 +4,7 @@
 // so that no other account can plant or swap a name that GDAL opens; the image, its
 // overviews and its sidecars are moved into place together, and only when all are whole.
 // The folder goes, with whatever is left in it, when the object does.
+#include <QByteArray>
 #include <QString>
 
 class RasterStaging {
