@@ -192,6 +192,7 @@ void TstRasterReader::refusals_data() {
       "número.";
   QTest::newRow("pixel next to zero")
       << "ullr 700000 7400000.00000003 700000.00000004 7400000" << badGrid;
+  QTest::newRow("pixel below the normal doubles") << "ullr 0 3e-309 4e-309 0" << badGrid;
   QTest::newRow("pixel height not a number") << "ullr 700000 nan 700040 7400000" << badGrid;
   QTest::newRow("pixel width not a number") << "ullr nan 7400030 700040 7400000" << badGrid;
   QTest::newRow("truncated") << "truncated"
