@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QString>
 #include <atomic>
+#include <functional>
 
 extern "C" {
 typedef void* GDALDatasetH;
@@ -132,13 +133,20 @@ QString lastError();
 // WKT of an EPSG code as GDAL exports it; empty when GDAL does not know it.
 QByteArray wktOfEpsg(int epsg);
 
-// Files the raster module writes: made under a free name beside the destination (reserved on
-// disk), removed with their sidecars when they fail, given the destination's name when done.
+// Files the raster module writes, in a private folder beside the destination (RasterStaging).
+class RasterStaging;
 namespace GdalFiles {
-QString temporaryBeside(const QString& destination);
-void remove(const QString& temporary);
-bool publish(const QString& temporary, const QString& destination, QString* error);
 // Closes a dataset that was written to; false when GDAL reported a failure on the way (the
 // disk full, a size limit), with `error` (optional) the sentence for `destination`.
-bool closeWritten(GDALDatasetH dataset, const QString& destination, QString* error);
+bool closeWritten(GDALDatasetH dataset, const QString& destination, const RasterStaging& staging,
+                  QString* error);
+// False, with the sentence for `destination`, when what GDAL wrote in the staging folder was
+// cut short though GDAL said nothing.
+bool whole(const RasterStaging& staging, const QString& destination, QString* error);
+// The sentence of a write of `destination` cut short, with its Portuguese cause when known.
+QString cutWrite(const QString& destination, const QString& cause);
+// Builds the overviews of the image written at the staging's path, beside it. A cancel keeps
+// the image without them; a build that fails (the disk full) fails the whole write.
+bool addOverviews(RasterStaging& staging, const QString& destination,
+                  const std::function<bool(double)>& progress, QString* error);
 }  // namespace GdalFiles

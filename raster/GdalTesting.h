@@ -18,4 +18,6 @@ void setMaskWork(bool on);
 // Off: reprojected and online rasters are read through the warped dataset as before the
 // straight warp of each window (the reference of the differential tests).
 void setStraightWarps(bool on);
+// On: the folder of an image that gets overviews behaves as a disk without links (FAT).
+void setLinksRefused(bool refused);
 }  // namespace GdalTesting

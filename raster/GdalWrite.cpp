@@ -1,20 +1,21 @@
 // GeoTIFF writing, overviews and image conversion through GDAL.
 //
-// Every writer produces its file under a temporary name in the destination
-// folder and gives it the final name only when it is complete, so a failure or
-// a cancel never destroys a file that was there before.
+// Every writer produces its file, overviews and sidecars in a private folder beside the
+// destination (RasterStaging) and gives them their final names only when all are complete,
+// so a failure or a cancel never destroys or changes a file that was there before.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QTemporaryFile>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
+#include <memory>
 
 #include "raster/Gdal.h"
 #include "raster/GdalApi.h"
 #include "raster/GdalTesting.h"
+#include "raster/RasterStaging.h"
 
 namespace {
 std::atomic<bool> g_noCog{false};
@@ -24,8 +25,6 @@ QMutex& overviewMutex() {
   static QMutex m;
   return m;
 }
-
-const char* const kSidecars[] = {".ovr", ".aux.xml", ".msk"};
 
 bool fail(QString* error, const QString& m) {
   if (error) *error = m;
@@ -47,51 +46,17 @@ bool closeWritten(GDALDatasetH ds) {
 }
 
 // The message of a write the disk (or a size limit) cut short; the old file is untouched.
-QString cutWrite(const QString& dest) {
-  const QString why = lastError();
+// `cause` is the Portuguese cause when it is known, else GDAL's message says what it can.
+QString cutWrite(const QString& dest, const QString& cause) {
+  const QString why = cause.isEmpty() ? lastError() : cause;
   return QStringLiteral("Não foi possível gravar “%1”: %2. O arquivo anterior foi mantido.")
       .arg(QDir::toNativeSeparators(dest),
            why.isEmpty() ? QStringLiteral("a gravação não terminou") : why);
 }
 
-// A free name in the folder of `dest`, reserved on disk.
-QString tempBeside(const QString& dest) {
-  const QFileInfo fi(dest);
-  QTemporaryFile t(fi.absolutePath() + QStringLiteral("/.") + fi.completeBaseName() +
-                   QStringLiteral("-XXXXXX.tif"));
-  t.setAutoRemove(false);
-  if (!t.open()) return {};
-  const QString name = t.fileName();
-  t.close();
-  return name;
-}
-
-void removeWithSidecars(const QString& path) {
-  QFile::remove(path);
-  for (const char* s : kSidecars) QFile::remove(path + QLatin1String(s));
-}
-
-// Gives the finished temporary file (and its sidecars) the destination's name.
-// Sidecars of an older destination that the new file lacks are removed, so that
-// stale overviews or statistics never describe the new image.
-bool publish(const QString& temp, const QString& dest, QString* error) {
-  const QByteArray from = QFile::encodeName(temp), to = QFile::encodeName(dest);
-  if (std::rename(from.constData(), to.constData()) != 0) {
-    removeWithSidecars(temp);
-    return fail(error, QStringLiteral("Não foi possível gravar o arquivo: ") +
-                           QDir::toNativeSeparators(dest));
-  }
-  for (const char* s : kSidecars) {
-    const QString a = temp + QLatin1String(s), b = dest + QLatin1String(s);
-    if (QFileInfo::exists(a))
-      std::rename(QFile::encodeName(a).constData(), QFile::encodeName(b).constData());
-    else
-      QFile::remove(b);
-  }
-  // The temporary file was private; the finished image gets the usual permissions.
-  QFile::setPermissions(dest, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
-  return true;
+QString cannotCreate(const QString& dest, const QString& why) {
+  return QStringLiteral("Não foi possível criar o arquivo: %1 (%2).")
+      .arg(QDir::toNativeSeparators(dest), why);
 }
 
 struct OvContext {
@@ -122,6 +87,33 @@ int convProgress(double f, const char*, void* data) {
   }
   return 1;
 }
+
+enum class Overviews { Built, None, Cancelled, Failed };
+
+// Overviews compressed on GDAL's worker threads lose the error of a write that failed (a full
+// disk, a size limit): the thread that builds them compresses them itself.
+class OneThread {
+ public:
+  OneThread() {
+    static const auto set = reinterpret_cast<void (*)(const char*, const char*)>(
+        api().lib.resolve("CPLSetThreadLocalConfigOption"));
+    set_ = set;
+    if (set_) set_("GDAL_NUM_THREADS", "1");
+  }
+  ~OneThread() {
+    if (set_) set_("GDAL_NUM_THREADS", nullptr);
+  }
+  OneThread(const OneThread&) = delete;
+  OneThread& operator=(const OneThread&) = delete;
+
+ private:
+  void (*set_)(const char*, const char*) = nullptr;
+};
+
+// Builds the overviews of the raster GDAL knows as `path` into its external overview file;
+// `err` is the errno just after a failure, `message` GDAL's.
+Overviews overviewsAt(const QString& path, const Gdal::Progress& progress, QString* message,
+                      int* err);
 
 QList<int> overviewFactors(int m) {
   QList<int> f{2};
@@ -180,20 +172,15 @@ bool writeTiled(const QString& path, const QRectF& area, double res, int epsg,
   GDALDriverH drv = a.GDALGetDriverByName("GTiff");
   if (!drv) return fail(error, QStringLiteral("GeoTIFF não suportado por esta GDAL."));
   const QString dest = QFileInfo(path).absoluteFilePath();
-  const QString temp = tempBeside(dest);
-  if (temp.isEmpty())
-    return fail(error, QStringLiteral("Não foi possível criar o arquivo: ") +
-                           QDir::toNativeSeparators(dest));
+  RasterStaging stage(dest);
+  QString why;
+  if (!stage.reserveImage(&why)) return fail(error, cannotCreate(dest, why));
   QByteArray pred = QByteArray("PREDICTOR=") + fmt.predictor;
   char* opts[] = {const_cast<char*>("COMPRESS=DEFLATE"), const_cast<char*>("TILED=YES"),
                   const_cast<char*>("BIGTIFF=IF_SAFER"), pred.data(), nullptr};
-  const QByteArray name = QDir::toNativeSeparators(temp).toUtf8();
+  const QByteArray name = stage.path().toUtf8();
   GDALDatasetH ds = a.GDALCreate(drv, name.constData(), W, H, fmt.bands, fmt.type, opts);
-  if (!ds) {
-    const QString m = lastError();
-    removeWithSidecars(temp);
-    return fail(error, QStringLiteral("Não foi possível criar o arquivo: ") + m);
-  }
+  if (!ds) return fail(error, QStringLiteral("Não foi possível criar o arquivo: ") + lastError());
   double gt[6] = {area.x(), res, 0, area.y() + H * res, 0, -res};
   a.GDALSetGeoTransform(ds, gt);
   const QByteArray wkt = wktOfEpsg(epsg);
@@ -214,47 +201,61 @@ bool writeTiled(const QString& path, const QRectF& area, double res, int epsg,
       const int N = std::min(step, W - x0), J = std::min(step, H - y0);
       const QRectF world(area.x() + x0 * res, gt[3] - (y0 + J) * res, N * res, J * res);
       if (!chunk(x0, y0, N, J, world, ds)) {
-        const QString m = cutWrite(dest);
+        const int err = errno;
+        const QString m = cutWrite(dest, stage.cause(err));
         a.GDALClose(ds);
-        removeWithSidecars(temp);
         return fail(error, m);
       }
       ++k;
       if (!progress(double(k) * 0.85 / double(count))) {
         a.GDALClose(ds);
-        removeWithSidecars(temp);
         return fail(error, QStringLiteral("Cancelado."));
       }
     }
   }
-  if (!closeWritten(ds)) {
-    const QString m = cutWrite(dest);
-    removeWithSidecars(temp);
-    return fail(error, m);
-  }
-  // Overviews are a bonus: a failed or cancelled build keeps the image.
+  if (!closeWritten(ds)) return fail(error, cutWrite(dest, stage.cause(errno)));
+  if (!GdalFiles::whole(stage, dest, error)) return false;
   const Gdal::Progress ov = [&progress](double f) { return progress(0.85 + 0.15 * f); };
-  QString ignored;
-  // A half-built overview file would show wrong pyramids: drop it.
-  if (!buildRasterOverviews(temp, ov, &ignored)) QFile::remove(temp + QStringLiteral(".ovr"));
-  return publish(temp, dest, error);
+  return GdalFiles::addOverviews(stage, dest, ov, error) && stage.publish(true, error);
 }
 }  // namespace
 
 namespace GdalFiles {
-QString temporaryBeside(const QString& destination) {
-  return tempBeside(destination);
-}
-void remove(const QString& temporary) {
-  removeWithSidecars(temporary);
-}
-bool publish(const QString& temporary, const QString& destination, QString* error) {
-  return ::publish(temporary, destination, error);
-}
-bool closeWritten(GDALDatasetH dataset, const QString& destination, QString* error) {
+bool closeWritten(GDALDatasetH dataset, const QString& destination, const RasterStaging& staging,
+                  QString* error) {
   if (::closeWritten(dataset)) return true;
-  if (error) *error = cutWrite(destination);
+  const int err = errno;
+  if (error) *error = cutWrite(destination, staging.cause(err));
   return false;
+}
+QString cutWrite(const QString& destination, const QString& cause) {
+  return ::cutWrite(destination, cause);
+}
+bool whole(const RasterStaging& staging, const QString& destination, QString* error) {
+  // GDAL does not report every write the disk refused (overviews of floats cut by a full
+  // disk close without an error): a disk left full, or a file at the size limit, tells.
+  const QString cause = staging.cause(0);
+  return cause.isEmpty() || fail(error, cutWrite(destination, cause));
+}
+bool addOverviews(RasterStaging& staging, const QString& destination,
+                  const Gdal::Progress& progress, QString* error) {
+  QString message;
+  int err = 0;
+  switch (overviewsAt(staging.path(), progress, &message, &err)) {
+    case Overviews::Built:
+      return whole(staging, destination, error);
+    case Overviews::None:
+      return true;
+    case Overviews::Cancelled:
+      // A cancel keeps the image, without the overviews begun.
+      staging.drop(".ovr");
+      return true;
+    case Overviews::Failed:
+      break;
+  }
+  // Overviews cut by the disk would show blank when zoomed out: the whole set fails.
+  const QString cause = staging.cause(err);
+  return fail(error, cutWrite(destination, cause.isEmpty() ? message : cause));
 }
 }  // namespace GdalFiles
 
@@ -307,36 +308,101 @@ bool writeGeoTiffFloat(const QString& path, const QRectF& area, double res, int 
 
 }  // namespace Gdal
 
-bool buildRasterOverviews(const QString& path, const Gdal::Progress& progress, QString* error) {
-  if (!loadApi(error)) return false;
+namespace {
+Overviews overviewsAt(const QString& path, const Gdal::Progress& progress, QString* message,
+                      int* err) {
   GdalApi& a = api();
-  const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
+  const OneThread single;
+  const QByteArray name = path.toUtf8();
   GDALDatasetH ds = a.GDALOpen(name.constData(), GdalC::GA_ReadOnly);
-  if (!ds) return fail(error, lastError());
+  if (!ds) {
+    *err = errno;
+    *message = lastError();
+    return Overviews::Failed;
+  }
   const int m = std::max(a.GDALGetRasterXSize(ds), a.GDALGetRasterYSize(ds));
   if (std::min(a.GDALGetRasterXSize(ds), a.GDALGetRasterYSize(ds)) < 2) {
     // One pixel across has no smaller level, and GDAL's averaging crashes on it.
     a.GDALClose(ds);
-    return true;
+    return Overviews::None;
   }
   const QList<int> f = overviewFactors(m);
   int ok;
+  bool cancelled;
   {
     QMutexLocker lock(&overviewMutex());
     a.CPLSetConfigOption("COMPRESS_OVERVIEW", "DEFLATE");
     OvContext ctx{progress};
+    a.CPLErrorReset();
     ok = a.GDALBuildOverviews(ds, "AVERAGE", int(f.size()), f.constData(), 0, nullptr, ovProgress,
                               &ctx);
+    *err = errno;
     a.CPLSetConfigOption("COMPRESS_OVERVIEW", nullptr);
-    if (ctx.cancelled && ok == GdalC::CE_None) ok = -1;
+    cancelled = ctx.cancelled;
   }
-  if (ok != GdalC::CE_None && error) *error = lastError();
+  // GDAL may answer success for a build whose writes failed: its error state tells.
+  if (ok == GdalC::CE_None && gdalFailed()) ok = GdalC::CE_Failure;
+  if (ok != GdalC::CE_None) *message = lastError();
   // The overview file is written as the dataset closes: a cut one is a failed build.
   if (!closeWritten(ds) && ok == GdalC::CE_None) {
     ok = GdalC::CE_Failure;
-    if (error) *error = lastError();
+    *err = errno;
+    *message = lastError();
   }
-  return ok == GdalC::CE_None;
+  if (cancelled) return Overviews::Cancelled;
+  return ok == GdalC::CE_None ? Overviews::Built : Overviews::Failed;
+}
+}  // namespace
+
+bool buildRasterOverviews(const QString& path, const Gdal::Progress& progress, QString* error) {
+  if (!loadApi(error)) return false;
+  GdalApi& a = api();
+  const QString abs = QFileInfo(path).absoluteFilePath();
+  {
+    const QByteArray name = abs.toUtf8();
+    GDALDatasetH ds = a.GDALOpen(name.constData(), GdalC::GA_ReadOnly);
+    if (!ds) return fail(error, lastError());
+    a.GDALClose(ds);
+  }
+  // Built in the private folder beside the image, the overview file takes the place of the
+  // old one only when whole: a cut build leaves the old one, or none, as it was.
+  const QString ovr = QDir::toNativeSeparators(abs + QStringLiteral(".ovr"));
+  const QFileInfo old(abs + QStringLiteral(".ovr"));
+  const bool had = old.exists() || old.isSymLink();
+  auto failed = [&](const QString& why) {
+    return fail(error, QStringLiteral("Não foi possível gravar “%1”: %2.").arg(ovr, why) +
+                           (had ? QStringLiteral(" O arquivo anterior foi mantido.") : QString()));
+  };
+  RasterStaging stage(abs);
+  QString why;
+  std::unique_ptr<RasterStaging> away;
+  if (!stage.showExisting(&why)) {
+    if (!stage.withoutLinks()) return failed(why);
+    // A disk without links (FAT) has none to plant either, but GDAL needs one to build beside
+    // another name: built in a private folder of the temporary folder, the overview file
+    // comes back as a copy.
+    away = std::make_unique<RasterStaging>(QDir::temp().filePath(QFileInfo(abs).fileName()));
+    if (!away->showExisting(&why, abs)) return failed(why);
+  }
+  RasterStaging& built = away ? *away : stage;
+  QString message;
+  int err = 0;
+  switch (overviewsAt(built.path(), progress, &message, &err)) {
+    case Overviews::None:
+      return true;
+    case Overviews::Built:
+      if (!built.cause(0).isEmpty()) break;  // cut without GDAL saying so
+      if (away && !stage.adopt(*away, ".ovr", &why)) return failed(why);
+      return stage.publish(false, error);
+    case Overviews::Cancelled:
+      return fail(error, message);
+    case Overviews::Failed:
+      break;
+  }
+  const QString cause = built.cause(err);
+  return failed(!cause.isEmpty()     ? cause
+                : !message.isEmpty() ? message
+                                     : QStringLiteral("a gravação não terminou"));
 }
 
 namespace Gdal {
@@ -450,39 +516,42 @@ bool converterParaGeoTiff(const QString& source, const QString& destination, int
   const bool laterPyramids = !cog && pyramids;
   ProgressSpan span{progress, 0.0, laterPyramids ? 0.7 : 1.0};
   t.GDALTranslateOptionsSetProgress(opts, convProgress, &span);
-  const QString temp = tempBeside(dest);
-  if (temp.isEmpty()) {
+  RasterStaging stage(dest);
+  QString why;
+  if (!stage.reserveImage(&why)) {
     t.GDALTranslateOptionsFree(opts);
     a.GDALClose(in);
-    return fail(error, QStringLiteral("A conversão falhou: não foi possível gravar na pasta ") +
-                           QDir::toNativeSeparators(QFileInfo(dest).absolutePath()));
+    return fail(error,
+                QStringLiteral("A conversão falhou: não foi possível gravar na pasta %1 (%2).")
+                    .arg(QDir::toNativeSeparators(QFileInfo(dest).absolutePath()), why));
   }
-  const QByteArray outName = QDir::toNativeSeparators(temp).toUtf8();
+  const QByteArray outName = stage.path().toUtf8();
   int usage = 0;
+  a.CPLErrorReset();
   GDALDatasetH out = t.GDALTranslate(outName.constData(), in, opts, &usage);
   if (!out) {
+    const int err = errno;
     const QString m = lastError();
     t.GDALTranslateOptionsFree(opts);
     a.GDALClose(in);
-    removeWithSidecars(temp);
     if (span.cancelled) return fail(error, QStringLiteral("Conversão cancelada."));
+    const QString cause = stage.cause(err);
+    if (!cause.isEmpty()) return fail(error, cutWrite(dest, cause));
     return fail(error, QStringLiteral("A conversão falhou: ") +
                            (m.isEmpty() ? QStringLiteral("erro desconhecido da GDAL") : m));
   }
   t.GDALTranslateOptionsFree(opts);
   const bool closed = closeWritten(out);
-  const QString cut = closed ? QString() : cutWrite(dest);
+  const QString cut = closed ? QString() : cutWrite(dest, stage.cause(errno));
   a.GDALClose(in);
-  if (!closed) {
-    removeWithSidecars(temp);
-    return fail(error, cut);
-  }
+  if (!closed) return fail(error, cut);
+  if (!GdalFiles::whole(stage, dest, error)) return false;
 
   if (laterPyramids) {
+    const OneThread single;
     GDALDatasetH up = a.GDALOpen(outName.constData(), GdalC::GA_Update);
     if (!up) {
       const QString m = lastError();
-      removeWithSidecars(temp);
       return fail(
           error,
           QStringLiteral("Não foi possível reabrir o GeoTIFF para criar as pirâmides: ") + m);
@@ -502,10 +571,17 @@ bool converterParaGeoTiff(const QString& source, const QString& destination, int
       }
       ok = a.GDALBuildOverviews(up, "AVERAGE", int(f.size()), f.constData(), 0, nullptr,
                                 convProgress, &ov);
+      int err = errno;
       msg = lastError();
       if (!closeWritten(up) && ok == GdalC::CE_None) {
         ok = GdalC::CE_Failure;
+        err = errno;
         msg = lastError();
+      }
+      if (ok == GdalC::CE_None && !stage.cause(0).isEmpty()) ok = GdalC::CE_Failure;
+      if (ok != GdalC::CE_None) {
+        const QString cause = stage.cause(err);
+        if (!cause.isEmpty()) msg = cause;
       }
       a.CPLSetConfigOption("COMPRESS_OVERVIEW", nullptr);
       a.CPLSetConfigOption("PHOTOMETRIC_OVERVIEW", nullptr);
@@ -514,12 +590,11 @@ bool converterParaGeoTiff(const QString& source, const QString& destination, int
     }
     // GDAL may report success after the user stopped it; a cancel is a cancel.
     if (ok != GdalC::CE_None || ov.cancelled) {
-      removeWithSidecars(temp);
       if (ov.cancelled) return fail(error, QStringLiteral("Conversão cancelada."));
       return fail(error, QStringLiteral("Falha ao criar as pirâmides: ") + msg);
     }
   }
-  if (!publish(temp, dest, error)) return false;
+  if (!stage.publish(true, error)) return false;
   if (progress) progress(1.0);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -24,6 +25,19 @@ const char* kNoCrs =
     "sem sistema de coordenadas (usando as coordenadas do arquivo como E/N do desenho)";
 
 const int kRampa[5][3] = {{0, 0, 255}, {0, 200, 255}, {0, 220, 60}, {255, 235, 0}, {255, 0, 0}};
+
+const char* kBadGrid =
+    "Georreferenciamento inválido: o tamanho do pixel da imagem é zero, quase zero ou não é um "
+    "número.";
+
+// Every window divides by the pixel size: one that is no number, or so small that the pixels
+// vanish beside the origin's own precision, would turn a window into infinities.
+bool usableGrid(const double* gt) {
+  for (int i = 0; i < 6; ++i)
+    if (!std::isfinite(gt[i])) return false;
+  const double scale = std::max({1.0, std::abs(gt[0]), std::abs(gt[3])});
+  return std::abs(gt[1]) >= 1e-12 * scale && std::abs(gt[5]) >= 1e-12 * scale;
+}
 
 }  // namespace
 
@@ -103,6 +117,10 @@ void RasterReader::open(const QString& p, int drawingEpsg) {
     error = QStringLiteral("A imagem não tem coordenadas (não é um GeoTIFF georreferenciado).");
     return;
   }
+  if (!usableGrid(gt)) {
+    error = QString::fromUtf8(kBadGrid);
+    return;
+  }
 
   QByteArray wkt;
   if (const char* pr = a.GDALGetProjectionRef(source)) wkt = QByteArray(pr);
@@ -161,6 +179,10 @@ void RasterReader::open(const QString& p, int drawingEpsg) {
     error = QStringLiteral("Imagem com rotação no georreferenciamento (não suportada).");
     return;
   }
+  if (!usableGrid(geoTransform)) {
+    error = QString::fromUtf8(kBadGrid);
+    return;
+  }
   width = a.GDALGetRasterXSize(dataset);
   height = a.GDALGetRasterYSize(dataset);
   bandCount = a.GDALGetRasterCount(dataset);
@@ -176,6 +198,10 @@ void RasterReader::open(const QString& p, int drawingEpsg) {
   const double x1 = x0 + geoTransform[1] * width, y1 = y0 + geoTransform[5] * height;
   bounds = QRectF(QPointF(std::min(x0, x1), std::min(y0, y1)),
                   QPointF(std::max(x0, x1), std::max(y0, y1)));
+  if (!std::isfinite(x1) || !std::isfinite(y1) || !(bounds.width() > 0) || !(bounds.height() > 0)) {
+    error = QString::fromUtf8(kBadGrid);
+    return;
+  }
 
   if (GDALRasterBandH b1 = a.GDALGetRasterBand(source, 1))
     hasOverviews = a.GDALGetOverviewCount(b1) > 0;
@@ -271,6 +297,9 @@ void RasterReader::examineBands() {
         a.GDALRasterIOEx) {
       const int flags = a.GDALGetMaskFlags(d1);
       useMaskBand_ = !(flags & GdalC::GMF_ALL_VALID) && !(flags & GdalC::GMF_NODATA);
+      // GDAL compares a no-data value in the band's own type; read as floats (or one band of
+      // several, or a resampled value) the equality is lost, so its mask says what is missing.
+      nodataMask_ = !(flags & GdalC::GMF_ALL_VALID) && (flags & GdalC::GMF_NODATA);
     }
   }
   GDALRasterBandH s1 = a.GDALGetRasterBand(source, 1);
@@ -303,7 +332,7 @@ void RasterReader::examineBands() {
 
 std::vector<unsigned char> RasterReader::maskOf(const Window& w, QString* err) const {
   std::vector<unsigned char> out;
-  if (!useMaskBand_) return out;
+  if (!useMaskBand_ && !nodataMask_) return out;
   GdalApi& a = api();
   GDALRasterBandH m = a.GDALGetMaskBand(a.GDALGetRasterBand(dataset, 1));
   if (!m) return out;
@@ -366,6 +395,7 @@ bool RasterReader::window(const QRectF& area, const QSize& size, Window* w) cons
   if (!(I.width() > 0) || !(I.height() > 0)) return false;
   const double x = area.x(), y = area.y(), aw = area.width(), ah = area.height();
   const double sx = W / aw, sy = H / ah, top = y + ah;
+  if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(top)) return false;
   double left = std::floor((I.x() - x) * sx);
   double topRow = std::floor((top - (I.y() + I.height())) * sy);
   double right = std::ceil((I.x() + I.width() - x) * sx) - 1;
@@ -374,7 +404,8 @@ bool RasterReader::window(const QRectF& area, const QSize& size, Window* w) cons
   topRow = std::max(topRow, 0.0);
   right = std::min(right, double(W - 1));
   bottom = std::min(bottom, double(H - 1));
-  if (right < left || bottom < topRow) return false;
+  // Not a number anywhere (an area of infinities) is no window either.
+  if (!(right >= left) || !(bottom >= topRow)) return false;
   w->left = int(left);
   w->top = int(topRow);
   w->cw = int(right - left + 1);
@@ -542,6 +573,8 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
     return img;
   }
   img.fill(Qt::transparent);
+  // With the mask read, it alone says where the no-data value is.
+  const bool byValue = hasNoData && mask.empty();
   // Coverage of a buffer pixel: 0 where the raster has nothing there.
   auto coverage = [&](size_t px) -> int {
     if (!mask.empty() && mask[px] == 0) return 0;
@@ -562,7 +595,7 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
         const unsigned char* p = bytes.get() + i;
         QRgb rgb;
         if (colours == 1) {
-          if (hasNoData && p[0] == noData) continue;
+          if (byValue && p[0] == noData) continue;
           if (paletted) {
             const QRgb e = palette_[p[0]];
             const int al = qAlpha(e) * cover / 255;
@@ -572,7 +605,7 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
           }
           rgb = qRgb(p[0], p[0], p[0]);
         } else {
-          if (hasNoData && p[0] == noData && p[1] == noData && p[2] == noData) continue;
+          if (byValue && p[0] == noData && p[1] == noData && p[2] == noData) continue;
           rgb = qRgb(p[0], p[1], p[2]);
         }
         line[c] =
@@ -582,7 +615,7 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
       const float* p = floats.data() + i;
       if (colours == 1) {
         const float v = p[0];
-        if (!usable(v, hasNoData, noData)) continue;
+        if (!usable(v, byValue, noData)) continue;
         double t = std::clamp((v - minValue[0]) / (maxValue[0] - minValue[0]), 0.0, 1.0) * 4;
         const int k = std::min(int(t), 3);
         const double f = t - k;
@@ -590,8 +623,7 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
           if (cc < 0 || rr < 0 || cc >= w.cw || rr >= w.ch) return v;
           const size_t q = size_t(rr) * w.cw + cc;
           const float n = floats[q * nb];
-          if (std::isnan(n) || (hasNoData && n == noData) || !(n > -10000) || !(n < 100000))
-            return v;
+          if (std::isnan(n) || (byValue && n == noData) || !(n > -10000) || !(n < 100000)) return v;
           if ((alphaAt >= 0 || !mask.empty()) && coverage(q) == 0) return v;
           return n;
         };
@@ -612,7 +644,7 @@ QImage RasterReader::read(const QRectF& area, const QSize& size, qint64 timeLimi
         line[c] = qRgb(ch[0], ch[1], ch[2]);
         continue;
       }
-      if (colours == 3 && hasNoData && p[0] == noData && p[1] == noData && p[2] == noData) continue;
+      if (colours == 3 && byValue && p[0] == noData && p[1] == noData && p[2] == noData) continue;
       int ch[3];
       for (int q = 0; q < 3; ++q) {
         const double s = (p[q] - minValue[q]) / (maxValue[q] - minValue[q]) * 255;

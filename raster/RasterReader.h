@@ -107,6 +107,7 @@ class RasterReader {
   std::vector<unsigned char> maskOf(const Window& w, QString* error) const;
 
   bool useMaskBand_ = false;           // band 1 has a mask that is not alpha nor no-data
+  bool nodataMask_ = false;            // band 1's mask is that of its no-data value
   QVector<unsigned int> palette_;      // colours (unpremultiplied ARGB) of a paletted band 1
   std::vector<unsigned char> planes_;  // the bands of the last straight warp, kept for the next
   TurnLock* cacheMutex_ = nullptr;     // online sources: one reader at a time per source

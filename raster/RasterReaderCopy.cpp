@@ -10,6 +10,7 @@
 #include "raster/GdalApi.h"
 #include "raster/RasterReader.h"
 #include "raster/RasterReaderInternals.h"
+#include "raster/RasterStaging.h"
 
 namespace {
 struct Span {
@@ -58,10 +59,11 @@ bool RasterReader::writeGeoTiff(const QString& path, const QRectF& area, double 
   const int W = int(wd), H = int(hd);
   const double top = area.y() + H * res;
   const QString dest = QFileInfo(path).absoluteFilePath();
-  const QString temp = GdalFiles::temporaryBeside(dest);
-  if (temp.isEmpty())
-    return fail(QStringLiteral("Não foi possível criar o arquivo: ") +
-                QDir::toNativeSeparators(dest));
+  RasterStaging stage(dest);
+  QString why;
+  if (!stage.reserveImage(&why))
+    return fail(QStringLiteral("Não foi possível criar o arquivo: %1 (%2).")
+                    .arg(QDir::toNativeSeparators(dest), why));
   const int level = overviewLevel(res / geoTransform[1]);
 
   // The tiles of an online source into its cache, a block of the grid at a time, each block
@@ -83,12 +85,10 @@ bool RasterReader::writeGeoTiff(const QString& path, const QRectF& area, double 
                                            level, &known, &failure);
         turn.release();
         if (!good) {
-          GdalFiles::remove(temp);
           return fail(failure.isEmpty() ? QStringLiteral("falha na leitura") : failure);
         }
         fetched = fetched && known;
         if (!progress(0.3 * double(++k) / double(count))) {
-          GdalFiles::remove(temp);
           return fail(QStringLiteral("Cancelado."));
         }
       }
@@ -118,34 +118,33 @@ bool RasterReader::writeGeoTiff(const QString& path, const QRectF& area, double 
   for (QByteArray& s : args) argv.push_back(s.data());
   argv.push_back(nullptr);
   void* opts = a.GDALWarpAppOptionsNew(argv.data(), nullptr);
-  if (!opts) {
-    GdalFiles::remove(temp);
-    return fail(lastError());
-  }
+  if (!opts) return fail(lastError());
   Span span{progress, warpFrom, 0.85 - warpFrom};
   if (a.GDALWarpAppOptionsSetProgress) a.GDALWarpAppOptionsSetProgress(opts, spanProgress, &span);
   // Without every tile known to be in the cache the warp may fetch some: it keeps the turn.
   CacheTurn turn(fetched ? nullptr : cacheMutex_, nullptr);
-  QFile::remove(temp);  // the name stays reserved: the file is made again at once
-  const QByteArray name = QDir::toNativeSeparators(temp).toUtf8();
+  // The warp writes into the reserved (empty) file, which it takes as a new one.
+  const QByteArray name = stage.path().toUtf8();
   int usage = 0;
   GDALDatasetH src = source;
+  a.CPLErrorReset();
   GDALDatasetH out = a.GDALWarp(name.constData(), nullptr, 1, &src, opts, &usage);
+  const int err = errno;
   a.GDALWarpAppOptionsFree(opts);
   QString message = lastError();
+  if (!out) {
+    const QString cause = stage.cause(err);
+    if (!cause.isEmpty()) message = GdalFiles::cutWrite(dest, cause);
+  }
   // What the warp left in GDAL's cache is written at the close; a cut file is no copy.
-  const bool closed = !out || GdalFiles::closeWritten(out, dest, &message);
+  const bool closed = !out || GdalFiles::closeWritten(out, dest, stage, &message);
   turn.release();
-  if (!out || !closed || span.stopped) {
-    GdalFiles::remove(temp);
+  if (!out || !closed || span.stopped)
     return fail(span.stopped        ? QStringLiteral("Cancelado.")
                 : message.isEmpty() ? QStringLiteral("falha na leitura")
                                     : message);
-  }
-  // Overviews are a bonus: a failed or cancelled build keeps the image.
-  QString ignored;
-  if (!buildRasterOverviews(
-          temp, [&progress](double f) { return progress(0.85 + 0.15 * f); }, &ignored))
-    QFile::remove(temp + QStringLiteral(".ovr"));
-  return GdalFiles::publish(temp, dest, error);
+  if (!GdalFiles::whole(stage, dest, error)) return false;
+  return GdalFiles::addOverviews(
+             stage, dest, [&progress](double f) { return progress(0.85 + 0.15 * f); }, error) &&
+         stage.publish(true, error);
 }

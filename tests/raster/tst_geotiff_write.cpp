@@ -2,13 +2,22 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QtTest>
 #include <cmath>
+#include <memory>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "RasterTestUtil.h"
+#include "SmallDisk.h"
 #include "raster/Gdal.h"
 #include "raster/GdalTesting.h"
+#include "raster/RasterReader.h"
 #include "tests/common/FileSizeLimit.h"
+#include "tests/common/TestAccount.h"
 
 using namespace RasterTestUtil;
 
@@ -57,6 +66,25 @@ QByteArray bytesOf(const QString& path) {
 QStringList leftovers(const QString& dir) {
   return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
+// Everything in a folder, folders and links too.
+QStringList entries(const QString& dir) {
+  return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+std::vector<float> noiseFloats(const QSize& s) {
+  std::vector<float> v(size_t(s.width()) * size_t(s.height()));
+  quint32 x = 88172645u;
+  for (float& f : v) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    f = float(x) / 4096.0f;
+  }
+  return v;
+}
+qint64 sizeOf(const QString& path) {
+  return QFileInfo(path).size();
+}
+const char* const kSidecars[] = {".ovr", ".aux.xml", ".msk"};
 }  // namespace
 
 class TstGeoTiffWrite : public QObject {
@@ -83,6 +111,19 @@ class TstGeoTiffWrite : public QObject {
   void convertCancel_data();
   void convertCancel();
   void transformWkt();
+  void fullDiskKeepsOldSet_data();
+  void fullDiskKeepsOldSet();
+  void cutOverviewsKeepOldFile_data();
+  void cutOverviewsKeepOldFile();
+  void overviewsWithoutLinks();
+  void plantedLinksLose_data();
+  void plantedLinksLose();
+
+ private:
+  // A noise GeoTIFF of `side` pixels (with its overviews), made once.
+  QString noiseSource(int side);
+  // One write of `out` by the writer named `kind`, `side` pixels a side.
+  bool writeKind(const QString& kind, const QString& out, int side, bool pyramids, QString* e);
 };
 
 void TstGeoTiffWrite::initTestCase() {
@@ -464,6 +505,280 @@ void TstGeoTiffWrite::transformWkt() {
   QVector<QPointF> keep{{1, 2}};
   QVERIFY(!Gdal::transformFromWkt(wkt, 999999, keep, &e));
   QCOMPARE(keep[0], QPointF(1, 2));
+}
+
+QString TstGeoTiffWrite::noiseSource(int side) {
+  const QString p = dir.filePath(QStringLiteral("fontes/ruido_%1.tif").arg(side));
+  QDir().mkpath(dir.filePath("fontes"));
+  if (!QFileInfo::exists(p) &&
+      !Gdal::writeGeoTiff(p, QRectF(0, 0, side, side), 1.0, 31982, noise(), kGo))
+    return {};
+  return p;
+}
+
+bool TstGeoTiffWrite::writeKind(const QString& kind, const QString& out, int side, bool pyramids,
+                                QString* e) {
+  const QRectF area(0, 0, side, side);
+  if (kind == "colour") return Gdal::writeGeoTiff(out, area, 1.0, 31982, noise(), kGo, e);
+  if (kind == "float")
+    return Gdal::writeGeoTiffFloat(
+        out, area, 1.0, 31982, [](const QRectF&, const QSize& s) { return noiseFloats(s); }, kGo,
+        e);
+  const QString source = noiseSource(side);
+  if (kind == "convert") {
+    GdalTesting::setCogDriverHidden(true);
+    const bool ok = Gdal::converterParaGeoTiff(source, out, 2, pyramids, kGo, e);
+    GdalTesting::setCogDriverHidden(false);
+    return ok;
+  }
+  if (kind == "copy") {
+    RasterReader r(source, 31982);
+    return r.ok && r.writeGeoTiff(out, area, 1.0, 31982, kGo, e);
+  }
+  // "overviews": of the image that is there
+  return buildRasterOverviews(out, kGo, e);
+}
+
+void TstGeoTiffWrite::fullDiskKeepsOldSet_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::newRow("colour image") << "colour";
+  QTest::newRow("elevation") << "float";
+  QTest::newRow("conversion with pyramids") << "convert";
+  QTest::newRow("offline copy") << "copy";
+}
+
+// A disk with room for the new image but not for its overviews: the write fails with its
+// cause, and the old image, its overviews and its .aux.xml stay byte for byte.
+void TstGeoTiffWrite::fullDiskKeepsOldSet() {
+  QFETCH(QString, kind);
+  QString e;
+  // The sizes of the new set and of the old one, written where there is room.
+  const QString dry = dir.filePath("seco_" + kind);
+  QDir().mkpath(dry);
+  QVERIFY2(writeKind(kind, dry + "/novo.tif", 1000, false, &e), qPrintable(e));
+  const qint64 image = sizeOf(dry + "/novo.tif");
+  QVERIFY(writeKind(kind, dry + "/novo2.tif", 1000, true, &e));
+  const qint64 whole = sizeOf(dry + "/novo2.tif") + sizeOf(dry + "/novo2.tif.ovr");
+  QVERIFY(writeKind(kind, dry + "/antigo.tif", 600, true, &e));
+  QFile aux(dry + "/antigo.tif.aux.xml");
+  QVERIFY(aux.open(QIODevice::WriteOnly));
+  aux.write("<PAMDataset><Metadata><MDI key=\"dono\">anterior</MDI></Metadata></PAMDataset>\n");
+  aux.close();
+  qint64 old = 0;
+  for (const QString& f : leftovers(dry))
+    if (f.startsWith("antigo")) old += (sizeOf(dry + "/" + f) + 4095) / 4096 * 4096;
+  QVERIFY(whole - image > 200000);
+  const QString folder = dir.filePath("cheio_" + kind);
+  SmallDisk disk(folder, old + image + (whole - image) / 2 + 65536);
+  if (!disk.ok()) QSKIP(qPrintable(disk.reason()));
+  const QString out = folder + "/saida.tif";
+  QHash<QString, QByteArray> before;
+  for (const QString& f : leftovers(dry))
+    if (f.startsWith("antigo")) {
+      const QString to = out + f.mid(QStringLiteral("antigo.tif").size());
+      QVERIFY(QFile::copy(dry + "/" + f, to));
+      before[QFileInfo(to).fileName()] = bytesOf(to);
+    }
+  QVERIFY(before.contains("saida.tif.ovr") || kind == "convert");
+  QVERIFY(!writeKind(kind, out, 1000, true, &e));
+  QVERIFY2(e.contains("disco cheio"), qPrintable(e));
+  QStringList want = before.keys(), got = entries(folder);
+  want.sort();
+  got.sort();
+  QCOMPARE(got, want);
+  for (auto it = before.cbegin(); it != before.cend(); ++it)
+    QVERIFY2(bytesOf(folder + "/" + it.key()) == it.value(), qPrintable(it.key()));
+}
+
+void TstGeoTiffWrite::cutOverviewsKeepOldFile_data() {
+  QTest::addColumn<bool>("disk");   // a full disk, else a file-size limit
+  QTest::addColumn<bool>("old");    // an overview file there before
+  QTest::addColumn<bool>("links");  // the disk takes links (not FAT)
+  QTest::newRow("fresh, size limit") << false << false << true;
+  QTest::newRow("over an old one, size limit") << false << true << true;
+  QTest::newRow("fresh, full disk") << true << false << true;
+  QTest::newRow("over an old one, full disk") << true << true << true;
+  QTest::newRow("no links, over an old one, size limit") << false << true << false;
+  QTest::newRow("no links, over an old one, full disk") << true << true << false;
+}
+
+// Overviews added to an image that is there (the raster import's offer), cut on the way:
+// false with the cause, and the old overview file (or none) as it was.
+void TstGeoTiffWrite::cutOverviewsKeepOldFile() {
+  QFETCH(bool, disk);
+  QFETCH(bool, old);
+  QFETCH(bool, links);
+  const QString source = noiseSource(1000);
+  QVERIFY(!source.isEmpty());
+  // Overviews of another picture of the same size: a build in place would change them.
+  const QString flat = dir.filePath("fontes/plana.tif");
+  if (!QFileInfo::exists(flat))
+    QVERIFY(Gdal::writeGeoTiff(flat, QRectF(0, 0, 1000, 1000), 1.0, 31982, gradient(), kGo));
+  const QString folder = dir.filePath(
+      "ov_" + QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_"));
+  std::unique_ptr<SmallDisk> small;
+  if (disk) {
+    small = std::make_unique<SmallDisk>(folder, sizeOf(source) + sizeOf(flat + ".ovr") + 300000);
+    if (!small->ok()) QSKIP(qPrintable(small->reason()));
+  }
+  QDir().mkpath(folder);
+  const QString image = folder + "/importada.tif";
+  QVERIFY(QFile::copy(source, image));
+  if (old) QVERIFY(QFile::copy(flat + ".ovr", image + ".ovr"));
+  const QStringList files = entries(folder);
+  const QByteArray pixels = bytesOf(image), overviews = bytesOf(image + ".ovr");
+  QString e;
+  bool ok;
+  {
+    std::unique_ptr<FileSizeLimit> limit;
+    if (!disk) limit = std::make_unique<FileSizeLimit>(200 * 1024);
+    GdalTesting::setLinksRefused(!links);
+    ok = buildRasterOverviews(image, kGo, &e);
+    GdalTesting::setLinksRefused(false);
+  }
+  QVERIFY(!ok);
+  QCOMPARE(e, QStringLiteral("Não foi possível gravar “%1”: %2.%3")
+                  .arg(image + ".ovr",
+                       disk ? QStringLiteral("disco cheio")
+                            : QStringLiteral("arquivo maior que o limite permitido"),
+                       old ? QStringLiteral(" O arquivo anterior foi mantido.") : QString()));
+  QCOMPARE(entries(folder), files);
+  QVERIFY(bytesOf(image) == pixels);
+  QVERIFY(bytesOf(image + ".ovr") == overviews);  // "(sem arquivo)" when there was none
+}
+
+// On a disk without links (FAT) the overviews of an image that is there are built elsewhere
+// and come beside it whole.
+void TstGeoTiffWrite::overviewsWithoutLinks() {
+  const QString folder = dir.filePath("sem_ligacoes");
+  QDir().mkpath(folder);
+  const QString p = folder + "/cinza.tif";
+  QVERIFY(make("gray", p, 1024, 100, 31982, 0, 1000, 1.0));
+  QString e;
+  GdalTesting::setLinksRefused(true);
+  const bool ok = buildRasterOverviews(p, kGo, &e);
+  GdalTesting::setLinksRefused(false);
+  QVERIFY2(ok, qPrintable(e));
+  QJsonArray got;
+  for (const auto& o : info(p)["bands"].toArray()[0].toObject()["overviews"].toArray())
+    got << o.toObject()["size"].toArray()[0];
+  QCOMPARE(got, QJsonArray({512, 256}));
+  QCOMPARE(entries(folder), QStringList({"cinza.tif", "cinza.tif.ovr"}));
+}
+
+void TstGeoTiffWrite::plantedLinksLose_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<bool>("race");  // another account plants links while the write runs
+  for (const char* k : {"colour", "convert", "copy", "overviews"}) {
+    QTest::newRow(qPrintable(QStringLiteral("%1, links planted before").arg(k))) << k << false;
+    QTest::newRow(qPrintable(QStringLiteral("%1, another account racing").arg(k))) << k << true;
+  }
+}
+
+// A folder the group shares (anyone may add and remove names in it): links to a private file
+// of the user planted at the names the writers use, before and during the write, never make a
+// writer change that file, and no link is ever published as the image or a sidecar.
+void TstGeoTiffWrite::plantedLinksLose() {
+  QFETCH(QString, kind);
+  QFETCH(bool, race);
+  std::unique_ptr<TestAccount> other;
+  if (race) {
+    other = std::make_unique<TestAccount>();
+    if (!other->ok()) QSKIP(qPrintable(other->reason()));
+  }
+  const QString source = noiseSource(600);
+  QVERIFY(!source.isEmpty());
+  QTemporaryDir base;
+  QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+  const QString shared = base.filePath("comum"), victim = base.filePath("segredo.txt");
+  QVERIFY(QDir().mkpath(shared));
+  QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0777) == 0);
+  const QByteArray secret("só do usuário\n");
+  {
+    QFile v(victim);
+    QVERIFY(v.open(QIODevice::WriteOnly));
+    v.write(secret);
+  }
+  QVERIFY(::chmod(QFile::encodeName(victim).constData(), 0600) == 0);
+  const QString out = shared + "/saida.tif";
+  if (kind == "overviews")
+    QVERIFY(QFile::copy(source, out));
+  else
+    QVERIFY(QFile::link(victim, out));
+  for (const char* s : kSidecars) QVERIFY(QFile::link(victim, out + s));
+
+  QProcess attacker;
+  if (race) {
+    // Every new name in the folder: a file becomes a link to the secret; a folder is moved
+    // away and one of the attacker's own, full of such links, takes its name.
+    const QString script = QStringLiteral(R"(
+import os, sys, time
+shared, victim, stop = sys.argv[1], sys.argv[2], sys.argv[3]
+known = set(os.listdir(shared))
+names = ["saida.tif", "saida.tif.ovr", "saida.tif.aux.xml", "saida.tif.msk"]
+mine = set()
+acts = 0
+while not os.path.exists(stop):
+    try:
+        listing = list(os.scandir(shared))
+    except OSError:
+        continue
+    for e in listing:
+        if e.name in known or e.name in mine:
+            continue
+        try:
+            if e.is_dir(follow_symlinks=False):
+                for n in names:
+                    try:
+                        os.symlink(victim, os.path.join(e.path, n))
+                    except OSError:
+                        pass
+                os.rename(e.path, e.path + ".trocada")
+                mine.add(e.name + ".trocada")
+                os.mkdir(e.path)
+                mine.add(e.name)
+                for n in names:
+                    os.symlink(victim, os.path.join(e.path, n))
+                acts += 1
+            elif not e.is_symlink():
+                os.unlink(e.path)
+                os.symlink(victim, e.path)
+                mine.add(e.name)
+                acts += 1
+        except OSError:
+            pass
+print(acts)
+)");
+    const uid_t uid = other->uid();
+    const gid_t gid = other->gid();
+    attacker.setChildProcessModifier([uid, gid] {
+      if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(97);
+    });
+    attacker.start("/usr/bin/python3", {"-c", script, shared, victim, base.filePath("pare")});
+    QVERIFY(attacker.waitForStarted(TimeScale::timeout(10000)));
+    QTest::qWait(300);
+  }
+  for (int round = 0; round < (race ? 5 : 1); ++round) {
+    QString e;
+    QVERIFY2(writeKind(kind, out, 600, true, &e), qPrintable(e));
+    QCOMPARE(bytesOf(victim), secret);
+    struct stat st;
+    QVERIFY(::stat(QFile::encodeName(victim).constData(), &st) == 0);
+    QCOMPARE(int(st.st_mode & 07777), 0600);
+    QVERIFY(!QFileInfo(out).isSymLink());
+    QCOMPARE(info(out)["size"].toArray(), QJsonArray({600, 600}));
+    // Overviews added to an image publish their own file only.
+    for (const char* s : kSidecars)
+      QVERIFY2(!QFileInfo(out + s).isSymLink() || (kind == "overviews" && qstrcmp(s, ".ovr")), s);
+  }
+  if (race) {
+    QFile(base.filePath("pare")).open(QIODevice::WriteOnly);
+    QVERIFY(attacker.waitForFinished(TimeScale::timeout(20000)));
+    QCOMPARE(attacker.exitCode(), 0);
+    // The attacker did act on what the writers made (a folder of theirs, or a file).
+    QVERIFY2(attacker.readAllStandardOutput().trimmed().toInt() > 0,
+             attacker.readAllStandardError().constData());
+  }
 }
 
 QTEST_GUILESS_MAIN(TstGeoTiffWrite)

@@ -161,6 +161,8 @@ class TstRasterMasks : public QObject {
   void straightWarpsKeepPixels_data();
   void straightWarpsKeepPixels();
   void straightWarpsTakeGdalwarpsLevel();
+  void nativeReadFollowsGdalsMask_data();
+  void nativeReadFollowsGdalsMask();
 };
 
 QString TstRasterMasks::made(const QString& kind, int epsg, double x0, double y0, double px,
@@ -227,8 +229,22 @@ void TstRasterMasks::matchesGdalwarpDstalpha() {
   const QImage img = r.read(r.bounds, QSize(r.width, r.height));
   QVERIFY2(r.readError.isEmpty(), qPrintable(r.readError));
   const bool gray = kind == "gray";
-  const QByteArray o = oracle(oracleSource, r, drawingEpsg == srcEpsg ? 0 : drawingEpsg,
-                              prepare == "expand", "Byte", dir.path());
+  QByteArray o = oracle(oracleSource, r, drawingEpsg == srcEpsg ? 0 : drawingEpsg,
+                        prepare == "expand", "Byte", dir.path());
+  if (drawingEpsg == srcEpsg) {
+    // Read in its own grid, what is missing is what GDAL's mask band says (where band 1 holds
+    // the no-data value, whatever the other bands hold); gdalwarp counts a pixel as no-data
+    // only where every band holds it.
+    const QString maskFile = dir.filePath("oracle_mask.raw");
+    const auto m =
+        RunTool::run("gdal_translate", {"-q", "-b", "mask", "-of", "ENVI", oracleSource, maskFile});
+    QVERIFY2(m.exitCode == 0, m.err.constData());
+    QFile mf(maskFile);
+    QVERIFY(mf.open(QIODevice::ReadOnly));
+    const QByteArray mask = mf.readAll();
+    QCOMPARE(mask.size(), r.width * r.height);
+    o.replace(o.size() - mask.size(), mask.size(), mask);
+  }
   const Diff d = compare(img, o, gray ? 2 : 4);
   QVERIFY2(d.alphaOff == 0 && d.colourOff == 0,
            qPrintable(QStringLiteral("%1 alpha and %2 colours off of %3; first %4")
@@ -479,6 +495,91 @@ void TstRasterMasks::straightWarpsTakeGdalwarpsLevel() {
                             .arg(g.pixels)
                             .arg(g.first)));
   }
+}
+
+void TstRasterMasks::nativeReadFollowsGdalsMask_data() {
+  QTest::addColumn<QString>("type");  // of the cells of the grid the file is made from
+  QTest::addColumn<QStringList>("translate");
+  // The smallest positive double as no-data: a float holds no such value.
+  QTest::newRow("float64, the smallest double as no-data")
+      << "Float64" << QStringList{"-ot", "Float64", "-a_nodata", "4.9406564584124654e-324"};
+  // A map server's answer (black where it has nothing) resampled to a coarser grid: where the
+  // red band is 0 GDAL's mask is 0, whatever the other bands hold.
+  QTest::newRow("8-bit colour resampled, no-data 0")
+      << "Int32"
+      << QStringList{"-ot", "Byte",     "-b",        "1",   "-b",       "1",   "-b",
+                     "1",   "-scale_2", "0",         "255", "30",       "157", "-scale_3",
+                     "0",   "255",      "255",       "0",   "-outsize", "50%", "50%",
+                     "-r",  "average",  "-a_nodata", "0"};
+  QTest::newRow("8-bit gray resampled, no-data 0")
+      << "Int32"
+      << QStringList{"-ot", "Byte", "-outsize", "50%", "50%", "-r", "average", "-a_nodata", "0"};
+}
+
+// Read in its own grid, pixel for pixel, a raster is drawn exactly where GDAL's mask band
+// (gdal_translate -b mask) says it has data.
+void TstRasterMasks::nativeReadFollowsGdalsMask() {
+  QFETCH(QString, type);
+  QFETCH(QStringList, translate);
+  const QString tag = QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_");
+  const QString grid = dir.filePath(tag + ".asc"), path = dir.filePath(tag + ".tif");
+  {
+    // Columns 0 to 5 have nothing (0), and so has every seventh cell; the smallest double
+    // stands in one cell of the float grid.
+    QFile f(grid);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const int W = 24, H = 16;
+    QByteArray t = QByteArrayLiteral(
+        "ncols 24\nnrows 16\nxllcorner 700000\nyllcorner 7400000\n"
+        "cellsize 10\n");
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) {
+        QByteArray v = QByteArray::number((x * 37 + y * 11) % 250 + 3);
+        if (type == "Float64") v += ".25";
+        if (x < 6 || (x + y) % 7 == 0) v = "0";
+        if (type == "Float64" && x == 9 && y == 3) v = "4.9406564584124654e-324";
+        t += v + (x + 1 < W ? " " : "\n");
+      }
+    }
+    f.write(t);
+  }
+  const auto made =
+      RunTool::run("gdal_translate", QStringList{"-q", "--config", "AAIGRID_DATATYPE", type, "-of",
+                                                 "GTiff", "-a_srs", "EPSG:31982"} +
+                                         translate + QStringList{grid, path});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  const QString maskFile = dir.filePath(tag + "_mask.raw");
+  const auto m =
+      RunTool::run("gdal_translate", {"-q", "-b", "mask", "-of", "ENVI", path, maskFile});
+  QVERIFY2(m.exitCode == 0, m.err.constData());
+  QFile mf(maskFile);
+  QVERIFY(mf.open(QIODevice::ReadOnly));
+  const QByteArray mask = mf.readAll();
+  RasterReader r(path, 31982);
+  QVERIFY2(r.ok, qPrintable(r.error));
+  QVERIFY(!r.warped);
+  QCOMPARE(mask.size(), r.width * r.height);
+  const QImage img = r.read(r.bounds, QSize(r.width, r.height));
+  QVERIFY2(r.readError.isEmpty(), qPrintable(r.readError));
+  int off = 0, masked = 0;
+  QString first;
+  for (int i = 0; i < mask.size(); ++i) {
+    const int want = uchar(mask[i]), got = qAlpha(img.pixel(i % r.width, i / r.width));
+    masked += want == 0;
+    if (got != want && first.isEmpty())
+      first = QStringLiteral("(%1,%2) alpha %3, mask %4")
+                  .arg(i % r.width)
+                  .arg(i / r.width)
+                  .arg(got)
+                  .arg(want);
+    off += got != want;
+  }
+  QVERIFY(masked > 0);
+  QVERIFY2(off == 0, qPrintable(QStringLiteral("%1 of %2 pixels (%3 masked) off; first %4")
+                                    .arg(off)
+                                    .arg(mask.size())
+                                    .arg(masked)
+                                    .arg(first)));
 }
 
 QTEST_GUILESS_MAIN(TstRasterMasks)

@@ -186,6 +186,15 @@ void TstRasterReader::refusals_data() {
       << "A imagem não tem coordenadas (não é um GeoTIFF georreferenciado).";
   QTest::newRow("rotated") << "rotated"
                            << "Imagem com rotação no georreferenciamento (não suportada).";
+  // Grids whose pixel size divides every window into infinities (made by gdal_edit).
+  const QString badGrid =
+      "Georreferenciamento inválido: o tamanho do pixel da imagem é zero, quase zero ou não é um "
+      "número.";
+  QTest::newRow("pixel next to zero")
+      << "ullr 700000 7400000.00000003 700000.00000004 7400000" << badGrid;
+  QTest::newRow("pixel below the normal doubles") << "ullr 0 3e-309 4e-309 0" << badGrid;
+  QTest::newRow("pixel height not a number") << "ullr 700000 nan 700040 7400000" << badGrid;
+  QTest::newRow("pixel width not a number") << "ullr nan 7400030 700040 7400000" << badGrid;
   QTest::newRow("truncated") << "truncated"
                              << "Não foi possível abrir a imagem: ";
   QTest::newRow("missing") << "missing"
@@ -228,6 +237,17 @@ void TstRasterReader::refusals() {
     QVERIFY(f.resize(300));
   } else if (kind == "missing") {
     path = dir.filePath("missing.tif");
+  } else if (kind.startsWith("ullr ")) {
+    path = dir.filePath(QString(QTest::currentDataTag()).replace(' ', '_') + ".tif");
+    QCOMPARE(RunTool::run("gdal_create",
+                          {"-q", "-of", "GTiff", "-outsize", "40", "30", "-burn", "7", "-a_srs",
+                           "EPSG:31982", "-a_ullr", "700000", "7400030", "700040", "7400000", path})
+                 .exitCode,
+             0);
+    QCOMPARE(RunTool::run("gdal_edit.py",
+                          QStringList{"-a_ullr"} + kind.mid(5).split(' ') + QStringList{path})
+                 .exitCode,
+             0);
   } else {
     path = kind;
   }
@@ -235,6 +255,7 @@ void TstRasterReader::refusals() {
   QVERIFY(!r.ok);
   QVERIFY2(r.error.startsWith(message), qPrintable(r.error));
   QCOMPARE(r.read(QRectF(0, 0, 1, 1), QSize(4, 4)).size(), QSize(4, 4));
+  QCOMPARE(r.read(r.bounds, QSize(24, 16)).size(), QSize(24, 16));
 }
 
 void TstRasterReader::hugeTiffDoesNotCrash() {
