@@ -12,8 +12,9 @@
 #   other suites' scripts) take the number as free and start a server on it, which replaces
 #   and, when it gives up, deletes the number's socket file. The lock is written here, with the
 #   server's pid in the X server's own form, as soon as the number is known.
-# - The clients' cookie is the one the server read at its start: one entry for any display,
-#   written before the server starts and never rewritten (no entry added after the number).
+# - The server reads its cookie from a file of its own, written before it starts and never
+#   touched again; the clients' file, a copy with an entry for the display added (clients such
+#   as python-xlib look only for one naming it), is written before any client runs.
 # Usage: with-xvfb.sh SCREEN COMMAND [ARGUMENT ...]   (SCREEN such as 1600x1000x24)
 set -eu
 screen=$1
@@ -31,10 +32,10 @@ finish() {
 }
 trap finish EXIT
 trap 'exit 143' INT TERM
-# The cookie entry names no display (family "wild"): it holds for whatever number the server
-# picks, for the server and its clients alike.
+# The server's cookie entry names no display (family "wild"): it holds for whatever number
+# the server picks.
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-/usr/bin/python3 - "$dir/Xauthority" "$cookie" <<'PY'
+/usr/bin/python3 - "$dir/server-auth" "$cookie" <<'PY'
 import os, struct, sys
 name = b"MIT-MAGIC-COOKIE-1"
 cookie = bytes.fromhex(sys.argv[2])
@@ -44,8 +45,7 @@ fd = os.open(sys.argv[1], os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
 os.write(fd, entry)
 os.close(fd)
 PY
-export XAUTHORITY="$dir/Xauthority"
-Xvfb -displayfd 3 -noreset -screen 0 "$screen" -nolisten tcp -auth "$XAUTHORITY" \
+Xvfb -displayfd 3 -noreset -screen 0 "$screen" -nolisten tcp -auth "$dir/server-auth" \
   3>"$dir/display" >"$dir/log" 2>&1 &
 xpid=$!
 # The number, ended by its newline, is written once the server accepts connections.
@@ -72,6 +72,9 @@ fi
 rm -f "$part"
 DISPLAY=":$number"
 export DISPLAY
+cp "$dir/server-auth" "$dir/Xauthority"
+export XAUTHORITY="$dir/Xauthority"
+xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
 status=0
 "$@" || status=$?
 exit "$status"
