@@ -66,7 +66,12 @@ int copyAndQuit(QApplication& app, const QString& base) {
                                                    CopiaOnline::chave(source.url, source.layer),
                                                    31982, w->onlineLayerArea());
   const bool inFlight = QTest::qWaitFor(
-      [&folder] { return !QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty(); },
+      // The copy under way holds its private working folder there (or a file of it).
+      [&folder] {
+        return !QDir(folder)
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty();
+      },
       TimeScale::timeout(30000));
   std::printf("pasta=%s\nem_andamento=%d\ntrabalhos=%d\n", qPrintable(folder), inFlight ? 1 : 0,
               BackgroundJobs::running());
