@@ -49,7 +49,7 @@ QNetworkReply* get(QNetworkAccessManager* net, const Pedido& pedido, QString* er
 QString erroDe(const QNetworkReply* reply, qint64 limite, bool comStatus);
 
 // Answers above this size are parsed off the GUI thread.
-inline constexpr qint64 kLimiteNaLinha = 8 * 1024 * 1024;
+inline constexpr qint64 kLimiteNaLinha = 1024 * 1024;
 
 // "memória insuficiente para ler a resposta" / "falha interna ao ler a resposta"
 QString textoDaExcecao(bool memoria);
