@@ -100,38 +100,57 @@ bool aclGrantsOthersWrite(int fd) {
   return aclGrantsOthersWrite(raw, n, errno);
 }
 
+// Why an entry fails the rules.
+enum class Problem { None, Missing, Kind, Owner, OthersWrite };
+
 // The mode and owner rules for one entry. `allowSticky`: the entry is a folder above the
 // module's own, where the sticky bit lets only owners replace what lies in it, so others'
 // write there does not matter; it is taken before the group rule.
-bool modeSafe(const struct stat& st, bool wantDir, bool allowSticky, bool* sticky) {
+Problem modeProblem(const struct stat& st, bool wantDir, bool allowSticky, bool* sticky) {
   *sticky = false;
-  if (wantDir ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return false;
-  if (!ownerTrusted(st)) return false;
+  if (wantDir ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return Problem::Kind;
+  if (!ownerTrusted(st)) return Problem::Owner;
   if (allowSticky && (st.st_mode & S_ISVTX)) {
     *sticky = true;
-    return true;
+    return Problem::None;
   }
-  if (st.st_mode & S_IWOTH) return false;
-  return !(st.st_mode & S_IWGRP) || groupPrivate(st.st_gid);
+  if (st.st_mode & S_IWOTH) return Problem::OthersWrite;
+  return !(st.st_mode & S_IWGRP) || groupPrivate(st.st_gid) ? Problem::None : Problem::OthersWrite;
 }
 
-bool entrySafe(const QString& path, bool wantDir, bool allowSticky) {
+bool modeSafe(const struct stat& st, bool wantDir, bool allowSticky, bool* sticky) {
+  return modeProblem(st, wantDir, allowSticky, sticky) == Problem::None;
+}
+
+Problem entryProblem(const QString& path, bool wantDir, bool allowSticky) {
   const QByteArray native = QFile::encodeName(path);
   struct stat st {};
-  if (lstat(native.constData(), &st) != 0) return false;
+  if (lstat(native.constData(), &st) != 0) return Problem::Missing;
   bool sticky = false;
-  if (!modeSafe(st, wantDir, allowSticky, &sticky)) return false;
-  return sticky || !aclGrantsOthersWrite(native);
+  const Problem p = modeProblem(st, wantDir, allowSticky, &sticky);
+  if (p != Problem::None || sticky) return p;
+  return aclGrantsOthersWrite(native) ? Problem::OthersWrite : Problem::None;
 }
 
-// The folder (resolved) and every folder above it; `resolved` gets the folder's real path.
-bool folderChainSafe(const QString& folder, QString* resolved) {
+// The folder (resolved) and every folder above it; `resolved` gets the folder's real path,
+// `failed` (optional) the first one that fails and why.
+bool folderChainSafe(const QString& folder, QString* resolved, QString* failed = nullptr,
+                     Problem* why = nullptr) {
   QString dir = QFileInfo(folder).canonicalFilePath();
   *resolved = dir;
-  if (dir.isEmpty()) return false;
+  if (dir.isEmpty()) {
+    if (failed) *failed = folder;
+    if (why) *why = Problem::Missing;
+    return false;
+  }
   bool own = true;
   for (;;) {
-    if (!entrySafe(dir, true, !own)) return false;
+    const Problem p = entryProblem(dir, true, !own);
+    if (p != Problem::None) {
+      if (failed) *failed = dir;
+      if (why) *why = p;
+      return false;
+    }
     own = false;
     const QString up = QFileInfo(dir).absolutePath();
     if (up == dir) return true;
@@ -188,6 +207,30 @@ bool LibraryFileSafety::safeToLoad(const QString& path, QString* real, FolderRes
   if (fd < 0) return false;
   ::close(fd);
   return true;
+}
+
+bool LibraryFileSafety::folderPrivate(const QString& folder, QString* why) {
+  QString resolved, failed;
+  Problem p = Problem::None;
+  if (folderChainSafe(folder, &resolved, &failed, &p)) return true;
+  if (why) {
+    const QString name = QDir::toNativeSeparators(failed);
+    switch (p) {
+      case Problem::Owner:
+        *why = QStringLiteral("A pasta %1 pertence a outra conta deste computador.").arg(name);
+        break;
+      case Problem::OthersWrite:
+        *why = QStringLiteral("Outra conta deste computador pode gravar na pasta %1.").arg(name);
+        break;
+      case Problem::Kind:
+        *why = QStringLiteral("%1 não é uma pasta.").arg(name);
+        break;
+      default:
+        *why = QStringLiteral("A pasta %1 não existe ou não pôde ser examinada.").arg(name);
+        break;
+    }
+  }
+  return false;
 }
 
 QString LibraryFileSafety::descriptorPath(int fd) {

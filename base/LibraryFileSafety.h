@@ -34,6 +34,11 @@ using FolderResults = QHash<QString, FolderResult>;
 int openSafe(const QString& path, QString* real = nullptr, FolderResults* folders = nullptr);
 // True when the file may be loaded (openSafe, closed again).
 bool safeToLoad(const QString& path, QString* real = nullptr, FolderResults* folders = nullptr);
+// Whether `folder` (resolved) and every folder above it pass the folder rule above, the
+// folder itself without the sticky-bit pass: a place where this user's files may be written
+// and no other account can replace or read them through a folder it controls. When not,
+// `why` (optional) gets a sentence naming the first folder that fails and why.
+bool folderPrivate(const QString& folder, QString* why = nullptr);
 // The name under which the dynamic loader opens exactly the file of descriptor `fd`.
 QString descriptorPath(int fd);
 

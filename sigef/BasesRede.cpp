@@ -34,6 +34,11 @@ bool enderecoAceito(const QUrl& url) {
   return !a.isNull() && a.isLoopback();
 }
 
+QString textoDaExcecao(bool memoria) {
+  return memoria ? QStringLiteral("memória insuficiente para ler a resposta")
+                 : QStringLiteral("falha interna ao ler a resposta");
+}
+
 QString textoRecusado(const QString& endereco) {
   return QStringLiteral("endereço sem https recusado: %1").arg(endereco);
 }

@@ -2,7 +2,6 @@
 #include "sigef/CarBase.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -63,7 +62,7 @@ simdjson::error_code primeiro(od::value v, od::value* out) {
   return simdjson::NO_SUCH_FIELD;
 }
 
-bool feicao(od::value& v, qint64* posicoes, std::vector<Property>& out) {
+bool feicao(od::value& v, GeoJsonPecas::Contagem* contagem, std::vector<Property>& out) {
   static const char* const kCodigos[] = {"cod_imovel", "COD_IMOVEL", "numero_do", "NUM_AREA",
                                          "cod_tema",   "COD_TEMA",   "car",       "CAR",
                                          "codigo",     "CODIGO",     "registro",  "REGISTRO"};
@@ -91,8 +90,8 @@ bool feicao(od::value& v, qint64* posicoes, std::vector<Property>& out) {
     e = primeiro(first, &ring);
     if (malformado(e)) return false;
     if (e) return true;
-    if (!GeoJsonPecas::posicoesDoAnel(ring, p.ring, posicoes)) return false;
-  } else if (!GeoJsonPecas::posicoesDoAnel(first, p.ring, posicoes)) {
+    if (!GeoJsonPecas::posicoesDoAnel(ring, p.ring, contagem)) return false;
+  } else if (!GeoJsonPecas::posicoesDoAnel(first, p.ring, contagem)) {
     return false;
   }
   // The first code key of the list holding a text that is not empty.
@@ -127,9 +126,9 @@ Result parseGeoJson(const QByteArray& bytes) {
   const GeoJsonPecas::Limites limites = GeoJsonPecas::limitesPadrao();
   GeoJsonPecas::Raiz raiz;
   using GeoJsonPecas::Falha;
-  const Falha falha = GeoJsonPecas::ler(bytes, limites, &raiz, [&](od::value& v, qint64* posicoes) {
-    return feicao(v, posicoes, r.properties);
-  });
+  const Falha falha = GeoJsonPecas::ler(
+      bytes, limites, &raiz,
+      [&](od::value& v, GeoJsonPecas::Contagem* c) { return feicao(v, c, r.properties); });
   const QLocale br(QLocale::Portuguese, QLocale::Brazil);
   switch (falha) {
     case Falha::Nenhuma:
@@ -137,15 +136,13 @@ Result parseGeoJson(const QByteArray& bytes) {
     case Falha::Ilegivel:
     case Falha::NaoObjeto: {
       r.properties.clear();
-      // The parser's own words for what is wrong; a text too large for it is only named.
-      QJsonParseError pe{};
-      if (bytes.size() <= (4 << 20)) QJsonDocument::fromJson(bytes, &pe);
-      r.error = QStringLiteral("resposta do servidor não é um JSON válido: ") +
-                (bytes.size() <= (4 << 20) ? pe.errorString() : QStringLiteral("texto malformado"));
+      // The words of the walk that found it, never a second parse of the answer.
+      r.error = QStringLiteral("resposta do servidor não é um JSON válido: ") + raiz.erro;
       return r;
     }
     case Falha::FeicoesDemais:
     case Falha::PosicoesDemais:
+    case Falha::PartesDemais:
     case Falha::FeicaoGrande:
       r.properties.clear();
       r.error = QStringLiteral("resposta do servidor grande demais (") +
@@ -153,6 +150,8 @@ Result parseGeoJson(const QByteArray& bytes) {
                      ? QStringLiteral("mais de %1 imóveis").arg(br.toString(limites.feicoes))
                  : falha == Falha::PosicoesDemais
                      ? QStringLiteral("mais de %1 vértices").arg(br.toString(limites.posicoes))
+                 : falha == Falha::PartesDemais
+                     ? QStringLiteral("mais de %1 polígonos").arg(br.toString(limites.partes))
                      : QStringLiteral("um imóvel com mais de %1 MiB")
                            .arg(br.toString(qint64(limites.bytesFeicao >> 20)))) +
                 QLatin1Char(')');

@@ -1,5 +1,7 @@
 #include "sigef/GeoJsonPecas.h"
 
+#include <QLocale>
+
 #include <cctype>
 #include <string>
 
@@ -7,10 +9,6 @@ namespace GeoJsonPecas {
 namespace {
 
 namespace od = simdjson::ondemand;
-
-// Levels a feature may nest: far above any geometry's, well below what would let one
-// feature's check take memory out of proportion to it.
-constexpr std::size_t kProfundidadeFeicao = 1 << 16;
 
 constexpr qsizetype kValorRaiz = 1 << 20;
 
@@ -23,15 +21,27 @@ qsizetype pularEspacos(QByteArrayView s, qsizetype p) {
   return p;
 }
 
+// Where the walk found the text broken, and why (for the reader's message).
+struct Defeito {
+  const char* motivo = nullptr;
+  qsizetype onde = 0;
+};
+
+qsizetype falhar(Defeito* d, const char* motivo, qsizetype onde) {
+  if (d && !d->motivo) *d = {motivo, onde};
+  return -1;
+}
+
 // The end of the string that opens at `p` (after its closing quote), or -1: escapes are
 // checked for their form and raw control characters refused, as JSON requires.
-qsizetype fimDoTexto(QByteArrayView s, qsizetype p) {
+qsizetype fimDoTexto(QByteArrayView s, qsizetype p, Defeito* d = nullptr) {
+  const qsizetype abre = p;
   for (++p; p < s.size(); ++p) {
     const unsigned char c = static_cast<unsigned char>(s[p]);
     if (c == '"') return p + 1;
-    if (c < 0x20) return -1;
+    if (c < 0x20) return falhar(d, "caractere de controle dentro de um texto", p);
     if (c != '\\') continue;
-    if (++p >= s.size()) return -1;
+    if (++p >= s.size()) break;
     switch (s[p]) {
       case '"':
       case '\\':
@@ -44,54 +54,126 @@ qsizetype fimDoTexto(QByteArrayView s, qsizetype p) {
         break;
       case 'u':
         for (int k = 0; k < 4; ++k) {
-          if (++p >= s.size() || !std::isxdigit(static_cast<unsigned char>(s[p]))) return -1;
+          if (++p >= s.size() || !std::isxdigit(static_cast<unsigned char>(s[p])))
+            return falhar(d, "escape \\u malformado", p);
         }
         break;
       default:
-        return -1;
+        return falhar(d, "escape malformado", p);
     }
   }
-  return -1;
+  return falhar(d, "texto entre aspas sem fim", abre);
 }
 
-bool atomo(char c) {
-  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E' ||
-         (c >= 'a' && c <= 'z');
+bool digito(char c) {
+  return c >= '0' && c <= '9';
 }
 
-// The end of the value that starts at `p`, or -1. Nesting is counted, not recursed into;
-// what lies inside is checked for its strings and brackets only (scalars are parsed where
-// they are read).
-qsizetype fimDoValor(QByteArrayView s, qsizetype p) {
-  if (p >= s.size()) return -1;
-  const char c0 = s[p];
-  if (c0 == '"') return fimDoTexto(s, p);
-  if (c0 != '[' && c0 != '{') {
-    const qsizetype start = p;
-    while (p < s.size() && atomo(s[p])) ++p;
-    return p > start ? p : -1;
-  }
-  // A stack of bracket kinds as bits: 1 for '{', 0 for '['.
-  std::string pilha;
-  for (; p < s.size();) {
-    const char c = s[p];
-    if (c == '"') {
-      p = fimDoTexto(s, p);
-      if (p < 0) return -1;
-      continue;
-    }
-    if (c == '[' || c == '{') {
-      pilha.push_back(c);
-    } else if (c == ']' || c == '}') {
-      if (pilha.empty() || pilha.back() != (c == ']' ? '[' : '{')) return -1;
-      pilha.pop_back();
-      if (pilha.empty()) return p + 1;
-    } else if (!espaco(c) && c != ',' && c != ':' && !atomo(c)) {
-      return -1;
-    }
+// The end of the number that starts at `p`, or -1: JSON's grammar, no more.
+qsizetype fimDoNumero(QByteArrayView s, qsizetype p, Defeito* d) {
+  const qsizetype inicio = p;
+  const auto digitos = [&] {
+    const qsizetype a = p;
+    while (p < s.size() && digito(s[p])) ++p;
+    return p > a;
+  };
+  if (p < s.size() && s[p] == '-') ++p;
+  if (p < s.size() && s[p] == '0')
     ++p;
+  else if (!digitos())
+    return falhar(d, "número malformado", inicio);
+  if (p < s.size() && s[p] == '.') {
+    ++p;
+    if (!digitos()) return falhar(d, "número malformado", inicio);
   }
-  return -1;
+  if (p < s.size() && (s[p] == 'e' || s[p] == 'E')) {
+    ++p;
+    if (p < s.size() && (s[p] == '+' || s[p] == '-')) ++p;
+    if (!digitos()) return falhar(d, "número malformado", inicio);
+  }
+  return p;
+}
+
+// The end of the scalar that starts at `p`, or -1.
+qsizetype fimDoEscalar(QByteArrayView s, qsizetype p, Defeito* d) {
+  if (p >= s.size()) return falhar(d, "documento incompleto", p);
+  const char c = s[p];
+  if (c == '"') return fimDoTexto(s, p, d);
+  if (c == '-' || digito(c)) return fimDoNumero(s, p, d);
+  for (const QByteArrayView w :
+       {QByteArrayView("true"), QByteArrayView("false"), QByteArrayView("null")}) {
+    if (s.sliced(p).startsWith(w)) return p + w.size();
+  }
+  return falhar(d, "valor inválido", p);
+}
+
+// The end of the value that starts at `p`, or -1, checked against the whole JSON grammar
+// (commas, colons, member names, numbers and literals as well as strings and brackets), so
+// that the On-Demand parser, which trusts the text it walks, is only given valid JSON.
+// Nesting is kept as one byte a level, never recursed into.
+qsizetype fimDoValor(QByteArrayView s, qsizetype p, Defeito* d = nullptr) {
+  if (p >= s.size()) return falhar(d, "documento incompleto", p);
+  if (s[p] != '[' && s[p] != '{') return fimDoEscalar(s, p, d);
+  enum class Espera { Valor, ValorOuFim, Chave, ChaveOuFim, DoisPontos, VirgulaOuFim };
+  std::string pilha;
+  Espera espera = Espera::Valor;
+  for (;;) {
+    p = pularEspacos(s, p);
+    if (p >= s.size()) return falhar(d, "documento incompleto", p);
+    const char c = s[p];
+    bool fecha = false;
+    switch (espera) {
+      case Espera::ValorOuFim:
+        if (c == ']') {
+          fecha = true;
+          break;
+        }
+        [[fallthrough]];
+      case Espera::Valor:
+        if (c == '[' || c == '{') {
+          pilha.push_back(c);
+          espera = c == '[' ? Espera::ValorOuFim : Espera::ChaveOuFim;
+          ++p;
+          continue;
+        }
+        p = fimDoEscalar(s, p, d);
+        if (p < 0) return -1;
+        espera = Espera::VirgulaOuFim;
+        continue;
+      case Espera::ChaveOuFim:
+        if (c == '}') {
+          fecha = true;
+          break;
+        }
+        [[fallthrough]];
+      case Espera::Chave:
+        if (c != '"') return falhar(d, "esperava o nome de um membro", p);
+        p = fimDoTexto(s, p, d);
+        if (p < 0) return -1;
+        espera = Espera::DoisPontos;
+        continue;
+      case Espera::DoisPontos:
+        if (c != ':') return falhar(d, "faltam dois-pontos depois do nome de um membro", p);
+        ++p;
+        espera = Espera::Valor;
+        continue;
+      case Espera::VirgulaOuFim:
+        if (c == ',') {
+          ++p;
+          espera = pilha.back() == '[' ? Espera::Valor : Espera::Chave;
+          continue;
+        }
+        if (c != (pilha.back() == '[' ? ']' : '}'))
+          return falhar(d, "falta vírgula ou fechamento", p);
+        fecha = true;
+        break;
+    }
+    if (!fecha) continue;
+    pilha.pop_back();
+    ++p;
+    if (pilha.empty()) return p;
+    espera = Espera::VirgulaOuFim;
+  }
 }
 
 // A small root value parsed alone.
@@ -132,7 +214,7 @@ bool malformado(simdjson::error_code e) {
   return e != simdjson::SUCCESS && e != simdjson::NO_SUCH_FIELD && e != simdjson::INCORRECT_TYPE;
 }
 
-bool posicoesDoAnel(od::value anel, std::vector<QPointF>& out, qint64* posicoes) {
+bool posicoesDoAnel(od::value anel, std::vector<QPointF>& out, Contagem* contagem) {
   od::array lista;
   simdjson::error_code e = anel.get_array().get(lista);
   if (e) return !malformado(e);
@@ -155,8 +237,9 @@ bool posicoesDoAnel(od::value anel, std::vector<QPointF>& out, qint64* posicoes)
     }
     if (mal) return false;
     if (n < 2) continue;
+    // Stopped before the position past the limit is kept.
+    if (++contagem->posicoes > contagem->maxPosicoes) return false;
     out.emplace_back(c[0], c[1]);
-    ++*posicoes;
   }
   return true;
 }
@@ -167,35 +250,49 @@ QString texto(od::value v, bool* ok) {
   return *ok ? QString::fromUtf8(sv.data(), qsizetype(sv.size())) : QString();
 }
 
-Falha ler(QByteArrayView s, const Limites& limites, Raiz* raiz, const LeitorFeicao& feicao) {
-  *raiz = Raiz();
+namespace {
+
+Falha ilegivel(Defeito* d, const char* motivo, qsizetype onde) {
+  falhar(d, motivo, onde);
+  return Falha::Ilegivel;
+}
+
+Falha lerTudo(QByteArrayView s, const Limites& limites, Raiz* raiz, const LeitorFeicao& feicao,
+              Defeito* d) {
   qsizetype p = pularEspacos(s, 0);
-  if (p >= s.size()) return Falha::Ilegivel;
+  if (p >= s.size()) return ilegivel(d, "documento vazio", p);
   if (s[p] != '{') {
     // Valid JSON of another kind is told apart from text that is no JSON at all.
-    const qsizetype fim = fimDoValor(s, p);
-    return fim > 0 && pularEspacos(s, fim) == s.size() ? Falha::NaoObjeto : Falha::Ilegivel;
+    const qsizetype fim = fimDoValor(s, p, d);
+    if (fim < 0) return Falha::Ilegivel;
+    return pularEspacos(s, fim) == s.size() ? Falha::NaoObjeto
+                                            : ilegivel(d, "texto depois do fim do documento", fim);
   }
+  if (!simdjson::validate_utf8(s.data(), std::size_t(s.size())))
+    return ilegivel(d, "texto que não é UTF-8", -1);
   od::parser parser;
-  simdjson::dom::parser validador;
-  if (validador.allocate(1 << 16, kProfundidadeFeicao) != simdjson::SUCCESS) return Falha::Ilegivel;
   std::string pedaco;
   Avulso avulso;
-  qint64 posicoes = 0;
+  Contagem contagem;
+  contagem.maxPosicoes = limites.posicoes;
+  contagem.maxPartes = limites.partes;
+  // Every element of every "features" member, for the limit: a repeated member adds to it.
+  qint64 elementos = 0;
   p = pularEspacos(s, p + 1);
   bool primeiro = true;
   for (;;) {
-    if (p >= s.size()) return Falha::Ilegivel;
+    if (p >= s.size()) return ilegivel(d, "documento incompleto", p);
     if (s[p] == '}' && primeiro) {
       ++p;
       break;
     }
-    if (s[p] != '"') return Falha::Ilegivel;
-    const qsizetype fimChave = fimDoTexto(s, p);
+    if (s[p] != '"') return ilegivel(d, "esperava o nome de um membro", p);
+    const qsizetype fimChave = fimDoTexto(s, p, d);
     if (fimChave < 0) return Falha::Ilegivel;
     const QByteArrayView chave = s.sliced(p + 1, fimChave - p - 2);
     p = pularEspacos(s, fimChave);
-    if (p >= s.size() || s[p] != ':') return Falha::Ilegivel;
+    if (p >= s.size() || s[p] != ':')
+      return ilegivel(d, "faltam dois-pontos depois do nome de um membro", p);
     p = pularEspacos(s, p + 1);
     if (chave == "features") {
       raiz->temFeatures = true;
@@ -208,49 +305,45 @@ Falha ler(QByteArrayView s, const Limites& limites, Raiz* raiz, const LeitorFeic
       p = pularEspacos(s, p + 1);
       bool primeira = true;
       for (;;) {
-        if (p >= s.size()) return Falha::Ilegivel;
+        if (p >= s.size()) return ilegivel(d, "documento incompleto", p);
         if (s[p] == ']' && primeira) {
           ++p;
           break;
         }
-        const qsizetype fim = fimDoValor(s, p);
+        const qsizetype fim = fimDoValor(s, p, d);
         if (fim < 0) return Falha::Ilegivel;
-        if (++raiz->feicoes > limites.feicoes) return Falha::FeicoesDemais;
+        ++raiz->feicoes;
+        if (++elementos > limites.feicoes) return Falha::FeicoesDemais;
         // Only objects can be features; anything else is counted and passed over.
         if (s[p] == '{') {
           if (fim - p > limites.bytesFeicao) return Falha::FeicaoGrande;
+          // The scanner has checked the element's grammar and the answer's UTF-8, so the
+          // On-Demand walk, which trusts its text, never meets a broken one.
           pedaco.assign(s.data() + p, std::size_t(fim - p));
           pedaco.append(simdjson::SIMDJSON_PADDING, ' ');
-          // On-Demand trusts the text it walks: a member looked up after a broken one may
-          // reach a state it assumes never happens. Each feature is checked whole first.
-          const std::size_t tamanho = std::size_t(fim - p);
-          if (validador.capacity() < tamanho &&
-              validador.allocate(tamanho, kProfundidadeFeicao) != simdjson::SUCCESS)
-            return Falha::Ilegivel;
-          simdjson::dom::element inteiro;
-          if (validador.parse(pedaco.data(), tamanho, false).get(inteiro) != simdjson::SUCCESS)
-            return Falha::Ilegivel;
           od::document doc;
           od::value v;
-          if (parser.iterate(pedaco.data(), std::size_t(fim - p), pedaco.size()).get(doc) !=
-                  simdjson::SUCCESS ||
-              doc.get_value().get(v) != simdjson::SUCCESS || !feicao(v, &posicoes))
-            return Falha::Ilegivel;
-          if (posicoes > limites.posicoes) return Falha::PosicoesDemais;
+          const bool lida =
+              parser.iterate(pedaco.data(), std::size_t(fim - p), pedaco.size()).get(doc) ==
+                  simdjson::SUCCESS &&
+              doc.get_value().get(v) == simdjson::SUCCESS && feicao(v, &contagem);
+          if (contagem.posicoes > contagem.maxPosicoes) return Falha::PosicoesDemais;
+          if (contagem.partes > contagem.maxPartes) return Falha::PartesDemais;
+          if (!lida) return ilegivel(d, "feição malformada", p);
         }
         p = pularEspacos(s, fim);
-        if (p >= s.size()) return Falha::Ilegivel;
+        if (p >= s.size()) return ilegivel(d, "documento incompleto", p);
         primeira = false;
         if (s[p] == ',') {
           p = pularEspacos(s, p + 1);
           continue;
         }
-        if (s[p] != ']') return Falha::Ilegivel;
+        if (s[p] != ']') return ilegivel(d, "falta vírgula ou fechamento", p);
         ++p;
         break;
       }
     } else {
-      const qsizetype fim = fimDoValor(s, p);
+      const qsizetype fim = fimDoValor(s, p, d);
       if (fim < 0) return Falha::Ilegivel;
       const QByteArrayView valor = s.sliced(p, fim - p);
       const bool escalar = s[p] != '[' && s[p] != '{';
@@ -262,17 +355,18 @@ Falha ler(QByteArrayView s, const Limites& limites, Raiz* raiz, const LeitorFeic
       if (escalar) {
         // A string up to the size limit, a number, true, false or null: checked whole.
         if (!avulso.ler(valor)) {
-          if (valor.size() <= kValorRaiz) return Falha::Ilegivel;
+          if (valor.size() <= kValorRaiz) return ilegivel(d, "valor malformado", p);
         } else {
           // A scalar document is read through the document itself, not as a value.
           od::document& v = avulso.doc();
           od::json_type t;
-          if (v.type().get(t) != simdjson::SUCCESS) return Falha::Ilegivel;
-          double d = 0;
+          if (v.type().get(t) != simdjson::SUCCESS) return ilegivel(d, "valor malformado", p);
+          double n = 0;
           switch (t) {
             case od::json_type::string: {
               std::string_view sv;
-              if (v.get_string().get(sv) != simdjson::SUCCESS) return Falha::Ilegivel;
+              if (v.get_string().get(sv) != simdjson::SUCCESS)
+                return ilegivel(d, "valor malformado", p);
               if (chave == "type") {
                 raiz->type = QString::fromUtf8(sv.data(), qsizetype(sv.size()));
                 raiz->typeTexto = true;
@@ -280,47 +374,70 @@ Falha ler(QByteArrayView s, const Limites& limites, Raiz* raiz, const LeitorFeic
               break;
             }
             case od::json_type::number:
-              if (v.get_double().get(d) != simdjson::SUCCESS) return Falha::Ilegivel;
+              if (v.get_double().get(n) != simdjson::SUCCESS)
+                return ilegivel(d, "valor malformado", p);
               if (chave == "numberMatched") {
-                raiz->numberMatched = d;
+                raiz->numberMatched = n;
                 raiz->numberMatchedNumero = true;
               } else if (chave == "totalFeatures") {
-                raiz->totalFeatures = d;
+                raiz->totalFeatures = n;
                 raiz->totalFeaturesNumero = true;
               } else if (chave == "numberReturned") {
-                raiz->numberReturned = d;
+                raiz->numberReturned = n;
                 raiz->numberReturnedNumero = true;
               }
               break;
             case od::json_type::boolean: {
               bool b = false;
-              if (v.get_bool().get(b) != simdjson::SUCCESS) return Falha::Ilegivel;
+              if (v.get_bool().get(b) != simdjson::SUCCESS)
+                return ilegivel(d, "valor malformado", p);
               break;
             }
             case od::json_type::null: {
               bool nulo = false;
-              if (v.is_null().get(nulo) != simdjson::SUCCESS || !nulo) return Falha::Ilegivel;
+              if (v.is_null().get(nulo) != simdjson::SUCCESS || !nulo)
+                return ilegivel(d, "valor malformado", p);
               break;
             }
             default:
-              return Falha::Ilegivel;
+              return ilegivel(d, "valor malformado", p);
           }
         }
       }
       p = fim;
     }
     p = pularEspacos(s, p);
-    if (p >= s.size()) return Falha::Ilegivel;
+    if (p >= s.size()) return ilegivel(d, "documento incompleto", p);
     primeiro = false;
     if (s[p] == ',') {
       p = pularEspacos(s, p + 1);
       continue;
     }
-    if (s[p] != '}') return Falha::Ilegivel;
+    if (s[p] != '}') return ilegivel(d, "falta vírgula ou fechamento", p);
     ++p;
     break;
   }
-  return pularEspacos(s, p) == s.size() ? Falha::Nenhuma : Falha::Ilegivel;
+  return pularEspacos(s, p) == s.size() ? Falha::Nenhuma
+                                        : ilegivel(d, "texto depois do fim do documento", p);
+}
+
+}  // namespace
+
+Falha ler(QByteArrayView s, const Limites& limites, Raiz* raiz, const LeitorFeicao& feicao) {
+  *raiz = Raiz();
+  Defeito defeito;
+  const Falha falha = lerTudo(s, limites, raiz, feicao, &defeito);
+  if (falha == Falha::NaoObjeto) raiz->erro = QStringLiteral("o documento não é um objeto");
+  if (falha == Falha::Ilegivel) {
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    raiz->erro = s.trimmed().isEmpty() ? QStringLiteral("documento vazio")
+                 : !defeito.motivo     ? QStringLiteral("texto malformado")
+                 : defeito.onde < 0
+                     ? QString::fromUtf8(defeito.motivo)
+                     : QString::fromUtf8(defeito.motivo) +
+                           QStringLiteral(" (byte %1)").arg(br.toString(qint64(defeito.onde) + 1));
+  }
+  return falha;
 }
 
 }  // namespace GeoJsonPecas

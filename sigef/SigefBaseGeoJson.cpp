@@ -38,16 +38,18 @@ QString textoDe(od::value v) {
 }
 
 // The first ring of one polygon (an array of rings), as positions of at least two numbers
-// (others count 0); `ok` false when the text is malformed.
-bool anel(od::value poligono, std::vector<QPointF>& out, qint64* posicoes) {
+// (others count 0); false when the text is malformed or a limit is passed. Each polygon is
+// counted before it is read: every one becomes a whole parcel.
+bool anel(od::value poligono, std::vector<QPointF>& out, GeoJsonPecas::Contagem* contagem) {
   out.clear();
+  if (++contagem->partes > contagem->maxPartes) return false;
   od::array aneis;
   simdjson::error_code e = poligono.get_array().get(aneis);
   if (e) return !malformado(e);
   for (auto primeiro : aneis) {
     od::value v;
     if ((e = primeiro.get(v))) return false;
-    if (!GeoJsonPecas::posicoesDoAnel(v, out, posicoes)) return false;
+    if (!GeoJsonPecas::posicoesDoAnel(v, out, contagem)) return false;
     break;
   }
   return true;
@@ -78,7 +80,7 @@ void atributo(Parcel& p, std::string_view key, od::value v) {
 }
 
 // One feature into its parcels (one per polygon); false when its text is malformed.
-bool feicao(od::value& v, qint64* posicoes, std::vector<Parcel>& out) {
+bool feicao(od::value& v, GeoJsonPecas::Contagem* contagem, std::vector<Parcel>& out) {
   od::object f;
   simdjson::error_code e = v.get_object().get(f);
   if (e) return !malformado(e);
@@ -98,7 +100,7 @@ bool feicao(od::value& v, qint64* posicoes, std::vector<Parcel>& out) {
   if (!e) {
     std::vector<QPointF> ring;
     if (!multi) {
-      if (!anel(coords, ring, posicoes)) return false;
+      if (!anel(coords, ring, contagem)) return false;
       aneis.push_back(std::move(ring));
     } else {
       od::array poligonos;
@@ -107,7 +109,7 @@ bool feicao(od::value& v, qint64* posicoes, std::vector<Parcel>& out) {
       if (!e)
         for (auto pol : poligonos) {
           od::value pv;
-          if (pol.get(pv) || !anel(pv, ring, posicoes)) return false;
+          if (pol.get(pv) || !anel(pv, ring, contagem)) return false;
           aneis.push_back(std::move(ring));
         }
     }
@@ -175,7 +177,7 @@ Result parseGeoJson(const QByteArray& bytes, int* features) {
   std::vector<Parcel> parcels;
   const GeoJsonPecas::Falha falha = GeoJsonPecas::ler(
       bytes, limites, &raiz,
-      [&](od::value& v, qint64* posicoes) { return feicao(v, posicoes, parcels); });
+      [&](od::value& v, GeoJsonPecas::Contagem* c) { return feicao(v, c, parcels); });
   using GeoJsonPecas::Falha;
   if (falha == Falha::Ilegivel || falha == Falha::NaoObjeto) {
     const QString start = QString::fromUtf8(bytes.left(300)).simplified();
@@ -191,6 +193,8 @@ Result parseGeoJson(const QByteArray& bytes, int* features) {
                    ? QStringLiteral("mais de %1 feições").arg(numeroBr(limites.feicoes))
                : falha == Falha::PosicoesDemais
                    ? QStringLiteral("mais de %1 vértices").arg(numeroBr(limites.posicoes))
+               : falha == Falha::PartesDemais
+                   ? QStringLiteral("mais de %1 polígonos").arg(numeroBr(limites.partes))
                    : QStringLiteral("uma feição com mais de %1 MiB")
                          .arg(numeroBr(limites.bytesFeicao >> 20))) +
               QLatin1Char(')');

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "sigef/DonoDoSocket.h"
@@ -77,6 +78,20 @@ void SigefConector::encerrar() {
 
 void SigefConector::aceitar() {
   while (servidor && servidor->hasPendingConnections()) {
+    int espera = -1;
+    if (conexoes.size() >= kMaxConexoes && !liberarVaga(&espera)) {
+      // Left in the queue (their bytes gather meanwhile) until a slot may be given up or
+      // one ends (fechar comes back here).
+      if (espera >= 0) {
+        if (!novaTentativa) {
+          novaTentativa = new QTimer(this);
+          novaTentativa->setSingleShot(true);
+          connect(novaTentativa, &QTimer::timeout, this, &SigefConector::aceitar);
+        }
+        if (!novaTentativa->isActive()) novaTentativa->start(espera);
+      }
+      return;
+    }
     QTcpSocket* s = servidor->nextPendingConnection();
     if (!s) break;
     // Owned here, not by the server: an answered connection outlives the listening.
@@ -86,8 +101,7 @@ void SigefConector::aceitar() {
     // takes a slot: only this user's extension may speak here.
     const bool aceito = par.isEqual(QHostAddress::LocalHost, QHostAddress::ConvertV4MappedToIPv4) &&
                         DonoDoSocket::donoDoPar(par, s->peerPort(), s->localAddress(),
-                                                s->localPort()) == qint64(geteuid()) &&
-                        (conexoes.size() < kMaxConexoes || liberarVaga());
+                                                s->localPort()) == qint64(geteuid());
     if (!aceito) {
       s->abort();
       s->deleteLater();
@@ -107,24 +121,58 @@ void SigefConector::aceitar() {
       connect(t, &QTimer::timeout, this, [this, s] { fechar(s); });
       t->start();
     }
+    c.desde.start();
     conexoes.insert(s, c);
     chegada.append(s);
     connect(s, &QTcpSocket::readyRead, this, [this, s] { ler(s); });
     connect(s, &QTcpSocket::disconnected, this, [this, s] { fechar(s); });
+    // While it waited in the queue its bytes may have been read, or its end seen, with no one
+    // to hear it.
+    if (s->bytesAvailable() > 0)
+      ler(s);
+    else if (s->state() != QAbstractSocket::ConnectedState)
+      fechar(s);
   }
 }
 
-bool SigefConector::liberarVaga() {
+bool SigefConector::falou(QTcpSocket* s, Conexao& c) {
+  if (c.primeiraFala >= 0) return true;
+  // Bytes the kernel holds for a connection whose read has not come round yet count too: a
+  // flood of accepts must not outrun the extension's head already sent.
+  int pendentes = 0;
+  const qintptr fd = s->socketDescriptor();
+  const bool temBytes = !c.recebidos.isEmpty() || s->bytesAvailable() > 0 ||
+                        (fd >= 0 && ::ioctl(int(fd), FIONREAD, &pendentes) == 0 && pendentes > 0);
+  if (temBytes) c.primeiraFala = c.desde.elapsed();
+  return temBytes;
+}
+
+bool SigefConector::liberarVaga(int* esperaMs) {
   // Answered ones are on their way out with their answer still being sent: they stay.
-  QTcpSocket* vez = nullptr;
+  QTcpSocket* mudo = nullptr;
+  QTcpSocket* tardio = nullptr;
+  const qint64 prazo = TempoSigef::ms(kPrimeiraFalaMs);
+  const qint64 graca = TempoSigef::ms(kGracaMs);
+  qint64 espera = -1;
   for (QTcpSocket* s : std::as_const(chegada)) {
-    const Conexao& c = conexoes[s];
-    if (!c.autenticada && !c.respondida) {
-      vez = s;
-      break;
+    Conexao& c = conexoes[s];
+    if (c.autenticada || c.respondida) continue;
+    if (!falou(s, c)) {
+      const qint64 idade = c.desde.elapsed();
+      if (idade >= graca) {
+        mudo = s;
+        break;
+      }
+      if (espera < 0 || graca - idade < espera) espera = graca - idade;
+      continue;
     }
+    if (!tardio && c.primeiraFala > prazo) tardio = s;
   }
-  if (!vez) return false;
+  QTcpSocket* vez = mudo ? mudo : tardio;
+  if (!vez) {
+    *esperaMs = int(espera);
+    return false;
+  }
   fechar(vez);
   return true;
 }
@@ -137,6 +185,9 @@ void SigefConector::fechar(QTcpSocket* s) {
   s->disconnect(this);
   if (s->state() != QAbstractSocket::UnconnectedState) s->abort();
   s->deleteLater();
+  // A slot is free: the connections waiting in the queue may come in.
+  if (servidor && servidor->hasPendingConnections())
+    QTimer::singleShot(0, this, &SigefConector::aceitar);
 }
 
 void SigefConector::ler(QTcpSocket* s) {
@@ -148,6 +199,7 @@ void SigefConector::ler(QTcpSocket* s) {
     return;
   }
   c.recebidos += s->readAll();
+  if (c.primeiraFala < 0 && !c.recebidos.isEmpty()) c.primeiraFala = c.desde.elapsed();
   c.silencio->start();
   using SigefConectorPedido::Leitura;
   Leitura l = SigefConectorPedido::ler(c.recebidos, regras);

@@ -6,8 +6,12 @@
 // before any body byte, connections are few and short, and a message out of its order is
 // refused. After "documentos" or "erro" nothing more is listened for. Only this user's
 // processes are heard: a connection another account opened is closed at accept, and when
-// every slot is taken a connection whose head has not passed yet gives its slot up.
+// every slot is taken a connection whose head has not passed yet gives its slot up: first
+// one that has sent nothing for kGracaMs since its accept, then one whose first byte came
+// late; one that began to speak within its first second keeps its slot (a browser's request
+// speaks at once). While no slot can be given up, new connections wait in the queue.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -29,6 +33,12 @@ class SigefConector : public QObject {
   static constexpr int kSilencioMs = 10000;
   static constexpr int kCabecaMs = 10000;
   static constexpr int kPedidoMs = 60000;
+  // A connection that sends its first byte within this long of its accept is not given up
+  // for a newcomer.
+  static constexpr int kPrimeiraFalaMs = 1000;
+  // A connection that has sent nothing yet keeps its slot this long: time for its first
+  // bytes to come, however many connections arrive meanwhile.
+  static constexpr int kGracaMs = 100;
 
   explicit SigefConector(QObject* parent = nullptr);
   ~SigefConector() override;
@@ -66,17 +76,25 @@ class SigefConector : public QObject {
     QTimer* prazo = nullptr;
     bool respondida = false;
     bool autenticada = false;  // its head passed: a request of the extension
+    QElapsedTimer desde;       // since its accept
+    qint64 primeiraFala = -1;  // ms from its accept to its first byte seen; -1 none yet
   };
 
   void aceitar();
-  // Frees a slot for a new connection by closing the oldest one not yet authenticated;
-  // false when every slot holds an authenticated request.
-  bool liberarVaga();
+  // Frees a slot for a new connection by closing the oldest one not yet authenticated that
+  // has sent nothing for kGracaMs, else the oldest whose first byte came after
+  // kPrimeiraFalaMs. False when none may go; `esperaMs` then gets how long until a silent
+  // one may (-1: none is silent, a slot frees only when a connection ends).
+  bool liberarVaga(int* esperaMs);
+  // Whether the connection has sent a byte, also one still waiting to be read; the time of
+  // the first one seen is noted.
+  bool falou(QTcpSocket* socket, Conexao& c);
   void ler(QTcpSocket* socket);
   void responder(QTcpSocket* socket, int codigo, const QByteArray& corpo);
   void fechar(QTcpSocket* socket);
 
   QTcpServer* servidor = nullptr;
+  QTimer* novaTentativa = nullptr;  // takes the waiting connections again
   QByteArray segredo;
   QByteArray nonce;
   SigefConectorPedido::Regras regras;

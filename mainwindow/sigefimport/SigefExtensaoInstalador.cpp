@@ -2,7 +2,10 @@
 // "Marvendo Conector" and explains how to load it unpacked in a Chromium-family browser.
 // The manifest carries this user's public key (so the extension's id, and the Origin the
 // connector asks for, are the user's own) and the SIGEF site of the settings; segredo.json
-// carries the secret the extension checks orders with. Every file is owner-only.
+// carries the secret the extension checks orders with. Every file is owner-only, in a folder
+// this program made owner-only itself: a folder another account owns or may write (or one
+// under such a folder) is refused, since that account could swap the code the browser runs
+// or take the secret.
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -18,11 +21,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "base/AppTheme.h"
 #include "base/AtomicFile.h"
+#include "base/LibraryFileSafety.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "mainwindow/MainWindow.h"
@@ -50,9 +57,50 @@ bool gravar(const QString& path, const QByteArray& bytes) {
   QFile::remove(path);
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return false;
-  f.setPermissions(kSoDono);
+  if (!f.setPermissions(kSoDono)) {
+    f.cancelWriting();
+    return false;
+  }
   return AtomicFile::write(f, bytes) && AtomicFile::commit(f) &&
          QFile::setPermissions(path, kSoDono);
+}
+
+// `destino` made ready for the extension's files: every folder that exists already on its
+// way checked to be this user's alone, each missing one made here with mode 0700, and the
+// folder itself left 0700. False with a sentence naming the folder and why.
+bool prepararPasta(const QString& destino, QString* erro) {
+  QStringList faltam;
+  QString existe = QDir::cleanPath(QDir(destino).absolutePath());
+  for (;;) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(existe).constData(), &st) == 0) break;
+    faltam.prepend(existe);
+    const QString acima = QFileInfo(existe).absolutePath();
+    if (acima == existe) break;
+    existe = acima;
+  }
+  // The nearest existing one with all above it (the chosen folder, or the target itself on a
+  // second writing).
+  if (!LibraryFileSafety::folderPrivate(existe, erro)) return false;
+  for (const QString& pasta : std::as_const(faltam)) {
+    if (::mkdir(QFile::encodeName(pasta).constData(), 0700) != 0 && errno != EEXIST) {
+      *erro = QStringLiteral("Não consegui criar a pasta %1.").arg(QDir::toNativeSeparators(pasta));
+      return false;
+    }
+    // Made here, or by someone else in between: the same rule either way.
+    if (!LibraryFileSafety::folderPrivate(pasta, erro)) return false;
+  }
+  struct stat st {};
+  if (::lstat(QFile::encodeName(destino).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    *erro = QStringLiteral("%1 não é uma pasta.").arg(QDir::toNativeSeparators(destino));
+    return false;
+  }
+  if (!QFile::setPermissions(destino, kSoDono | QFileDevice::ExeOwner)) {
+    *erro = QStringLiteral("Não consegui restringir a pasta %1 ao seu usuário.")
+                .arg(QDir::toNativeSeparators(destino));
+    return false;
+  }
+  return true;
 }
 
 // The extension's files as written: the templates filled in, the secret beside them.
@@ -138,8 +186,7 @@ void MainWindow::instalarExtensaoNavegador() {
     SigefExtensao::Chaves chaves;
     QString erro;
     int n = 0;
-    if (QDir().mkpath(destino) && SigefExtensao::garantir(&chaves, &erro)) {
-      QFile::setPermissions(destino, kSoDono | QFileDevice::ExeOwner);
+    if (prepararPasta(destino, &erro) && SigefExtensao::garantir(&chaves, &erro)) {
       for (const auto& [nome, bytes] : arquivosDaExtensao(chaves))
         if (gravar(destino + QLatin1Char('/') + nome, bytes)) ++n;
     }

@@ -7,6 +7,15 @@
 #include <QtTest>
 #include <ctime>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <new>
+#include <optional>
+#include <stdexcept>
+
 #include "base/MrvdFile.h"
 #include "sigef/BasesRede.h"
 #include "sigef/CarBase.h"
@@ -16,6 +25,7 @@
 #include "sigef/SigefStateBaseInterno.h"
 #include "sigef/SnciBase.h"
 #include "tests/common/FileSizeLimit.h"
+#include "tests/common/TimeScale.h"
 #include "tests/sigef/BasesTestUtil.h"
 
 using BasesTest::compact;
@@ -44,6 +54,76 @@ QByteArray square(const QByteArray& props, const QByteArray& id = {}) {
 }
 
 const QByteArray kRing = "[[0,0],[1,0],[1,1],[0,0]]";
+
+// `feicoes` MultiPolygon features of `partes` triangles each, the shape of an answer made to
+// cost a whole parcel per few bytes.
+QByteArray triangulos(int feicoes, int partes) {
+  QByteArray partesTexto;
+  partesTexto.reserve(qsizetype(partes) * 22);
+  for (int i = 0; i < partes; ++i)
+    partesTexto += i ? ",[[[0,0],[1,0],[1,1]]]" : "[[[0,0],[1,0],[1,1]]]";
+  QByteArray f;
+  for (int i = 0; i < feicoes; ++i)
+    f += (i ? "," : "") + QByteArray(R"({"type":"Feature","properties":{"cod_imovel":"A"},)") +
+         R"("geometry":{"type":"MultiPolygon","coordinates":[)" + partesTexto + "]}}";
+  return collection(f);
+}
+
+// The address space this process holds now, from the kernel's count.
+qint64 espacoDeEnderecos() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& l : f.readAll().split('\n'))
+    if (l.startsWith("VmSize:")) return l.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return -1;
+}
+
+// Runs `trabalho` in a child process whose address space may grow by `folga` bytes at most;
+// what it returns, or a text saying how the child ended.
+QString comLimite(qint64 folga, const std::function<QByteArray()>& trabalho) {
+  int canal[2];
+  if (pipe(canal) != 0) return QStringLiteral("sem pipe");
+  const pid_t filho = fork();
+  if (filho == 0) {
+    ::close(canal[0]);
+    const rlimit lim{rlim_t(espacoDeEnderecos() + folga), rlim_t(espacoDeEnderecos() + folga)};
+    if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(3);
+    QByteArray r;
+    try {
+      r = trabalho();
+    } catch (const std::bad_alloc&) {
+      r = "sem memória";
+    }
+    if (::write(canal[1], r.constData(), size_t(r.size())) != r.size()) _exit(4);
+    _exit(0);
+  }
+  ::close(canal[1]);
+  if (filho < 0) {
+    ::close(canal[0]);
+    return QStringLiteral("sem fork");
+  }
+  QByteArray saida;
+  int estado = 0;
+  QElapsedTimer relogio;
+  relogio.start();
+  for (;;) {
+    const pid_t w = waitpid(filho, &estado, WNOHANG);
+    if (w == filho) break;
+    if (relogio.elapsed() > TimeScale::timeout(120000)) {
+      ::kill(filho, SIGKILL);
+      waitpid(filho, &estado, 0);
+      ::close(canal[0]);
+      return QStringLiteral("sem fim");
+    }
+    QThread::msleep(20);
+  }
+  char buf[4096];
+  for (ssize_t n; (n = ::read(canal[0], buf, sizeof buf)) > 0;) saida.append(buf, n);
+  ::close(canal[0]);
+  if (WIFSIGNALED(estado)) return QStringLiteral("sinal %1").arg(WTERMSIG(estado));
+  if (WEXITSTATUS(estado) != 0) return QStringLiteral("saída %1").arg(WEXITSTATUS(estado));
+  return QString::fromUtf8(saida);
+}
 
 }  // namespace
 
@@ -87,6 +167,10 @@ class TstSigefBase : public QObject {
   void carRead();
   void hostileAnswers_data();
   void hostileAnswers();
+  void hostileAnswerMemory_data();
+  void hostileAnswerMemory();
+  void workerThrows_data();
+  void workerThrows();
   void carAddress();
   void themeQueryParts();
   void areaCacheFile();
@@ -1152,7 +1236,7 @@ void TstSigefBase::carRead_data() {
       << QByteArray(R"({"type":"FeatureCollection"})")
       << "!resposta do servidor não tem o formato esperado (sem \"features\")";
   QTest::newRow("HTML") << QByteArray("<html><body>Manutenção</body></html>")
-                        << "!resposta do servidor não é um JSON válido: illegal value";
+                        << "!resposta do servidor não é um JSON válido: valor inválido (byte 1)";
 }
 
 void TstSigefBase::carRead() {
@@ -1172,7 +1256,8 @@ void TstSigefBase::carRead() {
 
 void TstSigefBase::hostileAnswers_data() {
   QTest::addColumn<QByteArray>("bytes");
-  QTest::addColumn<QString>("limit");  // "" the readers' own; "posicoes", "bytes" lowered
+  QTest::addColumn<QString>("limit");  // "" the readers' own; "posicoes", "bytes",
+                                       // "feicoes" (10), "partes" (3) lowered
   QTest::addColumn<QString>("sigef");  // the SIGEF reader's error, or "ok N" parcels
   QTest::addColumn<QString>("car");    // the CAR reader's error (a prefix), or "ok N"
   QByteArray arrays;
@@ -1237,6 +1322,44 @@ void TstSigefBase::hostileAnswers_data() {
       << QByteArray(R"({"type":"FeatureCollection","features":{"a":[1,2]}})") << ""
       << "ok 0"
       << "ok 0";
+  // A later "features" member adds to the count instead of starting it again.
+  QTest::newRow("features member repeated")
+      << QByteArray(R"({"type":"FeatureCollection","features":[0,0,0,0,0,0],)"
+                    R"("features":[0,0,0,0,0,0]})")
+      << "feicoes"
+      << "resposta do GeoNode do INCRA grande demais (mais de 10 feições)"
+      << "resposta do servidor grande demais (mais de 10 imóveis)";
+  const QByteArray tri = "[[[0,0],[1,0],[1,1]]]";
+  const QByteArray multi = R"({"type":"Feature","properties":{},"geometry":{"type":"MultiPolygon",)"
+                           R"("coordinates":[)";
+  QTest::newRow("polygons over the limit")
+      << collection(multi + tri + "," + tri + "," + tri + "," + tri + "]}}") << "partes"
+      << "resposta do GeoNode do INCRA grande demais (mais de 3 polígonos)"
+      << "ok 1";
+  QTest::newRow("polygons at the limit")
+      << collection(multi + tri + "," + tri + "]}}," + multi + tri + "]}}") << "partes"
+      << "ok 3"
+      << "ok 2";
+  // The CAR reader's words are those of the walk that refused the text, where it did.
+  QTest::newRow("missing comma")
+      << QByteArray(R"({"type":"FeatureCollection","features":[{"a":1 "b":2}]})") << ""
+      << "resposta do GeoNode do INCRA ilegível"
+      << "resposta do servidor não é um JSON válido: falta vírgula ou fechamento (byte 48)";
+  QTest::newRow("cut number")
+      << QByteArray(R"({"type":"FeatureCollection","features":[{"a":-}]})") << ""
+      << "resposta do GeoNode do INCRA ilegível"
+      << "resposta do servidor não é um JSON válido: número malformado (byte 46)";
+  QTest::newRow("cut answer")
+      << QByteArray(R"({"type":"FeatureCollection","features":[{"a":1})") << ""
+      << "resposta do GeoNode do INCRA ilegível"
+      << "resposta do servidor não é um JSON válido: documento incompleto (byte 48)";
+  QTest::newRow("not an object") << QByteArray("[1,2]") << ""
+                                 << "resposta do GeoNode do INCRA ilegível"
+                                 << "resposta do servidor não é um JSON válido: o documento não é "
+                                    "um objeto";
+  QTest::newRow("empty") << QByteArray(" \n") << ""
+                         << "resposta do GeoNode do INCRA ilegível"
+                         << "resposta do servidor não é um JSON válido: documento vazio";
 }
 
 void TstSigefBase::hostileAnswers() {
@@ -1249,6 +1372,8 @@ void TstSigefBase::hostileAnswers() {
   const std::shared_ptr<void> restore(nullptr, [&](void*) { l = before; });
   if (limit == "posicoes") l.posicoes = 10;
   if (limit == "bytes") l.bytesFeicao = 1 << 20;
+  if (limit == "feicoes") l.feicoes = 10;
+  if (limit == "partes") l.partes = 3;
   int features = -1;
   const SigefBase::Result s = SigefBase::interno::parseGeoJson(bytes, &features);
   QCOMPARE(s.ok ? QStringLiteral("ok %1").arg(s.parcels.size()) : s.error, sigef);
@@ -1260,6 +1385,89 @@ void TstSigefBase::hostileAnswers() {
   else
     QVERIFY2(!c.ok && c.error.startsWith(car) && c.error.size() > car.size(), qPrintable(c.error));
   QVERIFY(c.ok || c.properties.empty());
+}
+
+// An answer of many small polygons (the shape of one that cost a whole parcel per 22 bytes)
+// is refused while it is read, the readers' memory within three times the answer and 32 MiB:
+// the address space of a child process is limited to that.
+void TstSigefBase::hostileAnswerMemory_data() {
+  QTest::addColumn<qint64>("posicoes");
+  QTest::addColumn<qint64>("partes");
+  QTest::addColumn<QString>("sigef");
+  QTest::addColumn<QString>("car");
+  QTest::newRow("vertices") << qint64(600000) << qint64(10000000)
+                            << "resposta do GeoNode do INCRA grande demais (mais de 600.000 "
+                               "vértices)"
+                            << "ok 4";
+  QTest::newRow("polygons") << qint64(20000000) << qint64(100000)
+                            << "resposta do GeoNode do INCRA grande demais (mais de 100.000 "
+                               "polígonos)"
+                            << "ok 4";
+}
+
+void TstSigefBase::hostileAnswerMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+  QSKIP("AddressSanitizer reserves far more address space than the limit allows");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  QSKIP("AddressSanitizer reserves far more address space than the limit allows");
+#endif
+#endif
+  QFETCH(qint64, posicoes);
+  QFETCH(qint64, partes);
+  QFETCH(QString, sigef);
+  QFETCH(QString, car);
+  // 4 features of 400.000 triangles: 35 MB of text, 4.8 million positions.
+  const QByteArray answer = triangulos(4, 400000);
+  QCOMPARE(answer.size(), 35200449);
+  GeoJsonPecas::Limites& l = GeoJsonPecas::limitesPadrao();
+  const GeoJsonPecas::Limites before = l;
+  const std::shared_ptr<void> restore(nullptr, [&](void*) { l = before; });
+  l.posicoes = posicoes;
+  l.partes = partes;
+  const QString r = comLimite(3 * answer.size() + (32 << 20), [&] {
+    const SigefBase::Result s = SigefBase::parseGeoJson(answer);
+    const CarBase::Result c = CarBase::parseGeoJson(answer);
+    return ((s.ok ? QStringLiteral("ok %1").arg(s.parcels.size()) : s.error) + "\n" +
+            (c.ok ? QStringLiteral("ok %1").arg(c.properties.size()) : c.error))
+        .toUtf8();
+  });
+  QCOMPARE(r, sigef + "\n" + car);
+}
+
+// A reading that throws (memory running out, or anything else) comes back as a failed
+// result on the GUI thread, from the pool as well as in line; the program goes on.
+void TstSigefBase::workerThrows_data() {
+  QTest::addColumn<qint64>("size");
+  QTest::addColumn<bool>("memory");
+  QTest::addColumn<QString>("error");
+  const qint64 pool = BasesRede::kLimiteNaLinha + 1;
+  QTest::newRow("pool, memory") << pool << true << "memória insuficiente para ler a resposta";
+  QTest::newRow("pool, other") << pool << false << "falha interna ao ler a resposta";
+  QTest::newRow("in line, memory")
+      << qint64(10) << true << "memória insuficiente para ler a resposta";
+}
+
+void TstSigefBase::workerThrows() {
+  QFETCH(qint64, size);
+  QFETCH(bool, memory);
+  QFETCH(QString, error);
+  QObject context;
+  std::optional<SigefBase::Result> got;
+  std::optional<bool> flag;
+  BasesRede::depois<SigefBase::Result>(
+      &context, size,
+      [memory]() -> SigefBase::Result {
+        if (memory) throw std::bad_alloc();
+        throw std::runtime_error("x");
+      },
+      [&](SigefBase::Result r) { got = std::move(r); });
+  BasesRede::depois<bool>(
+      &context, size, []() -> bool { throw std::bad_alloc(); }, [&](bool b) { flag = b; });
+  QTRY_VERIFY_WITH_TIMEOUT(got && flag, TimeScale::timeout(20000));
+  QCOMPARE(got->ok, false);
+  QCOMPARE(got->error, error);
+  QCOMPARE(*flag, false);
 }
 
 void TstSigefBase::carAddress() {

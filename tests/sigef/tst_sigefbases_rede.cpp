@@ -915,8 +915,9 @@ void TstSigefBasesRede::car_data() {
                             "SP-2:-47.42,-23.02 -47.41,-23.02 -47.41,-23.01";
   QTest::newRow("exception report") << "/car/exc"
                                     << "!o servidor recusou a consulta (camada/estado inválido?)";
-  QTest::newRow("HTML with 200") << "/car/html"
-                                 << "!resposta do servidor não é um JSON válido: illegal value";
+  QTest::newRow("HTML with 200")
+      << "/car/html"
+      << "!resposta do servidor não é um JSON válido: valor inválido (byte 1)";
   QTest::newRow("403") << "/car/e403"
                        << "!HTTP 403 — …server replied: Forbidden";
   QTest::newRow("300 MiB announced") << "/car/grande"

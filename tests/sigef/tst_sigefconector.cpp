@@ -11,6 +11,7 @@
 #include <grp.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -125,6 +126,7 @@ class TstSigefConector : public QObject {
   void muitasConexoes();
   void assinadoComVagasTomadas();
   void outraContaNaoEntra();
+  void mesmaContaInunda();
   void donoNaTabela_data();
   void donoNaTabela();
   void clienteLento();
@@ -599,6 +601,96 @@ print(made[0])
   // The flood did connect, and was cut every time.
   QVERIFY2(q.readAllStandardOutput().trimmed().toInt() > 12, q.readAllStandardError().constData());
   QTRY_COMPARE_WITH_TIMEOUT(c.conexoesAbertas(), 0, TimeScale::timeout(10000));
+}
+
+// This user's own processes flood the port (what a page in the user's browser can do: 12
+// threads, each connection held without a byte and made again as soon as it is cut) while
+// the extension, from a thread of its own as the browser would, sends 100 signed requests
+// one after another: a connection that spoke at once is never given up for a silent one,
+// so all 100 are answered.
+void TstSigefConector::mesmaContaInunda() {
+  SigefConector c;
+  QVERIFY(c.iniciar(chavesDeTeste()));
+  const quint16 p = c.porta();
+  const QString flood = QStringLiteral(R"(
+import socket, sys, threading
+port = int(sys.argv[1])
+stop = threading.Event()
+made = [0]
+lock = threading.Lock()
+def watch():
+    sys.stdin.read()
+    stop.set()
+def run():
+    while not stop.is_set():
+        try:
+            s = socket.create_connection(('127.0.0.1', port), timeout=2)
+        except OSError:
+            continue
+        with lock:
+            made[0] += 1
+        s.settimeout(0.5)
+        while not stop.is_set():
+            try:
+                if not s.recv(1):
+                    break
+            except socket.timeout:
+                continue
+            except OSError:
+                break
+        s.close()
+threading.Thread(target=watch, daemon=True).start()
+ts = [threading.Thread(target=run) for _ in range(12)]
+for t in ts: t.start()
+stop.wait(float(sys.argv[2]))
+stop.set()
+for t in ts: t.join()
+print(made[0])
+)");
+  QProcess q;
+  q.start(QStringLiteral("python3"), {QStringLiteral("-c"), flood, QString::number(p),
+                                      QString::number(120 * TimeScale::factor())});
+  QVERIFY(q.waitForStarted(TimeScale::timeout(10000)));
+  // The flood holds every slot before the first request.
+  QVERIFY(QTest::qWaitFor([&] { return c.conexoesAbertas() == SigefConector::kMaxConexoes; },
+                          TimeScale::timeout(10000)));
+  const QString e = c.enderecoComPedido(QStringLiteral("https://s.test/a/"));
+  const QByteArray token = SigefExtensao::tokenConector(
+      chavesDeTeste().segredo, e.section('=', 1).section('.', 1, 1).toLatin1());
+  const QByteArray ok =
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+      "Content-Length: 11\r\nConnection: close\r\n\r\n{\"ok\":true}";
+  const QByteArray origem = c.origem();
+  std::atomic<int> answered{0}, sent{0};
+  std::atomic<bool> done{false};
+  std::unique_ptr<QThread> extensao(QThread::create([&] {
+    for (int n = 1; n <= 100; ++n) {
+      QTcpSocket s;
+      s.connectToHost(QHostAddress::LocalHost, p);
+      ++sent;
+      if (!s.waitForConnected(TimeScale::timeout(5000))) continue;
+      s.write(pedido(corpoDe(n, "recebido"), p, origem, token));
+      QByteArray r;
+      while (s.state() == QAbstractSocket::ConnectedState &&
+             (s.bytesAvailable() > 0 || s.waitForReadyRead(TimeScale::timeout(10000))))
+        r += s.readAll();
+      r += s.readAll();
+      if (r == ok) ++answered;
+    }
+    done = true;
+  }));
+  extensao->start();
+  const bool terminou = QTest::qWaitFor([&] { return done.load(); }, TimeScale::timeout(300000));
+  q.closeWriteChannel();
+  QVERIFY(q.waitForFinished(TimeScale::timeout(30000)));
+  extensao->wait();
+  QVERIFY(terminou);
+  QCOMPARE(sent.load(), 100);
+  QCOMPARE(answered.load(), 100);
+  QCOMPARE(q.exitCode(), 0);
+  // The flood did take slots again and again.
+  QVERIFY2(q.readAllStandardOutput().trimmed().toInt() > 100, q.readAllStandardError().constData());
+  QTRY_COMPARE_WITH_TIMEOUT(c.conexoesAbertas(), 0, TimeScale::timeout(20000));
 }
 
 void TstSigefConector::donoNaTabela_data() {

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <memory>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -29,6 +30,7 @@
 #include "sigef/SigefExtensao.h"
 #include "sigef/TempoSigef.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TestAccount.h"
 #include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/sigefimport/SigefParcelFixture.h"
@@ -200,6 +202,8 @@ class TstSigefCarregar : public QObject {
   void downloads_data();
   void downloads();
   void instalador();
+  void instaladorRecusa_data();
+  void instaladorRecusa();
   void numeracaoDoWorker();
   void validadeDoPedido();
   void pedidoTerminadoNoWorker();
@@ -657,6 +661,64 @@ void TstSigefCarregar::downloads() {
 // The installed worker, run by Node with the browser played by the script: a message read
 // while the one ahead of it is still being kept must still be numbered after it, or the
 // program refuses it as a replay and the order is lost after the login.
+// A folder another account owns or may write, the target or the chosen one it would be made
+// in, is refused with its name and why: nothing is written there.
+void TstSigefCarregar::instaladorRecusa_data() {
+  QTest::addColumn<bool>("noAlvo");  // the target made beforehand, else only the chosen folder
+  QTest::addColumn<bool>("outraConta");
+  QTest::addColumn<int>("modo");
+  QTest::addColumn<QString>("porque");  // %1: that folder
+  QTest::newRow("target of another account")
+      << true << true << 0777 << "A pasta %1 pertence a outra conta deste computador.";
+  QTest::newRow("own target open to all")
+      << true << false << 0777 << "Outra conta deste computador pode gravar na pasta %1.";
+  QTest::newRow("chosen folder of another account")
+      << false << true << 0755 << "A pasta %1 pertence a outra conta deste computador.";
+  QTest::newRow("own chosen folder open to all")
+      << false << false << 0777 << "Outra conta deste computador pode gravar na pasta %1.";
+}
+
+void TstSigefCarregar::instaladorRecusa() {
+  QFETCH(bool, noAlvo);
+  QFETCH(bool, outraConta);
+  QFETCH(int, modo);
+  QFETCH(QString, porque);
+  std::unique_ptr<TestAccount> conta;
+  if (outraConta) {
+    conta = std::make_unique<TestAccount>();
+    if (!conta->ok()) QSKIP(qPrintable(conta->reason()));
+  }
+  static int vez = 0;
+  const QString base = dir_.filePath(QStringLiteral("recusa%1").arg(++vez));
+  const QString alvo = base + "/Marvendo Conector";
+  const QString pasta = noAlvo ? alvo : base;
+  QVERIFY(QDir().mkpath(pasta));
+  const QByteArray nativo = QFile::encodeName(pasta);
+  QCOMPARE(::chmod(nativo.constData(), mode_t(modo)), 0);
+  if (conta) QCOMPARE(::chown(nativo.constData(), conta->uid(), conta->gid()), 0);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->findChild<QAction*>("extensaoNavegador")->trigger();
+  QDialog* d = w->findChild<QDialog*>("extensaoDialog");
+  QVERIFY(d);
+  MrvdTestResponder r;
+  r.path(base);
+  QTest::mouseClick(d->findChild<QPushButton*>("extensaoGravar"), Qt::LeftButton);
+  QCOMPARE(r.pending(), 0);
+  QCOMPARE(d->findChild<QLabel*>("extensaoStatus")->text(),
+           "Não foi possível gravar em " + alvo + ". " + porque.arg(pasta));
+  QVERIFY(!d->findChild<QPushButton*>("extensaoAbrirPasta")->isEnabled());
+  if (noAlvo)
+    QCOMPARE(QDir(alvo).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+  else
+    QVERIFY(!QFileInfo::exists(alvo));
+  // The refused folder is left as it was.
+  struct stat st {};
+  QCOMPARE(::stat(nativo.constData(), &st), 0);
+  QCOMPARE(int(st.st_mode & 07777), modo);
+}
+
 void TstSigefCarregar::numeracaoDoWorker() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
@@ -736,6 +798,10 @@ void TstSigefCarregar::instalador() {
             "</b> (8 arquivos). Agora carregue essa pasta no navegador (passos 2 a 4).</span>");
   }
   QVERIFY(abrir->isEnabled());
+  // The folder is the user's alone, as the installer made it.
+  QCOMPARE(QFile::permissions(alvo), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                         QFileDevice::WriteUser | QFileDevice::ExeUser);
   QStringList arquivos = QDir(alvo).entryList(QDir::Files, QDir::Name);
   QCOMPARE(arquivos, (QStringList{"background.js", "icone128.png", "icone16.png", "icone32.png",
                                   "icone48.png", "manifest.json", "segredo.json", "sigef.js"}));
