@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QSettings>
 
 #include "base/AppTheme.h"
 #include "base/QtPortugues.h"

@@ -1,5 +1,7 @@
 #include "raster/RasterStaging.h"
 
+#include "base/WriteCause.h"
+
 #include "raster/GdalTesting.h"
 
 #include <QDir>
@@ -69,20 +71,19 @@ int settle(int fd) {
 }  // namespace
 
 namespace RasterStagingCause {
+// The wording every writer of the program uses; an error outside those the caller explains
+// itself.
 QString ofErrno(int err) {
   switch (err) {
     case ENOSPC:
     case EDQUOT:
-      return QStringLiteral("disco cheio");
     case EFBIG:
-      return QStringLiteral("arquivo maior que o limite permitido");
     case EACCES:
     case EPERM:
     case EROFS:
-      return QStringLiteral("sem permissão");
     case ENOENT:
     case ENOTDIR:
-      return QStringLiteral("pasta inexistente");
+      return WriteCause::fromErrno(err);
     default:
       return {};
   }
