@@ -330,9 +330,10 @@ void RasterReader::examineBands() {
   }
 }
 
-std::vector<unsigned char> RasterReader::maskOf(const Window& w, QString* err) const {
+std::vector<unsigned char> RasterReader::maskOf(const Window& w, QString* err,
+                                                bool nodataToo) const {
   std::vector<unsigned char> out;
-  if (!useMaskBand_ && !nodataMask_) return out;
+  if (!useMaskBand_ && !(nodataToo && nodataMask_)) return out;
   GdalApi& a = api();
   GDALRasterBandH m = a.GDALGetMaskBand(a.GDALGetRasterBand(dataset, 1));
   if (!m) return out;
@@ -701,7 +702,10 @@ bool RasterReader::readBands(const QRectF& area, const QSize& size, const QVecto
                               &ex) != GdalC::CE_None)
     return fail(lastError());
   QString maskError;
-  const std::vector<unsigned char> mask = maskOf(w, &maskError);
+  // Values are averaged from valid pixels only (a cell with any valid pixel has a value), and
+  // the no-data value is compared below: a mask that only repeats the no-data value, read at
+  // its nearest pixel, would drop cells the average has.
+  const std::vector<unsigned char> mask = maskOf(w, &maskError, false);
   if (!maskError.isEmpty()) return fail(maskError);
   std::vector<int> has(nb, 0);
   std::vector<float> nd(nb, 0);

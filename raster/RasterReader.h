@@ -104,7 +104,8 @@ class RasterReader {
   int readCount() const { return bandUse == 4 ? 4 : bandUse + (hasAlpha ? 1 : 0); }
   // Per-pixel coverage (0 = nothing) from the dataset's mask band, when neither an alpha
   // band nor a no-data value describes what is missing; empty when every pixel is valid.
-  std::vector<unsigned char> maskOf(const Window& w, QString* error) const;
+  // `nodataToo`: also the mask GDAL derives from the no-data value (not only a real mask band).
+  std::vector<unsigned char> maskOf(const Window& w, QString* error, bool nodataToo = true) const;
 
   bool useMaskBand_ = false;           // band 1 has a mask that is not alpha nor no-data
   bool nodataMask_ = false;            // band 1's mask is that of its no-data value
