@@ -34,6 +34,8 @@ QString fromErrno(int err) {
     case ENOENT:
     case ENOTDIR:
       return QStringLiteral("pasta inexistente");
+    case EISDIR:
+      return QStringLiteral("já existe uma pasta com esse nome");
     default:
       break;
   }

@@ -22,6 +22,7 @@
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "base/StagedFile.h"
+#include "base/WriteCause.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/SheetImageFile.h"
 #include "mainwindow/printing/PrintDialog.h"
@@ -373,7 +374,10 @@ void PrintDialog::run() {
     // The PDF writer does not report a write that failed part way: a cut file has no end.
     if (ok && !pdfComplete(staged.tempPath())) {
       ok = false;
-      error = QStringLiteral("o PDF ficou incompleto (disco cheio?)");
+      // Asked while the cut file still takes its room; one byte past its size, the size
+      // limit shows when the file stopped at it.
+      error = WriteCause::diagnose(staged.tempPath(), QFileInfo(staged.tempPath()).size() + 1);
+      if (error.isEmpty()) error = QStringLiteral("o PDF ficou incompleto");
     }
     if (ok && !staged.commit(&error)) ok = false;
   }
@@ -384,7 +388,9 @@ void PrintDialog::run() {
                     .arg(ok ? QStringLiteral("ok") : QStringLiteral("falhou")));
   if (!ok) {
     MrvdMsg::warning(parent, QStringLiteral("Imprimir PDF"),
-                     QStringLiteral("Não foi possível gerar o PDF."));
+                     error.isEmpty()
+                         ? QStringLiteral("Não foi possível gerar o PDF.")
+                         : QStringLiteral("Não foi possível gerar o PDF: %1.").arg(error));
     closeStep();
     return;
   }

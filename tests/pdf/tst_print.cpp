@@ -744,15 +744,19 @@ void TestPrint::failedWriteKeepsOldFile_data() {
   QTest::addColumn<QString>("how");
   QTest::addColumn<QString>("title");
   QTest::addColumn<QString>("message");
-  QTest::newRow("folder without write permission") << "readonly"
-                                                   << "Imprimir PDF"
-                                                   << "Não foi possível gerar o PDF.";
-  QTest::newRow("write cut short") << "cut"
-                                   << "Imprimir PDF"
-                                   << "Não foi possível gerar o PDF.";
-  QTest::newRow("name taken by a folder") << "folder"
-                                          << "Imprimir PDF"
-                                          << "Não foi possível gerar o PDF.";
+  // Each names its cause.
+  QTest::newRow("folder without write permission")
+      << "readonly"
+      << "Imprimir PDF"
+      << "Não foi possível gerar o PDF: sem permissão na pasta.";
+  QTest::newRow("write cut short")
+      << "cut"
+      << "Imprimir PDF"
+      << "Não foi possível gerar o PDF: arquivo maior que o limite permitido.";
+  QTest::newRow("name taken by a folder")
+      << "folder"
+      << "Imprimir PDF"
+      << "Não foi possível gerar o PDF: já existe uma pasta com esse nome.";
   QTest::newRow("image too large")
       << "toolarge"
       << "Imagem PNG"
