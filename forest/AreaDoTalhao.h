@@ -10,4 +10,7 @@ namespace Lumbrasi {
 // of the stand; 0 or the project's zone: as they are), holes left out.
 double areaNoProprioFuso(const Inventario::Estrato& talhao, int fusoProjeto);
 
+// A ring's SIRGAS 2000 / UTM coordinates taken from zone `de` into zone `para`.
+void mudarDeFuso(QVector<QPointF>& anel, int de, int para);
+
 }  // namespace Lumbrasi

@@ -342,17 +342,7 @@ bool converter(Leitura& r, int fuso, int* zona, QString* erro) {
     // stand still measured in the zone it lies in.
     const int de = r.fusoEscolhido;
     *zona = fuso > 0 ? fuso : de;
-    const auto levar = [&](QVector<QPointF>& anel) {
-      for (QPointF& q : anel) {
-        CoordConvert::Utm u;
-        u.easting = q.x();
-        u.northing = q.y();
-        u.zone = de;
-        const CoordConvert::Geo g = CoordConvert::utmToGeo(u, CoordConvert::Sirgas2000);
-        const CoordConvert::Utm v = CoordConvert::geoToUtm(g, CoordConvert::Sirgas2000, *zona);
-        q = QPointF(v.easting, v.northing);
-      }
-    };
+    const auto levar = [&](QVector<QPointF>& anel) { mudarDeFuso(anel, de, *zona); };
     for (Poligono& pg : r.poligonos) {
       pg.fuso = de;
       if (de == *zona) continue;
