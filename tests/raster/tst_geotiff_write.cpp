@@ -760,13 +760,16 @@ print(acts)
   }
   for (int round = 0; round < (race ? 5 : 1); ++round) {
     QString e;
-    QVERIFY2(writeKind(kind, out, 600, true, &e), qPrintable(e));
+    const bool wrote = writeKind(kind, out, 600, true, &e);
+    // Racing, the writer may find its working folder taken from it: it refuses then, and the
+    // attacker has lost all the same. With nobody racing, the write goes through.
+    QVERIFY2(wrote || (race && e.contains(QStringLiteral("pasta de trabalho"))), qPrintable(e));
     QCOMPARE(bytesOf(victim), secret);
     struct stat st;
     QVERIFY(::stat(QFile::encodeName(victim).constData(), &st) == 0);
     QCOMPARE(int(st.st_mode & 07777), 0600);
     QVERIFY(!QFileInfo(out).isSymLink());
-    QCOMPARE(info(out)["size"].toArray(), QJsonArray({600, 600}));
+    if (wrote) QCOMPARE(info(out)["size"].toArray(), QJsonArray({600, 600}));
     // Overviews added to an image publish their own file only.
     for (const char* s : kSidecars)
       QVERIFY2(!QFileInfo(out + s).isSymLink() || (kind == "overviews" && qstrcmp(s, ".ovr")), s);
