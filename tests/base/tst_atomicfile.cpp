@@ -8,8 +8,13 @@
 #include <cstring>
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "base/AtomicFile.h"
 #include "tests/common/FileSizeLimit.h"
+#include "tests/common/SharedFolders.h"
+#include "tests/common/TestAccount.h"
 #include "tests/common/WriteFailures.h"
 
 namespace {
@@ -52,6 +57,10 @@ class TstAtomicFile : public QObject {
   void wholeWriteReplacesTheFile();
   void failedWriteNamesItsCause_data();
   void failedWriteNamesItsCause();
+  void linkAtTheName_data();
+  void linkAtTheName();
+  void sharedFolder_data();
+  void sharedFolder();
 };
 
 void TstAtomicFile::cutWriteKeepsTheOldFile_data() {
@@ -221,6 +230,163 @@ void TstAtomicFile::failedWriteNamesItsCause() {
     QCOMPARE(readFile(path), old);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"dados.bin"});
   }
+}
+
+void TstAtomicFile::linkAtTheName_data() {
+  QTest::addColumn<QString>("owner");    // of the link at the name: "own" or "other"
+  QTest::addColumn<int>("folderMode");   // of the link's folder
+  QTest::addColumn<bool>("chain");       // the link leads to a link in a folder open to all
+  QTest::addColumn<bool>("missing");     // the file it leads to does not exist yet
+  QTest::addColumn<QString>("refusal");  // empty: followed
+  const QString shared =
+      QStringLiteral("o nome é um link simbólico numa pasta em que outras contas podem gravar");
+  QTest::newRow("own link, private folder") << "own" << 0700 << false << false << "";
+  QTest::newRow("own link to a missing file") << "own" << 0700 << false << true << "";
+  QTest::newRow("own link, folder open to all") << "own" << 0777 << false << false << shared;
+  QTest::newRow("own link, sticky folder open to all")
+      << "own" << 01777 << false << false << shared;
+  QTest::newRow("own link, folder the group writes") << "own" << 0775 << false << false << shared;
+  QTest::newRow("another account's link, private folder")
+      << "other" << 0755 << false << false
+      << QStringLiteral("o nome é um link simbólico de outra conta");
+  QTest::newRow("own link to a link in a folder open to all")
+      << "own" << 0700 << true << false
+      << QStringLiteral(
+             "“%1/comum/elo” é um link simbólico numa pasta em que outras contas "
+             "podem gravar");
+}
+
+// A link at the name is written through only when this account made it in a folder nobody
+// else writes; any other is refused with its reason, and neither the file it leads to nor the
+// link changes.
+void TstAtomicFile::linkAtTheName() {
+  QFETCH(QString, owner);
+  QFETCH(int, folderMode);
+  QFETCH(bool, chain);
+  QFETCH(bool, missing);
+  QFETCH(QString, refusal);
+  std::unique_ptr<TestAccount> other;
+  if (owner == "other") {
+    other = std::make_unique<TestAccount>();
+    if (!other->ok()) QSKIP(qPrintable(other->reason()));
+  }
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  refusal.replace(QStringLiteral("%1"), place.base());
+  const QString target = place.base() + "/alvo.txt";
+  const QByteArray mine("conteúdo do usuário\n");
+  if (!missing) QVERIFY(SharedFolders::writeFile(target, mine, 0644));
+  const QString folder = place.folder("pasta", mode_t(folderMode));
+  QVERIFY(!folder.isEmpty());
+  QString leadsTo = target;
+  if (chain) {
+    const QString shared = place.folder("comum", 0777);
+    QVERIFY(!shared.isEmpty());
+    leadsTo = shared + "/elo";
+    QVERIFY(SharedFolders::plantLink(target, leadsTo, ::geteuid(), ::getegid()));
+  }
+  const QString name = folder + "/dados.bin";
+  QVERIFY(SharedFolders::plantLink(leadsTo, name, other ? other->uid() : ::geteuid(),
+                                   other ? other->gid() : ::getegid()));
+  const QByteArray data = payload(5000);
+  QSaveFile file(name);
+  bool written = AtomicFile::open(file);
+  written = written && AtomicFile::write(file, data) && AtomicFile::commit(file);
+  if (refusal.isEmpty()) {
+    QVERIFY2(written, qPrintable(AtomicFile::errorText(file)));
+    QCOMPARE(readFile(target), data);
+  } else {
+    QVERIFY(!written);
+    QCOMPARE(AtomicFile::errorText(file), refusal);
+    QCOMPARE(file.errorString(), refusal);
+    QCOMPARE(QFileInfo::exists(target), !missing);
+    if (!missing) QCOMPARE(readFile(target), mine);
+  }
+  QCOMPARE(QFileInfo(name).symLinkTarget(), QFileInfo(leadsTo).absoluteFilePath());
+  QCOMPARE(
+      QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+      QStringList{"dados.bin"});
+}
+
+void TstAtomicFile::sharedFolder_data() {
+  QTest::addColumn<int>("folderMode");
+  QTest::addColumn<QString>("before");  // what stands at the name: "", "file" (0640), "folder"
+  QTest::addColumn<bool>("cut");        // the write is cut short by the file-size limit
+  QTest::addColumn<QString>("cause");   // empty: written
+  QTest::newRow("open to all, new file") << 0777 << "" << false << "";
+  QTest::newRow("open to all, over a file") << 0777 << "file" << false << "";
+  QTest::newRow("sticky, over a file") << 01777 << "file" << false << "";
+  QTest::newRow("the group writes, new file") << 0775 << "" << false << "";
+  QTest::newRow("open to all, a folder at the name")
+      << 0777 << "folder" << false << QStringLiteral("já existe uma pasta com esse nome");
+  QTest::newRow("open to all, write cut short")
+      << 0777 << "file" << true << QStringLiteral("arquivo maior que o limite permitido");
+}
+
+// In a folder others may write the file is written in a private folder of this account's and
+// renamed into place: a regular file of this account's with the old file's permissions, or the
+// old file as it was; nothing stays behind either way.
+void TstAtomicFile::sharedFolder() {
+  QFETCH(int, folderMode);
+  QFETCH(QString, before);
+  QFETCH(bool, cut);
+  QFETCH(QString, cause);
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString folder = place.folder("comum", mode_t(folderMode));
+  QVERIFY(!folder.isEmpty());
+  const QString name = folder + "/dados.bin";
+  const QByteArray old = payload(700);
+  if (before == "file") QVERIFY(SharedFolders::writeFile(name, old, 0640));
+  if (before == "folder") QVERIFY(QDir().mkdir(name));
+  const mode_t savedMask = ::umask(022);
+  const QByteArray data = payload(1 << 18);
+  bool written = false;
+  QString text;
+  QStringList during;
+  {
+    FileSizeLimit cap(cut ? 16 * 1024 : RLIM_INFINITY);
+    QSaveFile file(name);
+    written = AtomicFile::open(file);
+    if (written) {
+      // While it is written, all that shows beside the name is a folder only this account
+      // may enter.
+      for (const QFileInfo& e :
+           QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        struct stat st {};
+        ::lstat(QFile::encodeName(e.filePath()).constData(), &st);
+        during << (e.fileName() == "dados.bin"
+                       ? QStringLiteral("dados.bin")
+                       : QStringLiteral("%1 %2 %3")
+                             .arg(e.fileName().startsWith(".dados.bin-") ? "oculta" : e.fileName(),
+                                  S_ISDIR(st.st_mode) ? "pasta" : "arquivo")
+                             .arg(st.st_mode & 07777, 0, 8));
+      }
+      written = AtomicFile::write(file, data) && AtomicFile::commit(file);
+    }
+    text = AtomicFile::errorText(file);
+  }
+  ::umask(savedMask);
+  QCOMPARE(
+      QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+      QStringList{"dados.bin"});
+  if (!cause.isEmpty()) {
+    QVERIFY(!written);
+    QCOMPARE(text, cause);
+    if (before == "file") QCOMPARE(readFile(name), old);
+    if (before == "folder") QVERIFY(QFileInfo(name).isDir());
+    return;
+  }
+  QVERIFY2(written, qPrintable(text));
+  QStringList expected{"oculta pasta 700"};
+  if (before == "file") expected.append("dados.bin");
+  QCOMPARE(during, expected);
+  QCOMPARE(readFile(name), data);
+  struct stat st {};
+  QVERIFY(::lstat(QFile::encodeName(name).constData(), &st) == 0);
+  QVERIFY(S_ISREG(st.st_mode));
+  QCOMPARE(st.st_uid, ::geteuid());
+  QCOMPARE(int(st.st_mode & 07777), before == "file" ? 0640 : 0644);
 }
 
 QTEST_GUILESS_MAIN(TstAtomicFile)
