@@ -77,39 +77,39 @@ bool open(QSaveFile& file, QIODevice::OpenMode mode) {
     DeviceError::set(file, remember(file, why));
     return false;
   }
-  Staging staging;
+  // What QSaveFile would refuse of an old file at the name, said in words of this program
+  // (its own texts are English), and the permissions it carries over.
   struct stat existing {};
   bool replaces = false;
-  if (LinkRule::othersMayWriteFolderOf(target)) {
-    // Others may put a link at the name at any moment, and QSaveFile follows the one it finds
-    // as it opens: the file is written in a private folder and renamed over the name, which
-    // replaces whatever stands there then. What QSaveFile would say of an old file at the
-    // name, and the permissions it would carry over, are taken here.
-    const QByteArray local = QFile::encodeName(target);
-    QString refused;
-    if (::lstat(local.constData(), &existing) == 0) {
-      if (S_ISDIR(existing.st_mode))
-        refused = WriteCause::fromErrno(EISDIR);
-      else if (S_ISREG(existing.st_mode))
-        replaces = true;
-      if (replaces && ::access(local.constData(), W_OK) != 0)
-        refused = WriteCause::fromErrno(errno);
-    }
-    if (refused.isEmpty()) {
-      staging = std::make_shared<PrivateFolder>(target);
-      if (!staging->ok(&refused)) {
-        const QString seen = WriteCause::diagnose(target);
-        if (!seen.isEmpty()) refused = seen;
-      }
-    }
-    if (!refused.isEmpty()) {
-      DeviceError::set(file, remember(file, refused));
-      return false;
-    }
-    file.setFileName(staging->filePath());
-  } else if (target != given) {
-    file.setFileName(target);
+  QString refused;
+  const QByteArray local = QFile::encodeName(target);
+  if (::lstat(local.constData(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode))
+      refused = WriteCause::fromErrno(EISDIR);
+    else
+      replaces = S_ISREG(existing.st_mode);
+    if (replaces && ::access(local.constData(), W_OK) != 0)
+      refused = errno == EROFS ? WriteCause::fromErrno(EROFS) : WriteCause::fileNotWritable();
   }
+  Staging staging;
+  // Others may put a link at the name at any moment, and QSaveFile follows the one it finds
+  // as it opens: there the file is written in a private folder and renamed over the name,
+  // which replaces whatever stands there then.
+  if (refused.isEmpty() && LinkRule::othersMayWriteFolderOf(target)) {
+    staging = std::make_shared<PrivateFolder>(target);
+    if (!staging->ok(&refused)) {
+      const QString seen = WriteCause::diagnose(target);
+      if (!seen.isEmpty()) refused = seen;
+    }
+  }
+  if (!refused.isEmpty()) {
+    DeviceError::set(file, remember(file, refused));
+    return false;
+  }
+  if (staging)
+    file.setFileName(staging->filePath());
+  else if (target != given)
+    file.setFileName(target);
   errno = 0;
   const bool opened = file.open(mode);
   const int err = errno;

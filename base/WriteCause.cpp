@@ -57,6 +57,10 @@ QString ofLink(Link why, const QString& link) {
   return QStringLiteral("%1 leva a links simbólicos demais").arg(who);
 }
 
+QString fileNotWritable() {
+  return QStringLiteral("sem permissão para gravar no arquivo existente");
+}
+
 QString folderTakenOver() {
   return QStringLiteral("a pasta de trabalho foi trocada por outra conta");
 }

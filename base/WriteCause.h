@@ -24,6 +24,9 @@ enum class Link {
 };
 QString ofLink(Link why, const QString& link = QString());
 
+// An old file at the name that this account may not write.
+QString fileNotWritable();
+
 // A private working folder of the writer's taken over by another account while in use.
 QString folderTakenOver();
 

@@ -38,7 +38,15 @@ QByteArray payload(int size) {
 enum class Way { OneWrite, SmallWrites, Sink, UncheckedWrite };
 
 // How the write is made to fail.
-enum class Cause { SizeLimit, FullDisk, ReadOnlyFolder, MissingFolder, NameTooLong };
+enum class Cause {
+  SizeLimit,
+  FullDisk,
+  ReadOnlyFolder,
+  MissingFolder,
+  NameTooLong,
+  FolderAtName,
+  ReadOnlyFile
+};
 
 using WriteFailures::OrdinaryFileAccess;
 using WriteFailures::SmallDisk;
@@ -164,6 +172,12 @@ void TstAtomicFile::failedWriteNamesItsCause_data() {
       << Cause::ReadOnlyFolder << Way::OneWrite << QStringLiteral("sem permissão na pasta");
   QTest::newRow("missing folder") << Cause::MissingFolder << Way::OneWrite
                                   << QStringLiteral("pasta inexistente");
+  QTest::newRow("a folder at the name") << Cause::FolderAtName << Way::OneWrite
+                                        << QStringLiteral("já existe uma pasta com esse nome");
+  QTest::newRow("read-only old file") << Cause::ReadOnlyFile << Way::OneWrite
+                                      << QStringLiteral(
+                                             "sem permissão para gravar no arquivo "
+                                             "existente");
   // Any other error: the system's own words.
   QTest::newRow("name too long") << Cause::NameTooLong << Way::OneWrite
                                  << QString::fromLocal8Bit(std::strerror(ENAMETOOLONG));
@@ -175,6 +189,7 @@ void TstAtomicFile::failedWriteNamesItsCause() {
   QFETCH(Cause, cause);
   QFETCH(Way, way);
   QFETCH(QString, expected);
+  if (cause == Cause::ReadOnlyFile && ::geteuid() == 0) QSKIP("root may write any file");
   QTemporaryDir dir;
   SmallDisk disk(dir.filePath("pequeno"));
   if (cause == Cause::FullDisk && !disk.mounted) QSKIP(qPrintable(disk.why));
@@ -183,11 +198,14 @@ void TstAtomicFile::failedWriteNamesItsCause() {
   const QString path = folder + (cause == Cause::NameTooLong ? QLatin1Char('/') + QString(300, 'n')
                                                              : QStringLiteral("/dados.bin"));
   const QByteArray old = payload(1000);
-  if (cause != Cause::MissingFolder && cause != Cause::NameTooLong) {
+  if (cause == Cause::FolderAtName) {
+    QVERIFY(QDir().mkdir(path));
+  } else if (cause != Cause::MissingFolder && cause != Cause::NameTooLong) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(old), old.size());
   }
+  if (cause == Cause::ReadOnlyFile) QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
   if (cause == Cause::ReadOnlyFolder)
     QVERIFY(QFile::setPermissions(
         folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
@@ -226,7 +244,9 @@ void TstAtomicFile::failedWriteNamesItsCause() {
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QCOMPARE(text, expected);
   QCOMPARE(errorString, expected);
-  if (cause != Cause::MissingFolder && cause != Cause::NameTooLong) {
+  if (cause == Cause::FolderAtName) {
+    QVERIFY(QFileInfo(path).isDir());
+  } else if (cause != Cause::MissingFolder && cause != Cause::NameTooLong) {
     QCOMPARE(readFile(path), old);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"dados.bin"});
   }
