@@ -58,11 +58,13 @@ fd = libc.inotify_init1(os.O_NONBLOCK)
 if fd >= 0 and libc.inotify_add_watch(fd, folder.encode(), 0x100 | 0x80) < 0:
     fd = -1
 mine = set()
+seen = set()
 acts = 0
 def act(name):
     global acts
     if name in known or name in mine:
         return
+    seen.add(name)
     path = os.path.join(folder, name)
     try:
         st = os.lstat(path)
@@ -102,7 +104,7 @@ while time.monotonic() < deadline and not os.path.exists(stop):
             act(n)
     except OSError:
         pass
-print(acts, flush=True)
+print(len(seen), acts, flush=True)
 )";
 }  // namespace
 
@@ -137,7 +139,7 @@ bool LinkPlanter::started(QString* why) {
   return false;
 }
 
-int LinkPlanter::stop() {
+LinkPlanter::Outcome LinkPlanter::stop() {
   if (process_.state() != QProcess::NotRunning) {
     QFile(stopFile_).open(QIODevice::WriteOnly);
     if (!process_.waitForFinished(TimeScale::timeout(10000))) {
@@ -146,7 +148,10 @@ int LinkPlanter::stop() {
     }
     QFile::remove(stopFile_);
   }
-  bool ok = false;
-  const int acts = process_.readAllStandardOutput().trimmed().toInt(&ok);
-  return ok ? acts : -1;
+  const QList<QByteArray> counts = process_.readAllStandardOutput().trimmed().split(' ');
+  if (counts.size() == 2) {
+    outcome_.seen = counts[0].toInt();
+    outcome_.planted = counts[1].toInt();
+  }
+  return outcome_;
 }

@@ -45,10 +45,15 @@ class LinkPlanter {
   ~LinkPlanter();
   // False, with the process's words, when it did not start watching.
   bool started(QString* why);
-  // Stops it and waits for it; how many names it turned into links.
-  int stop();
+  struct Outcome {
+    int seen = -1;     // new names it met
+    int planted = -1;  // names it turned into links (or folders it took over)
+  };
+  // Stops it and waits for it (once; later calls give the same outcome).
+  Outcome stop();
 
  private:
   QProcess process_;
   QString stopFile_;
+  Outcome outcome_;
 };

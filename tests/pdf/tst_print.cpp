@@ -2,6 +2,7 @@
 // file dialogs and boxes answered by the responder. Written sheets are measured by outside
 // tools: pdfinfo (page size), pdftocairo and Python PIL (the square in pixels, image sizes,
 // JPEG tables), pdftotext (the label), qpdf --check; signed PDFs by pdfsig and openssl.
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -48,10 +49,13 @@
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/PdfSignTestUtil.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/SharedFolders.h"
 #include "tests/common/SigningFixtures.h"
+#include "tests/common/TestAccount.h"
 #include "tests/common/TestPaths.h"
 #include "tests/common/TimeScale.h"
 #include "tests/common/WalkWindows.h"
+#include "tests/common/WriteFailures.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -172,6 +176,8 @@ class TestPrint : public QObject {
   void failedWriteKeepsOldFile_data();
   void failedWriteKeepsOldFile();
   void images();
+  void plantedLinksLose_data();
+  void plantedLinksLose();
   void printer();
   void signatureGroup();
   void savedStamps_data();
@@ -742,36 +748,61 @@ void TestPrint::names() {
 
 void TestPrint::failedWriteKeepsOldFile_data() {
   QTest::addColumn<QString>("how");
+  QTest::addColumn<int>("output");  // 0 PDF, 2 PNG, 3 JPEG
   QTest::addColumn<QString>("title");
   QTest::addColumn<QString>("message");
   // Each names its cause.
   QTest::newRow("folder without write permission")
-      << "readonly"
-      << "Imprimir PDF"
+      << "readonly" << 0 << "Imprimir PDF"
       << "Não foi possível gerar o PDF: sem permissão na pasta.";
   QTest::newRow("write cut short")
-      << "cut"
-      << "Imprimir PDF"
+      << "cut" << 0 << "Imprimir PDF"
       << "Não foi possível gerar o PDF: arquivo maior que o limite permitido.";
+  QTest::newRow("PNG cut short")
+      << "cut" << 2 << "Imagem PNG"
+      << "Não foi possível gravar a imagem: arquivo maior que o limite permitido.";
+  QTest::newRow("JPEG cut short")
+      << "cut" << 3 << "Imagem JPEG"
+      << "Não foi possível gravar a imagem: arquivo maior que o limite permitido.";
+  QTest::newRow("PDF on a full disk") << "full" << 0 << "Imprimir PDF"
+                                      << "Não foi possível gerar o PDF: disco cheio.";
+  QTest::newRow("PNG on a full disk") << "full" << 2 << "Imagem PNG"
+                                      << "Não foi possível gravar a imagem: disco cheio.";
   QTest::newRow("name taken by a folder")
-      << "folder"
-      << "Imprimir PDF"
+      << "folder" << 0 << "Imprimir PDF"
       << "Não foi possível gerar o PDF: já existe uma pasta com esse nome.";
   QTest::newRow("image too large")
-      << "toolarge"
-      << "Imagem PNG"
+      << "toolarge" << 2 << "Imagem PNG"
       << "A imagem ficaria com 19866 × 28087 pixels — grande demais para gerar e para abrir nos "
          "outros programas. Use 300 dpi ou um papel menor.";
+  // The drawing's own temporary copy, in the temporary folder.
+  const QString copy = QStringLiteral(
+      "a cópia temporária do desenho não pôde ser gravada em %1: arquivo maior que o limite "
+      "permitido.");
+  QTest::newRow("copy of the drawing cut short, PDF") << "copycut" << 0 << "Imprimir PDF"
+                                                      << "Não foi possível gerar o PDF: " + copy;
+  QTest::newRow("copy of the drawing cut short, PNG")
+      << "copycut" << 2 << "Imagem PNG"
+      << "Não foi possível preparar o desenho: " + copy;
 }
 
 void TestPrint::failedWriteKeepsOldFile() {
   QFETCH(QString, how);
+  QFETCH(int, output);
   QFETCH(QString, title);
   QFETCH(QString, message);
   if (how == "readonly" && geteuid() == 0) QSKIP("root writes in any folder");
+  message.replace("%1", QDir::toNativeSeparators(QDir::tempPath()));
   const QString folder = work_ + "/saida";
   QVERIFY(QDir().mkpath(folder));
-  const QString file = folder + (how == "toolarge" ? "/velho.png" : "/velho.pdf");
+  std::unique_ptr<WriteFailures::SmallDisk> disk;
+  if (how == "full") {
+    disk = std::make_unique<WriteFailures::SmallDisk>(folder);
+    if (!disk->mounted) QSKIP(qPrintable(disk->why));
+  }
+  const QString file = folder + (output == 0   ? "/velho.pdf"
+                                 : output == 2 ? "/velho.png"
+                                               : "/velho.jpg");
   const QByteArray old = "conteúdo anterior";
   if (how == "folder") {
     QVERIFY(QDir().mkpath(file));
@@ -779,23 +810,29 @@ void TestPrint::failedWriteKeepsOldFile() {
   } else {
     QVERIFY(SigningFixtures::writeFile(file, old));
   }
+  if (disk) QVERIFY(disk->fill());
   if (how == "readonly") QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
   PrintDialog* d = open();
   QVERIFY(d);
+  child<QComboBox>(d, "printOutput")->setCurrentIndex(output);
   if (how == "toolarge") {
     child<QComboBox>(d, "printPaper")->setCurrentText("A0");
-    child<QComboBox>(d, "printOutput")->setCurrentIndex(2);
     child<QComboBox>(d, "printImageDpi")->setCurrentIndex(1);
+  } else if (output != 0) {
+    child<QComboBox>(d, "printPaper")->setCurrentText("A4");
   }
   MrvdTestResponder r;
   r.path(file).button(QMessageBox::Ok);
   {
-    // Writes past 6 kB fail: the drawing's copy fits, the sheet (7.5 kB) does not.
+    // Writes past 6 kB fail: the drawing's copy fits, the sheet (7.5 kB) does not; past 200
+    // bytes, not even the copy.
     std::unique_ptr<FileSizeLimit> limit;
     if (how == "cut") limit = std::make_unique<FileSizeLimit>(6000);
+    if (how == "copycut") limit = std::make_unique<FileSizeLimit>(200);
     QVERIFY(printAndWait(d));
   }
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  if (disk) QVERIFY(QFile::remove(folder + "/.enchimento"));
   QCOMPARE(r.calls().size(), 2);
   QCOMPARE(r.calls()[1].icon, QMessageBox::Warning);
   QCOMPARE(r.calls()[1].title, title);
@@ -852,6 +889,99 @@ print(ours.quantization == ref.quantization)
 )",
                                             {files[1]});
   QCOMPARE(q.out.trimmed(), QByteArray("True"));
+}
+
+void TestPrint::plantedLinksLose_data() {
+  QTest::addColumn<int>("output");  // 0 PDF, 2 PNG, 3 JPEG
+  QTest::addColumn<bool>("race");   // the other account swaps the temporaries while it runs
+  const std::pair<int, const char*> outputs[] = {{0, "PDF"}, {2, "PNG"}, {3, "JPEG"}};
+  for (const auto& [kind, name] : outputs) {
+    QTest::newRow(qPrintable(QStringLiteral("%1, the name another account's link").arg(name)))
+        << kind << false;
+    QTest::newRow(qPrintable(QStringLiteral("%1, another account swapping").arg(name)))
+        << kind << true;
+  }
+}
+
+// A sheet printed into a folder another account may write (a firm's shared folder, 0777 and
+// not sticky): a link it put at the name is refused with its reason, and one it puts in the
+// place of anything new that shows in the folder while the sheet is written never leads the
+// writer to a file of the user's; the sheet is either refused or published as a regular file
+// of the user's.
+void TestPrint::plantedLinksLose() {
+  QFETCH(int, output);
+  QFETCH(bool, race);
+  TestAccount other;
+  if (!other.ok()) QSKIP(qPrintable(other.reason()));
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString shared = place.folder("comum", 0777);
+  const QString own = place.folder("proprio", 0755);
+  QVERIFY(!shared.isEmpty() && !own.isEmpty());
+  const QString victim = own + "/lista.txt";
+  const QByteArray mine("conteúdo do usuário\n");
+  QVERIFY(SharedFolders::writeFile(victim, mine, 0644));
+  const QString ext = output == 0 ? "pdf" : output == 2 ? "png" : "jpg";
+  const QString file = shared + "/folha." + ext;
+  const QString title = output == 0   ? QStringLiteral("Imprimir PDF")
+                        : output == 2 ? QStringLiteral("Imagem PNG")
+                                      : QStringLiteral("Imagem JPEG");
+  std::unique_ptr<LinkPlanter> planter;
+  if (race) {
+    // An old sheet at the name: the other account goes for what is new.
+    QVERIFY(SharedFolders::writeFile(file, "folha antiga", 0644));
+    planter = std::make_unique<LinkPlanter>(other, shared, victim,
+                                            QStringList{"folha." + ext, ".reserva"});
+    QString why;
+    QVERIFY2(planter->started(&why), qPrintable(why));
+  } else {
+    QVERIFY(SharedFolders::plantLink(victim, file, other.uid(), other.gid()));
+  }
+  const QByteArray magic = output == 0   ? QByteArray("%PDF-")
+                           : output == 2 ? QByteArray("\x89PNG\r\n\x1a\n")
+                                         : QByteArray("\xff\xd8\xff");
+  for (int round = 0; round < (race ? 3 : 1); ++round) {
+    PrintDialog* d = open();
+    QVERIFY(d);
+    child<QComboBox>(d, "printPaper")->setCurrentText("A4");
+    child<QComboBox>(d, "printOutput")->setCurrentIndex(output);
+    MrvdTestResponder r;
+    r.path(file).button(QMessageBox::Ok);
+    const int before = int(WindowTest::history(*w_).size());
+    QVERIFY(printAndWait(d));
+    QCOMPARE(SharedFolders::readFile(victim), mine);
+    if (!race) {
+      QCOMPARE(r.calls().size(), 2);
+      QCOMPARE(r.calls()[1].title, title);
+      QCOMPARE(r.calls()[1].text,
+               (output == 0 ? QStringLiteral("Não foi possível gerar o PDF: %1.")
+                            : QStringLiteral("Não foi possível gravar a imagem: %1."))
+                   .arg("o nome é um link simbólico de outra conta"));
+      QCOMPARE(QFileInfo(file).symLinkTarget(), victim);
+      QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot),
+               QStringList{"folha." + ext});
+      continue;
+    }
+    // Racing, the writer may find its working folder taken from it: it refuses then, and
+    // the other account has lost all the same.
+    struct stat st {};
+    QVERIFY(::lstat(QFile::encodeName(file).constData(), &st) == 0);
+    QVERIFY(S_ISREG(st.st_mode));
+    if (r.calls().size() == 2) {
+      QVERIFY2(r.calls()[1].text.contains("a pasta de trabalho foi trocada por outra conta"),
+               qPrintable(r.calls()[1].text));
+      QCOMPARE(SharedFolders::readFile(file), QByteArray("folha antiga"));
+      continue;
+    }
+    QCOMPARE(r.calls().size(), 1);
+    QCOMPARE(st.st_uid, ::geteuid());
+    QVERIFY(SharedFolders::readFile(file).startsWith(magic));
+    const QString lines = WindowTest::newLines(*w_, before).join('\n');
+    QVERIFY2(lines.contains(QStringLiteral(" em %1 (papel A4").arg(file)), qPrintable(lines));
+  }
+  // The other account met the writer's new names every time.
+  if (planter) QVERIFY(planter->stop().seen >= 3);
 }
 
 void TestPrint::printer() {
