@@ -308,12 +308,15 @@ bool isEmpty(const CadCanvas& c) {
 }
 
 bool exportDrawing(const CadCanvas& canvas, const QString& path, bool r12, QString* error,
-                   DxfExport::Summary* summary) {
+                   DxfExport::Summary* summary, QString* backupLine) {
   if (isEmpty(canvas)) {
     if (error) *error = QStringLiteral("O desenho está vazio: não há nada para gravar em DXF.");
     return false;
   }
-  if (QFileInfo::exists(path) && !Backup::backupBeforeSave(path, error)) return false;
+  // As for a drawing: a backup that fails is said, and the file is written all the same.
+  QString backupError;
+  if (QFileInfo::exists(path) && !Backup::backupBeforeSave(path, &backupError) && backupLine)
+    *backupLine = Backup::failureLine(backupError);
   return DxfExport::write(canvas, path, r12, error, summary);
 }
 

@@ -57,9 +57,10 @@ Report apply(CadCanvas& canvas, Opened& opened, const QString& path);
 // Nothing in it that a DXF could carry.
 bool isEmpty(const CadCanvas& canvas);
 // Refuses an empty drawing, keeps the file being replaced in Backup.zip, writes atomically.
+// A backup that fails stops nothing: `backupLine` then holds its command-history line.
 // The drawing's path, name and modified flag stay as they are.
 bool exportDrawing(const CadCanvas& canvas, const QString& path, bool r12, QString* error = nullptr,
-                   DxfExport::Summary* summary = nullptr);
+                   DxfExport::Summary* summary = nullptr, QString* backupLine = nullptr);
 // The command-history line of a DXF copy: what was written and what was left out.
 QString exportLine(const QString& path, bool r12, const DxfExport::Summary& s);
 
