@@ -113,6 +113,8 @@ LinkPlanter::LinkPlanter(const TestAccount& account, const QString& folder, cons
     : stopFile_(folder + QStringLiteral("/../.pare-") + QString::number(::getpid())) {
   const uid_t uid = account.uid();
   const gid_t gid = account.gid();
+  // The checkout may lie under a folder the other account cannot enter.
+  process_.setWorkingDirectory(folder);
   process_.setChildProcessModifier([uid, gid] {
     if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(97);
   });
