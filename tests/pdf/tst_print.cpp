@@ -179,6 +179,7 @@ class TestPrint : public QObject {
   void plantedLinksLose_data();
   void plantedLinksLose();
   void printer();
+  void printerToFileLink();
   void signatureGroup();
   void savedStamps_data();
   void savedStamps();
@@ -1172,6 +1173,50 @@ QString widgetsAgainstSaved(const QString& file, const QSizeF& sheetPt) {
                                                  : QStringLiteral("%1,%2 pt").arg(dx).arg(dy));
   }
   return out.join('|');
+}
+
+// Printing to a file chosen in the system dialog: its PDF engine opens the name itself, so the
+// file is written as the other sheets are, and a link at the name is followed only under the
+// same rule (here one of the user's own, in a folder open to all).
+void TestPrint::printerToFileLink() {
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString shared = place.folder("comum", 0777);
+  QVERIFY(!shared.isEmpty());
+  const QString victim = place.base() + "/lista.txt";
+  const QByteArray mine("conteúdo do usuário\n");
+  QVERIFY(SharedFolders::writeFile(victim, mine, 0644));
+  const QString file = shared + "/impressora.pdf";
+  QVERIFY(SharedFolders::plantLink(victim, file, ::geteuid(), ::getegid()));
+  PrintDialog* d = open();
+  QVERIFY(d);
+  child<QComboBox>(d, "printPaper")->setCurrentText("A4");
+  child<QComboBox>(d, "printOutput")->setCurrentIndex(1);
+  MrvdTestResponder r;
+  r.button(QMessageBox::Ok);
+  QPointer<PrintDialog> keep(d);
+  QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+  WindowTest::onNextModal([&](QWidget* m) {
+    auto* pd = qobject_cast<QPrintDialog*>(m);
+    if (!pd) return;
+    pd->printer()->setOutputFileName(file);
+    for (QComboBox* box : pd->findChildren<QComboBox*>())
+      for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).contains("PDF")) box->setCurrentIndex(i);
+    if (auto* name = pd->findChild<QLineEdit*>("filename")) name->setText(file);
+    pd->accept();
+  });
+  QVERIFY(QTest::qWaitFor([&] { return !keep; }, TimeScale::timeout(60000)));
+  QCOMPARE(r.calls().size(), 1);
+  QCOMPARE(r.calls()[0].title, QStringLiteral("Imprimir"));
+  QCOMPARE(r.calls()[0].text,
+           QStringLiteral("Não foi possível imprimir o desenho: o nome é um link simbólico numa "
+                          "pasta em que outras contas podem gravar."));
+  QCOMPARE(SharedFolders::readFile(victim), mine);
+  QCOMPARE(QFileInfo(file).symLinkTarget(), victim);
+  QCOMPARE(
+      QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+      QStringList{"impressora.pdf"});
 }
 
 void TestPrint::signatureGroup() {
