@@ -2,6 +2,7 @@
 // can be written this way without a wrapper type.
 #include "base/AtomicFile.h"
 
+#include <QFile>
 #include <QVariant>
 
 #include <cerrno>

@@ -1,7 +1,6 @@
 #include "base/StagedFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include "base/LinkRule.h"
 #include "base/PrivateFolder.h"
