@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,26 @@ namespace {
 // Keeps the folder from being empty while it lives: an empty folder may be removed by any
 // account that can write the destination's folder (and one of its own put in its place).
 constexpr char kHold[] = ".reserva";
+
+// Disks that give every file one owner, the mount's (a USB stick, a network share mounted for
+// everyone): a folder made there shows that owner, not this account, and no account can keep
+// another out of it anyway.
+bool ownerFixedByMount(int fd) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x4d44:      // FAT
+    case 0x2011bab0:  // exFAT
+    case 0x7366746e:  // NTFS
+    case 0x65735546:  // FUSE block devices (NTFS through ntfs-3g)
+    case 0xff534d42:  // CIFS
+    case 0xfe534d42:  // SMB2
+    case 0x517b:      // SMB
+      return true;
+    default:
+      return false;
+  }
+}
 }  // namespace
 
 PrivateFolder::PrivateFolder(const QString& destination) {
@@ -45,10 +66,10 @@ PrivateFolder::PrivateFolder(const QString& destination) {
     }
     const int fd = ::openat(parentFd_, folderName_.constData(),
                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st {
-    }, named{};
-    const bool ours =
-        fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    struct stat st {};
+    struct stat named {};
+    const bool ours = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) &&
+                      (st.st_uid == ::geteuid() || ownerFixedByMount(fd));
     if (ours) ::fchmod(fd, 0700);  // whatever the umask made of it
     const int hold =
         ours ? ::openat(fd, kHold, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
