@@ -345,6 +345,11 @@ QString exportLine(const QString& path, bool r12, const DxfExport::Summary& s) {
   if (s.layersRenamed > 0)
     line += QStringLiteral(" %1 camadas com nome não aceito pelo DXF gravadas com \u201c_\u201d.")
                 .arg(br.toString(s.layersRenamed));
+  if (s.layersMerged > 0)
+    line += QStringLiteral(
+                " %1 camadas que só diferem de outra em maiúsculas e minúsculas gravadas junto "
+                "com ela (o DXF não as distingue).")
+                .arg(br.toString(s.layersMerged));
   return line;
 }
 
