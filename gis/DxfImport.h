@@ -192,7 +192,8 @@ struct Pair {
 // Records produced by block insertions beyond which later INSERTs are not expanded, so that
 // a small file cannot ask for billions of copies.
 constexpr qint64 kMaxBlockCopyRecords = 5000000;
-// Entities with a coordinate beyond this many metres (or not finite) are dropped.
+// Entities with a coordinate or size beyond this many metres (or not finite) are refused and
+// counted (Result::refusedNumbers).
 constexpr double kMaxCoordinate = 1e9;
 
 QList<Pair> readPairs(const QString& path, QString* error = nullptr);

@@ -373,8 +373,9 @@ print(json.dumps({'errors': len(doc.audit().errors),
   const QJsonObject o = QJsonDocument::fromJson(r.out).object();
   QCOMPARE(o["errors"].toInt(), 0);
   // Named after the first of the drawing's layer list (in the order of its code units).
-  QCOMPARE(o["layers"].toArray(), (QJsonArray{QJsonArray{"0", true}, QJsonArray{"A_B", true},
-                                              QJsonArray{"CERCA", true}, QJsonArray{"Rio", false}}));
+  QCOMPARE(o["layers"].toArray(),
+           (QJsonArray{QJsonArray{"0", true}, QJsonArray{"A_B", true}, QJsonArray{"CERCA", true},
+                       QJsonArray{"Rio", false}}));
   QCOMPARE(o["lines"].toArray(), (QJsonArray{"CERCA", "CERCA", "CERCA", "A_B", "A_B", "Rio"}));
 }
 
