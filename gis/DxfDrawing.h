@@ -38,6 +38,10 @@ struct Report {
   int paperSpace = 0;  // entities of paper space, left out
   int frozenInsertRecords = 0;
   QStringList frozenInsertLayers;
+  int invisibleRecords = 0;
+  QString invisibleLayer;
+  int refusedNumbers = 0;
+  QStringList refusedNumberTypes;
   double declaredScale = 1.0;
   bool rereadAtOne = false;
   // The lines for the command history, in Portuguese.
