@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "base/FolderRule.h"
 #include "base/WriteCause.h"
 
 #ifdef Q_OS_UNIX
@@ -32,9 +33,9 @@ QString absolute(const QString& path) {
 
 #ifdef Q_OS_UNIX
 
-bool othersMayWrite(const struct stat& folder) {
-  return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 ||
-         (folder.st_uid != ::geteuid() && folder.st_uid != 0);
+bool othersMayWrite(int fd, const struct stat& folder) {
+  return !FolderRule::trustedUser(folder.st_uid) || FolderRule::othersMayWrite(folder) ||
+         FolderRule::aclGrantsOthersWrite(fd);
 }
 
 bool othersMayWriteFolderOf(const QString& path) {
@@ -43,7 +44,7 @@ bool othersMayWriteFolderOf(const QString& path) {
   const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
-  const bool shared = ::fstat(fd, &st) == 0 && othersMayWrite(st);
+  const bool shared = ::fstat(fd, &st) == 0 && othersMayWrite(fd, st);
   ::close(fd);
   return shared;
 }
@@ -70,10 +71,10 @@ QString resolve(const QString& path, QString* why) {
     const QString shown = depth == 0 ? QString() : current;
     WriteCause::Link refused = WriteCause::Link::TooDeep;
     bool follow = true;
-    if (link.st_uid != ::geteuid()) {
+    if (!FolderRule::trustedUser(link.st_uid)) {
       refused = WriteCause::Link::OtherAccount;
       follow = false;
-    } else if (othersMayWrite(dir)) {
+    } else if (othersMayWrite(fd, dir)) {
       refused = WriteCause::Link::SharedFolder;
       follow = false;
     }
@@ -104,7 +105,7 @@ QString resolve(const QString& path, QString* why) {
 
 #else
 
-bool othersMayWrite(const struct stat&) {
+bool othersMayWrite(int, const struct stat&) {
   return false;
 }
 

@@ -11,10 +11,11 @@ struct stat;
 
 namespace LinkRule {
 
-// Whether an account other than this one may add, remove or rename names in the folder
-// (`folder` is its stat): its group or everyone may write it (sticky or not), or it belongs to
-// another account (root's count as this one's: root can write anywhere).
-bool othersMayWrite(const struct stat& folder);
+// Whether an account other than this one may add, remove or rename names in the folder open at
+// `fd` (`folder` is its stat): it belongs to another account, everyone or a group with another
+// member may write it (sticky or not), or its access list lets another account write
+// (FolderRule; root counts as this account: it can write anywhere).
+bool othersMayWrite(int fd, const struct stat& folder);
 
 // The same for the folder of `path` (the folder's own stat, through one descriptor); false
 // when the folder cannot be opened.
@@ -22,8 +23,8 @@ bool othersMayWriteFolderOf(const QString& path);
 
 // The name a writer of `path` writes: `path` itself (made absolute) when it is no link, does not
 // exist or its folder cannot be read (the writer names that fault), else where its links lead,
-// each of them followed under the rule above. Empty when a link is refused, with `why` (a
-// WriteCause text).
+// each of them followed under the rule above (a link of this account's or root's). Empty when a
+// link is refused, with `why` (a WriteCause text).
 QString resolve(const QString& path, QString* why);
 
 }  // namespace LinkRule

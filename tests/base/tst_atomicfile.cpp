@@ -9,9 +9,11 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "base/AtomicFile.h"
+#include "base/FolderRule.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/SharedFolders.h"
 #include "tests/common/TestAccount.h"
@@ -253,24 +255,36 @@ void TstAtomicFile::failedWriteNamesItsCause() {
 }
 
 void TstAtomicFile::linkAtTheName_data() {
-  QTest::addColumn<QString>("owner");    // of the link at the name: "own" or "other"
-  QTest::addColumn<int>("folderMode");   // of the link's folder
-  QTest::addColumn<bool>("chain");       // the link leads to a link in a folder open to all
-  QTest::addColumn<bool>("missing");     // the file it leads to does not exist yet
+  QTest::addColumn<QString>("owner");   // of the link at the name: "own" or "other"
+  QTest::addColumn<int>("folderMode");  // of the link's folder
+  QTest::addColumn<bool>("chain");      // the link leads to a link in a folder open to all
+  QTest::addColumn<bool>("missing");    // the file it leads to does not exist yet
+  // Of the link's folder: "mine", "theirs" (its group is another account's), or "acl" (its
+  // access list lets another account write).
+  QTest::addColumn<QString>("group");
   QTest::addColumn<QString>("refusal");  // empty: followed
   const QString shared =
       QStringLiteral("o nome é um link simbólico numa pasta em que outras contas podem gravar");
-  QTest::newRow("own link, private folder") << "own" << 0700 << false << false << "";
-  QTest::newRow("own link to a missing file") << "own" << 0700 << false << true << "";
-  QTest::newRow("own link, folder open to all") << "own" << 0777 << false << false << shared;
+  QTest::newRow("own link, private folder") << "own" << 0700 << false << false << "mine"
+                                            << "";
+  QTest::newRow("own link to a missing file") << "own" << 0700 << false << true << "mine"
+                                              << "";
+  QTest::newRow("own link, folder open to all")
+      << "own" << 0777 << false << false << "mine" << shared;
   QTest::newRow("own link, sticky folder open to all")
-      << "own" << 01777 << false << false << shared;
-  QTest::newRow("own link, folder the group writes") << "own" << 0775 << false << false << shared;
+      << "own" << 01777 << false << false << "mine" << shared;
+  QTest::newRow("own link, folder a group with another account writes")
+      << "own" << 0775 << false << false << "theirs" << shared;
+  QTest::newRow("own link, folder another account writes by its access list")
+      << "own" << 0755 << false << false << "acl" << shared;
+  QTest::newRow("own link, folder its private group writes")
+      << "own" << 0775 << false << false << "mine"
+      << "";
   QTest::newRow("another account's link, private folder")
-      << "other" << 0755 << false << false
+      << "other" << 0755 << false << false << "mine"
       << QStringLiteral("o nome é um link simbólico de outra conta");
   QTest::newRow("own link to a link in a folder open to all")
-      << "own" << 0700 << true << false
+      << "own" << 0700 << true << false << "mine"
       << QStringLiteral(
              "“%1/comum/elo” é um link simbólico numa pasta em que outras contas "
              "podem gravar");
@@ -284,9 +298,12 @@ void TstAtomicFile::linkAtTheName() {
   QFETCH(int, folderMode);
   QFETCH(bool, chain);
   QFETCH(bool, missing);
+  QFETCH(QString, group);
   QFETCH(QString, refusal);
+  if (folderMode == 0775 && group == "mine" && !FolderRule::groupPrivate(::getegid()))
+    QSKIP("this account's group has other members");
   std::unique_ptr<TestAccount> other;
-  if (owner == "other") {
+  if (owner == "other" || group != "mine") {
     other = std::make_unique<TestAccount>();
     if (!other->ok()) QSKIP(qPrintable(other->reason()));
   }
@@ -298,6 +315,27 @@ void TstAtomicFile::linkAtTheName() {
   if (!missing) QVERIFY(SharedFolders::writeFile(target, mine, 0644));
   const QString folder = place.folder("pasta", mode_t(folderMode));
   QVERIFY(!folder.isEmpty());
+  if (group == "theirs")
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), uid_t(-1), other->gid()) == 0);
+  if (group == "acl") {
+    // user::rwx user:<other>:rwx group::r-x mask::rwx other::r-x
+    QByteArray acl;
+    const auto entry = [&acl](quint16 tag, quint16 perm, quint32 id) {
+      acl.append(reinterpret_cast<const char*>(&tag), 2);
+      acl.append(reinterpret_cast<const char*>(&perm), 2);
+      acl.append(reinterpret_cast<const char*>(&id), 4);
+    };
+    const quint32 version = 2;
+    acl.append(reinterpret_cast<const char*>(&version), 4);
+    entry(0x01, 7, quint32(-1));
+    entry(0x02, 7, other->uid());
+    entry(0x04, 5, quint32(-1));
+    entry(0x10, 7, quint32(-1));
+    entry(0x20, 5, quint32(-1));
+    if (::setxattr(QFile::encodeName(folder).constData(), "system.posix_acl_access",
+                   acl.constData(), size_t(acl.size()), 0) != 0)
+      QSKIP("the disk of /tmp takes no access lists");
+  }
   QString leadsTo = target;
   if (chain) {
     const QString shared = place.folder("comum", 0777);
@@ -306,8 +344,8 @@ void TstAtomicFile::linkAtTheName() {
     QVERIFY(SharedFolders::plantLink(target, leadsTo, ::geteuid(), ::getegid()));
   }
   const QString name = folder + "/dados.bin";
-  QVERIFY(SharedFolders::plantLink(leadsTo, name, other ? other->uid() : ::geteuid(),
-                                   other ? other->gid() : ::getegid()));
+  QVERIFY(SharedFolders::plantLink(leadsTo, name, owner == "other" ? other->uid() : ::geteuid(),
+                                   owner == "other" ? other->gid() : ::getegid()));
   const QByteArray data = payload(5000);
   QSaveFile file(name);
   bool written = AtomicFile::open(file);
@@ -333,10 +371,12 @@ void TstAtomicFile::sharedFolder_data() {
   QTest::addColumn<QString>("before");  // what stands at the name: "", "file" (0640), "folder"
   QTest::addColumn<bool>("cut");        // the write is cut short by the file-size limit
   QTest::addColumn<QString>("cause");   // empty: written
+  // A folder its private group may write is this account's alone: no private folder there.
   QTest::newRow("open to all, new file") << 0777 << "" << false << "";
   QTest::newRow("open to all, over a file") << 0777 << "file" << false << "";
   QTest::newRow("sticky, over a file") << 01777 << "file" << false << "";
-  QTest::newRow("the group writes, new file") << 0775 << "" << false << "";
+  QTest::newRow("a group with another account writes, new file") << 0775 << "" << false << "";
+  QTest::newRow("its private group writes, new file") << 0770 << "" << false << "";
   QTest::newRow("open to all, a folder at the name")
       << 0777 << "folder" << false << QStringLiteral("já existe uma pasta com esse nome");
   QTest::newRow("open to all, write cut short")
@@ -351,10 +391,19 @@ void TstAtomicFile::sharedFolder() {
   QFETCH(QString, before);
   QFETCH(bool, cut);
   QFETCH(QString, cause);
+  // 0775: the group of another account; 0770: this account's own group.
+  if (folderMode == 0770 && !FolderRule::groupPrivate(::getegid()))
+    QSKIP("this account's group has other members");
+  std::unique_ptr<TestAccount> other;
+  if (folderMode == 0775) {
+    other = std::make_unique<TestAccount>();
+    if (!other->ok()) QSKIP(qPrintable(other->reason()));
+  }
   SharedFolders place;
   if (!place.ok()) QSKIP(qPrintable(place.reason()));
   const QString folder = place.folder("comum", mode_t(folderMode));
   QVERIFY(!folder.isEmpty());
+  if (other) QVERIFY(::chown(QFile::encodeName(folder).constData(), uid_t(-1), other->gid()) == 0);
   const QString name = folder + "/dados.bin";
   const QByteArray old = payload(700);
   if (before == "file") QVERIFY(SharedFolders::writeFile(name, old, 0640));
@@ -398,7 +447,8 @@ void TstAtomicFile::sharedFolder() {
     return;
   }
   QVERIFY2(written, qPrintable(text));
-  QStringList expected{"oculta pasta 700"};
+  QStringList expected;
+  if (folderMode != 0770) expected << "oculta pasta 700";
   if (before == "file") expected.append("dados.bin");
   QCOMPARE(during, expected);
   QCOMPARE(readFile(name), data);

@@ -929,6 +929,7 @@ void TestPrint::plantedLinksLose() {
                                       : QStringLiteral("Imagem JPEG");
   std::unique_ptr<LinkPlanter> planter;
   if (race) {
+    if (!other.reaches(shared, true)) QSKIP("the test account cannot write the shared folder");
     // An old sheet at the name: the other account goes for what is new.
     QVERIFY(SharedFolders::writeFile(file, "folha antiga", 0644));
     planter = std::make_unique<LinkPlanter>(other, shared, victim,
