@@ -61,8 +61,8 @@ QString resolve(const QString& path, QString* why) {
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return current;
     const QByteArray name = QFile::encodeName(leaf);
-    struct stat link {
-    }, dir{};
+    struct stat link {};
+    struct stat dir {};
     if (::fstatat(fd, name.constData(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISLNK(link.st_mode) || ::fstat(fd, &dir) != 0) {
       ::close(fd);
