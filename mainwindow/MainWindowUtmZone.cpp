@@ -14,6 +14,13 @@ namespace {
 QString crsCellText(int zone) {
   return QStringLiteral("SIRGAS 2000 / UTM %1S").arg(zone);
 }
+
+// Anything drawn or brought in: its coordinates are written in the drawing's zone.
+bool holdsContent(const CadCanvas& c) {
+  return !c.polylines.empty() || !c.surveyPoints.empty() || !c.tables.empty() ||
+         !c.textLabels.empty() || !c.hatches.empty() || !c.images.empty() || !c.rasters.empty() ||
+         !c.infoBlocks.empty();
+}
 }  // namespace
 
 int MainWindow::currentUtmZone() const {
@@ -53,11 +60,21 @@ void MainWindow::setDrawingUtmZone(int zone) {
   if (CadCanvas* c = canvas(); c && c->fusoUtm != zone) c->setZoneOutsideHistory(zone);
 }
 
+int MainWindow::zoneForImport(int readZone) const {
+  const CadCanvas* c = canvas();
+  // An empty drawing takes the zone of what comes in; a filled one keeps its own.
+  return c && isValidUtmZone(c->fusoUtm) && holdsContent(*c) ? c->fusoUtm : readZone;
+}
+
 void MainWindow::setImportedUtmZone(int zone) {
   if (!isValidUtmZone(zone)) return;
+  CadCanvas* c = canvas();
+  // What is already drawn stays in the zone it was drawn in: relabelling it would move every
+  // point by the distance between two zones.
+  if (c && zoneForImport(zone) != zone) return;
   if (crsLabel) crsLabel->setText(crsCellText(zone));
   rememberUtmZone(zone);
-  if (CadCanvas* c = canvas()) c->fusoUtm = zone;
+  if (c) c->fusoUtm = zone;
 }
 
 void MainWindow::syncCrsLabelFromCanvas() {
