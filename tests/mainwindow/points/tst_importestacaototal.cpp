@@ -1,6 +1,7 @@
 // Importar Estação Total on the real main window: the raw file answered by the responder,
 // the dialog driven once it shows, the drawing saved and read back by Python's json and
 // compared with the simulator's true coordinates.
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -288,23 +289,25 @@ class TstImportEstacaoTotal : public QObject {
   // refused with both zones named.
   void outroFuso_data() {
     QTest::addColumn<int>("desenho");
+    QTest::addColumn<bool>("e0Digitado");  // E0's card typed in 23S instead of the drawing's
     QTest::addColumn<QString>("resumo");
     QTest::addColumn<QString>("botao");
     QTest::addColumn<QStringList>("historia");
-    QTest::newRow("desenho 22S")
-        << 22
-        << "Pronto para importar <b>12 pontos</b> (6 irradiado(s) + 5 estação(ões) calculada(s) + "
-           "1 conhecido(s) digitado(s)) — calculados em UTM 23S e convertidos para UTM 22S, o fuso "
-           "do desenho"
-        << "Importar 12 pontos"
-        << QStringList{
-               "Importar Estação Total: 6 ponto(s) irradiado(s) + 5 estação(ões) "
-               "calculada(s) — SIRGAS 2000 / UTM 22S; camadas Estações, Pontos - CERCA, "
-               "com sigma",
-               "Importar Estação Total — 12 ponto(s) lidos em SIRGAS 2000 / UTM 23S e "
-               "convertidos para UTM 22S, o fuso do desenho."};
+    const QString resumo22 =
+        "Pronto para importar <b>12 pontos</b> (6 irradiado(s) + 5 estação(ões) calculada(s) + "
+        "1 conhecido(s) digitado(s)) — calculados em UTM 23S e convertidos para UTM 22S, o fuso "
+        "do desenho";
+    const QStringList historia22{
+        "Importar Estação Total: 6 ponto(s) irradiado(s) + 5 estação(ões) calculada(s) — SIRGAS "
+        "2000 / UTM 22S; camadas Estações, Pontos - CERCA, com sigma",
+        "Importar Estação Total — 12 ponto(s) lidos em SIRGAS 2000 / UTM 23S e convertidos para "
+        "UTM 22S, o fuso do desenho."};
+    QTest::newRow("desenho 22S") << 22 << false << resumo22 << "Importar 12 pontos" << historia22;
+    // E0 typed as well: the drawing holds an E0, which the import leaves, so the counts too.
+    QTest::newRow("desenho 22S, E0 digitado")
+        << 22 << true << resumo22 << "Importar 12 pontos" << historia22;
     QTest::newRow("desenho 24S")
-        << 24
+        << 24 << false
         << "<span style='color:#b3261e'>Os dados estão no fuso UTM 23S, fora do fuso 24S do "
            "desenho: nada foi importado.</span>"
         << "Importar" << QStringList{"Importar Estação Total — cancelado; nenhum ponto importado."};
@@ -312,6 +315,7 @@ class TstImportEstacaoTotal : public QObject {
 
   void outroFuso() {
     QFETCH(int, desenho);
+    QFETCH(bool, e0Digitado);
     QFETCH(QString, resumo);
     QFETCH(QString, botao);
     QFETCH(QStringList, historia);
@@ -350,10 +354,17 @@ class TstImportEstacaoTotal : public QObject {
       auto* combo = m->findChild<QComboBox*>("etFuso");
       QCOMPARE(combo->currentData().toInt(), desenho);  // the drawing's zone, as read
       combo->setCurrentIndex(combo->findData(23));
-      const QJsonArray a = pts["E1"].toArray();
-      digitar(m, "et_E1_Este", a[0].toDouble());
-      digitar(m, "et_E1_Norte", a[1].toDouble());
-      digitar(m, "et_E1_Cota", a[2].toDouble());
+      QStringList digitados{"E1"};
+      if (e0Digitado) {
+        QTest::mouseClick(m->findChild<QAbstractButton*>("etOrigem_E0_1"), Qt::LeftButton);
+        digitados << "E0";
+      }
+      for (const QString& n : digitados) {
+        const QJsonArray a = pts[n].toArray();
+        digitar(m, "et_" + n + "_Este", a[0].toDouble());
+        digitar(m, "et_" + n + "_Norte", a[1].toDouble());
+        digitar(m, "et_" + n + "_Cota", a[2].toDouble());
+      }
       m->findChild<QCheckBox*>("etReduzir")->setChecked(false);
       visto = m->findChild<QLabel*>("etResumo")->text();
       auto* importar = m->findChild<QPushButton*>("ipImportar");
