@@ -428,6 +428,7 @@ class TstImportEstacaoTotal : public QObject {
           std::max({pior, std::abs(p.x() - en[0].toDouble()), std::abs(p.y() - en[1].toDouble())});
     }
     QVERIFY2(pior < 1e-3, qPrintable(QString::number(pior)));
+    qInfo("maior diferença para o cs2cs: %.6f m", pior);
   }
 
   void recusas_data() {
