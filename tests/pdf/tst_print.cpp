@@ -25,6 +25,7 @@
 #include <QSemaphore>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTableWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -185,6 +186,10 @@ class TestPrint : public QObject {
   void existingOutput();
   void fitWarning_data();
   void fitWarning();
+  void fitWarningQuotesTheBox_data();
+  void fitWarningQuotesTheBox();
+  void layerDuringPick_data();
+  void layerDuringPick();
   void fitMargin_data();
   void fitMargin();
   void pngSheetOffThread();
@@ -1747,6 +1752,200 @@ void TestPrint::fitWarning() {
             : QStringList{"Imprimir PDF — salvo em " + file + sheet};
   QCOMPARE(WindowTest::newLines(*w_, before), lines);
   QVERIFY(QFile::exists(file));
+}
+
+// The warning quotes the scale box as it reads now: another text for the same scale (the same
+// sheet, so no new preview) is quoted all the same.
+void TestPrint::fitWarningQuotesTheBox_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::newRow("1/400") << "1/400";
+  QTest::newRow("1:400,0") << "1:400,0";
+  QTest::newRow("1 : 400") << "1 : 400";
+}
+
+void TestPrint::fitWarningQuotesTheBox() {
+  QFETCH(QString, typed);
+  PrintDialog* d = open();
+  QVERIFY(d);
+  child<QComboBox>(d, "printPaper")->setCurrentText("A4");
+  radio(d, "Retrato")->setChecked(true);
+  auto* label = child<QLabel>(d, "printFitWarning");
+  const auto line = [](const QString& scale) {
+    return "⚠ Em " + scale +
+           " a área de plotagem mede 250 × 250 mm e não cabe na folha A4 (210 × 297 mm): "
+           "passa 40 mm na largura. Escolha uma escala menor, um papel maior ou Ajustar à Página.";
+  };
+  child<QComboBox>(d, "printScale")->setEditText("1:400");
+  QCOMPARE(label->text(), line("1:400"));
+  child<QComboBox>(d, "printScale")->setEditText(typed);
+  QCOMPARE(child<QLabel>(d, "printScaleHint")->text(), QStringLiteral("Escala lida: 1:400"));
+  QCOMPARE(label->text(), line(typed));
+  QVERIFY(label->isVisible());
+}
+
+// Ink pixels (grey below 200) of a written sheet as pdftoppm renders a PDF at 50 dpi, or as
+// PIL reads an image.
+static int inkPixels(const QString& file) {
+  const RunTool::Result r = RunTool::python(R"(
+import os, subprocess, sys, tempfile
+from PIL import Image
+f = sys.argv[1]
+if f.endswith('.pdf'):
+    out = os.path.join(tempfile.mkdtemp(), 'p')
+    subprocess.run(['pdftoppm', '-r', '50', '-gray', '-singlefile', f, out], check=True)
+    f = out + '.pgm'
+img = Image.open(f).convert('L')
+print(sum(1 for v in img.getdata() if v < 200))
+)",
+                                            {file});
+  return r.exitCode == 0 ? r.out.trimmed().toInt() : -1;
+}
+
+// Layer 0 switched in the layers panel while the plot window is being picked (the dialog
+// hidden): the preview is drawn again from the drawing as it is now, and the sheet judged
+// blank or not is the one that gets printed, for every output. Hidden, the print is refused
+// before any file or printer is asked for; shown again, it prints and its sheet has ink. A
+// change the preview did not see (made with the dialog open) is judged at "Imprimir" all the
+// same.
+void TestPrint::layerDuringPick_data() {
+  QTest::addColumn<int>("output");
+  QTest::addColumn<bool>("hide");
+  QTest::addColumn<bool>("pick");
+  const char* const names[] = {"PDF", "printer", "PNG", "JPEG"};
+  for (int o = 0; o < 4; ++o) {
+    QTest::newRow(qPrintable(QStringLiteral("%1, off during the pick").arg(names[o])))
+        << o << true << true;
+    QTest::newRow(qPrintable(QStringLiteral("%1, on during the pick").arg(names[o])))
+        << o << false << true;
+  }
+  QTest::newRow("PDF, off with the dialog open") << 0 << true << false;
+  QTest::newRow("PNG, on with the dialog open") << 2 << false << false;
+}
+
+void TestPrint::layerDuringPick() {
+  QFETCH(int, output);
+  QFETCH(bool, hide);
+  QFETCH(bool, pick);
+  CadCanvas* c = w_->canvas();
+  struct Shown {
+    CadCanvas* c;
+    ~Shown() { c->layerVisible.insert(QStringLiteral("0"), true); }
+  } shown{c};
+  c->layerVisible.insert(QStringLiteral("0"), hide);
+  PrintDialog* d = open();
+  QVERIFY(d);
+  child<QComboBox>(d, "printPaper")->setCurrentText("A4");
+  radio(d, "Retrato")->setChecked(true);
+  child<QComboBox>(d, "printOutput")->setCurrentIndex(output);
+  auto* preview = child<FitPreview>(d, "printPreview");
+  const auto previewInk = [preview] {
+    const QImage img = preview->image.toImage().convertToFormat(QImage::Format_Grayscale8);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += qGray(img.pixel(x, y)) < 200;
+    return n;
+  };
+  auto* label = child<QLabel>(d, "printFitWarning");
+  const QString warning =
+      pick ? QStringLiteral(
+                 "⚠ A janela escolhida não tem nada do desenho para imprimir. Escolha "
+                 "outra janela ou Extensão (todo o desenho).")
+           : QStringLiteral(
+                 "⚠ Nada do desenho aparece na folha. Confira se as camadas a "
+                 "imprimir estão visíveis.");
+  if (pick) {
+    c->snapEnabled = false;
+    c->wideSnap = false;
+    radio(d, "Janela")->setChecked(true);
+    QTest::mouseClick(child<QPushButton>(d, "printPickWindow"), Qt::LeftButton);
+    QVERIFY(!d->isVisible());
+    // The eye of layer 0 in the layers panel, clicked as a user does.
+    const auto findEye = [this]() -> QToolButton* {
+      w_->refreshLayersPanelNow();
+      QCoreApplication::processEvents();
+      QTableWidget* t = w_->layersTable;
+      for (int row = 0; t && row < t->rowCount(); ++row)
+        if (QWidget* cell = t->cellWidget(row, 0))
+          if (auto* name = cell->findChild<QLabel*>(QStringLiteral("layerName"));
+              name && name->text() == QLatin1String("0"))
+            return cell->findChild<QToolButton*>(QStringLiteral("layerEye"));
+      return nullptr;
+    };
+    QToolButton* eye = nullptr;
+    QTRY_VERIFY((eye = findEye()) != nullptr);
+    QTest::mouseClick(eye, Qt::LeftButton);
+    QCOMPARE(c->isLayerVisible(QStringLiteral("0")), !hide);
+    const QPoint pa = c->toScreen(QPointF(kX0 - 10, kY0 - 10)).toPoint();
+    const QPoint pb = c->toScreen(QPointF(kX0 + 110, kY0 + 110)).toPoint();
+    WindowTest::sendMouse(c, QEvent::MouseButtonPress, pa, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 5; ++i)
+      WindowTest::sendMouse(c, QEvent::MouseMove, pa + (pb - pa) * i / 5, Qt::NoButton,
+                            Qt::LeftButton);
+    WindowTest::sendMouse(c, QEvent::MouseButtonRelease, pb, Qt::LeftButton, Qt::NoButton);
+    QTRY_VERIFY(d->isVisible());
+    QTRY_VERIFY(child<QPushButton>(d, "printPickWindow")->text().contains(" x "));
+    // The preview of the picked window, drawn on the next turn from the drawing as it is now.
+    if (hide)
+      QTRY_COMPARE(previewInk(), 0);
+    else
+      QTRY_VERIFY(previewInk() > 0);
+    QCOMPARE(label->isVisible(), hide);
+    QCOMPARE(label->text(), hide ? warning : QString());
+  } else {
+    // Switched with the dialog open, behind the preview's back.
+    c->toggleLayer(QStringLiteral("0"));
+    QCOMPARE(c->isLayerVisible(QStringLiteral("0")), !hide);
+  }
+  MrvdTestResponder r;
+  const int before = int(WindowTest::history(*w_).size());
+  if (hide) {
+    r.button(QMessageBox::Ok);
+    QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+    QTRY_COMPARE(r.calls().size(), 1);
+    QCOMPARE(r.calls()[0].title, QStringLiteral("Imprimir"));
+    QCOMPARE(r.calls()[0].text, "A folha sairia em branco.\n\n" + warning.mid(2));
+    QTest::qWait(50);
+    QCOMPARE(dialog(), d);
+    QCOMPARE(r.calls().size(), 1);
+    QCOMPARE(WindowTest::newLines(*w_, before), QStringList());
+    QCOMPARE(QDir(work_).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // What the refusal judged is what the preview shows now.
+    QCOMPARE(previewInk(), 0);
+    QCOMPARE(label->text(), warning);
+    return;
+  }
+  const QString file = work_ + (output == 2   ? "/folha.png"
+                                : output == 3 ? "/folha.jpg"
+                                              : "/folha.pdf");
+  QPointer<PrintDialog> keep(d);
+  if (output == 1) {
+    WindowTest::onNextModal([&](QWidget* m) {
+      auto* pd = qobject_cast<QPrintDialog*>(m);
+      if (!pd) return;
+      pd->printer()->setOutputFileName(file);
+      for (QComboBox* box : pd->findChildren<QComboBox*>())
+        for (int i = 0; i < box->count(); ++i)
+          if (box->itemText(i).contains("PDF")) box->setCurrentIndex(i);
+      if (auto* name = pd->findChild<QLineEdit*>("filename")) name->setText(file);
+      pd->accept();
+    });
+  } else {
+    r.path(file);
+  }
+  QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return !keep; }, TimeScale::timeout(60000)));
+  const QString tail = pick ? QStringLiteral("ajustado à página, janela selecionada)")
+                            : QStringLiteral("ajustado à página, extensão (todo o desenho))");
+  const QStringList lines =
+      output == 0 ? QStringList{"Imprimir PDF — salvo em " + file + " (papel A4, " + tail}
+      : output == 1
+          ? QStringList{"Imprimir — enviado para a impressora (papel A4, " + tail}
+          : QStringList{"Imprimir imagem — gravando a imagem de 2.480 × 3.508 px…",
+                        "Imprimir imagem — salva em " + file + " (papel A4, 300 dpi, " + tail};
+  QCOMPARE(WindowTest::newLines(*w_, before), lines);
+  // The square's outline, 0,5 mm wide: well over a thousand dark pixels at 50 dpi.
+  const int ink = inkPixels(file);
+  QVERIFY2(ink > 1000, qPrintable(QString::number(ink)));
 }
 
 void TestPrint::fitMargin_data() {
