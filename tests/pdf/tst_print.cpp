@@ -204,6 +204,7 @@ class TestPrint : public QObject {
   QTemporaryDir dir_;
   std::unique_ptr<MainWindow> w_;
   SigningFixtures::Certs certs_;
+  QString anaPfx_;
   QString work_;
   int serial_ = 0;
 
@@ -245,6 +246,11 @@ void TestPrint::initTestCase() {
   CrashLog::init();
   certs_ = SigningFixtures::makeCerts(dir_.filePath("certs"));
   QVERIFY2(certs_.ok, qPrintable(certs_.error));
+  // A certificate for enciphering keys only: no signing certificate, though it opens and dates.
+  QString error;
+  anaPfx_ = SigningFixtures::makeLeaf(certs_, "ana", "ANA SEMDS",
+                                      "keyUsage = critical, keyEncipherment", &error);
+  QVERIFY2(!anaPfx_.isEmpty(), qPrintable(error));
   ini().setValue("Assinatura/politicaUrl", "http://127.0.0.1:9/p.der");
   IcpPolicy::fetchTimeoutMs = 2000;
   QVERIFY(SigningFixtures::cachePolicy());
@@ -1355,14 +1361,19 @@ void TestPrint::signingProblems() {
   QList<PrintDialog::Signer> seen;
   PrintDialog::setSignerObserverForTesting([&](const QList<PrintDialog::Signer>& l) { seen = l; });
   MrvdFile::settings()->setValue("Assinatura/posicoes", QStringList{"0.1;0.1", "0.5;0.1"});
-  // Expired and not yet valid: each is left out as soon as its file is read, before the PDF
-  // is asked for; the PDF is written unsigned and says so, and neither is remembered.
+  // Expired, not yet valid, and not meant for signing (its key usage is key encipherment
+  // only): each is left out as soon as its file is read, before the PDF is asked for; the PDF
+  // is written unsigned and says so, and none is remembered.
+  const QString notForSigning = QStringLiteral(
+      "certificado sem a finalidade de assinatura (uso da chave: cifragem de chave; é preciso "
+      "assinatura digital ou não repúdio)");
   {
     PrintDialog* d = open();
     QVERIFY(d);
     MrvdTestResponder r;
-    addRows(d, {certs_.expiredPfx, certs_.futurePfx}, r);
+    addRows(d, {certs_.expiredPfx, certs_.futurePfx, anaPfx_}, r);
     r.clear();
+    r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
     r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
     r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
     r.path(work_ + "/b.pdf");
@@ -1381,12 +1392,17 @@ void TestPrint::signingProblems() {
                           "Assinar PDF: Assinatura 1: o certificado de CERTIFICADO FUTURO "
                           "(futuro.pfx) não pode assinar: certificado ainda não válido (válido a "
                           "partir de 31/12/2099).\n\nEssa assinatura fica de fora.",
+                          "Assinar PDF",
+                          "Assinar PDF: Assinatura 1: o certificado de ANA SEMDS (ana.pfx) não "
+                          "pode assinar: " +
+                              notForSigning + ".\n\nEssa assinatura fica de fora.",
                           "Imprimir PDF"}));
     QCOMPARE(WindowTest::newLines(*w_, before),
              (QStringList{"Imprimir PDF — assinatura de vencido.pfx fica de fora: certificado "
                           "vencido (válido até 01/01/2021)",
                           "Imprimir PDF — assinatura de futuro.pfx fica de fora: certificado ainda "
                           "não válido (válido a partir de 31/12/2099)",
+                          "Imprimir PDF — assinatura de ana.pfx fica de fora: " + notForSigning,
                           "Imprimir PDF — salvo em " + work_ +
                               "/b.pdf (papel A2, ajustado à página, extensão (todo o desenho)), "
                               "mas NÃO foi assinado"}));
@@ -1453,6 +1469,51 @@ void TestPrint::signingProblems() {
     QCOMPARE(seen[0].pfxPassword.bytes(),
              QByteArray(SigningFixtures::pfxPassword().toUtf8().size(), '\0'));
     QVERIFY(!QFile::exists(work_ + "/c.pdf"));
+    // Only the certificate read and able to sign is remembered: the one whose prompt was
+    // cancelled was never read.
+    QCOMPARE(MrvdFile::settings()->value("Assinatura/assinantes").toStringList(),
+             QStringList{"pfx|" + certs_.fulanoPfx});
+  }
+  // Prompts cancelled for a signer an earlier print stored and for one just chosen: the
+  // stored one keeps its place, the new one is not stored. In a home with nothing stored, the
+  // expired file whose prompt was cancelled comes preselected neither here nor in "Assinar PDF".
+  {
+    PrintDialog* d = open();
+    QVERIFY(d);
+    MrvdTestResponder r;
+    addRows(d, {QString(), certs_.expiredPfx}, r);
+    QCOMPARE(rowTexts(d).value(0).section(" [", 0, 0), "1. Arquivo .pfx: fulano.pfx");
+    r.clear();
+    r.cancel().cancel().cancel();
+    const int before = int(WindowTest::history(*w_).size());
+    QVERIFY(printAndWait(d));
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(WindowTest::newLines(*w_, before),
+             (QStringList{"Imprimir PDF — assinatura de fulano.pfx cancelada",
+                          "Imprimir PDF — assinatura de vencido.pfx cancelada",
+                          "Imprimir PDF — cancelado (nenhum arquivo escolhido)"}));
+    QCOMPARE(MrvdFile::settings()->value("Assinatura/assinantes").toStringList(),
+             QStringList{"pfx|" + certs_.fulanoPfx});
+    MrvdFile::settings()->remove("Assinatura/assinantes");
+    d = open();
+    QVERIFY(d);
+    addRows(d, {certs_.expiredPfx}, r);
+    r.clear();
+    r.cancel().path(work_ + "/g.pdf");
+    QVERIFY(printAndWait(d));
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(MrvdFile::settings()->value("Assinatura/assinantes").toStringList(), QStringList());
+    QCOMPARE(CertificateChoice::lastUsed().pfxPath, QString());
+    d = open();
+    QVERIFY(d);
+    addRows(d, {}, r);
+    QCOMPARE(rowTexts(d).value(0).section(" [", 0, 0), "1. Arquivo .pfx (A1)...");
+    d->reject();
+    QTRY_VERIFY(!dialog());
+    AssinarPdfDialog sign(w_.get());
+    QCOMPARE(sign.findChild<QComboBox*>("assinarCertificado")->currentText(),
+             QStringLiteral("Certificado A1 em arquivo (.pfx)..."));
+    QVERIFY(QFile::remove(work_ + "/g.pdf"));
   }
   PrintDialog::setSignerObserverForTesting(nullptr);
   // A token certificate that is gone gives the nameless line; the other signer signs.
@@ -2154,6 +2215,7 @@ void TestPrint::certificateValidity() {
            qPrintable(error));
   QVERIFY2(SigningFixtures::addToToken(certs_, "vencido", "03", kPin, &error), qPrintable(error));
   QVERIFY2(SigningFixtures::addToToken(certs_, "futuro", "04", kPin, &error), qPrintable(error));
+  QVERIFY2(SigningFixtures::addToToken(certs_, "ana", "05", kPin, &error), qPrintable(error));
   struct Unplug {
     QString dir;
     ~Unplug() { SigningFixtures::removeTokens(dir); }
@@ -2175,11 +2237,13 @@ void TestPrint::certificateValidity() {
   for (QWidget* w : boxes) current << static_cast<QComboBox*>(w)->currentText().section(' ', 0, 1);
   auto* first = static_cast<QComboBox*>(boxes[0]);
   for (int i = 0; i < first->count(); ++i)
-    if (first->itemText(i).startsWith("CERTIFICADO")) marked << first->itemText(i);
+    if (first->itemText(i).startsWith("CERTIFICADO") || first->itemText(i).startsWith("ANA"))
+      marked << first->itemText(i);
   // Marked in the list, never preselected: the first row takes the first valid certificate,
   // the next rows the valid ones left, then the .pfx entry.
   QCOMPARE(current, (QStringList{"CURVA ELIPTICA", "FULANO DE", "Arquivo .pfx"}));
-  QCOMPARE(marked, (QStringList{"CERTIFICADO FUTURO   ·   CPF 12345678901   ·   ⚠ ainda não válido "
+  QCOMPARE(marked, (QStringList{"ANA SEMDS   ·   ⚠ não é certificado de assinatura",
+                                "CERTIFICADO FUTURO   ·   CPF 12345678901   ·   ⚠ ainda não válido "
                                 "(a partir de 12/2099)",
                                 "CERTIFICADO VENCIDO   ·   CPF 12345678901   ·   ⚠ vencido em "
                                 "01/2021"}));
