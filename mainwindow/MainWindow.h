@@ -153,6 +153,11 @@ class MainWindow : public QMainWindow {
   int fluxoGeracaoAberta = -1;
   bool fluxoAbrirAoVoltar = false;
   bool fluxoAusente = false;
+  // Steps the user skipped (shown without a tick, not counted as done) and the tables the
+  // table step plotted, each by its record (what it holds) and the place it was put: the stamp
+  // step finds them moved or edited in place.
+  std::set<int> fluxoPuladas;
+  QList<QPair<QString, QPointF>> fluxoTabelas;
   int tempoTesteCamadaOnline = 10;
   QHash<QString, QPointF> posicoesRotulosConfrontantes;
   QHash<QString, double> rotacoesRotulosConfrontantes;

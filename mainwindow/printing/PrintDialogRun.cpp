@@ -179,17 +179,22 @@ void PrintDialog::run() {
       for (PdfSignCrypto::Secret& s : secrets) s.wipe();
     }
   } wipeAll;
-  // The rows are the next print's signers, less every certificate that cannot sign now (an
-  // expired one would be preselected again, here and in "Assinar PDF").
-  QSet<QString> refused;
+  // The rows are the next print's signers, and they come preselected here and in "Assinar
+  // PDF": only a certificate read and able to sign is stored. A token's certificate is read
+  // from the list; a .pfx only once its password was given. A row not read in this run keeps
+  // its place only when an earlier run stored it; one that cannot sign now is dropped.
+  const QStringList storedBefore =
+      MrvdFile::settings()->value(QStringLiteral("Assinatura/assinantes")).toStringList();
+  QSet<QString> refused, readValid;
   for (const Signer& s : signers)
-    if (!s.certificate.id.isEmpty() && !CertificateChoice::validityProblem(s.certificate).isEmpty())
-      refused.insert(signerKey(s));
-  const auto rememberSigners = [&keys, &refused] {
+    if (!s.certificate.id.isEmpty())
+      (CertificateChoice::validityProblem(s.certificate).isEmpty() ? readValid : refused)
+          .insert(signerKey(s));
+  const auto rememberSigners = [&keys, &refused, &readValid, &storedBefore] {
     if (keys.isEmpty()) return;
     QStringList kept;
     for (const QString& k : keys)
-      if (!refused.contains(k)) kept << k;
+      if (readValid.contains(k) || (!refused.contains(k) && storedBefore.contains(k))) kept << k;
     MrvdFile::settings()->setValue(QStringLiteral("Assinatura/assinantes"), kept);
   };
   rememberSigners();
@@ -341,6 +346,7 @@ void PrintDialog::run() {
           continue;
         }
         kept << withPassword;
+        readValid.insert(key);
         continue;
       }
       if (!s.certificate.id.isEmpty()) {
@@ -352,6 +358,7 @@ void PrintDialog::run() {
       }
       kept << s;
     }
+    rememberSigners();
     if (!canvasHeld) {
       closeStep();
       return;

@@ -26,6 +26,7 @@
 #include <QSemaphore>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTableWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -192,6 +193,10 @@ class TestPrint : public QObject {
   void existingOutput();
   void fitWarning_data();
   void fitWarning();
+  void fitWarningQuotesTheBox_data();
+  void fitWarningQuotesTheBox();
+  void layerDuringPick_data();
+  void layerDuringPick();
   void fitMargin_data();
   void fitMargin();
   void pngSheetOffThread();
@@ -206,6 +211,7 @@ class TestPrint : public QObject {
   QTemporaryDir dir_;
   std::unique_ptr<MainWindow> w_;
   SigningFixtures::Certs certs_;
+  QString anaPfx_;
   QString work_;
   int serial_ = 0;
 
@@ -247,6 +253,11 @@ void TestPrint::initTestCase() {
   CrashLog::init();
   certs_ = SigningFixtures::makeCerts(dir_.filePath("certs"));
   QVERIFY2(certs_.ok, qPrintable(certs_.error));
+  // A certificate for enciphering keys only: no signing certificate, though it opens and dates.
+  QString error;
+  anaPfx_ = SigningFixtures::makeLeaf(certs_, "ana", "ANA SEMDS",
+                                      "keyUsage = critical, keyEncipherment", &error);
+  QVERIFY2(!anaPfx_.isEmpty(), qPrintable(error));
   ini().setValue("Assinatura/politicaUrl", "http://127.0.0.1:9/p.der");
   IcpPolicy::fetchTimeoutMs = 2000;
   QVERIFY(SigningFixtures::cachePolicy());
@@ -1526,14 +1537,19 @@ void TestPrint::signingProblems() {
   QList<PrintDialog::Signer> seen;
   PrintDialog::setSignerObserverForTesting([&](const QList<PrintDialog::Signer>& l) { seen = l; });
   MrvdFile::settings()->setValue("Assinatura/posicoes", QStringList{"0.1;0.1", "0.5;0.1"});
-  // Expired and not yet valid: each is left out as soon as its file is read, before the PDF
-  // is asked for; the PDF is written unsigned and says so, and neither is remembered.
+  // Expired, not yet valid, and not meant for signing (its key usage is key encipherment
+  // only): each is left out as soon as its file is read, before the PDF is asked for; the PDF
+  // is written unsigned and says so, and none is remembered.
+  const QString notForSigning = QStringLiteral(
+      "certificado sem a finalidade de assinatura (uso da chave: cifragem de chave; é preciso "
+      "assinatura digital ou não repúdio)");
   {
     PrintDialog* d = open();
     QVERIFY(d);
     MrvdTestResponder r;
-    addRows(d, {certs_.expiredPfx, certs_.futurePfx}, r);
+    addRows(d, {certs_.expiredPfx, certs_.futurePfx, anaPfx_}, r);
     r.clear();
+    r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
     r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
     r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
     r.path(work_ + "/b.pdf");
@@ -1552,12 +1568,17 @@ void TestPrint::signingProblems() {
                           "Assinar PDF: Assinatura 1: o certificado de CERTIFICADO FUTURO "
                           "(futuro.pfx) não pode assinar: certificado ainda não válido (válido a "
                           "partir de 31/12/2099).\n\nEssa assinatura fica de fora.",
+                          "Assinar PDF",
+                          "Assinar PDF: Assinatura 1: o certificado de ANA SEMDS (ana.pfx) não "
+                          "pode assinar: " +
+                              notForSigning + ".\n\nEssa assinatura fica de fora.",
                           "Imprimir PDF"}));
     QCOMPARE(WindowTest::newLines(*w_, before),
              (QStringList{"Imprimir PDF — assinatura de vencido.pfx fica de fora: certificado "
                           "vencido (válido até 01/01/2021)",
                           "Imprimir PDF — assinatura de futuro.pfx fica de fora: certificado ainda "
                           "não válido (válido a partir de 31/12/2099)",
+                          "Imprimir PDF — assinatura de ana.pfx fica de fora: " + notForSigning,
                           "Imprimir PDF — salvo em " + work_ +
                               "/b.pdf (papel A2, ajustado à página, extensão (todo o desenho)), "
                               "mas NÃO foi assinado"}));
@@ -1624,6 +1645,51 @@ void TestPrint::signingProblems() {
     QCOMPARE(seen[0].pfxPassword.bytes(),
              QByteArray(SigningFixtures::pfxPassword().toUtf8().size(), '\0'));
     QVERIFY(!QFile::exists(work_ + "/c.pdf"));
+    // Only the certificate read and able to sign is remembered: the one whose prompt was
+    // cancelled was never read.
+    QCOMPARE(MrvdFile::settings()->value("Assinatura/assinantes").toStringList(),
+             QStringList{"pfx|" + certs_.fulanoPfx});
+  }
+  // Prompts cancelled for a signer an earlier print stored and for one just chosen: the
+  // stored one keeps its place, the new one is not stored. In a home with nothing stored, the
+  // expired file whose prompt was cancelled comes preselected neither here nor in "Assinar PDF".
+  {
+    PrintDialog* d = open();
+    QVERIFY(d);
+    MrvdTestResponder r;
+    addRows(d, {QString(), certs_.expiredPfx}, r);
+    QCOMPARE(rowTexts(d).value(0).section(" [", 0, 0), "1. Arquivo .pfx: fulano.pfx");
+    r.clear();
+    r.cancel().cancel().cancel();
+    const int before = int(WindowTest::history(*w_).size());
+    QVERIFY(printAndWait(d));
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(WindowTest::newLines(*w_, before),
+             (QStringList{"Imprimir PDF — assinatura de fulano.pfx cancelada",
+                          "Imprimir PDF — assinatura de vencido.pfx cancelada",
+                          "Imprimir PDF — cancelado (nenhum arquivo escolhido)"}));
+    QCOMPARE(MrvdFile::settings()->value("Assinatura/assinantes").toStringList(),
+             QStringList{"pfx|" + certs_.fulanoPfx});
+    MrvdFile::settings()->remove("Assinatura/assinantes");
+    d = open();
+    QVERIFY(d);
+    addRows(d, {certs_.expiredPfx}, r);
+    r.clear();
+    r.cancel().path(work_ + "/g.pdf");
+    QVERIFY(printAndWait(d));
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(MrvdFile::settings()->value("Assinatura/assinantes").toStringList(), QStringList());
+    QCOMPARE(CertificateChoice::lastUsed().pfxPath, QString());
+    d = open();
+    QVERIFY(d);
+    addRows(d, {}, r);
+    QCOMPARE(rowTexts(d).value(0).section(" [", 0, 0), "1. Arquivo .pfx (A1)...");
+    d->reject();
+    QTRY_VERIFY(!dialog());
+    AssinarPdfDialog sign(w_.get());
+    QCOMPARE(sign.findChild<QComboBox*>("assinarCertificado")->currentText(),
+             QStringLiteral("Certificado A1 em arquivo (.pfx)..."));
+    QVERIFY(QFile::remove(work_ + "/g.pdf"));
   }
   PrintDialog::setSignerObserverForTesting(nullptr);
   // A token certificate that is gone gives the nameless line; the other signer signs.
@@ -1925,6 +1991,200 @@ void TestPrint::fitWarning() {
   QVERIFY(QFile::exists(file));
 }
 
+// The warning quotes the scale box as it reads now: another text for the same scale (the same
+// sheet, so no new preview) is quoted all the same.
+void TestPrint::fitWarningQuotesTheBox_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::newRow("1/400") << "1/400";
+  QTest::newRow("1:400,0") << "1:400,0";
+  QTest::newRow("1 : 400") << "1 : 400";
+}
+
+void TestPrint::fitWarningQuotesTheBox() {
+  QFETCH(QString, typed);
+  PrintDialog* d = open();
+  QVERIFY(d);
+  child<QComboBox>(d, "printPaper")->setCurrentText("A4");
+  radio(d, "Retrato")->setChecked(true);
+  auto* label = child<QLabel>(d, "printFitWarning");
+  const auto line = [](const QString& scale) {
+    return "⚠ Em " + scale +
+           " a área de plotagem mede 250 × 250 mm e não cabe na folha A4 (210 × 297 mm): "
+           "passa 40 mm na largura. Escolha uma escala menor, um papel maior ou Ajustar à Página.";
+  };
+  child<QComboBox>(d, "printScale")->setEditText("1:400");
+  QCOMPARE(label->text(), line("1:400"));
+  child<QComboBox>(d, "printScale")->setEditText(typed);
+  QCOMPARE(child<QLabel>(d, "printScaleHint")->text(), QStringLiteral("Escala lida: 1:400"));
+  QCOMPARE(label->text(), line(typed));
+  QVERIFY(label->isVisible());
+}
+
+// Ink pixels (grey below 200) of a written sheet as pdftoppm renders a PDF at 50 dpi, or as
+// PIL reads an image.
+static int inkPixels(const QString& file) {
+  const RunTool::Result r = RunTool::python(R"(
+import os, subprocess, sys, tempfile
+from PIL import Image
+f = sys.argv[1]
+if f.endswith('.pdf'):
+    out = os.path.join(tempfile.mkdtemp(), 'p')
+    subprocess.run(['pdftoppm', '-r', '50', '-gray', '-singlefile', f, out], check=True)
+    f = out + '.pgm'
+img = Image.open(f).convert('L')
+print(sum(1 for v in img.getdata() if v < 200))
+)",
+                                            {file});
+  return r.exitCode == 0 ? r.out.trimmed().toInt() : -1;
+}
+
+// Layer 0 switched in the layers panel while the plot window is being picked (the dialog
+// hidden): the preview is drawn again from the drawing as it is now, and the sheet judged
+// blank or not is the one that gets printed, for every output. Hidden, the print is refused
+// before any file or printer is asked for; shown again, it prints and its sheet has ink. A
+// change the preview did not see (made with the dialog open) is judged at "Imprimir" all the
+// same.
+void TestPrint::layerDuringPick_data() {
+  QTest::addColumn<int>("output");
+  QTest::addColumn<bool>("hide");
+  QTest::addColumn<bool>("pick");
+  const char* const names[] = {"PDF", "printer", "PNG", "JPEG"};
+  for (int o = 0; o < 4; ++o) {
+    QTest::newRow(qPrintable(QStringLiteral("%1, off during the pick").arg(names[o])))
+        << o << true << true;
+    QTest::newRow(qPrintable(QStringLiteral("%1, on during the pick").arg(names[o])))
+        << o << false << true;
+  }
+  QTest::newRow("PDF, off with the dialog open") << 0 << true << false;
+  QTest::newRow("PNG, on with the dialog open") << 2 << false << false;
+}
+
+void TestPrint::layerDuringPick() {
+  QFETCH(int, output);
+  QFETCH(bool, hide);
+  QFETCH(bool, pick);
+  CadCanvas* c = w_->canvas();
+  struct Shown {
+    CadCanvas* c;
+    ~Shown() { c->layerVisible.insert(QStringLiteral("0"), true); }
+  } shown{c};
+  c->layerVisible.insert(QStringLiteral("0"), hide);
+  PrintDialog* d = open();
+  QVERIFY(d);
+  child<QComboBox>(d, "printPaper")->setCurrentText("A4");
+  radio(d, "Retrato")->setChecked(true);
+  child<QComboBox>(d, "printOutput")->setCurrentIndex(output);
+  auto* preview = child<FitPreview>(d, "printPreview");
+  const auto previewInk = [preview] {
+    const QImage img = preview->image.toImage().convertToFormat(QImage::Format_Grayscale8);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += qGray(img.pixel(x, y)) < 200;
+    return n;
+  };
+  auto* label = child<QLabel>(d, "printFitWarning");
+  const QString warning =
+      pick ? QStringLiteral(
+                 "⚠ A janela escolhida não tem nada do desenho para imprimir. Escolha "
+                 "outra janela ou Extensão (todo o desenho).")
+           : QStringLiteral(
+                 "⚠ Nada do desenho aparece na folha. Confira se as camadas a "
+                 "imprimir estão visíveis.");
+  if (pick) {
+    c->snapEnabled = false;
+    c->wideSnap = false;
+    radio(d, "Janela")->setChecked(true);
+    QTest::mouseClick(child<QPushButton>(d, "printPickWindow"), Qt::LeftButton);
+    QVERIFY(!d->isVisible());
+    // The eye of layer 0 in the layers panel, clicked as a user does.
+    const auto findEye = [this]() -> QToolButton* {
+      w_->refreshLayersPanelNow();
+      QCoreApplication::processEvents();
+      QTableWidget* t = w_->layersTable;
+      for (int row = 0; t && row < t->rowCount(); ++row)
+        if (QWidget* cell = t->cellWidget(row, 0))
+          if (auto* name = cell->findChild<QLabel*>(QStringLiteral("layerName"));
+              name && name->text() == QLatin1String("0"))
+            return cell->findChild<QToolButton*>(QStringLiteral("layerEye"));
+      return nullptr;
+    };
+    QToolButton* eye = nullptr;
+    QTRY_VERIFY((eye = findEye()) != nullptr);
+    QTest::mouseClick(eye, Qt::LeftButton);
+    QCOMPARE(c->isLayerVisible(QStringLiteral("0")), !hide);
+    const QPoint pa = c->toScreen(QPointF(kX0 - 10, kY0 - 10)).toPoint();
+    const QPoint pb = c->toScreen(QPointF(kX0 + 110, kY0 + 110)).toPoint();
+    WindowTest::sendMouse(c, QEvent::MouseButtonPress, pa, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 5; ++i)
+      WindowTest::sendMouse(c, QEvent::MouseMove, pa + (pb - pa) * i / 5, Qt::NoButton,
+                            Qt::LeftButton);
+    WindowTest::sendMouse(c, QEvent::MouseButtonRelease, pb, Qt::LeftButton, Qt::NoButton);
+    QTRY_VERIFY(d->isVisible());
+    QTRY_VERIFY(child<QPushButton>(d, "printPickWindow")->text().contains(" x "));
+    // The preview of the picked window, drawn on the next turn from the drawing as it is now.
+    if (hide)
+      QTRY_COMPARE(previewInk(), 0);
+    else
+      QTRY_VERIFY(previewInk() > 0);
+    QCOMPARE(label->isVisible(), hide);
+    QCOMPARE(label->text(), hide ? warning : QString());
+  } else {
+    // Switched with the dialog open, behind the preview's back.
+    c->toggleLayer(QStringLiteral("0"));
+    QCOMPARE(c->isLayerVisible(QStringLiteral("0")), !hide);
+  }
+  MrvdTestResponder r;
+  const int before = int(WindowTest::history(*w_).size());
+  if (hide) {
+    r.button(QMessageBox::Ok);
+    QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+    QTRY_COMPARE(r.calls().size(), 1);
+    QCOMPARE(r.calls()[0].title, QStringLiteral("Imprimir"));
+    QCOMPARE(r.calls()[0].text, "A folha sairia em branco.\n\n" + warning.mid(2));
+    QTest::qWait(50);
+    QCOMPARE(dialog(), d);
+    QCOMPARE(r.calls().size(), 1);
+    QCOMPARE(WindowTest::newLines(*w_, before), QStringList());
+    QCOMPARE(QDir(work_).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // What the refusal judged is what the preview shows now.
+    QCOMPARE(previewInk(), 0);
+    QCOMPARE(label->text(), warning);
+    return;
+  }
+  const QString file = work_ + (output == 2   ? "/folha.png"
+                                : output == 3 ? "/folha.jpg"
+                                              : "/folha.pdf");
+  QPointer<PrintDialog> keep(d);
+  if (output == 1) {
+    WindowTest::onNextModal([&](QWidget* m) {
+      auto* pd = qobject_cast<QPrintDialog*>(m);
+      if (!pd) return;
+      pd->printer()->setOutputFileName(file);
+      for (QComboBox* box : pd->findChildren<QComboBox*>())
+        for (int i = 0; i < box->count(); ++i)
+          if (box->itemText(i).contains("PDF")) box->setCurrentIndex(i);
+      if (auto* name = pd->findChild<QLineEdit*>("filename")) name->setText(file);
+      pd->accept();
+    });
+  } else {
+    r.path(file);
+  }
+  QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return !keep; }, TimeScale::timeout(60000)));
+  const QString tail = pick ? QStringLiteral("ajustado à página, janela selecionada)")
+                            : QStringLiteral("ajustado à página, extensão (todo o desenho))");
+  const QStringList lines =
+      output == 0 ? QStringList{"Imprimir PDF — salvo em " + file + " (papel A4, " + tail}
+      : output == 1
+          ? QStringList{"Imprimir — enviado para a impressora (papel A4, " + tail}
+          : QStringList{"Imprimir imagem — gravando a imagem de 2.480 × 3.508 px…",
+                        "Imprimir imagem — salva em " + file + " (papel A4, 300 dpi, " + tail};
+  QCOMPARE(WindowTest::newLines(*w_, before), lines);
+  // The square's outline, 0,5 mm wide: well over a thousand dark pixels at 50 dpi.
+  const int ink = inkPixels(file);
+  QVERIFY2(ink > 1000, qPrintable(QString::number(ink)));
+}
+
 void TestPrint::fitMargin_data() {
   QTest::addColumn<int>("output");
   QTest::addColumn<QString>("paper");
@@ -2131,6 +2391,7 @@ void TestPrint::certificateValidity() {
            qPrintable(error));
   QVERIFY2(SigningFixtures::addToToken(certs_, "vencido", "03", kPin, &error), qPrintable(error));
   QVERIFY2(SigningFixtures::addToToken(certs_, "futuro", "04", kPin, &error), qPrintable(error));
+  QVERIFY2(SigningFixtures::addToToken(certs_, "ana", "05", kPin, &error), qPrintable(error));
   struct Unplug {
     QString dir;
     ~Unplug() { SigningFixtures::removeTokens(dir); }
@@ -2152,11 +2413,13 @@ void TestPrint::certificateValidity() {
   for (QWidget* w : boxes) current << static_cast<QComboBox*>(w)->currentText().section(' ', 0, 1);
   auto* first = static_cast<QComboBox*>(boxes[0]);
   for (int i = 0; i < first->count(); ++i)
-    if (first->itemText(i).startsWith("CERTIFICADO")) marked << first->itemText(i);
+    if (first->itemText(i).startsWith("CERTIFICADO") || first->itemText(i).startsWith("ANA"))
+      marked << first->itemText(i);
   // Marked in the list, never preselected: the first row takes the first valid certificate,
   // the next rows the valid ones left, then the .pfx entry.
   QCOMPARE(current, (QStringList{"CURVA ELIPTICA", "FULANO DE", "Arquivo .pfx"}));
-  QCOMPARE(marked, (QStringList{"CERTIFICADO FUTURO   ·   CPF 12345678901   ·   ⚠ ainda não válido "
+  QCOMPARE(marked, (QStringList{"ANA SEMDS   ·   ⚠ não é certificado de assinatura",
+                                "CERTIFICADO FUTURO   ·   CPF 12345678901   ·   ⚠ ainda não válido "
                                 "(a partir de 12/2099)",
                                 "CERTIFICADO VENCIDO   ·   CPF 12345678901   ·   ⚠ vencido em "
                                 "01/2021"}));
