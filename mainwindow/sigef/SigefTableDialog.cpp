@@ -169,12 +169,18 @@ void followUserEdits(const std::shared_ptr<SigefTableParts>& parts, QWidget* ide
 }  // namespace
 
 void MainWindow::createSigefTable(const std::vector<QPointF>& points, const QPointF& click,
-                                  bool startAtClick) {
+                                  bool startAtClick, const VertexTableRows* shown) {
   QElapsedTimer clock;
   clock.start();
-  const std::optional<VertexTableRows> rows = prepareTableWithQuestions(
+  std::optional<VertexTableRows> rows = prepareTableWithQuestions(
       *this, points, click, startAtClick, kTitle, VertexRows::Matching::Sigef);
   if (!rows) return;
+  // The sheet of a table on screen is that table, as the user left it, in the zone confirmed.
+  if (shown) {
+    const int zone = rows->zone;
+    rows = *shown;
+    rows->zone = zone;
+  }
   sigefTableStageMs.clear();
   sigefTableStageMs.append({QStringLiteral("linhas"), clock.nsecsElapsed() / 1e6});
   const bool dark = darkTheme;
