@@ -323,7 +323,7 @@ void MemorialDialog::aceitar() {
     box.setTextFormat(Qt::PlainText);
     box.setText(QStringLiteral("A área do memorial não é a que o SIGEF calcula"));
     box.setInformativeText(
-        QStringLiteral("O memorial %1 diz que a área é a do Sistema Geodésico Local (SGL), como "
+        QStringLiteral("O modelo “%1” diz que a área é a do Sistema Geodésico Local (SGL), como "
                        "a calcula o SIGEF: %2 para estes vértices. O campo Área traz %3 (%4).\n\n"
                        "Qual área escrever no memorial?")
             .arg(modelo->currentText(), areaSgl, shown, whose));

@@ -823,7 +823,7 @@ void TstMemorialCommand::typedAreaAsked() {
   QCOMPARE(r.calls().at(0).title, QStringLiteral("Gerar Memorial"));
   QCOMPARE(r.calls().at(0).text, QStringLiteral("A área do memorial não é a que o SIGEF calcula"));
   QCOMPARE(r.calls().at(0).informativeText,
-           QStringLiteral("O memorial Memorial Corrido SIGEF diz que a área é a do Sistema "
+           QStringLiteral("O modelo “Memorial Corrido SIGEF” diz que a área é a do Sistema "
                           "Geodésico Local (SGL), como a calcula o SIGEF: %1 para estes "
                           "vértices. O campo Área traz 1,7000 ha (a do Bloco de Identificação)."
                           "\n\nQual área escrever no memorial?")
