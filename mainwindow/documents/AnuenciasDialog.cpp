@@ -124,6 +124,17 @@ AnuenciasDialog::AnuenciasDialog(const std::vector<CadCanvas::ConfrontanteEntry>
     if (!path.isEmpty()) timbrado_->setText(path);
   });
   // Every row the letters' sentences are made of; only the letterhead may stay out.
+  interessados_->setObjectName(QStringLiteral("anuenciasInteressados"));
+  imovel_->setObjectName(QStringLiteral("anuenciasImovel"));
+  matricula_->setObjectName(QStringLiteral("anuenciasMatricula"));
+  bairro_->setObjectName(QStringLiteral("anuenciasBairro"));
+  municipio_->setObjectName(QStringLiteral("anuenciasMunicipio"));
+  titulo_->setObjectName(QStringLiteral("anuenciasTitulo"));
+  nome_->setObjectName(QStringLiteral("anuenciasNome"));
+  crea_->setObjectName(QStringLiteral("anuenciasCrea"));
+  incra_->setObjectName(QStringLiteral("anuenciasIncra"));
+  cidade_->setObjectName(QStringLiteral("anuenciasCidade"));
+  data_->setObjectName(QStringLiteral("anuenciasData"));
   required_ = {{QStringLiteral("Interessados"), interessados_},
                {QStringLiteral("Imóvel"), imovel_},
                {QStringLiteral("Matrícula"), matricula_},
