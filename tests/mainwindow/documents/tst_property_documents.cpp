@@ -266,6 +266,11 @@ void TstPropertyDocuments::sameFigures() {
               }()) != nullptr);
   const QString simulated = summary->text();
   summary->window()->close();
+  // The figures side by side, for the record.
+  qInfo("%s | tabela: V-0001 %s | planilha SIGEF: h %s, SGL %s ha (%s m²) | Simular: %s",
+        QTest::currentDataTag(), qPrintable(height),
+        qPrintable(certified.value("h").toObject().value(kV1).toString()), qPrintable(ha),
+        qPrintable(br(m2, 2)), qPrintable(simulated.section(QStringLiteral("  •"), 0, 0)));
   QVERIFY2(simulated.startsWith(QStringLiteral("Área: %1 ha  (%2 m²)")
                                     .arg(QString(ha).remove('.'), br(std::trunc(m2), 0))),
            qPrintable(simulated + " / " + ha));
@@ -300,6 +305,11 @@ void TstPropertyDocuments::sameFigures() {
     press(d, QStringLiteral("Memorial Descritivo"));
     QTRY_VERIFY(QFileInfo::exists(file));
     const QString text = docxText(file);
+    qInfo("%s | %s: %s | Área m² %s | V-0001 %s", QTest::currentDataTag(), qPrintable(model),
+          qPrintable(captured(text, QStringLiteral("(?:com área de |\\nÁrea: )([\\d.,]+ ha)"))),
+          qPrintable(captured(text, QStringLiteral("Área m²\\s*\\|?\\s*([\\d.,]+) m²"))),
+          qPrintable(captured(text, QStringLiteral("(?|T6RT-V-0001[^|]*?Altitude: ([\\d.,]+) m|\\n"
+                                                   "T6RT-V-0001 \\|[^\\n]*\\| ([\\d.,]+)\\n)"))));
     // "Área: …" in the running models' fields, "com área de …" in the tables' opening.
     const QString area = captured(text, QStringLiteral("(?:com área de |\\nÁrea: )([\\d.,]+ ha)"));
     QVERIFY2(area == (sigef ? ha + QStringLiteral(" ha") : plane),
@@ -371,6 +381,7 @@ void TstPropertyDocuments::letters() {
       if (cells.size() != 7 || !cells[0].startsWith(QLatin1String("T6RT-"))) continue;
       ++rows;
       if (cells[0].contains(QLatin1String("-V-"))) ++computed;
+      if (cells[0] == kV1) qInfo("anuência %s: V-0001 %s", qPrintable(n), qPrintable(cells[3]));
       QCOMPARE(cells[3], br(heights.value(cells[0]).toDouble(), 2).remove('.'));
     }
   }
