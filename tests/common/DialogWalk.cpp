@@ -584,9 +584,14 @@ QStringList check(QWidget* window, const QString& name) {
   // Enter and the wheel in a dialog (message and file boxes keep Qt's own rules): no button
   // but the save one takes Enter from a field, and the wheel over a closed field of a scrolled
   // form scrolls it, never turning the value.
-  if (auto* dialog = qobject_cast<QDialog*>(window);
-      dialog && !dialog->inherits("QMessageBox") && !dialog->inherits("QFileDialog") &&
-      !dialog->inherits("QInputDialog") && !dialog->inherits("QProgressDialog")) {
+  const auto qtOwn = [](const QDialog* d) {
+    for (const char* name : {"QMessageBox", "QFileDialog", "QInputDialog", "QColorDialog",
+                             "QFontDialog", "QProgressDialog", "QErrorMessage", "QPrintDialog",
+                             "QPageSetupDialog", "QPrintPreviewDialog", "QWizard"})
+      if (d->inherits(name)) return true;
+    return false;
+  };
+  if (auto* dialog = qobject_cast<QDialog*>(window); dialog && !qtOwn(dialog)) {
     for (QPushButton* b : dialog->findChildren<QPushButton*>())
       if (b->window() == dialog && b->isVisibleTo(dialog) && !b->isDefault() && b->autoDefault())
         walk.add("Enter", QStringLiteral("%1: auto-default, Enter num campo pode apertá-lo")
