@@ -22,6 +22,7 @@
 
 #include "base/AppInfo.h"
 #include "base/AppTheme.h"
+#include "base/EnterSaves.h"
 #include "base/JanelaTitulo.h"
 #include "base/MrvdMsg.h"
 #include "mainwindow/MainWindow.h"
@@ -279,6 +280,9 @@ void MainWindow::createSigefTable(const std::vector<QPointF>& points, const QPoi
   buttons->addWidget(parts->importarOds);
   buttons->addWidget(exportButton);
   root->addLayout(buttons);
+  // Enter in a field of the identification tab saves the draft, as the window's "Salvar";
+  // the table's own Enter moves down a row.
+  EnterSaves::apply(dlg, parts->salvar);
 
   setUpTable(table, parts->headers);
   const SigefPerimeterRows::Marks marks = SigefPerimeterRows::mark(table, *rows);
