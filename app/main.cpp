@@ -24,8 +24,10 @@
 #include "base/AppTheme.h"
 #include "base/CrashLog.h"
 #include "base/DisplayCheck.h"
+#include "base/EnterSaves.h"
 #include "base/MdiTitleBarStyle.h"
 #include "base/QtPortugues.h"
+#include "base/WheelScrollsArea.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
 
   MainWindow::deferInitialShow = true;
   WindowFit::install();
+  EnterSaves::installAppWide();
+  WheelScrollsArea::installAppWide();
   auto window = std::make_unique<MainWindow>();
 
   while (shown.elapsed() <= 2999) {

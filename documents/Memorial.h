@@ -24,6 +24,10 @@ struct Data {
   int modelo = 0;  // 0 corrido SIGEF, 4 sem altitude, 1 corrido simples, 2 tabela SIGEF, 5 sem
                    // altitude, 3 tabela simples
   QList<Owner> proprietarios;
+  // The area in square metres when `area` is the figure the program computed (the SGL area
+  // of the SIGEF models), so the area table gives its square metres to the centimetre;
+  // 0: the area table reads `area`.
+  double areaM2 = 0;
 };
 
 // The neighbour text ready to follow "deste, segue " in a running memorial.

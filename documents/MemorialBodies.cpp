@@ -202,12 +202,14 @@ QString bodyTabelaSigef(const Data& d, bool alt) {
   b += buildHeaderTable(headers, rows, widths);
   b += empty() + heading(QStringLiteral("ÁREA TOTAL"));
   const double h = areaHectares(d.area);
+  // The square metres of a computed area are its own, not the hectare text's times 10.000.
+  const double m2 = d.areaM2 > 0 ? d.areaM2 : h * 10000;
   const QLocale br(QLocale::Portuguese, QLocale::Brazil);
   b += buildKeyValueTable(
-      {{QStringLiteral("Área m²"), br.toString(h * 10000, 'f', 2) + QStringLiteral(" m²")},
+      {{QStringLiteral("Área m²"), br.toString(m2, 'f', 2) + QStringLiteral(" m²")},
        {QStringLiteral("Área hectares"), br.toString(h, 'f', 4) + QStringLiteral(" ha")},
        {QStringLiteral("Área Alqueires"),
-        br.toString(h * 10000 / 24200, 'f', 4) + QStringLiteral(" Alqs")},
+        br.toString(m2 / 24200, 'f', 4) + QStringLiteral(" Alqs")},
        {QStringLiteral("Perímetro (m)"), d.perimetro}});
   b += empty();
   const ConfrontanteGroups g = computeConfrontanteGroups(d.vertices);

@@ -4,6 +4,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
@@ -62,4 +64,97 @@ const QStringList& mesesPortugues() {
       QStringLiteral("julho"),   QStringLiteral("agosto"),    QStringLiteral("setembro"),
       QStringLiteral("outubro"), QStringLiteral("novembro"),  QStringLiteral("dezembro")};
   return m;
+}
+
+namespace {
+
+// The fields of the record with their JSON names, in record order.
+QList<QPair<QString, QString DadosDoImovel::*>> camposDoImovel() {
+  return {{QStringLiteral("imovel"), &DadosDoImovel::imovel},
+          {QStringLiteral("proprietario"), &DadosDoImovel::proprietario},
+          {QStringLiteral("matricula"), &DadosDoImovel::matricula},
+          {QStringLiteral("municipioComarca"), &DadosDoImovel::municipioComarca},
+          {QStringLiteral("bairro"), &DadosDoImovel::bairro},
+          {QStringLiteral("cep"), &DadosDoImovel::cep},
+          {QStringLiteral("ccir"), &DadosDoImovel::ccir},
+          {QStringLiteral("estado"), &DadosDoImovel::estado}};
+}
+
+}  // namespace
+
+QJsonObject dadosDoImovelJson(const DadosDoImovel& dados) {
+  QJsonObject o;
+  for (const auto& [name, field] : camposDoImovel())
+    if (!(dados.*field).isEmpty()) o.insert(name, dados.*field);
+  return o;
+}
+
+DadosDoImovel dadosDoImovelDeJson(const QJsonObject& object) {
+  DadosDoImovel d;
+  for (const auto& [name, field] : camposDoImovel())
+    if (object.value(name).isString()) d.*field = object.value(name).toString();
+  return d;
+}
+
+DadosDoImovel juntarDadosDoImovel(const DadosDoImovel& lembrados, const DadosDoImovel& typed) {
+  DadosDoImovel d = lembrados;
+  for (const auto& pair : camposDoImovel()) {
+    const QString v = (typed.*pair.second).trimmed();
+    if (!v.isEmpty()) d.*pair.second = v;
+  }
+  return d;
+}
+
+DadosDoImovel completarDadosDoImovel(const DadosDoImovel& block, const DadosDoImovel& lembrados) {
+  DadosDoImovel d = block;
+  for (const auto& pair : camposDoImovel())
+    if ((d.*pair.second).trimmed().isEmpty()) d.*pair.second = lembrados.*pair.second;
+  return d;
+}
+
+Profissional profissionalDasCredenciais(const QString& lines) {
+  Profissional p;
+  static const QRegularExpression crea(
+      QStringLiteral(
+          "\\bCREA(?:[-/ ]?[A-Z]{2}\\b)?\\s*(?:n[º°o]\\.?|[:.-])?\\s*([0-9][0-9A-Za-z./-]*)"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression incra(QStringLiteral("\\bINCRA\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  for (const QString& raw : lines.split(QLatin1Char('\n'))) {
+    const QString line = raw.trimmed();
+    if (p.crea.isEmpty()) {
+      const QRegularExpressionMatch m = crea.match(line);
+      if (m.hasMatch()) {
+        p.crea = m.captured(1);
+        // "Engenheiro Agrimensor - CREA: …": the title stands before the registration.
+        QString title = line.left(m.capturedStart(0)).trimmed();
+        while (!title.isEmpty() && QStringLiteral("-–—,:;").contains(title.back())) title.chop(1);
+        if (p.titulo.isEmpty()) p.titulo = title.trimmed();
+      }
+    }
+    if (p.codigoIncra.isEmpty() && incra.match(line).hasMatch()) {
+      QString rest = line;
+      rest.remove(incra);
+      rest = rest.trimmed();
+      const QString code = codigoIncraLimpo(rest);
+      // The cleaner gives the text back when it finds no code standing alone.
+      if (!code.isEmpty() && code != rest) p.codigoIncra = code;
+    }
+  }
+  return p;
+}
+
+Profissional profissionalLembrado() {
+  QSettings* s = MrvdFile::settings();
+  Profissional p;
+  p.titulo = s->value(QStringLiteral("Profissional/titulo")).toString();
+  p.nome = s->value(QStringLiteral("Profissional/nome")).toString();
+  p.crea = s->value(QStringLiteral("Profissional/crea")).toString();
+  p.codigoIncra = codigoIncraLimpo(s->value(QStringLiteral("Profissional/codigoIncra")).toString());
+  const Profissional memorial =
+      profissionalDasCredenciais(s->value(QStringLiteral("Profissional/credenciais")).toString());
+  if (p.titulo.trimmed().isEmpty()) p.titulo = memorial.titulo;
+  if (p.crea.trimmed().isEmpty()) p.crea = memorial.crea;
+  if (p.codigoIncra.trimmed().isEmpty()) p.codigoIncra = memorial.codigoIncra;
+  return p;
 }

@@ -6,7 +6,9 @@
 #include <QSettings>
 
 #include "base/AppTheme.h"
+#include "base/EnterSaves.h"
 #include "base/QtPortugues.h"
+#include "base/WheelScrollsArea.h"
 #include "forest/JanelaComum.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: called from the global one.
@@ -23,6 +25,8 @@ bool prepararAplicacao() {
   QApplication::setOrganizationName(QStringLiteral("Cordavin Tecnologias"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumbrasi.png")));
   QtPortugues::instalar();
+  EnterSaves::installAppWide();
+  WheelScrollsArea::installAppWide();
   const bool escuro = JanelaComum::ajustes()
                           .value(QStringLiteral("Aparencia/tema"), QStringLiteral("dark"))
                           .toString() != QLatin1String("classic");

@@ -18,6 +18,8 @@ bool campo(QObject* o) {
 }  // namespace
 
 RodaSoComFoco::RodaSoComFoco(QWidget* janela) : QObject(janela), janela_(janela) {
+  // The wizard keeps this rule; the program's own one (base/WheelScrollsArea) leaves it.
+  janela->setProperty("mrvdWheelOwnRule", true);
   qApp->installEventFilter(this);
 }
 

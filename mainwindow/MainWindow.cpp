@@ -22,6 +22,8 @@
 #include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/CrashLog.h"
+#include "base/EnterSaves.h"
+#include "base/WheelScrollsArea.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/FloatingBars.h"
 #include "mainwindow/IconSet.h"
@@ -44,6 +46,10 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
   resize(1600, 950);
   networkManager = new QNetworkAccessManager(this);
   setAcceptDrops(true);
+  // The program's rules for Enter in dialogs and the wheel in scrolled forms (also where a
+  // window is made without the program's start-up, as the tests make it).
+  EnterSaves::installAppWide();
+  WheelScrollsArea::installAppWide();
 
   // Guarded: the downloads may outlive the window.
   QPointer<MainWindow> self(this);

@@ -40,6 +40,7 @@ namespace DxfDrawing {
 struct Opened;
 }
 class ConfrontantesDialog;
+struct VertexTableRows;
 class RequerimentoDialog;
 class QPushButton;
 class DesenhoHost;
@@ -483,8 +484,10 @@ class MainWindow : public QMainWindow {
   // Vertex tables (sigef/VertexTableCommands.cpp).
   void createEditableTable(const std::vector<QPointF>& points, const QPointF& click,
                            bool startAtClick);
-  void createSigefTable(const std::vector<QPointF>& points, const QPointF& click,
-                        bool startAtClick);
+  // `shown`: the rows of a table on screen (the plain table's, with the user's edits), which
+  // the SIGEF table takes instead of preparing its own once the perimeter's questions passed.
+  void createSigefTable(const std::vector<QPointF>& points, const QPointF& click, bool startAtClick,
+                        const VertexTableRows* shown = nullptr);
   // Milliseconds from the pick to each stage of the last SIGEF table opened (rows, cells,
   // window, advance filling, shown), for the benchmark.
   QList<QPair<QString, double>> sigefTableStageMs;

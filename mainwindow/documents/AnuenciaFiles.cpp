@@ -1,5 +1,7 @@
 // The consent letters of one property: one Word document per stored neighbour of its
-// perimeter, with the shared stretch as geographic coordinates, azimuths and distances.
+// perimeter, with the shared stretch as geographic coordinates, azimuths and distances. Each
+// vertex's code, point and height are the perimeter table's (VertexRows), as in the memorial
+// and the SIGEF sheet, so a virtual vertex carries the height it inherited there too.
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +16,10 @@
 #include "documents/Anuencia.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
+#include "mainwindow/sigef/PerimeterChecks.h"
+#include "mainwindow/sigef/SigefSheetGaps.h"
 #include "mainwindow/sigef/SurveyPointGrid.h"
+#include "mainwindow/sigef/VertexRows.h"
 
 namespace {
 const QString kTitle = QStringLiteral("Gerar Anuência(s)");
@@ -49,16 +54,44 @@ QString fileBase(const CadCanvas::ConfrontanteEntry& e) {
   base.replace(QLatin1Char(' '), QLatin1Char('_'));
   return base.left(100);
 }
-// The survey point at a stretch vertex: the nearest within 0.01 m on "Pontos_Importados",
-// else on any layer (the later point on equal distances), named after the nearest
-// "Pontuacao_SIGEF" point there when there is one; a bare "Vértice" when none is there.
+// The survey point at a stretch vertex: the perimeter table's row of that vertex (its point,
+// its code, its height and sigmas, a virtual vertex's inherited ones included). Without a
+// row (a vertex the table could not place), the nearest point within 0.01 m on
+// "Pontos_Importados", else on any layer (the later point on equal distances), named after
+// the nearest "Pontuacao_SIGEF" point there when there is one; a bare "Vértice" when none is.
 class StretchPoints {
  public:
-  explicit StretchPoints(const CadCanvas& c)
+  StretchPoints(const CadCanvas& c, const VertexTableRows& rows)
       : points_(c.surveyPoints.begin(), c.surveyPoints.end()),
-        grid_(SurveyPointGrid::ofSurveyPoints(c)) {}
+        grid_(SurveyPointGrid::ofSurveyPoints(c)) {
+    if (!rows.ok) return;
+    const std::vector<QPointF> vertices = PerimeterRing::vertices(rows.ring);
+    for (int r = 0; r < int(rows.rows.size()); ++r) {
+      const int k = rows.rowVertex[r];
+      if (k >= 0 && k < int(vertices.size()))
+        rowAt_.push_back({vertices[std::size_t(k)], rows.rows[r]});
+    }
+    std::vector<QPointF> at;
+    for (const auto& r : rowAt_) at.push_back(r.first);
+    rowGrid_ = SurveyPointGrid(at, 1.0);
+  }
 
   CadCanvas::SurveyPoint at(const QPointF& v) const {
+    int best = -1;
+    double bestD = 0;
+    for (int i : rowGrid_.within(v, PerimeterRing::kClosing)) {
+      const QPointF& p = rowAt_[std::size_t(i)].first;
+      const double d = std::hypot(p.x() - v.x(), p.y() - v.y());
+      if (best < 0 || d < bestD) {
+        best = i;
+        bestD = d;
+      }
+    }
+    return best >= 0 ? rowAt_[std::size_t(best)].second : pointAt(v);
+  }
+
+ private:
+  CadCanvas::SurveyPoint pointAt(const QPointF& v) const {
     const std::vector<int> near = grid_.within(v, 0.01);
     auto nearest = [&](const QString* layer) {
       int best = -1;
@@ -92,9 +125,10 @@ class StretchPoints {
     return out;
   }
 
- private:
   std::vector<CadCanvas::SurveyPoint> points_;
   SurveyPointGrid grid_;
+  std::vector<std::pair<QPointF, CadCanvas::SurveyPoint>> rowAt_;
+  SurveyPointGrid rowGrid_;
 };
 }  // namespace
 
@@ -107,20 +141,28 @@ void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData
     if (e.perimeterObjectIndex == objectIndex) neighbours.push_back(e);
   if (neighbours.empty()) return;
 
-  const StretchPoints points(*c);
+  const CadCanvas::Vertices geometry = c->objectGeometry(objectIndex);
+  std::vector<QPointF> closed(geometry.begin(), geometry.end());
+  if (closed.size() >= 3 && !PerimeterRing::endsOnStart(closed)) closed.push_back(closed.front());
+  const VertexTableRows rows = closed.size() >= 4
+                                   ? VertexRows::prepare(*c, closed, QPointF(), false, kTitle)
+                                   : VertexTableRows();
+  const StretchPoints points(*c, rows);
   const int zone = requiredUtmZone(kTitle);
   if (zone == 0) {
     appendCommand(kTitle + QStringLiteral(" — cancelado (fuso não escolhido)."));
     return;
   }
-  const CadCanvas::Vertices geometry = c->objectGeometry(objectIndex);
   const QString warning =
       avisoFusoForaDoEstado(zone, std::vector<QPointF>(geometry.begin(), geometry.end()));
   if (!warning.isEmpty())
     appendCommand(QStringLiteral("⚠ ") + warning +
                   QStringLiteral(" Confira o fuso (comando FUSO)."));
 
+  if (rows.virtualInherited > 0) appendCommand(VertexRows::borrowLine(rows.borrows, kTitle));
+
   std::vector<std::pair<QString, Anuencia::Data>> letters;
+  QStringList unmeasured;
   for (std::size_t k = 0; k < neighbours.size(); ++k) {
     const CadCanvas::ConfrontanteEntry& e = neighbours[k];
     std::vector<CadCanvas::SurveyPoint> stretch;
@@ -135,6 +177,7 @@ void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData
       row.longitude = degreesMinutesSeconds(geo.x(), QLatin1Char('E'), QLatin1Char('W'));
       row.latitude = degreesMinutesSeconds(geo.y(), QLatin1Char('N'), QLatin1Char('S'));
       row.altitude = twoDecimals(p.elevation);
+      if (std::abs(p.elevation) < 1e-9 && !unmeasured.contains(p.name)) unmeasured << p.name;
       if (i + 1 < stretch.size()) {
         const CadCanvas::SurveyPoint& q = stretch[i + 1];
         const double dx = q.x - p.x, dy = q.y - p.y;
@@ -182,6 +225,20 @@ void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData
         QStringLiteral("%1_Declaracao_%2.docx")
             .arg(QString::number(k + 1), base.isEmpty() ? QStringLiteral("confrontante") : base),
         d);
+  }
+
+  // Heights the letters would print as 0,00 are named, as the SIGEF sheet names them.
+  if (!unmeasured.isEmpty() &&
+      MrvdMsg::question(
+          this, QStringLiteral("Gerar Anuências"),
+          QStringLiteral("As declarações sairiam com vértices sem medição:\n\n") +
+              SigefSheetGaps::unmeasuredHeights(unmeasured) +
+              QStringLiteral("\n\nO programa não preenche nada: corrija os pontos do desenho "
+                             "ou gere as declarações assim mesmo.\n\nGerar assim mesmo?"),
+          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+    appendCommand(kTitle + QStringLiteral(" — cancelado para conferir as altitudes; nada foi "
+                                          "gravado."));
+    return;
   }
 
   // Letters already in the folder are named in one question before anything is written.

@@ -11,12 +11,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "base/AppTheme.h"
+#include "base/EnterSaves.h"
 #include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
@@ -45,7 +49,19 @@ AnuenciasDialog::AnuenciasDialog(const std::vector<CadCanvas::ConfrontanteEntry>
   setWindowTitle(
       QStringLiteral("Gerar Anuências — %1 confrontante(s) — dados comuns").arg(list.size()));
   setMinimumWidth(980);
-  form_ = new QFormLayout(this);
+  // The rows scroll and the buttons stay below them: on a small screen the whole dialog
+  // still fits, with every row reachable.
+  auto* outer = new QVBoxLayout(this);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("anuenciasRolagem"));
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  body_ = new QWidget(scroll_);
+  body_->setObjectName(QStringLiteral("anuenciasCorpo"));
+  form_ = new QFormLayout(body_);
+  form_->setContentsMargins(0, 0, 0, 0);
+  scroll_->setWidget(body_);
+  outer->addWidget(scroll_, 1);
   summary_ = new QLabel(this);
   summary_->setObjectName(QStringLiteral("anuenciasResumo"));
   summary_->setTextFormat(Qt::RichText);
@@ -63,25 +79,21 @@ AnuenciasDialog::AnuenciasDialog(const std::vector<CadCanvas::ConfrontanteEntry>
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   form_->addRow(table_);
   addListButtons();
-  QSettings& settings = *MrvdFile::settings();
+  const Profissional engineer = profissionalLembrado();
   interessados_ = addLine(QStringLiteral("Interessados (donos do imóvel principal):"),
                           owners.join(QStringLiteral(" e ")));
   imovel_ = addLine(QStringLiteral("Imóvel:"), block.imovel);
   matricula_ = addLine(QStringLiteral("Matrícula:"), block.matricula);
   bairro_ = addLine(QStringLiteral("Bairro:"), block.localizacao);
   municipio_ = addLine(QStringLiteral("Município/Comarca:"), block.municipioComarca);
-  titulo_ = addLine(QStringLiteral("Engenheiro (título):"),
-                    settings.value("Profissional/titulo").toString(),
+  titulo_ = addLine(QStringLiteral("Engenheiro (título):"), engineer.titulo,
                     QStringLiteral("ex.: Engenheiro Agrimensor"));
-  nome_ =
-      addLine(QStringLiteral("Engenheiro (nome):"), settings.value("Profissional/nome").toString(),
-              QStringLiteral("Nome do responsável técnico"));
-  crea_ = addLine(QStringLiteral("CREA:"), settings.value("Profissional/crea").toString(),
-                  QStringLiteral("ex.: 0000000000/D"));
-  incra_ = addLine(QStringLiteral("Código INCRA:"),
-                   codigoIncraLimpo(settings.value("Profissional/codigoIncra").toString()),
+  nome_ = addLine(QStringLiteral("Engenheiro (nome):"), engineer.nome,
+                  QStringLiteral("Nome do responsável técnico"));
+  crea_ = addLine(QStringLiteral("CREA:"), engineer.crea, QStringLiteral("ex.: 0000000000/D"));
+  incra_ = addLine(QStringLiteral("Código INCRA:"), engineer.codigoIncra,
                    QStringLiteral("só o código: XPTO, ABCD..."));
-  remember_ = new QCheckBox(QStringLiteral("Lembrar dados do engenheiro neste computador"), this);
+  remember_ = new QCheckBox(QStringLiteral("Lembrar dados do engenheiro neste computador"), body_);
   remember_->setChecked(true);
   form_->addRow(QString(), remember_);
   cidade_ = addLine(QStringLiteral("Cidade/UF (assinatura):"), block.municipioComarca);
@@ -90,18 +102,20 @@ AnuenciasDialog::AnuenciasDialog(const std::vector<CadCanvas::ConfrontanteEntry>
                   QStringLiteral("%1 de %2 de %3")
                       .arg(QString::number(today.day()), mesesPortugues().value(today.month() - 1),
                            QString::number(today.year())));
-  timbrado_ = new QLineEdit(this);
+  timbrado_ = new QLineEdit(body_);
   timbrado_->setReadOnly(true);
   timbrado_->setPlaceholderText(QStringLiteral("(sem timbrado)"));
-  auto* chooseImage = new QPushButton(QStringLiteral("Escolher imagem..."), this);
+  auto* chooseImage = new QPushButton(QStringLiteral("Escolher imagem..."), body_);
   auto* imageRow = new QHBoxLayout;
   imageRow->addWidget(timbrado_, 1);
   imageRow->addWidget(chooseImage);
   form_->addRow(QStringLiteral("Timbrado (opcional):"), imageRow);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Gerar"));
-  form_->addRow(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  QPushButton* generate = buttons->button(QDialogButtonBox::Ok);
+  generate->setText(QStringLiteral("Gerar"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+  outer->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { acceptIfComplete(); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(chooseImage, &QPushButton::clicked, this, [this] {
     const QString path =
@@ -109,14 +123,68 @@ AnuenciasDialog::AnuenciasDialog(const std::vector<CadCanvas::ConfrontanteEntry>
                                   QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp)"));
     if (!path.isEmpty()) timbrado_->setText(path);
   });
+  // Every row the letters' sentences are made of; only the letterhead may stay out.
+  interessados_->setObjectName(QStringLiteral("anuenciasInteressados"));
+  imovel_->setObjectName(QStringLiteral("anuenciasImovel"));
+  matricula_->setObjectName(QStringLiteral("anuenciasMatricula"));
+  bairro_->setObjectName(QStringLiteral("anuenciasBairro"));
+  municipio_->setObjectName(QStringLiteral("anuenciasMunicipio"));
+  titulo_->setObjectName(QStringLiteral("anuenciasTitulo"));
+  nome_->setObjectName(QStringLiteral("anuenciasNome"));
+  crea_->setObjectName(QStringLiteral("anuenciasCrea"));
+  incra_->setObjectName(QStringLiteral("anuenciasIncra"));
+  cidade_->setObjectName(QStringLiteral("anuenciasCidade"));
+  data_->setObjectName(QStringLiteral("anuenciasData"));
+  required_ = {{QStringLiteral("Interessados"), interessados_},
+               {QStringLiteral("Imóvel"), imovel_},
+               {QStringLiteral("Matrícula"), matricula_},
+               {QStringLiteral("Bairro"), bairro_},
+               {QStringLiteral("Município/Comarca"), municipio_},
+               {QStringLiteral("Engenheiro (título)"), titulo_},
+               {QStringLiteral("Engenheiro (nome)"), nome_},
+               {QStringLiteral("CREA"), crea_},
+               {QStringLiteral("Código INCRA"), incra_},
+               {QStringLiteral("Cidade/UF (assinatura)"), cidade_},
+               {QStringLiteral("Data (assinatura)"), data_}};
+  EnterSaves::apply(this, generate);
   refresh();
   adjustSize();
   QTimer::singleShot(0, this, [this] { fitToScreen(); });
 }
 
+QStringList AnuenciasDialog::missingFields() const {
+  QStringList out;
+  for (const auto& [label, edit] : required_)
+    if (edit->text().trimmed().isEmpty()) out << label;
+  return out;
+}
+
+void AnuenciasDialog::acceptIfComplete() {
+  const QStringList missing = missingFields();
+  for (const auto& [label, edit] : required_)
+    edit->setStyleSheet(edit->text().trimmed().isEmpty()
+                            ? QStringLiteral("QLineEdit{border:1px solid #e5484d;}")
+                            : QString());
+  if (missing.isEmpty()) {
+    accept();
+    return;
+  }
+  // A letter with a blank in its sentence is not a document anyone can sign.
+  MrvdMsg::warning(this, kBoxTitle,
+                   QStringLiteral("Nenhuma declaração foi gerada: preencha os campos abaixo (cada "
+                                  "declaração sairia com o espaço em branco).\n\n• ") +
+                       missing.join(QStringLiteral("\n• ")));
+  for (const auto& [label, edit] : required_)
+    if (edit->text().trimmed().isEmpty()) {
+      scroll_->ensureWidgetVisible(edit);
+      edit->setFocus(Qt::OtherFocusReason);
+      break;
+    }
+}
+
 QLineEdit* AnuenciasDialog::addLine(const QString& label, const QString& text,
                                     const QString& placeholder) {
-  auto* e = new QLineEdit(text, this);
+  auto* e = new QLineEdit(text, body_);
   e->setPlaceholderText(placeholder);
   form_->addRow(label, e);
   return e;
@@ -124,12 +192,12 @@ QLineEdit* AnuenciasDialog::addLine(const QString& label, const QString& text,
 
 void AnuenciasDialog::addListButtons() {
   auto* listButtons = new QHBoxLayout;
-  auto* importButton = new QPushButton(QStringLiteral("Importar lista..."), this);
+  auto* importButton = new QPushButton(QStringLiteral("Importar lista..."), body_);
   importButton->setToolTip(
       QStringLiteral("Lê a lista de uma planilha CSV — a mesma do Inserir Confrontantes"));
-  auto* exportButton = new QPushButton(QStringLiteral("Exportar lista..."), this);
+  auto* exportButton = new QPushButton(QStringLiteral("Exportar lista..."), body_);
   exportButton->setToolTip(QStringLiteral("Grava esta lista numa planilha CSV (abre no Excel)"));
-  auto* saveButton = new QPushButton(QStringLiteral("Salvar lista"), this);
+  auto* saveButton = new QPushButton(QStringLiteral("Salvar lista"), body_);
   saveButton->setToolTip(QStringLiteral(
       "Grava esta lista no desenho (o Inserir Confrontantes passa a mostrar ela, e os "
       "nomes no mapa são atualizados)"));
@@ -237,16 +305,28 @@ void AnuenciasDialog::refresh() {
                               : QString()));
 }
 
-// Once laid out: the table's rows at their height, the dialog within the window's screen.
+// Once laid out: the table's rows at their height, the dialog as large as its rows within
+// the window's screen. The natural size is that of the rows, not of the scroll area holding
+// them, which would give a strip of no height.
 void AnuenciasDialog::fitToScreen() {
-  if (layout()) layout()->activate();
   fitTable();
-  adjustSize();
+  if (body_->layout()) body_->layout()->activate();
+  if (layout()) layout()->activate();
+  const QMargins m = layout()->contentsMargins();
+  const QSize rows = body_->sizeHint();
+  QSize natural(
+      rows.width() + scroll_->verticalScrollBar()->sizeHint().width() + m.left() + m.right(),
+      rows.height() + layout()->spacing() + m.top() + m.bottom());
+  for (int i = 1; i < layout()->count(); ++i)
+    natural.rheight() += layout()->itemAt(i)->sizeHint().height();
+  natural = natural.expandedTo(minimumSize());
   QWidget* window = parentWidget();
   if (QScreen* s = window ? window->screen() : screen()) {
     const QRect area = s->availableGeometry();
-    resize(std::min(width(), int(area.width() * 0.95)),
-           std::min(height(), int(area.height() * 0.92)));
+    resize(std::min(natural.width(), int(area.width() * 0.95)),
+           std::min(natural.height(), int(area.height() * 0.92)));
     move(area.x() + area.width() / 2 - width() / 2, area.y() + area.height() / 2 - height() / 2);
+  } else {
+    resize(natural);
   }
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The data common to all consent letters of "Gerar Anuências": the perimeter's neighbours
 // with what each letter still lacks, the property, the engineer (remembered on this
-// computer when asked) and the signing place, date and letterhead. The neighbour list lives
-// with the caller: importing and saving it go through the caller's functions, and the table
+// computer when asked, else as the memorial's credentials name him) and the signing place,
+// date and letterhead; "Gerar" refuses while a row the letters need is blank. The neighbour list
+// lives with the caller: importing and saving it go through the caller's functions, and the table
 // shows the list as they leave it.
 #include <QDialog>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -17,6 +20,7 @@ class QCheckBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QTableWidget;
 
 class AnuenciasDialog : public QDialog {
@@ -40,6 +44,8 @@ class AnuenciasDialog : public QDialog {
   void rememberEngineer() const;
   // An imported list that is not yet stored in the drawing.
   bool unsavedImport() const { return unsavedImport_; }
+  // The labels (without their colon) of the rows the letters need and that are blank.
+  QStringList missingFields() const;
 
  private:
   QLineEdit* addLine(const QString& label, const QString& text,
@@ -48,11 +54,15 @@ class AnuenciasDialog : public QDialog {
   void fitTable();
   void refresh();
   void fitToScreen();
+  // "Gerar" writes nothing while a row the letters need is blank: it names them instead.
+  void acceptIfComplete();
 
   const std::vector<CadCanvas::ConfrontanteEntry>& list_;
   QStringList codes_;
   ListActions actions_;
   bool unsavedImport_ = false;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* body_ = nullptr;
   QFormLayout* form_ = nullptr;
   QLabel* summary_ = nullptr;
   QTableWidget* table_ = nullptr;
@@ -69,4 +79,5 @@ class AnuenciasDialog : public QDialog {
   QLineEdit* cidade_ = nullptr;
   QLineEdit* data_ = nullptr;
   QLineEdit* timbrado_ = nullptr;
+  QList<QPair<QString, QLineEdit*>> required_;
 };

@@ -20,6 +20,7 @@
 
 #include "base/AppInfo.h"
 #include "base/AppTheme.h"
+#include "base/EnterSaves.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/ConfrontanteKinds.h"
@@ -315,6 +316,8 @@ ConfrontantesDialog::ConfrontantesDialog(
     if (validateAndReport()) accept();
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  // Enter in a field saves; "+ Trecho" and the rest are pressed only by a click.
+  EnterSaves::apply(this, save);
   wireForm();
 
   normalizeDocs(trechoEntries);

@@ -14,6 +14,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/documents/AnuenciasDialog.h"
 #include "mainwindow/documents/ConfrontantesRoad.h"
+#include "mainwindow/documents/DadosDoImovelDesenho.h"
 #include "mainwindow/stamps/Proprietarios.h"
 
 namespace {
@@ -142,9 +143,17 @@ void MainWindow::finishGerarAnuenciasPick(const std::vector<QPointF>& vertices, 
   QStringList owners;
   for (const CadCanvas::PropertyInfoOwner& o : donosParaDocumentos(c, block))
     if (!o.nome.trimmed().isEmpty()) owners << o.nome.trimmed();
+  // A blank identification block: what was typed for this drawing before is offered.
+  DadosDoImovel fromBlock = dadosDoBloco(block);
+  fromBlock.proprietario = owners.join(QStringLiteral(" e "));
+  const DadosDoImovel kept = completarDadosDoImovel(fromBlock, dadosDoImovelLembrados(c));
+  CadCanvas::PropertyInfoBlock offered = block;
+  aplicarAoBloco(&offered, kept);
+  if (owners.isEmpty() && !kept.proprietario.trimmed().isEmpty())
+    owners << kept.proprietario.trimmed();
 
   AnuenciasDialog dialog(
-      list, codes, block, owners, darkTheme,
+      list, codes, offered, owners, darkTheme,
       {importList, saveList, [this](const QString& line) { appendCommand(line); }}, this);
   const int result = execOverCanvas(dialog);
   // The drawing may have been closed while the dialog was open.
@@ -158,6 +167,13 @@ void MainWindow::finishGerarAnuenciasPick(const std::vector<QPointF>& vertices, 
 
   const AnuenciaHeaderData header = dialog.header();
   dialog.rememberEngineer();
+  DadosDoImovel typed;
+  typed.imovel = header.imovel;
+  typed.proprietario = header.interessados;
+  typed.matricula = header.matricula;
+  typed.bairro = header.bairro;
+  typed.municipioComarca = header.municipioComarca;
+  lembrarDadosDoImovel(c, typed, fromBlock);
   if (dialog.unsavedImport()) saveList();
   generateAnuenciaFiles(objectIndex, header, folder);
   focusCommandLine();

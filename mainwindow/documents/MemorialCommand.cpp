@@ -10,6 +10,7 @@
 #include "base/SigefCalculator.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/documents/DadosDoImovelDesenho.h"
 #include "mainwindow/documents/MemorialCommand.h"
 #include "mainwindow/documents/MemorialDialog.h"
 #include "mainwindow/modules/DesenhoHost.h"
@@ -53,7 +54,9 @@ MemorialProposals memorialProposals(QTableWidget* table, const QStringList& head
   MemorialProposals p;
   const SigefSimulation::Reading r = SigefSimulation::read(table, headers);
   if (r.vertices.size() >= 3) {
-    p.sglAreaM2 = Sigef::SigefCalculator::calculateSGLArea(r.vertices);
+    // Simular SIGEF's computation, with the sheet's rounding: one figure for one property.
+    const Sigef::SigefResult sgl = Sigef::SigefCalculator::calculate(r.vertices);
+    if (sgl.ok) p.sglAreaM2 = sgl.areaM2;
     double lon = 0, lat = 0;
     for (const Sigef::GeodeticPoint& v : r.vertices) {
       lon += v.longitude;
@@ -230,7 +233,16 @@ void MainWindow::activateGenerateMemorial(QTableWidget* table, const QStringList
   if (c)
     for (const CadCanvas::PropertyInfoOwner& o : donosParaDocumentos(c, block))
       if (!o.nome.trimmed().isEmpty()) names << o.nome.trimmed();
-  MemorialDialog dialog(block, names.join(QStringLiteral(", ")), area, perimeter,
+  // A blank identification block: what was typed for this drawing before is offered.
+  CadCanvas::PropertyInfoBlock offered = block;
+  if (c) {
+    DadosDoImovel fromBlock = dadosDoBloco(block);
+    fromBlock.proprietario = names.join(QStringLiteral(", "));
+    const DadosDoImovel d = completarDadosDoImovel(fromBlock, dadosDoImovelLembrados(c));
+    aplicarAoBloco(&offered, d);
+    if (names.isEmpty() && !d.proprietario.trimmed().isEmpty()) names << d.proprietario.trimmed();
+  }
+  MemorialDialog dialog(offered, names.join(QStringLiteral(", ")), area, perimeter,
                         memorialProposals(table, headers), darkTheme, this);
   if (execOverCanvas(dialog) != QDialog::Accepted) return;
   Memorial::Data data;

@@ -7,14 +7,18 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 #include "base/AppTheme.h"
 #include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/SigefCalculator.h"
 #include "documents/Memorial.h"
 #include "documents/ProjectDocuments.h"
 #include "mainwindow/NumberTexts.h"
@@ -98,16 +102,21 @@ MemorialDialog::MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const 
   // the SGL one: that area of the table's vertices, also when the identification block holds
   // the plane area its perimeter pick computed. The simple ones state the block's or the
   // table's plane area. A proposal the user has not changed follows the model.
-  const auto areaFor = [block, areaM2, sgl = proposals.sglAreaM2](int id) {
-    if (modeloSigef(id) && sgl > 0) return brGrouped(sgl / 10000.0, 4) + QStringLiteral(" ha");
+  // The SGL figure written as Simular SIGEF writes it, thousands grouped.
+  const QString sglText = proposals.sglAreaM2 > 0 ? Sigef::SigefCalculator::formatNumberPtBr(
+                                                        proposals.sglAreaM2 / 10000.0, 4, true) +
+                                                        QStringLiteral(" ha")
+                                                  : QString();
+  const auto areaFor = [block, areaM2, sglText](int id) {
+    if (modeloSigef(id) && !sglText.isEmpty()) return sglText;
     return areaInicial(block.areaTotal, areaM2);
   };
   if (temDigitoNaoZero(block.areaTotal)) {
     areaDoBloco = areaInicial(block.areaTotal, areaM2);
     blocoNoPlanoUtm = areaDoBloco == brGrouped(areaM2 / 10000.0, 4) + QStringLiteral(" ha");
   }
-  if (proposals.sglAreaM2 > 0)
-    areaSgl = brGrouped(proposals.sglAreaM2 / 10000.0, 4) + QStringLiteral(" ha");
+  areaSgl = sglText;
+  areaSglM2 = proposals.sglAreaM2;
   area = line(QStringLiteral("Área:"), areaFor(modelo->currentData().toInt()));
   connect(modelo, &QComboBox::currentIndexChanged, this,
           [this, areaFor, proposed = area->text()]() mutable {
@@ -290,13 +299,50 @@ void MemorialDialog::aceitar() {
   // The area goes into the memorial as typed; one the memorial cannot read as hectares
   // would print a wrong text on a legal document.
   bool ok = false;
-  Memorial::areaHectares(area->text(), &ok);
+  const double typed = Memorial::areaHectares(area->text(), &ok);
   if (!ok) {
     MrvdMsg::warning(this, QStringLiteral("Gerar Memorial"),
                      QStringLiteral("Não entendi a área “%1” — escreva em hectares, ex.: 12,5 ha.")
                          .arg(area->text()));
     area->setFocus();
     return;
+  }
+  // The SIGEF models close saying the area is the SGL one SIGEF computes: another figure
+  // is written under that sentence only when the user says so.
+  areaDigitadaMantida = false;
+  const bool sigef = modeloSigef(modelo->currentData().toInt());
+  if (sigef && !areaSgl.isEmpty() && std::abs(typed - areaSglM2 / 10000.0) >= 0.00005) {
+    const QString shown = area->text().trimmed();
+    const QString whose =
+        !areaDoBloco.isEmpty() && shown == areaDoBloco
+            ? (blocoNoPlanoUtm ? QStringLiteral("a do Bloco de Identificação, do plano UTM")
+                               : QStringLiteral("a do Bloco de Identificação"))
+            : QStringLiteral("digitada");
+    QMessageBox box(this);
+    box.setWindowTitle(QStringLiteral("Gerar Memorial"));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QStringLiteral("A área do memorial não é a que o SIGEF calcula"));
+    box.setInformativeText(
+        QStringLiteral("O modelo “%1” diz que a área é a do Sistema Geodésico Local (SGL), como "
+                       "a calcula o SIGEF: %2 para estes vértices. O campo Área traz %3 (%4).\n\n"
+                       "Qual área escrever no memorial?")
+            .arg(modelo->currentText(), areaSgl, shown, whose));
+    QPushButton* useSgl =
+        box.addButton(QStringLiteral("Usar %1 (SGL)").arg(areaSgl), QMessageBox::AcceptRole);
+    QPushButton* keep =
+        box.addButton(QStringLiteral("Manter %1").arg(shown), QMessageBox::DestructiveRole);
+    box.addButton(QStringLiteral("Voltar"), QMessageBox::RejectRole);
+    box.setDefaultButton(useSgl);
+    MrvdMsg::style(&box, QMessageBox::Warning);
+    MrvdMsg::exec(&box);
+    if (box.clickedButton() == useSgl) {
+      area->setText(areaSgl);
+    } else if (box.clickedButton() == keep) {
+      areaDigitadaMantida = true;
+    } else {
+      area->setFocus();
+      return;
+    }
   }
   accept();
 }

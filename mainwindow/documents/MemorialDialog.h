@@ -51,7 +51,10 @@ class MemorialDialog : public QDialog {
   // sheet's stamp shows; empty when it holds none), whether it is the table's UTM plane area,
   // and the SGL area of the table's vertices (empty when the table gives none).
   QString areaDoBloco, areaSgl;
+  double areaSglM2 = 0;  // the figure behind areaSgl
   bool blocoNoPlanoUtm = false;
+  // Accepted with an area other than the SGL one in a SIGEF model, the user's answer.
+  bool areaDigitadaMantida = false;
 
   QString timbrado;  // letterhead path, empty for plain paper
   QString pfxPath;

@@ -16,8 +16,11 @@
 #include "base/MrvdMsg.h"
 #include "documents/ProjectDocuments.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/NumberTexts.h"
+#include "mainwindow/documents/DadosDoImovelDesenho.h"
 #include "mainwindow/documents/MemorialCommand.h"
 #include "mainwindow/documents/MemorialDialog.h"
+#include "mainwindow/sigef/SigefSheetGaps.h"
 #include "mainwindow/signing/CertificateChoice.h"
 #include "mainwindow/stamps/Proprietarios.h"
 #include "pdf/PdfSign.h"
@@ -82,6 +85,29 @@ QString memorialProposedName(int modelo, const QString& imovel) {
 
 void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
                           const CadCanvas::PropertyInfoBlock& block) {
+  // Heights the memorial would print as 0,00 are named, as the SIGEF sheet names them.
+  const int modelo = d.modelo->currentData().toInt();
+  if (modelo == 0 || modelo == 2) {
+    QStringList unmeasured;
+    for (const Memorial::Vertex& v : data.vertices) {
+      double z = 0;
+      const QString t = v.altitude.trimmed();
+      if (t.isEmpty() || (readTypedNumber(t, &z) && z == 0)) unmeasured << v.codigo;
+    }
+    if (!unmeasured.isEmpty() &&
+        MrvdMsg::question(&w, kTitulo,
+                          QStringLiteral("O memorial sairia com vértices sem medição:\n\n") +
+                              SigefSheetGaps::unmeasuredHeights(unmeasured) +
+                              QStringLiteral("\n\nO programa não preenche nada: corrija a tabela "
+                                             "ou gere o memorial assim mesmo.\n\nGerar o "
+                                             "memorial assim mesmo?"),
+                          QMessageBox::Yes | QMessageBox::No,
+                          QMessageBox::No) != QMessageBox::Yes) {
+      w.appendCommand(QStringLiteral(
+          "Gerar Memorial — cancelado para conferir as altitudes; nada foi gravado."));
+      return;
+    }
+  }
   QSettings* s = MrvdFile::settings();
   const bool word = d.saidaDocx->isChecked();
   const bool pdf = d.saidaPdf->isChecked();
@@ -124,6 +150,7 @@ void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
   data.perimetro = d.perimetro->text();
   data.cidadeUf = d.cidadeUf->text();
   data.data = d.data->text();
+  if (!d.areaSgl.isEmpty() && data.area.trimmed() == d.areaSgl) data.areaM2 = d.areaSglM2;
   data.responsavelTecnico = d.responsavel->text();
   data.timbrado = d.timbrado;
   const QString credText = d.credenciais->toPlainText();
@@ -136,6 +163,19 @@ void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
 
   const QString filePath = c ? c->filePath : QString();
   const QString drawingName = c ? c->objectName() : QString();
+  // What was typed is offered again to the next document of a drawing without a block.
+  DadosDoImovel typed;
+  typed.imovel = data.imovel;
+  typed.proprietario = data.proprietario;
+  typed.matricula = data.matricula;
+  typed.municipioComarca = data.municipioComarca;
+  typed.bairro = data.bairro;
+  typed.cep = data.cep;
+  typed.ccir = data.ccir;
+  typed.estado = data.estado;
+  DadosDoImovel fromBlock = dadosDoBloco(block);
+  if (!data.proprietarios.isEmpty()) fromBlock.proprietario = data.proprietarios.first().nome;
+  lembrarDadosDoImovel(c, typed, fromBlock);
   QString proposed = memorialProposedName(data.modelo, data.imovel);
   QString filter = QStringLiteral("Documento Word (*.docx)");
   if (!word) {
@@ -226,6 +266,11 @@ void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
                                    "Bloco de Identificação (carimbo da planta) traz %2%3")
                         .arg(area, d.areaDoBloco,
                              d.blocoNoPlanoUtm ? QStringLiteral(", do plano UTM") : QString()));
+  if (!written.isEmpty() && d.areaDigitadaMantida)
+    w.appendCommand(
+        QStringLiteral("Gerar Memorial — área %1 mantida como digitada; o SIGEF calcula "
+                       "%2 no SGL para estes vértices")
+            .arg(area, d.areaSgl));
 
   QMessageBox box(&w);
   box.setWindowTitle(kTitulo);

@@ -14,6 +14,7 @@
 #include "documents/Requerimento.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/documents/DadosDoImovelDesenho.h"
 #include "mainwindow/documents/RequerimentoCommand.h"
 #include "mainwindow/documents/RequerimentoDialog.h"
 #include "mainwindow/stamps/Proprietarios.h"
@@ -131,19 +132,22 @@ Requerimento::Data requerimentoDoDesenho(CadCanvas* c, const std::vector<QPointF
     d.oficialDe = office.toUpper();
     d.cidade = office;
   }
-  d.imovel = b.imovel.trimmed();
-  d.matricula = b.matricula.trimmed();
+  // A blank identification block: what the other documents of this project were given.
+  const DadosDoImovel typed = dadosDoImovelLembrados(c);
+  d.imovel = b.imovel.trimmed().isEmpty() ? typed.imovel : b.imovel.trimmed();
+  d.matricula = b.matricula.trimmed().isEmpty() ? typed.matricula : b.matricula.trimmed();
   const QDate today = QDate::currentDate();
   d.data = QStringLiteral("%1 de %2 de %3")
                .arg(today.day())
                .arg(mesesPortugues().at(today.month() - 1))
                .arg(today.year());
   QSettings* s = MrvdFile::settings();
-  d.rtTitulo = s->value(QStringLiteral("Profissional/titulo")).toString();
-  d.rtNome = s->value(QStringLiteral("Profissional/nome")).toString();
-  d.rtCrea = s->value(QStringLiteral("Profissional/crea")).toString();
-  d.rtCodigoIncra =
-      codigoIncraLimpo(s->value(QStringLiteral("Profissional/codigoIncra")).toString());
+  // The technician as the other documents know him, the memorial's credentials included.
+  const Profissional rt = profissionalLembrado();
+  d.rtTitulo = rt.titulo;
+  d.rtNome = rt.nome;
+  d.rtCrea = rt.crea;
+  d.rtCodigoIncra = rt.codigoIncra;
   d.rtEmail = s->value(QStringLiteral("Profissional/email")).toString();
   for (const QString& line :
        s->value(QStringLiteral("Profissional/credenciais")).toString().split(QLatin1Char('\n')))
@@ -235,6 +239,12 @@ void MainWindow::finishGerarRequerimentoPick(CadCanvas* picked,
     return;
   }
   guardarNoDesenho(c, data);
+  {
+    DadosDoImovel typed;
+    typed.imovel = data.imovel;
+    typed.matricula = data.matricula;
+    lembrarDadosDoImovel(c, typed, dadosDoBloco(blocoDoRequerimento(c)));
+  }
   if (dialog.lembrarProfissional()) {
     QSettings* s = MrvdFile::settings();
     s->setValue(QStringLiteral("Profissional/titulo"), data.rtTitulo);

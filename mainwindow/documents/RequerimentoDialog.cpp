@@ -28,6 +28,7 @@
 
 #include "base/AppTheme.h"
 #include "base/AtomicFile.h"
+#include "base/EnterSaves.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 
@@ -109,6 +110,7 @@ RequerimentoDialog::RequerimentoDialog(const Requerimento::Data& request,
   }
   carregarDetentor();
   atualizar();
+  EnterSaves::apply(this, reqGerar);
 
   QScreen* screen =
       parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
@@ -466,6 +468,9 @@ void RequerimentoDialog::modoQualificacao() {
   colunas->setStretch(1, 0);
   botoes->hide();
   barraProprietarios->show();
+  // The owners' own "Salvar" takes Enter, never "+ Adicionar proprietário".
+  EnterSaves::apply(this,
+                    barraProprietarios->findChild<QPushButton*>(QStringLiteral("primaryButton")));
   setWindowTitle(QStringLiteral("Qualificação dos proprietários — %1").arg(tituloImovel()));
   atualizar();
   resize(640, 760);

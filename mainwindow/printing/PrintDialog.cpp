@@ -25,9 +25,9 @@
 #include "base/AppTheme.h"
 #include "base/CrashLog.h"
 #include "base/MrvdMsg.h"
+#include "base/WheelScrollsArea.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/printing/FitPreview.h"
-#include "mainwindow/printing/WheelScrollsArea.h"
 
 namespace {
 const char* const kScales[] = {"1:100",  "1:200",  "1:250",  "1:500",  "1:1000",
@@ -215,7 +215,7 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   drawOrientation();
   refreshImageInfo();
   refreshPreview();
-  WheelScrollsArea::watch(bodyScroll, body);
+  WheelScrollsArea::installAppWide();
   fitToScreen();
   open();
   keepOnScreen();

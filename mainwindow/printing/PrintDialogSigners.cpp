@@ -18,7 +18,6 @@
 #include "base/TextContrast.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/printing/PrintDialog.h"
-#include "mainwindow/printing/WheelScrollsArea.h"
 #include "mainwindow/signing/CertificateChoice.h"
 #include "mainwindow/signing/SignaturePlacement.h"
 
@@ -202,7 +201,6 @@ void PrintDialog::addSignerRow(const QString& id, const QString& pfxPath) {
   });
   connect(r.remove, &QPushButton::clicked, this, [this, key] { removeSignerRow(key); });
   signerRows << r;
-  WheelScrollsArea::watch(bodyScroll, r.row);
   renumber();
   writeSummary();
   // The dialog grows for the new row at once, so no row is drawn over the next.

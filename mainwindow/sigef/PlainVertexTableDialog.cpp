@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,7 +30,21 @@
 
 namespace {
 constexpr int kConfrontante = 12;
+constexpr int kName = 0, kX = 4, kY = 5, kAltitude = 8, kSigmaX = 9, kSigmaY = 10, kSigmaZ = 11;
 using VertexTableWidgets::centredItem;
+
+// The point fields a row of the table shows, with their columns; names first.
+struct PointColumn {
+  int column;
+  double CadCanvas::SurveyPoint::*field;  // null for the name
+};
+const PointColumn kPointColumns[] = {{kName, nullptr},
+                                     {kX, &CadCanvas::SurveyPoint::x},
+                                     {kY, &CadCanvas::SurveyPoint::y},
+                                     {kAltitude, &CadCanvas::SurveyPoint::elevation},
+                                     {kSigmaX, &CadCanvas::SurveyPoint::sigmaX},
+                                     {kSigmaY, &CadCanvas::SurveyPoint::sigmaY},
+                                     {kSigmaZ, &CadCanvas::SurveyPoint::sigmaZ}};
 
 bool near(const QPointF& a, const QPointF& b, double tol) {
   return std::hypot(a.x() - b.x(), a.y() - b.y()) <= tol;
@@ -120,7 +135,8 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
   plotBoxes_ = VertexTableWidgets::addPlotBoxes(
       table_, QStringLiteral("Incluir esta coluna ao plotar a tabela no desenho"),
       [](int c) { return c <= 3; });
-  table_->setColumnHidden(kConfrontante, true);
+  // Shown: the memorial takes its neighbour texts from it, and the history asks the user to
+  // check it before the memorial.
 
   // Summary.
   auto* summary = new QTableWidget(4, 2, this);
@@ -158,9 +174,45 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
     close();
   });
   connect(tb.sigef, &QPushButton::clicked, this, [this] {
+    QString problem;
+    QStringList edits;
+    const std::optional<VertexTableRows> shown = rowsAsShown(&problem, &edits);
+    if (!shown) {
+      MrvdMsg::warning(
+          this, QStringLiteral("Planilha SIGEF"),
+          QStringLiteral("A planilha não foi gerada: corrija esta linha da tabela.\n\n") + problem);
+      return;
+    }
     hide();
-    window_->createSigefTable(rows_.ring, rows_.click, rows_.startAtClick);
+    if (table_->rowCount() != int(rows_.rows.size()))
+      window_->appendCommand(
+          QStringLiteral("Gerar Tabela SIGEF — da tabela do perímetro como está na tela: %1 "
+                         "linha(s), %2 vértice(s) no perímetro")
+              .arg(shown->rows.size())
+              .arg(rows_.rows.size()));
+    else if (!edits.isEmpty())
+      window_->appendCommand(
+          QStringLiteral("Gerar Tabela SIGEF — da tabela do perímetro como está na tela, com %1 "
+                         "célula(s) editada(s): %2")
+              .arg(edits.size())
+              .arg(edits.mid(0, 8).join(QStringLiteral("; ")) +
+                   (edits.size() > 8 ? QStringLiteral("; … e mais %1").arg(edits.size() - 8)
+                                     : QString())));
+    window_->createSigefTable(rows_.ring, rows_.click, rows_.startAtClick, &*shown);
     close();
+  });
+  // A number typed in a point column shows as the column writes its numbers.
+  connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (!item || item->column() == kName || item->column() == kConfrontante) return;
+    bool pointColumn = false;
+    for (const PointColumn& pc : kPointColumns) pointColumn |= pc.column == item->column();
+    if (!pointColumn) return;
+    const double v = parseTableNumber(item->text());
+    if (std::isnan(v)) return;
+    const QString shown = fmtBr(v, 3);
+    if (shown == item->text()) return;
+    const QSignalBlocker block(table_);
+    item->setText(shown);
   });
   connect(memorial_, &QPushButton::clicked, this, [this] {
     hide();
@@ -249,6 +301,73 @@ void PlainVertexTableDialog::fill() {
     for (int r = 0; r < n; ++r)
       if (near(pos[std::size_t(r)], b.position, 1e-9))
         markVirtualBorrowRow(table_, r, {8, 9, 10, 11}, b.sources);
+  shownAtFill_.clear();
+  for (int r = 0; r < n; ++r) {
+    QStringList row;
+    for (int c = 0; c < table_->columnCount(); ++c)
+      row << (table_->item(r, c) ? table_->item(r, c)->text() : QString());
+    shownAtFill_ << row;
+  }
+}
+
+std::optional<VertexTableRows> PlainVertexTableDialog::rowsAsShown(QString* problem,
+                                                                   QStringList* edits) const {
+  VertexTableRows out = rows_;
+  out.rows.clear();
+  out.positions.clear();
+  out.rowVertex.clear();
+  const bool sameRows = table_->rowCount() == int(rows_.rows.size());
+  const auto text = [this](int r, int c) {
+    const QTableWidgetItem* it = table_->item(r, c);
+    return it ? it->text() : QString();
+  };
+  QList<QPointF> editedMeasures;
+  for (int r = 0; r < table_->rowCount(); ++r) {
+    bool blank = true;
+    for (const PointColumn& pc : kPointColumns) blank &= text(r, pc.column).trimmed().isEmpty();
+    if (blank) continue;
+    CadCanvas::SurveyPoint p = sameRows ? rows_.rows[r] : CadCanvas::SurveyPoint();
+    bool measureEdited = false;
+    for (const PointColumn& pc : kPointColumns) {
+      const QString now = text(r, pc.column);
+      // A cell as the table wrote it keeps the point's own value, to the last decimal.
+      if (sameRows && now == shownAtFill_.value(r).value(pc.column)) continue;
+      const QString head = table_->horizontalHeaderItem(pc.column)->text();
+      QString before = shownAtFill_.value(r).value(pc.column);
+      if (!pc.field) {
+        p.name = now.trimmed();
+      } else {
+        double v = 0;
+        const bool coordinate = pc.column == kX || pc.column == kY;
+        if (!now.trimmed().isEmpty() || coordinate) {
+          v = parseTableNumber(now);
+          if (std::isnan(v)) {
+            *problem =
+                QStringLiteral("Linha %1: %2 não é um número (\"%3\").").arg(r + 1).arg(head, now);
+            return std::nullopt;
+          }
+        }
+        p.*pc.field = v;
+        measureEdited |= !coordinate;
+      }
+      if (sameRows)
+        *edits << QStringLiteral("%1 %2 %3 → %4")
+                      .arg(p.name, head, before.isEmpty() ? QStringLiteral("(vazio)") : before,
+                           now.trimmed().isEmpty() ? QStringLiteral("(vazio)") : now);
+    }
+    if (measureEdited) editedMeasures << QPointF(p.x, p.y);
+    out.rows.append(p);
+    out.positions.emplace_back(p.x, p.y);
+    out.rowVertex.append(sameRows ? rows_.rowVertex[r] : int(out.rowVertex.size()));
+  }
+  // A doubt the user answered is no doubt any more.
+  for (int i = int(out.doubts.size()) - 1; i >= 0; --i)
+    for (const QPointF& e : editedMeasures)
+      if (near(out.doubts[i].position, e, 1e-9)) {
+        out.doubts.removeAt(i);
+        break;
+      }
+  return out;
 }
 
 void PlainVertexTableDialog::plot() {

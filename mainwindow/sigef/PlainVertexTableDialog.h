@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <optional>
+
 #include "mainwindow/sigef/VertexRows.h"
 
 class CadCanvas;
@@ -29,6 +31,11 @@ class PlainVertexTableDialog : public QDialog {
   QTableWidget* table() const { return table_; }
   double area() const { return area_; }
   double perimeter() const { return perimeter_; }
+  // The rows as the table shows them now: a cell the user changed gives its value (a name,
+  // a coordinate, a height or a sigma), the others the point's own; `edits` names each change
+  // ("V-0001 Altitude 740,176 → 1740,176"). Empty, with `problem` set, when a cell does not
+  // read.
+  std::optional<VertexTableRows> rowsAsShown(QString* problem, QStringList* edits) const;
 
  private:
   void fill();
@@ -38,6 +45,7 @@ class PlainVertexTableDialog : public QDialog {
   MainWindow* window_;
   QPointer<CadCanvas> canvas_;
   VertexTableRows rows_;
+  QList<QStringList> shownAtFill_;  // every cell as fill() wrote it
   double area_ = 0, perimeter_ = 0;
   QLineEdit* title_ = nullptr;
   QTableWidget* table_ = nullptr;

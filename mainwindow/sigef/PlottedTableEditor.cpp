@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QtNumeric>
 
 #include <cmath>
 #include <set>
@@ -19,12 +20,14 @@
 #include "base/MrvdMsg.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/NumberTexts.h"
 #include "mainwindow/sigef/AltitudeEstimates.h"
 #include "mainwindow/sigef/GapFill.h"
 #include "mainwindow/sigef/PerimeterChecks.h"
 #include "mainwindow/sigef/PlainVertexTableDialog.h"
 #include "mainwindow/sigef/TableCells.h"
 #include "mainwindow/sigef/TableMarks.h"
+#include "mainwindow/sigef/VertexRows.h"
 #include "mainwindow/sigef/VertexTableActions.h"
 #include "mainwindow/sigef/VertexTableWidgets.h"
 
@@ -229,7 +232,51 @@ void PlottedTableEditor::openSigefTable() {
   }
   const QPointF first = ring.front();
   ring.push_back(first);
-  window_->createSigefTable(ring, first, false);
+  // The sheet carries the heights and sigmas the plotted table shows, as its other
+  // documents do: a cell that differs from its point beyond the cell's own rounding wins.
+  VertexTableRows shown = VertexRows::prepare(
+      *c, ring, first, false, QStringLiteral("Gerar Tabela SIGEF"), VertexRows::Matching::Sigef);
+  QStringList edits;
+  if (shown.ok) {
+    struct Measure {
+      int column;
+      double CadCanvas::SurveyPoint::*field;
+    };
+    const Measure measures[] = {
+        {headerColumn(headers_, {"Altitude", "h"}), &CadCanvas::SurveyPoint::elevation},
+        {headerColumn(headers_, {"Sigma X", "Sigma long"}), &CadCanvas::SurveyPoint::sigmaX},
+        {headerColumn(headers_, {"Sigma Y", "Sigma lat"}), &CadCanvas::SurveyPoint::sigmaY},
+        {headerColumn(headers_, {"Sigma Z", "Sigma h"}), &CadCanvas::SurveyPoint::sigmaZ}};
+    QHash<QString, int> rowOf;
+    for (int r = 0; r < grid_->rowCount(); ++r)
+      if (const QTableWidgetItem* it = grid_->item(r, col); it && !it->text().trimmed().isEmpty())
+        rowOf.insert(it->text().trimmed(), r);
+    for (CadCanvas::SurveyPoint& p : shown.rows) {
+      const auto at = rowOf.constFind(p.name.trimmed());
+      if (at == rowOf.constEnd()) continue;
+      for (const Measure& m : measures) {
+        const QTableWidgetItem* it = m.column >= 0 ? grid_->item(*at, m.column) : nullptr;
+        const QString text = it ? it->text().trimmed() : QString();
+        const double v = text.isEmpty() ? qQNaN() : parseTableNumber(text);
+        if (std::isnan(v)) continue;
+        const qsizetype comma = text.lastIndexOf(QLatin1Char(','));
+        const int decimals = comma < 0 ? 0 : int(text.size() - comma - 1);
+        if (std::abs(v - p.*m.field) <= 0.5 * std::pow(10.0, -decimals) + 1e-9) continue;
+        edits << QStringLiteral("%1 %2 %3 → %4")
+                     .arg(p.name, headers_.at(m.column), fmtBr(p.*m.field, 3), text);
+        p.*m.field = v;
+      }
+    }
+  }
+  if (!edits.isEmpty())
+    window_->appendCommand(
+        QStringLiteral("Gerar Tabela SIGEF — da tabela plotada como está, com %1 célula(s) "
+                       "diferente(s) dos pontos: %2")
+            .arg(edits.size())
+            .arg(edits.mid(0, 8).join(QStringLiteral("; ")) +
+                 (edits.size() > 8 ? QStringLiteral("; … e mais %1").arg(edits.size() - 8)
+                                   : QString())));
+  window_->createSigefTable(ring, first, false, shown.ok ? &shown : nullptr);
 }
 
 void PlottedTableEditor::update() {

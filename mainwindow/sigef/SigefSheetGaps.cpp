@@ -82,4 +82,11 @@ Found find(const QList<Row>& rows, const Labels& labels) {
   return f;
 }
 
+QString unmeasuredHeights(const QStringList& names) {
+  return QStringLiteral(
+             "• Altitude zerada (0,00 m), sem medição — em geral vértices calculados, sem ponto "
+             "levantado: ") +
+         listed(names);
+}
+
 }  // namespace SigefSheetGaps

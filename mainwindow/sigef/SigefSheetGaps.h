@@ -28,4 +28,9 @@ struct Found {
 
 Found find(const QList<Row>& rows, const Labels& labels);
 
+// The same naming for a document that prints heights (the memorial, the consent letters):
+// "• Altitude zerada (0,00 m), sem medição — em geral vértices calculados, sem ponto
+// levantado: A, B, … H… (9)".
+QString unmeasuredHeights(const QStringList& names);
+
 }  // namespace SigefSheetGaps

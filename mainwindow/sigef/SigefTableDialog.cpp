@@ -22,6 +22,7 @@
 
 #include "base/AppInfo.h"
 #include "base/AppTheme.h"
+#include "base/EnterSaves.h"
 #include "base/JanelaTitulo.h"
 #include "base/MrvdMsg.h"
 #include "mainwindow/MainWindow.h"
@@ -169,12 +170,18 @@ void followUserEdits(const std::shared_ptr<SigefTableParts>& parts, QWidget* ide
 }  // namespace
 
 void MainWindow::createSigefTable(const std::vector<QPointF>& points, const QPointF& click,
-                                  bool startAtClick) {
+                                  bool startAtClick, const VertexTableRows* shown) {
   QElapsedTimer clock;
   clock.start();
-  const std::optional<VertexTableRows> rows = prepareTableWithQuestions(
+  std::optional<VertexTableRows> rows = prepareTableWithQuestions(
       *this, points, click, startAtClick, kTitle, VertexRows::Matching::Sigef);
   if (!rows) return;
+  // The sheet of a table on screen is that table, as the user left it, in the zone confirmed.
+  if (shown) {
+    const int zone = rows->zone;
+    rows = *shown;
+    rows->zone = zone;
+  }
   sigefTableStageMs.clear();
   sigefTableStageMs.append({QStringLiteral("linhas"), clock.nsecsElapsed() / 1e6});
   const bool dark = darkTheme;
@@ -273,6 +280,9 @@ void MainWindow::createSigefTable(const std::vector<QPointF>& points, const QPoi
   buttons->addWidget(parts->importarOds);
   buttons->addWidget(exportButton);
   root->addLayout(buttons);
+  // Enter in a field of the identification tab saves the draft, as the window's "Salvar";
+  // the table's own Enter moves down a row.
+  EnterSaves::apply(dlg, parts->salvar);
 
   setUpTable(table, parts->headers);
   const SigefPerimeterRows::Marks marks = SigefPerimeterRows::mark(table, *rows);

@@ -21,6 +21,7 @@
 #include <set>
 
 #include "base/AppTheme.h"
+#include "base/EnterSaves.h"
 #include "base/EscalaTexto.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
@@ -231,6 +232,7 @@ bool MainWindow::openSigefReturnFile(const QString& pdfPath) {
     for (auto it = linhas.rbegin(); it != linhas.rend(); ++it) tabela->removeRow(*it);
   });
   QObject::connect(fechar, &QPushButton::clicked, dialog, &QDialog::reject);
+  EnterSaves::apply(dialog, ok);
   QObject::connect(
       ok, &QPushButton::clicked, dialog, [this, dialog, tabela, resumo, titulo, escala, headers] {
         CadCanvas* c = canvas();

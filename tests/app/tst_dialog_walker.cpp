@@ -4,8 +4,13 @@
 // each window a command shows is checked (texts whole, table cells included, no widgets over
 // each other, 4.5:1 contrast, none of Qt's English texts, spin boxes in the Brazilian number
 // form) and closed. Commands that pick in the drawing get a click on the perimeter.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QtTest>
@@ -19,6 +24,7 @@
 #include "canvas/ToolMode.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MenuTable.h"
+#include "mainwindow/documents/AnuenciasDialog.h"
 #include "mainwindow/documents/ConfrontantesDialog.h"
 #include "tests/common/WalkWindows.h"
 
@@ -148,6 +154,85 @@ class TstDialogWalker : public QObject {
     for (const QString& f : failing) qWarning("%s", qPrintable(f));
     QVERIFY(result.walked.size() > 20);
     QCOMPARE(failing, QStringList());
+  }
+
+  // The consent letters' dialog of five neighbours as the program shows it at 1366 × 768:
+  // within the screen, as tall as it may be, every row reachable whole by scrolling and
+  // "Gerar" in view.
+  void consentLettersWhole_data() { walk_data(); }
+  void consentLettersWhole() {
+    QFETCH(bool, dark);
+    qApp->setStyleSheet(buildApplicationStyleSheet(dark));
+    applyApplicationTheme(dark);
+    MainWindow::deferInitialShow = true;
+    auto w = std::make_unique<MainWindow>();
+    w->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get(), TimeScale::timeout(5000)));
+    QTRY_COMPARE_WITH_TIMEOUT(w->frameGeometry().size(), QSize(1366, 768),
+                              TimeScale::timeout(5000));
+    std::vector<CadCanvas::ConfrontanteEntry> list;
+    for (int k = 0; k < 5; ++k) {
+      CadCanvas::ConfrontanteEntry e;
+      e.perimeterObjectIndex = 0;
+      e.vertexStart = 1 + 30 * k;
+      e.vertexEnd = 31 + 30 * k;
+      e.nome = k == 3 ? QStringLiteral("Ana Lima; Rui Lima") : QStringLiteral("Vizinho %1").arg(k);
+      e.cpfCnpj = QStringLiteral("123.456.789-09");
+      list.push_back(e);
+    }
+    QStringList codes;
+    for (int k = 1; k <= 150; ++k) codes << QStringLiteral("T6RT-P-%1").arg(k, 4, 10, QChar('0'));
+    CadCanvas::PropertyInfoBlock block;
+    AnuenciasDialog d(list, codes, block, {}, dark,
+                      {[](QWidget*) { return false; }, [] { return true; }, [](const QString&) {}},
+                      w.get());
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QTest::qWait(TimeScale::ms(300));  // the first show's fitting
+    const QRect room = w->screen()->availableGeometry();
+    QVERIFY2(room.contains(d.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3×%4")
+                                                              .arg(d.frameGeometry().x())
+                                                              .arg(d.frameGeometry().y())
+                                                              .arg(d.frameGeometry().width())
+                                                              .arg(d.frameGeometry().height())));
+    QPushButton* generate = nullptr;
+    for (QPushButton* b : d.findChildren<QPushButton*>())
+      if (b->text() == QLatin1String("Gerar")) generate = b;
+    QVERIFY(generate);
+    QCOMPARE(generate->visibleRegion().boundingRect(), generate->rect());
+    // Every row whole in view, or inside a scrolled body the scroll bar runs through whole
+    // and whose view is no strip.
+    const auto label = [](QWidget* e) {
+      if (auto* l = qobject_cast<QLineEdit*>(e)) return l->text() + l->placeholderText();
+      return qobject_cast<QAbstractButton*>(e)->text();
+    };
+    QStringList cut;
+    for (QWidget* e : d.findChildren<QWidget*>()) {
+      if (!e->isVisibleTo(&d) ||
+          !(qobject_cast<QLineEdit*>(e) || qobject_cast<QAbstractButton*>(e)))
+        continue;
+      QScrollArea* scroll = nullptr;
+      for (QWidget* p = e->parentWidget(); p && !scroll; p = p->parentWidget())
+        scroll = qobject_cast<QScrollArea*>(p);
+      if (!scroll) {
+        if (e->visibleRegion().boundingRect() != e->rect())
+          cut << QStringLiteral("%1 \"%2\" fora de vista")
+                     .arg(e->metaObject()->className(), label(e));
+        continue;
+      }
+      QWidget* body = scroll->widget();
+      const QRect r(e->mapTo(body, QPoint(0, 0)), e->size());
+      const int view = scroll->viewport()->height();
+      if (!body->rect().contains(r) || r.height() > view || view < std::min(body->height(), 300) ||
+          scroll->verticalScrollBar()->maximum() < body->height() - view)
+        cut << QStringLiteral("%1 \"%2\" em %3 (corpo %4 px, vista %5 px)")
+                   .arg(e->metaObject()->className(), label(e))
+                   .arg(r.y())
+                   .arg(body->height())
+                   .arg(view);
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    d.reject();
   }
 };
 

@@ -1,19 +1,26 @@
 // The window checks of the walks can fail: a label and a button narrower than their texts,
 // two buttons over each other, a grey hint on the light grey of the classic look and Qt's
 // own "Cancel", a spin box in the C locale or writing a decimal point, a table cell narrower
-// than its text and a cell's pale text are each found, and a window without them gives nothing.
+// than its text and a cell's pale text, a button that takes Enter from a field and a wheel
+// that turns a field of a scrolled form are each found, and a window without them gives
+// nothing. The program's rules for Enter and the wheel are in force, as in the programs.
+#include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "base/EnterSaves.h"
+#include "base/WheelScrollsArea.h"
 #include "tests/common/DialogWalk.h"
 
 namespace {
@@ -28,6 +35,10 @@ class PointSpinBox : public QDoubleSpinBox {
 class TstDialogWalk : public QObject {
   Q_OBJECT
  private slots:
+  void initTestCase() {
+    EnterSaves::installAppWide();
+    WheelScrollsArea::installAppWide();
+  }
   void findings_data() {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("expected");
@@ -61,6 +72,14 @@ class TstDialogWalk : public QObject {
         << "cellHint"
         << "janela | contraste | QTableWidget \"Amarelo\" (linha 1, coluna 1): #e0a030 sobre "
            "#ffffff = 2.";
+    QTest::newRow("Enter taken by an add button")
+        << "enter"
+        << "janela | Enter | QPushButton \"+ Adicionar\": auto-default, Enter num campo pode "
+           "apertá-lo";
+    QTest::newRow("wheel turns a field of a scrolled form")
+        << "wheel"
+        << "janela | roda | QComboBox \"Pessoa física\": a roda muda o valor (0 → 1) num "
+           "formulário rolado";
     QTest::newRow("tab cut")
         << "tab"
         << "janela | cortado | QTabBar#qt_tabwidget_tabbar \"Verificar assinaturas\"";
@@ -125,8 +144,28 @@ class TstDialogWalk : public QObject {
       t->addTab(new QWidget, QStringLiteral("Verificar assinaturas"));
       t->setGeometry(10, 40, 150, 120);
     }
+    QPushButton* add = nullptr;
+    if (fault == "enter") {
+      auto* e = new QLineEdit(&d);
+      e->setGeometry(10, 40, 120, 28);
+      add = new QPushButton(QStringLiteral("+ Adicionar"), &d);
+      add->setGeometry(140, 40, 120, 28);
+    } else if (fault == "wheel") {
+      // A window opting out of the program's rule shows the fault the rule mends.
+      d.setProperty("mrvdWheelOwnRule", true);
+      auto* scroll = new QScrollArea(&d);
+      scroll->setGeometry(10, 40, 300, 100);
+      auto* body = new QWidget;
+      body->setMinimumHeight(400);
+      auto* tipo = new QComboBox(body);
+      tipo->addItems({QStringLiteral("Pessoa física"), QStringLiteral("Pessoa jurídica")});
+      tipo->setGeometry(10, 10, 200, 28);
+      scroll->setWidget(body);
+    }
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
+    // Set past the rule, as a dialog that never had it leaves its buttons.
+    if (add) add->setAutoDefault(true);
     const QStringList found = DialogWalk::check(&d, QStringLiteral("janela"));
     if (expected.isEmpty()) {
       QCOMPARE(found, QStringList());

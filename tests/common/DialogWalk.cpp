@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFocusFrame>
 #include <QGroupBox>
 #include <QHash>
@@ -28,6 +30,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -110,6 +113,34 @@ QList<QColor> richColours(const QString& html) {
     if (c.isValid()) out << c;
   }
   return out;
+}
+
+// The value a wheel could turn, as text.
+QString valueOf(QWidget* w) {
+  if (auto* c = qobject_cast<QComboBox*>(w)) return QString::number(c->currentIndex());
+  if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) return s->text();
+  if (auto* s = qobject_cast<QAbstractSlider*>(w)) return QString::number(s->value());
+  return QString();
+}
+
+// A combo box, spin box or slider whose nearest scrolled ancestor is a form's scroll area.
+bool inScrolledForm(QWidget* w) {
+  if (!qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractSpinBox*>(w) &&
+      !(qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w)))
+    return false;
+  for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+    if (auto* view = qobject_cast<QAbstractScrollArea*>(p)) {
+      auto* area = qobject_cast<QScrollArea*>(view);
+      return area && area->widget() && area->widget()->isAncestorOf(w);
+    }
+  return false;
+}
+
+void wheelOver(QWidget* w, int delta) {
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &e);
 }
 
 struct Walk {
@@ -549,6 +580,35 @@ QStringList check(QWidget* window, const QString& name) {
     if (auto* s = qobject_cast<QAbstractSpinBox*>(w);
         s && (qobject_cast<QSpinBox*>(w) || qobject_cast<QDoubleSpinBox*>(w)))
       walk.spin(s);
+  }
+  // Enter and the wheel in a dialog (message and file boxes keep Qt's own rules): no button
+  // but the save one takes Enter from a field, and the wheel over a closed field of a scrolled
+  // form scrolls it, never turning the value.
+  const auto qtOwn = [](const QDialog* d) {
+    for (const char* name : {"QMessageBox", "QFileDialog", "QInputDialog", "QColorDialog",
+                             "QFontDialog", "QProgressDialog", "QErrorMessage", "QPrintDialog",
+                             "QPageSetupDialog", "QPrintPreviewDialog", "QWizard"})
+      if (d->inherits(name)) return true;
+    return false;
+  };
+  if (auto* dialog = qobject_cast<QDialog*>(window); dialog && !qtOwn(dialog)) {
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+      if (b->window() == dialog && b->isVisibleTo(dialog) && !b->isDefault() && b->autoDefault())
+        walk.add("Enter", QStringLiteral("%1: auto-default, Enter num campo pode apertá-lo")
+                              .arg(who(b, b->text())));
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(dialog) || !w->isEnabled() || !inScrolledForm(w)) continue;
+      const QString before = valueOf(w);
+      auto* combo = qobject_cast<QComboBox*>(w);
+      const QString label = who(w, combo ? combo->currentText() : Walk::textOf(w));
+      for (int delta : {-120, 120}) {
+        wheelOver(w, delta);
+        if (valueOf(w) == before) continue;
+        walk.add("roda", QStringLiteral("%1: a roda muda o valor (%2 → %3) num formulário rolado")
+                             .arg(label, before, valueOf(w)));
+        break;
+      }
+    }
   }
   walk.findings.removeDuplicates();
   // For review: MRVD_WALK_PICTURES names a folder that gets the picture of each window with

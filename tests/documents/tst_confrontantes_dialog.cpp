@@ -1,7 +1,7 @@
 // The neighbours dialog driven through its widgets: document masks and the caret, the
 // stretch list texts, adding, removing and the chain rule, the people cards (spouse,
 // company, removal), validation, the copy buffer across two dialogs, the plug-in JSON,
-// and the minimap's hits, drag and colours.
+// the minimap's hits, drag and colours, and Enter and the wheel under the programs' rules.
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -14,10 +14,15 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QtTest>
 #include <memory>
 
+#include "base/EnterSaves.h"
 #include "base/MrvdTestResponder.h"
+#include "base/WheelScrollsArea.h"
 #include "canvas/ConfrontanteLabels.h"
 #include "mainwindow/documents/ConfrontantesDialog.h"
 #include "mainwindow/documents/ConfrontantesMiniMap.h"
@@ -105,6 +110,8 @@ class TstConfrontantesDialog : public QObject {
   void miniMapHits_data();
   void miniMapHits();
   void miniMapDragAndColours();
+  void enterSaves_data();
+  void enterSaves();
   void captionAndHint_data();
   void captionAndHint();
 };
@@ -567,6 +574,50 @@ void TstConfrontantesDialog::miniMapDragAndColours() {
                      map->toScreen(map->currentBlocks()[1].center).toPoint());
   QVERIFY(!d.entries()[1].labelDefinido);
   QVERIFY(!map->currentBlocks()[1].userPlaced);
+}
+
+void TstConfrontantesDialog::enterSaves_data() {
+  QTest::addColumn<QString>("field");
+  QTest::newRow("Nome") << "nome";
+  QTest::newRow("Profissão") << "profissao";
+  QTest::newRow("Endereço") << "endereco";
+}
+
+// Enter in a field of the form saves the list: "+ Trecho", the first button of the window,
+// adds no stretch. The wheel over the closed "Estado civil" box scrolls the form.
+void TstConfrontantesDialog::enterSaves() {
+  QFETCH(QString, field);
+  EnterSaves::installAppWide();
+  WheelScrollsArea::installAppWide();
+  MrvdTestResponder responder;
+  ConfrontantesDialog d(codes(4), {stretch(1, 3, QStringLiteral("Ana"))}, 1000);
+  d.resize(1366, 738);
+  d.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&d));
+  QComboBox* civil = d.personCards[0].estadoCivil;
+  const QString status = civil->currentText();
+  QScrollArea* scroll = nullptr;
+  for (QWidget* p = civil->parentWidget(); p && !scroll; p = p->parentWidget())
+    scroll = qobject_cast<QScrollArea*>(p);
+  QVERIFY(scroll);
+  scroll->widget()->setMinimumHeight(scroll->viewport()->height() * 3);
+  QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+  const int at = scroll->verticalScrollBar()->value();
+  const QPointF c(civil->width() / 2.0, civil->height() / 2.0);
+  QWheelEvent e(c, civil->mapToGlobal(c), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(civil, &e);
+  QCOMPARE(civil->currentText(), status);
+  QVERIFY(scroll->verticalScrollBar()->value() > at);
+  QLineEdit* edit = field == "nome"        ? d.personCards[0].nome
+                    : field == "profissao" ? d.personCards[0].profissao
+                                           : d.personCards[0].endereco;
+  d.activateWindow();
+  typeInto(edit, QStringLiteral("x"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  QCOMPARE(stretches(d), QStringLiteral("1-3"));
+  QCOMPARE(responder.calls().size(), 0);
+  QCOMPARE(d.result(), int(QDialog::Accepted));
 }
 
 void TstConfrontantesDialog::captionAndHint_data() {

@@ -1,6 +1,8 @@
-// The per-project documents folder (keys checked against Python's hashlib) and the INCRA
-// credential code.
+// The per-project documents folder (keys checked against Python's hashlib), the INCRA
+// credential code, the technician the memorial's credential lines name and the property data
+// kept for a drawing.
 #include <QDir>
+#include <QJsonObject>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -84,6 +86,72 @@ class TstProjectDocuments : public QObject {
   void incra() {
     QFETCH(QString, text);
     QTEST(codigoIncraLimpo(text), "code");
+  }
+
+  // The technician the memorial's credential lines name, as the letters and the request
+  // take him when their own settings are blank.
+  void credentials_data() {
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QStringList>("found");  // title, CREA, INCRA code
+    QTest::newRow("the memorial's placeholder form")
+        << "Engenheiro Agrimensor - CREA: 1234567890/D\nCredenciado no INCRA - código T6AB"
+        << QStringList{"Engenheiro Agrimensor", "1234567890/D", "T6AB"};
+    QTest::newRow("state after CREA, nº, code after the word")
+        << "Eng. Civil, CREA-MG nº 5060708090\nCódigo INCRA: XK9"
+        << QStringList{"Eng. Civil", "5060708090", "XK9"};
+    QTest::newRow("only the INCRA line")
+        << "  \nCredenciado INCRA - código AB1 " << QStringList{"", "", "AB1"};
+    QTest::newRow("another council's registration, INCRA without code")
+        << "Técnico em Agrimensura - CFT 123\nCredenciado no INCRA" << QStringList{"", "", ""};
+    QTest::newRow("the first registration wins")
+        << "CREA 111/D\nAgrimensor - CREA 222/D" << QStringList{"", "111/D", ""};
+    QTest::newRow("nothing") << QString() << QStringList{"", "", ""};
+  }
+  void credentials() {
+    QFETCH(QString, lines);
+    QFETCH(QStringList, found);
+    const Profissional p = profissionalDasCredenciais(lines);
+    QCOMPARE((QStringList{p.titulo, p.crea, p.codigoIncra}), found);
+  }
+
+  // The letters' and the request's own settings first; the memorial's lines fill the blanks.
+  void technician() {
+    QSettings& s = *MrvdFile::settings();
+    s.remove(QStringLiteral("Profissional"));
+    s.setValue(QStringLiteral("Profissional/credenciais"),
+               QStringLiteral("Engenheiro Agrimensor - CREA: 1234567890/D\nCredenciado no INCRA "
+                              "- código T6AB"));
+    s.setValue(QStringLiteral("Profissional/nome"), QStringLiteral("Ana Prado"));
+    Profissional p = profissionalLembrado();
+    QCOMPARE((QStringList{p.titulo, p.nome, p.crea, p.codigoIncra}),
+             (QStringList{"Engenheiro Agrimensor", "Ana Prado", "1234567890/D", "T6AB"}));
+    s.setValue(QStringLiteral("Profissional/crea"), QStringLiteral("MG-99/D"));
+    s.setValue(QStringLiteral("Profissional/codigoIncra"), QStringLiteral("Código INCRA: QWE1"));
+    p = profissionalLembrado();
+    QCOMPARE((QStringList{p.titulo, p.crea, p.codigoIncra}),
+             (QStringList{"Engenheiro Agrimensor", "MG-99/D", "QWE1"}));
+  }
+
+  // The property data kept for a drawing: blank texts never replace kept ones, the block wins.
+  void propertyData() {
+    DadosDoImovel kept;
+    kept.imovel = QStringLiteral("Sítio A");
+    kept.matricula = QStringLiteral("1");
+    DadosDoImovel typed;
+    typed.imovel = QStringLiteral("  ");
+    typed.matricula = QStringLiteral(" 2 ");
+    typed.bairro = QStringLiteral("Centro");
+    const DadosDoImovel joined = juntarDadosDoImovel(kept, typed);
+    QCOMPARE(dadosDoImovelJson(joined),
+             (QJsonObject{{"imovel", "Sítio A"}, {"matricula", "2"}, {"bairro", "Centro"}}));
+    QCOMPARE(dadosDoImovelJson(dadosDoImovelDeJson(
+                 QJsonObject{{"imovel", "B"}, {"matricula", 3}, {"estado", "MG"}})),
+             (QJsonObject{{"imovel", "B"}, {"estado", "MG"}}));
+    DadosDoImovel block;
+    block.imovel = QStringLiteral("Fazenda do bloco");
+    QCOMPARE(
+        dadosDoImovelJson(completarDadosDoImovel(block, joined)),
+        (QJsonObject{{"imovel", "Fazenda do bloco"}, {"matricula", "2"}, {"bairro", "Centro"}}));
   }
 
   void months() {

@@ -1,6 +1,7 @@
 // The registry-request window driven through its widgets: equal division, the CPF/CNPJ
 // mask, the spouse picker, the holders table, the request text, the parties tables and the
-// owners file read back by Python's json, a write cut by a file-size limit, the import.
+// owners file read back by Python's json, a write cut by a file-size limit, the import, and
+// Enter and the wheel under the programs' rules.
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -8,14 +9,19 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <sys/resource.h>
 #include <csignal>
 
+#include "base/EnterSaves.h"
 #include "base/MrvdTestResponder.h"
+#include "base/WheelScrollsArea.h"
 #include "mainwindow/documents/RequerimentoDialog.h"
 #include "tests/common/RunTool.h"
 
@@ -48,6 +54,11 @@ QPushButton* button(QWidget* w, const QString& text) {
 class TstRequerimentoDialog : public QObject {
   Q_OBJECT
  private slots:
+  void initTestCase() {
+    // As both programs start.
+    EnterSaves::installAppWide();
+    WheelScrollsArea::installAppWide();
+  }
   void divide_data();
   void divide();
   void cpfMask_data();
@@ -60,6 +71,8 @@ class TstRequerimentoDialog : public QObject {
   void ownersFile();
   void ownersFileCut();
   void ownersMode();
+  void enterAndWheel_data();
+  void enterAndWheel();
 };
 
 void TstRequerimentoDialog::divide_data() {
@@ -366,6 +379,62 @@ void TstRequerimentoDialog::ownersMode() {
   QCOMPARE(dlg.data().detentores[2].tipo, 1);
   button(&dlg, "Salvar")->click();
   QCOMPARE(dlg.result(), int(QDialog::Accepted));
+}
+
+void TstRequerimentoDialog::enterAndWheel_data() {
+  QTest::addColumn<bool>("owners");  // "Inserir Proprietários", else the whole request
+  QTest::addColumn<QString>("field");
+  QTest::newRow("owners: Enter in Profissão") << true << "reqProfissao";
+  QTest::newRow("owners: Enter in CPF") << true << "reqCpf";
+  QTest::newRow("request: Enter in Profissão") << false << "reqProfissao";
+}
+
+// Enter in a field presses the save button of the mode, never "+ Adicionar proprietário";
+// the wheel over the closed "Tipo" box scrolls the form and leaves "Pessoa física".
+void TstRequerimentoDialog::enterAndWheel() {
+  QFETCH(bool, owners);
+  QFETCH(QString, field);
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Ok);
+  Requerimento::Data d;
+  d.detentores << holder("Ana", 0, 100);
+  RequerimentoDialog dlg(d, {}, true);
+  if (owners) dlg.modoProprietarios();
+  dlg.resize(1366, 728);
+  dlg.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  auto* tipo = dlg.findChild<QComboBox*>("reqTipo");
+  auto* scroll = dlg.findChild<QScrollArea*>();
+  QVERIFY(tipo && scroll);
+  QCOMPARE(tipo->currentText(), QStringLiteral("Pessoa física"));
+  scroll->widget()->setMinimumHeight(scroll->viewport()->height() * 3);
+  QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+  for (bool focused : {false, true}) {
+    if (focused) {
+      tipo->setFocus(Qt::TabFocusReason);
+      QTRY_VERIFY(tipo->hasFocus());
+    }
+    const int at = scroll->verticalScrollBar()->value();
+    const QPointF c(tipo->width() / 2.0, tipo->height() / 2.0);
+    QWheelEvent e(c, tipo->mapToGlobal(c), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tipo, &e);
+    QCOMPARE(tipo->currentText(), QStringLiteral("Pessoa física"));
+    QVERIFY2(scroll->verticalScrollBar()->value() > at, "the form did not scroll");
+  }
+  auto* edit = dlg.findChild<QLineEdit*>(field);
+  QVERIFY(edit);
+  edit->setFocus(Qt::TabFocusReason);
+  QTRY_VERIFY(edit->hasFocus());
+  QTest::keyClicks(edit, QStringLiteral("agricultor"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  QCOMPARE(dlg.data().detentores.size(), 1);
+  if (owners) {
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+  } else {
+    // "Gerar Requerimento (.docx)" checks what the request still lacks before anything.
+    QVERIFY(responder.calls().size() <= 1);
+  }
 }
 
 QTEST_MAIN(TstRequerimentoDialog)

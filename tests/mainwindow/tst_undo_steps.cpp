@@ -1002,13 +1002,17 @@ void TestUndoSteps::stepBackAndForth_data() {
   // letters' command rebuilds their stretches as a step, and the zone it asks for is set
   // outside the history.
   QTest::newRow("M, depois Gerar Anuências")
-      << QStringList{"click:Gerar Anuências — 1 confrontante(s) — dados comuns>Gerar",
+      << QStringList{"click:Gerar Anuências — 1 confrontante(s) — dados comuns>"
+                     "anuenciasBairro=Centro>anuenciasMunicipio=Itu>anuenciasCidade=Itu>"
+                     "anuenciasTitulo=Engenheiro Agrimensor>anuenciasNome=Beto Lima>"
+                     "anuenciasCrea=123/D>anuenciasIncra=XPTO>Gerar",
                      "path:retorno", "zone:22"}
       << QStringList{"c:50,0", "w:M",
                      "c:0,0",  "t:0.5,0",
                      "mark",   "menu:Georreferenciamento/Gerar Anuências",
                      "c:50,0", "wait:Gerar Anuência(s) — 1 documento(s) gerado(s)"}
-      << QStringList{"fusoUtm"};
+      // The property data typed for the letters is kept in the drawing outside the history.
+      << QStringList{"fusoUtm", "extra"};
   // The stretches rebuilt when the perimeter is picked, then the entries saved: a step each.
   QTest::newRow("M, depois Inserir Confrontantes")
       << QStringList{"undos:2"}

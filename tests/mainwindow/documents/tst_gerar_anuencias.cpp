@@ -24,6 +24,8 @@ class TestGerarAnuencias : public QObject {
 
  private slots:
   void letters();
+  void blankRows_data();
+  void blankRows();
 };
 
 namespace {
@@ -124,7 +126,8 @@ void TestGerarAnuencias::letters() {
   QVERIFY(w);
   CadCanvas* c = fixture(*w);
   QTemporaryDir dir;
-  responder.path(dir.path());
+  // The fourth vertex has no point: its 0,00 is named first, and written as the user says.
+  responder.path(dir.path()).button(QMessageBox::Yes);
   QStringList tableRows;
   QString summary;
   run(*w, c, [&](QDialog* d) {
@@ -134,11 +137,18 @@ void TestGerarAnuencias::letters() {
                        .arg(t->item(r, 0)->text(), t->item(r, 1)->text(), t->item(r, 2)->text(),
                             t->item(r, 3)->text());
     summary = d->findChild<QLabel*>("anuenciasResumo")->text();
+    row(d, QStringLiteral("Interessados (donos do imóvel principal):"))
+        ->setText(QStringLiteral("Carlos Pedra"));
     row(d, QStringLiteral("Imóvel:"))->setText(QStringLiteral("Fazenda Boa Vista"));
     row(d, QStringLiteral("Matrícula:"))->setText(QStringLiteral("4.321"));
+    row(d, QStringLiteral("Bairro:"))->setText(QStringLiteral("Bairro do Pinhal"));
     row(d, QStringLiteral("Município/Comarca:"))->setText(QStringLiteral("Itu"));
+    row(d, QStringLiteral("Engenheiro (título):"))
+        ->setText(QStringLiteral("Engenheiro Agrimensor"));
     row(d, QStringLiteral("Engenheiro (nome):"))->setText(QStringLiteral("Eng. Teste"));
+    row(d, QStringLiteral("CREA:"))->setText(QStringLiteral("1234567890/D"));
     row(d, QStringLiteral("Código INCRA:"))->setText(QStringLiteral("INCRA XPTO"));
+    row(d, QStringLiteral("Cidade/UF (assinatura):"))->setText(QStringLiteral("Itu/SP"));
   });
   QTRY_VERIFY(WindowTest::history(*w).last().contains(QStringLiteral("documento(s) gerado(s)")));
   QCOMPARE(tableRows, QStringList({"M1 → M3|Ana Souza; Rui Souza|123.456.789-01; "
@@ -179,12 +189,12 @@ void TestGerarAnuencias::letters() {
   const QString posse = read.value(names[2]).toObject().value("text").toString();
   QVERIFY2(posse.contains(QStringLiteral("Imóvel Posse"), Qt::CaseInsensitive), qPrintable(posse));
   // The company's and the possessor's openings whole, as the letter's wording composes them
-  // (empty address, district and title kept as the wording leaves them).
+  // (the neighbour's empty address kept as the wording leaves it).
   const QString tail = QStringLiteral(
       " plenamente com os dados da planta e memorial do imóvel denominado Fazenda Boa Vista, "
-      "matrícula nº 4.321, , "
-      "Município e Comarca de Itu (imóvel confrontante com o meu) que me foram apresentados pelo  "
-      "Eng. Teste, CREA: , "
+      "matrícula nº 4.321, Bairro do Pinhal, "
+      "Município e Comarca de Itu (imóvel confrontante com o meu) que me foram apresentados pelo "
+      "Engenheiro Agrimensor Eng. Teste, CREA: 1234567890/D, "
       "devidamente credenciado no INCRA sob o código INCRA XPTO, apenas nos espaços em que o "
       "referido imóvel faz "
       "confrontação com o imóvel de minha propriedade.");
@@ -261,7 +271,7 @@ print(json.dumps(out, ensure_ascii=False))
   // A second run asks first; cancelling writes nothing.
   const QDateTime stamp = QFileInfo(dir.filePath(names[0])).lastModified();
   responder.clear();
-  responder.path(dir.path()).buttonText(QStringLiteral("Cancelar"));
+  responder.path(dir.path()).button(QMessageBox::Yes).buttonText(QStringLiteral("Cancelar"));
   run(*w, c, [](QDialog*) {});
   QTRY_VERIFY(
       WindowTest::history(*w).last().contains(QStringLiteral("cancelado; nada foi gravado.")));
@@ -273,7 +283,7 @@ print(json.dumps(out, ensure_ascii=False))
   QVERIFY(QFile::remove(dir.filePath(names[1])));
   QVERIFY(QDir(dir.path()).mkdir(names[1]));
   responder.clear();
-  responder.path(dir.path()).buttonText(QStringLiteral("Substituir"));
+  responder.path(dir.path()).button(QMessageBox::Yes).buttonText(QStringLiteral("Substituir"));
   const int before = WindowTest::history(*w).size();
   run(*w, c, [](QDialog*) {});
   QTRY_VERIFY(WindowTest::history(*w).last().contains(QStringLiteral("documento(s) gerado(s)")));
@@ -286,6 +296,77 @@ print(json.dumps(out, ensure_ascii=False))
   QVERIFY2(lines.at(lines.size() - 2)
                .startsWith(QStringLiteral("Gerar Anuência(s) — falhou pra \"%1\": ").arg(names[1])),
            qPrintable(lines.join('\n')));
+}
+
+void TestGerarAnuencias::blankRows_data() {
+  QTest::addColumn<QString>("credenciais");  // what the memorial remembers of the technician
+  QTest::addColumn<bool>("typedBefore");     // the drawing keeps what its memorial was given
+  QTest::addColumn<QStringList>("offered");  // título, CREA, INCRA, imóvel, matrícula, bairro
+  QTest::addColumn<QStringList>("missing");
+  const QStringList all{"Interessados",      "Imóvel",
+                        "Matrícula",         "Bairro",
+                        "Município/Comarca", "Engenheiro (título)",
+                        "Engenheiro (nome)", "CREA",
+                        "Código INCRA",      "Cidade/UF (assinatura)"};
+  QTest::newRow("nothing known") << QString() << false << QStringList{"", "", "", "", "", ""}
+                                 << all;
+  QTest::newRow("the memorial's credentials and property")
+      << "Engenheiro Agrimensor - CREA: 1234567890/D\nCredenciado no INCRA - código T6AB" << true
+      << QStringList{"Engenheiro Agrimensor", "1234567890/D", "T6AB",
+                     "Fazenda Boa Vista",     "4.321",        "Bairro do Pinhal"}
+      << QStringList{"Engenheiro (nome)"};
+}
+
+// A letter is never written with a blank in its sentence: "Gerar" names the blank rows and
+// the dialog stays open; what the memorial already has is offered in them.
+void TestGerarAnuencias::blankRows() {
+  QFETCH(QString, credenciais);
+  QFETCH(bool, typedBefore);
+  QFETCH(QStringList, offered);
+  QFETCH(QStringList, missing);
+  MrvdTestResponder responder;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = fixture(*w);
+  WindowTest::settings().remove("Profissional");  // what letters() remembered
+  WindowTest::settings().setValue("Profissional/credenciais", credenciais);
+  WindowTest::settings().sync();
+  if (typedBefore)
+    c->extraData.insert(QStringLiteral("dadosDoImovel"),
+                        QJsonObject{{"imovel", "Fazenda Boa Vista"},
+                                    {"proprietario", "Carlos Pedra"},
+                                    {"matricula", "4.321"},
+                                    {"municipioComarca", "Itu"},
+                                    {"bairro", "Bairro do Pinhal"}});
+  QTemporaryDir dir;
+  responder.button(QMessageBox::Ok);
+  QStringList seen;
+  bool stayed = false;
+  WindowTest::onNextDialog(
+      QStringLiteral("Gerar Anuências — 3 confrontante(s) — dados comuns"), [&](QDialog* d) {
+        for (const char* label :
+             {"Engenheiro (título):", "CREA:", "Código INCRA:", "Imóvel:", "Matrícula:", "Bairro:"})
+          seen << row(d, QString::fromUtf8(label))->text();
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+          if (b->text() == QLatin1String("Gerar")) b->click();
+        stayed = d->isVisible();
+        d->reject();
+      });
+  const int before = WindowTest::history(*w).size();
+  w->activateGerarAnuencias();
+  CanvasClicks::click(c, (kRing[0] + kRing[1]) / 2);
+  QTRY_VERIFY(WindowTest::history(*w).last().contains(QStringLiteral("cancelado")));
+  QCOMPARE(seen, offered);
+  QVERIFY(stayed);
+  QCOMPARE(responder.calls().size(), 1);
+  QCOMPARE(responder.calls().at(0).title, QStringLiteral("Gerar Anuências"));
+  QCOMPARE(responder.calls().at(0).text,
+           QStringLiteral("Nenhuma declaração foi gerada: preencha os campos abaixo (cada "
+                          "declaração sairia com o espaço em branco).\n\n• ") +
+               missing.join(QStringLiteral("\n• ")));
+  QStringList lines = WindowTest::newLines(*w, before);
+  QCOMPARE(lines.last(), QStringLiteral("Gerar Anuências — cancelado."));
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 QTEST_MAIN(TestGerarAnuencias)

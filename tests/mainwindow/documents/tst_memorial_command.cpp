@@ -1,7 +1,8 @@
 // The memorial command on the real window: the table rows into the record, the neighbour
 // texts from the drawing and from the SIGEF return, the dialog's rules, its proposals from
-// what the drawing knows (state, registration, the SGL area against a Python oracle, the
-// zone written as "fuso 23 S"), and the outputs:
+// what the drawing knows (state, registration, the SGL area against a Python oracle with
+// the sheet's rounding, the same digits as Simular SIGEF, the zone written as "fuso 23 S"),
+// the question before another area goes under the SGL sentence, and the outputs:
 // Word and PDF side by side, signed with a .pfx made by openssl and checked by pdfsig, the
 // signature that fails, and files that would be replaced.
 #include <QCheckBox>
@@ -11,11 +12,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 #include "base/MrvdTestResponder.h"
 #include "documents/ProjectDocuments.h"
@@ -108,6 +112,10 @@ class TstMemorialCommand : public QObject {
   void replaceAsked();
   void defaultsFromTheDrawing_data();
   void defaultsFromTheDrawing();
+  void sglAreaAsSimular_data();
+  void sglAreaAsSimular();
+  void typedAreaAsked_data();
+  void typedAreaAsked();
   void menuToTable();
 
  private:
@@ -357,7 +365,8 @@ void TstMemorialCommand::outputs() {
   auto t = table(kHeaders, {row("M-01", "812.5"), row("M-02", "813,456"), row("M-03", "1.234,5"),
                             row("M-04", "")});
   MrvdTestResponder r;
-  r.path(certs_.fulanoPfx);  // the .pfx item of the drop-down
+  r.path(certs_.fulanoPfx);    // the .pfx item of the drop-down
+  r.button(QMessageBox::Yes);  // M-04 has no height: written blank, as the user says
   r.text(SigningFixtures::pfxPassword());
   r.path(out.filePath(chosenName));
   if (signerFails) r.buttonText(QStringLiteral("Substituir"));
@@ -378,6 +387,13 @@ void TstMemorialCommand::outputs() {
     pressOk(d);
   });
   QCOMPARE(r.pending(), 0);
+  // The vertex without a height is named before anything is written, as the SIGEF sheet
+  // names it.
+  QCOMPARE(r.calls().at(1).text,
+           QStringLiteral("O memorial sairia com vértices sem medição:\n\n• Altitude zerada (0,00 "
+                          "m), sem medição — em geral vértices calculados, sem ponto levantado: "
+                          "M-04\n\nO programa não preenche nada: corrija a tabela ou gere o "
+                          "memorial assim mesmo.\n\nGerar o memorial assim mesmo?"));
   QStringList files = QDir(out.path()).entryList(QDir::Files, QDir::Name);
   QStringList expectedFiles = written;
   expectedFiles.sort();
@@ -617,6 +633,215 @@ print(json.dumps({"rows": out, "sgl": sgl}))
   lines.removeAll(QString());
   QCOMPARE(lines, expected);
   qunsetenv("MARVENDO_SIGEF_MEMORIA");
+}
+
+void TstMemorialCommand::sglAreaAsSimular_data() {
+  QTest::addColumn<QList<QPointF>>("utm");
+  QTest::addColumn<int>("epsg");
+  QTest::addColumn<double>("h");
+  QTest::addColumn<bool>("roundingShows");  // the sheet's rounding changes the 4th decimal
+  QTest::newRow("5.000 ha in 22 S near the zone's edge")
+      << QList<QPointF>{{168000, 7200000}, {175100, 7200050}, {175130, 7207190}, {168020, 7207150}}
+      << 31982 << 612.0 << true;
+  QTest::newRow("24 ha at 1.200 m")
+      << QList<QPointF>{{500000, 7650000}, {500490, 7650010}, {500480, 7650500}, {499995, 7650490}}
+      << 31983 << 1200.0 << true;
+  QTest::newRow("2,3 ha in 23 S") << QList<QPointF>{{300000, 7400000},
+                                                    {300150, 7400003},
+                                                    {300148, 7400155},
+                                                    {300001, 7400151}}
+                                  << 31983 << 812.0 << false;
+}
+
+// The SIGEF models' area is Simular SIGEF's, to the same digits: the SGL area of the table's
+// coordinates rounded to 8 decimals of a degree, as the sheet writes them (Python over
+// cs2cs here); the "Tabela SIGEF" area table gives its square metres, not the hectare text
+// times 10.000.
+void TstMemorialCommand::sglAreaAsSimular() {
+  QFETCH(QList<QPointF>, utm);
+  QFETCH(int, epsg);
+  QFETCH(double, h);
+  QFETCH(bool, roundingShows);
+  QTemporaryDir out;
+  QByteArray in;
+  for (const QPointF& p : utm)
+    in += QByteArray::number(p.x(), 'f', 3) + ' ' + QByteArray::number(p.y(), 'f', 3) + '\n';
+  const RunTool::Result geo =
+      RunTool::run("cs2cs", {"-f", "%.10f", QStringLiteral("EPSG:%1").arg(epsg), "EPSG:4674"}, in);
+  QVERIFY2(geo.exitCode == 0, geo.err.constData());
+  const char* code = R"py(
+import math, sys, json
+h = float(sys.argv[1])
+rows = [l.split() for l in sys.stdin.read().splitlines() if l.strip()]
+a, f = 6378137.0, 1 / 298.257222101
+e2 = f * (2 - f)
+def dms(v, pos, neg):
+    s = pos if v >= 0 else neg
+    v = abs(v)
+    d = int(v); m = int((v - d) * 60); sec = round(((v - d) * 60 - m) * 60, 3)
+    if sec >= 60: sec -= 60; m += 1
+    if m >= 60: m -= 60; d += 1
+    return "%d°%02d'%06.3f\"%s" % (d, m, sec, s), (d + m / 60 + sec / 3600) * (1 if s == pos else -1)
+cells, pts = [], []
+for lat, lon, _ in rows:
+    tlon, vlon = dms(float(lon), 'E', 'W')
+    tlat, vlat = dms(float(lat), 'N', 'S')
+    cells.append([tlon, tlat])
+    pts.append((vlat, vlon, h))
+def sgl(P):
+    def ecef(lat, lon, h):
+        p, l = math.radians(lat), math.radians(lon)
+        n = a / math.sqrt(1 - e2 * math.sin(p) ** 2)
+        return ((n + h) * math.cos(p) * math.cos(l), (n + h) * math.cos(p) * math.sin(l), (n * (1 - e2) + h) * math.sin(p))
+    xyz = [ecef(*p) for p in P]
+    o = [sum(c[i] for c in xyz) / len(xyz) for i in range(3)]
+    lon0 = math.atan2(o[1], o[0])
+    pp = math.hypot(o[0], o[1])
+    lat0 = math.atan2(o[2], pp * (1 - e2))
+    for _ in range(20):
+        n = a / math.sqrt(1 - e2 * math.sin(lat0) ** 2)
+        lat0 = math.atan2(o[2], pp * (1 - e2 * n / (n + pp / math.cos(lat0) - n)))
+    enu = []
+    for x, y, z in xyz:
+        dx, dy, dz = x - o[0], y - o[1], z - o[2]
+        enu.append((-math.sin(lon0) * dx + math.cos(lon0) * dy,
+                    -math.sin(lat0) * math.cos(lon0) * dx - math.sin(lat0) * math.sin(lon0) * dy + math.cos(lat0) * dz))
+    return abs(sum(enu[i][0] * enu[(i + 1) % len(enu)][1] - enu[(i + 1) % len(enu)][0] * enu[i][1] for i in range(len(enu)))) / 2
+print(json.dumps({"cells": cells, "sheet": sgl([(round(p[0], 8), round(p[1], 8), p[2]) for p in pts]),
+                  "unrounded": sgl(pts)}))
+)py";
+  const RunTool::Result oracle =
+      RunTool::python(QString::fromUtf8(code), {QString::number(h)}, geo.out);
+  QVERIFY2(oracle.exitCode == 0, oracle.err.constData());
+  const QJsonObject o = QJsonDocument::fromJson(oracle.out).object();
+  const double m2 = o["sheet"].toDouble();
+  const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+  const QString ha = br.toString(m2 / 10000.0, 'f', 4);
+  // The row tells the two computations apart, or it is the one where they agree.
+  QCOMPARE(br.toString(o["unrounded"].toDouble() / 10000.0, 'f', 4) != ha, roundingShows);
+
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(epsg - 31960);
+  QList<QStringList> rows;
+  const QJsonArray cells = o["cells"].toArray();
+  for (int i = 0; i < cells.size(); ++i)
+    rows << QStringList{QString("M-%1").arg(i + 1),
+                        "x",
+                        "90°00'00\"",
+                        "100,00",
+                        "1",
+                        "2",
+                        cells[i].toArray()[0].toString(),
+                        cells[i].toArray()[1].toString(),
+                        QString::number(h, 'f', 2).replace('.', ','),
+                        "",
+                        "",
+                        "",
+                        ""};
+  auto t = table(kHeaders, rows);
+  // Simular SIGEF of the table.
+  w->calculateSigefFromTable(t.get(), kHeaders, 1.0);
+  QLabel* summary = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible())
+      if (auto* l = top->findChild<QLabel*>(QStringLiteral("sigefResumo"))) summary = l;
+  QVERIFY(summary);
+  QVERIFY2(summary->text().startsWith(
+               QStringLiteral("Área: %1 ha  (%2 m²)")
+                   .arg(QString(ha).remove('.'), br.toString(std::trunc(m2), 'f', 0))),
+           qPrintable(summary->text() + " / " + ha));
+  summary->window()->close();
+  // The memorial of the same table.
+  MrvdTestResponder r;
+  r.path(out.filePath("memorial.docx")).button(QMessageBox::Ok);
+  QString proposed;
+  runOnTable(*w, t.get(), [&](MemorialDialog* d) {
+    proposed = d->area->text();
+    d->modelo->setCurrentIndex(d->modelo->findText("Memorial Tabela SIGEF"));
+    d->saidaDocx->setChecked(true);
+    d->saidaPdf->setChecked(false);
+    pressOk(d);
+  });
+  QCOMPARE(proposed, ha + " ha");
+  const QString text = docxText(out.filePath("memorial.docx"));
+  QVERIFY2(text.contains("com área de " + ha + " ha,"), qPrintable(text));
+  QVERIFY2(text.contains("Área m²\n" + br.toString(m2, 'f', 2) + " m²\n"), qPrintable(text));
+  QVERIFY2(text.contains("Área Alqueires\n" + br.toString(m2 / 24200, 'f', 4) + " Alqs\n"),
+           qPrintable(text));
+}
+
+void TstMemorialCommand::typedAreaAsked_data() {
+  QTest::addColumn<QString>("answer");
+  QTest::addColumn<bool>("written");
+  QTest::addColumn<bool>("sgl");  // the memorial states the SGL area
+  QTest::newRow("use the SGL area") << "Usar %1 (SGL)" << true << true;
+  QTest::newRow("keep the typed one") << "Manter %2" << true << false;
+  QTest::newRow("back to the dialog") << "Voltar" << false << false;
+}
+
+// A SIGEF model with an area other than the SGL one (here the stamp's plane area) is asked
+// about, naming both figures, before its closing sentence states the SGL one.
+void TstMemorialCommand::typedAreaAsked() {
+  QFETCH(QString, answer);
+  QFETCH(bool, written);
+  QFETCH(bool, sgl);
+  QTemporaryDir out;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(23);
+  CadCanvas::PropertyInfoBlock b;
+  b.imovel = QStringLiteral("Sítio Ribeirão");
+  b.areaTotal = QStringLiteral("1,7000 ha");
+  w->canvas()->infoBlocks.push_back(b);
+  // 1,7 ha or so near Lavras: the SGL figure differs from the typed one.
+  auto t = table(kHeaders, {row("M-1", "850"), row("M-2", "851"), row("M-3", "852")});
+  t->item(0, 6)->setText("45°00'00.000\"W");
+  t->item(0, 7)->setText("21°15'00.000\"S");
+  t->item(1, 6)->setText("44°59'55.000\"W");
+  t->item(1, 7)->setText("21°15'00.000\"S");
+  t->item(2, 6)->setText("44°59'55.000\"W");
+  t->item(2, 7)->setText("21°14'55.000\"S");
+  MrvdTestResponder r;
+  QString sglText;
+  runOnTable(*w, t.get(), [&](MemorialDialog* d) {
+    sglText = d->areaSgl;
+    d->area->setText(QStringLiteral("1,7000 ha"));
+    d->saidaDocx->setChecked(true);
+    d->saidaPdf->setChecked(false);
+    r.buttonText(QString(answer)
+                     .replace(QStringLiteral("%1"), sglText)
+                     .replace(QStringLiteral("%2"), QStringLiteral("1,7000 ha")));
+    if (written) r.path(out.filePath("m.docx")).button(QMessageBox::Ok);
+    pressOk(d);
+    if (!written) {
+      QVERIFY(d->isVisible());
+      d->reject();
+    }
+  });
+  QVERIFY(!sglText.isEmpty() && sglText != QStringLiteral("1,7000 ha"));
+  QCOMPARE(r.calls().at(0).title, QStringLiteral("Gerar Memorial"));
+  QCOMPARE(r.calls().at(0).text, QStringLiteral("A área do memorial não é a que o SIGEF calcula"));
+  QCOMPARE(r.calls().at(0).informativeText,
+           QStringLiteral("O modelo “Memorial Corrido SIGEF” diz que a área é a do Sistema "
+                          "Geodésico Local (SGL), como a calcula o SIGEF: %1 para estes "
+                          "vértices. O campo Área traz 1,7000 ha (a do Bloco de Identificação)."
+                          "\n\nQual área escrever no memorial?")
+               .arg(sglText));
+  QCOMPARE(r.calls().at(0).buttons,
+           (QStringList{"Usar " + sglText + " (SGL)", "Voltar", "Manter 1,7000 ha"}));
+  QStringList asked;
+  for (const auto& call : r.calls()) asked << call.title + ": " + call.text + " -> " + call.answer;
+  QVERIFY2(QFileInfo::exists(out.filePath("m.docx")) == written, qPrintable(asked.join('\n')));
+  if (!written) return;
+  const QString text = docxText(out.filePath("m.docx"));
+  QVERIFY2(text.contains("Área: " + (sgl ? sglText : QStringLiteral("1,7000 ha"))),
+           qPrintable(text));
+  const QStringList lines = WindowTest::history(*w);
+  QCOMPARE(lines.contains("Gerar Memorial — área 1,7000 ha mantida como digitada; o SIGEF "
+                          "calcula " +
+                          sglText + " no SGL para estes vértices"),
+           !sgl);
 }
 
 void TstMemorialCommand::replaceAsked() {

@@ -147,7 +147,8 @@ void TstPlainTable::table() {
   QStringList hs;
   for (int k = 0; k < t->columnCount(); ++k) hs << t->horizontalHeaderItem(k)->text();
   QCOMPARE(hs, PlainVertexTableDialog::headers());
-  QVERIFY(t->isColumnHidden(12));
+  // The neighbour column the history asks the user to check is in view.
+  QVERIFY(!t->isColumnHidden(12));
 
   // Oracles: azimuths and lengths from Python, area and perimeter from shapely in the pt_BR form.
   QJsonArray pts;
@@ -571,15 +572,25 @@ void TstPlainTable::rowButtonsAndGroups() {
   for (QPushButton* b : d->findChildren<QPushButton*>())
     if (b->text() == QLatin1String("Adicionar linha")) b->click();
   QCOMPARE(t->rowCount(), 5);
-  // "Planilha SIGEF" goes from the perimeter as picked and closes the window.
+  // "Planilha SIGEF" takes the table as it stands (the blank row left out) and closes the
+  // window.
   const int before = WindowTest::history(*w).size();
   QPointer<QDialog> alive(d);
   WindowTest::onNextDialog(QStringLiteral("Gerar Tabela SIGEF — confirmar fuso"), [](QDialog* z) {
     z->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   });
   d->findChild<QPushButton*>(QStringLiteral("planilhaSigefButton"))->click();
-  QCOMPARE(WindowTest::newLines(*w, before).value(0),
-           QStringLiteral("Gerar Tabela SIGEF — 6 trecho(s), tabela editável criada"));
+  QCOMPARE(WindowTest::newLines(*w, before).mid(0, 2),
+           (QStringList{"Gerar Tabela SIGEF — da tabela do perímetro como está na tela: 4 "
+                        "linha(s), 6 vértice(s) no perímetro",
+                        "Gerar Tabela SIGEF — 4 trecho(s), tabela editável criada"}));
+  QTableWidget* sheet = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible())
+      if (auto* s = top->findChild<QTableWidget*>(QStringLiteral("sigefTabelaPerimetro")))
+        sheet = s;
+  QVERIFY(sheet);
+  QCOMPARE(column(sheet, 0), (QStringList{"R1", "R3", "R4", "R6"}));
   QTRY_VERIFY_WITH_TIMEOUT(!alive, TimeScale::timeout(5000));
   // Guarded: waiting for one window to go lets others in the list be deleted too.
   QList<QPointer<QWidget>> tops;

@@ -1,8 +1,10 @@
 // A plotted table opened by a double click on the real window, edited and written back:
 // the scale, the altitude decimals, the groups, the footer, the buttons, undo, and a
-// table deleted or moved while its editor was open.
+// table deleted or moved while its editor was open, and the SIGEF table made from it with
+// the heights it shows.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -58,7 +60,66 @@ class TstPlottedTable : public QObject {
   void updateAndUndo();
   void nothingChecked();
   void staleTable();
+  void sigefSheetAsShown();
 };
+
+// "Planilha SIGEF" of a plotted table whose B shows another height than its point: the
+// SIGEF table carries the height the plotted table shows, and the history says so.
+void TstPlottedTable::sigefSheetAsShown() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  w->setDrawingUtmZone(23);
+  std::vector<CadCanvas::SurveyPoint> pts;
+  const QList<std::pair<QString, QPointF>> corners{{"A", {300000, 7400100}},
+                                                   {"B", {300100, 7400100}},
+                                                   {"C", {300100, 7400000}},
+                                                   {"D", {300000, 7400000}}};
+  for (int k = 0; k < corners.size(); ++k) {
+    CadCanvas::SurveyPoint p;
+    p.name = corners[k].first;
+    p.x = corners[k].second.x();
+    p.y = corners[k].second.y();
+    p.elevation = 812.4 + k;
+    p.sigmaX = p.sigmaY = 0.01;
+    p.sigmaZ = 0.02;
+    p.layer = QStringLiteral("Pontos_Importados");
+    pts.push_back(p);
+  }
+  c->addSurveyPoints(pts);
+  const QStringList headers{"De", "Para", "Altitude", "Sigma X"};
+  const int i = addTable(c, headers,
+                         {{"A", "B", "812,400", "0,010"},
+                          {"B", "C", "913,400", "0,010"},
+                          {"C", "D", "814,400", "0,010"},
+                          {"D", "A", "815,400", "0,010"}},
+                         {}, 2.0);
+  PlottedTableEditor* e = openEditor(*w, i);
+  QVERIFY(e);
+  WindowTest::onNextDialog(QStringLiteral("Gerar Tabela SIGEF — confirmar fuso"), [](QDialog* z) {
+    z->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  const int before = WindowTest::history(*w).size();
+  e->findChild<QPushButton*>(QStringLiteral("planilhaSigefButton"))->click();
+  QTableWidget* sheet = nullptr;
+  QTRY_VERIFY([&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible())
+        if (auto* s = top->findChild<QTableWidget*>(QStringLiteral("sigefTabelaPerimetro")))
+          sheet = s;
+    return sheet != nullptr;
+  }());
+  QStringList h;
+  for (int r = 0; r < sheet->rowCount(); ++r)
+    h << sheet->item(r, 0)->text() + QLatin1Char(' ') + sheet->item(r, 5)->text();
+  QCOMPARE(h, (QStringList{"A 812,400", "B 913,400", "C 814,400", "D 815,400"}));
+  QVERIFY2(WindowTest::newLines(*w, before)
+               .contains(QStringLiteral("Gerar Tabela SIGEF — da tabela plotada como está, com 1 "
+                                        "célula(s) diferente(s) dos pontos: B Altitude 813,400 "
+                                        "→ 913,400")),
+           qPrintable(WindowTest::newLines(*w, before).join('\n')));
+  sheet->window()->close();
+}
 
 void TstPlottedTable::doubleClickOpens() {
   auto w = WindowTest::makeWindow();

@@ -483,6 +483,11 @@ void TstSigefTable::windowSize() {
   QCOMPARE(buttons, (QStringList{"Abrir", "Salvar", "Desfazer preenchimento automático",
                                  "Corrigir pelo relatório SIGEF (PDF)", "Importar ODS (SIGEF)",
                                  "Exportar ODS (SIGEF)"}));
+  // Enter in a field saves the draft; no other button takes it.
+  QStringList enter;
+  for (QPushButton* b : d->findChildren<QPushButton*>())
+    if (b->isDefault() || b->autoDefault()) enter << b->text();
+  QCOMPARE(enter, QStringList{"Salvar"});
   closeWithoutQuestion(d);
 }
 
