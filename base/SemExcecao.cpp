@@ -1,5 +1,10 @@
 #include "base/SemExcecao.h"
 
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace SemExcecao {
 
 QString texto(bool memoria) {
@@ -16,6 +21,35 @@ bool executar(const std::function<void()>& trabalho, QString* erro) {
     if (erro) *erro = texto(false);
   }
   return false;
+}
+
+void emFios(int fios, const std::function<void(int)>& trabalho) {
+  std::mutex trava;
+  std::exception_ptr primeira;
+  const auto guardar = [&] {
+    const std::lock_guard<std::mutex> l(trava);
+    if (!primeira) primeira = std::current_exception();
+  };
+  std::vector<std::thread> ajudantes;
+  try {
+    for (int k = 1; k < fios; ++k)
+      ajudantes.emplace_back([&, k] {
+        try {
+          trabalho(k);
+        } catch (...) {
+          guardar();
+        }
+      });
+  } catch (...) {
+    guardar();  // no thread to be had: the ones started still run
+  }
+  try {
+    trabalho(0);
+  } catch (...) {
+    guardar();
+  }
+  for (std::thread& t : ajudantes) t.join();
+  if (primeira) std::rethrow_exception(primeira);
 }
 
 }  // namespace SemExcecao

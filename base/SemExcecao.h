@@ -56,7 +56,25 @@ auto valor(F&& trabalho, QString (*palavras)(bool) = texto) -> std::invoke_resul
   }
 }
 
+// `trabalho`'s value, or `falha(texto)` when it throws: for a result whose failure has
+// fields of its own.
+template <class F, class G>
+auto valorOu(F&& trabalho, G&& falha) -> std::invoke_result_t<F&> {
+  try {
+    return trabalho();
+  } catch (const std::bad_alloc&) {
+    return falha(texto(true));
+  } catch (...) {
+    return falha(texto(false));
+  }
+}
+
 // Runs `trabalho`: true, or false with the sentence of texto() in `erro` when it throws.
 bool executar(const std::function<void()>& trabalho, QString* erro = nullptr);
+
+// Runs `trabalho(k)` for k = 0 .. fios-1 at once, k = 0 on this thread, and waits for all.
+// What a helper thread throws is thrown again here once every thread is done: the work fails
+// as it would on one thread, and no exception ends a thread of its own.
+void emFios(int fios, const std::function<void(int)>& trabalho);
 
 }  // namespace SemExcecao
