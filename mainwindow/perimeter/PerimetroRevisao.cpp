@@ -387,16 +387,19 @@ void recalcular(EstadoPerimetro& e) {
   BackgroundJobs::installShutdown();
   QThreadPool::globalInstance()->start(
       [x = std::move(x), vivo, dialogo, pe, geracao, ticket = BackgroundJobs::start()]() mutable {
-        auto c = std::make_shared<Calculo>(SemExcecao::valor([&x] { return calcular(x); }));
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app) return;
-        QMetaObject::invokeMethod(
-            app,
-            [c, vivo, dialogo, pe, geracao] {
-              if (vivo.expired() || !dialogo || pe->geracaoCalculo != geracao) return;
-              aplicar(*pe, std::move(*c));
-            },
-            Qt::QueuedConnection);
+        // The computation's failure goes back in its result; nothing else may throw out either.
+        SemExcecao::executar([&] {
+          auto c = std::make_shared<Calculo>(SemExcecao::valor([&x] { return calcular(x); }));
+          QCoreApplication* app = QCoreApplication::instance();
+          if (!app) return;
+          QMetaObject::invokeMethod(
+              app,
+              [c, vivo, dialogo, pe, geracao] {
+                if (vivo.expired() || !dialogo || pe->geracaoCalculo != geracao) return;
+                aplicar(*pe, std::move(*c));
+              },
+              Qt::QueuedConnection);
+        });
       });
 }
 
