@@ -27,8 +27,16 @@ struct HandlerApi {
   bool usable() const { return push && pop && userData; }
 };
 
-HandlerApi& handlerApi() {
+HandlerApi& stored() {
   static HandlerApi h;
+  return h;
+}
+
+// Resolved once, under the table's lock. The error handler reads stored() without it: GDAL
+// may report a failure while this thread holds that lock, and every thread that pushes the
+// handler has taken the lock here first.
+HandlerApi& handlerApi() {
+  HandlerApi& h = stored();
   QMutexLocker lock(&apiMutex());
   if (!h.tried) {
     h.tried = true;
@@ -92,7 +100,7 @@ GdalWriteErrors::~GdalWriteErrors() {
 
 void GdalWriteErrors::handler(int kind, int number, const char* message) {
   const int err = errno;  // the failing call's, before anything here changes it
-  HandlerApi& h = handlerApi();
+  const HandlerApi& h = stored();
   if (kind >= kFailure)
     if (auto* self = static_cast<GdalWriteErrors*>(h.userData())) self->record(err, message);
   if (h.passOn) h.passOn(kind, number, message);
