@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "canvas/CadCanvas.h"
+#include "tests/common/AddressLimit.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 #include "tests/common/TimeScale.h"
@@ -357,6 +358,8 @@ echo fim
 // whose doc.kml inflates to 256 MiB of one line: the import is refused with its reason in
 // the history and in its box, and the program stays up.
 void TstProgram::kmzBombUnderAddressLimitUnderVirtualDisplay() {
+  if (AddressLimit::sanitized())
+    QSKIP("the sanitizer reserves far more address space than the limit allows");
   if (!haveVirtualDisplay())
     QFAIL("Xvfb and xdotool are installed by scripts/packages.d/mainwindow.txt");
   const QString dir = QDir::tempPath() + QStringLiteral("/bomba");
