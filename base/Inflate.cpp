@@ -195,6 +195,9 @@ class Decoder {
       want = qMin(want, qMax(need, kFlushAbove + 65535 + kSlack + 1));
     want = qMax(want, qint64(65536));
     if (want > qint64(0x7fffffffffffLL)) return false;
+    // Exactly `want`: a plain resize rounds the block up to a power of two, twice the address
+    // space of a large member.
+    buf_.reserve(qsizetype(want));
     buf_.resize(qsizetype(want));
     base_ = reinterpret_cast<uint8_t*>(buf_.data());
     return true;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "base/SemExcecao.h"
 #include "canvas/CadCanvas.h"
 #include "raster/Gdal.h"
 #include "raster/RasterReader.h"
@@ -165,15 +166,19 @@ void runTile(const TileJob& job) {
   }
   QImage tile;
   QString failure;
-  {
-    std::shared_ptr<RasterReader> reader = RasterReader::shared(job.path, job.epsg);
-    if (!reader->ok) {
-      failure = reader->error;
-    } else {
-      tile = reader->read(job.tileRect.translated(-job.shift), job.tileSize);
-      failure = reader->readError;
-    }
-  }
+  // A tile whose read throws is a failed tile: the request still counts it.
+  if (!SemExcecao::executar(
+          [&] {
+            std::shared_ptr<RasterReader> reader = RasterReader::shared(job.path, job.epsg);
+            if (!reader->ok) {
+              failure = reader->error;
+            } else {
+              tile = reader->read(job.tileRect.translated(-job.shift), job.tileSize);
+              failure = reader->readError;
+            }
+          },
+          &failure))
+    tile = QImage();
   if (tile.isNull()) {
     tile = QImage(job.tileSize, QImage::Format_ARGB32_Premultiplied);
     tile.fill(Qt::transparent);
@@ -348,7 +353,7 @@ void CadCanvas::startRasterRenders() {
         job.composition = composition;
         job.failure = failure;
         job.title = r.title.isEmpty() ? r.layer : r.title;
-        pool->start(QRunnable::create([job] { runTile(job); }));
+        pool->start(QRunnable::create([job] { SemExcecao::executar([&job] { runTile(job); }); }));
       }
   }
 }

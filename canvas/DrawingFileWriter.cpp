@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/SemExcecao.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/CadCanvasFileEntities.h"
 #include "canvas/ConfrontanteKinds.h"
@@ -183,10 +184,8 @@ bool writePolylines(W& w, const CadCanvas& c) {
         if (!piece.flushPiece()) ok = false;
       }
     };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads && std::size_t(t) < pieces.size(); ++t) pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool) t.join();
+    SemExcecao::emFios(int(std::min(std::size_t(std::max(1, threads)), pieces.size())),
+                       [&](int) { work(); });
     return pieces;
   };
   std::future<std::vector<QByteArray>> pending = std::async(std::launch::async, layOut, 0);

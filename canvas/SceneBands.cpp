@@ -9,6 +9,7 @@
 #include <atomic>
 #include <thread>
 
+#include "base/SemExcecao.h"
 #include "canvas/CadCanvas.h"
 
 QImage* SceneBands::plainImage(const CadCanvas& c, const QPainter& p, QRect* clip) {
@@ -83,10 +84,7 @@ void SceneBands::paint(QImage& img, int bands, int threads,
       bp.end();
     }
   };
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
-  for (std::thread& t : pool) t.join();
+  SemExcecao::emFios(threads, [&](int) { work(); });
 }
 
 void SceneBands::forSlices(std::size_t n, int threads,
@@ -96,9 +94,8 @@ void SceneBands::forSlices(std::size_t n, int threads,
   // A few thousand small items a thread at least: starting a thread costs about that much.
   const std::size_t parts =
       std::min(std::size_t(std::max(1, threads)), n / std::max<std::size_t>(1, perThread) + 1);
-  std::vector<std::thread> pool;
-  for (std::size_t t = 1; t < parts; ++t)
-    pool.emplace_back([&, t] { fn(n * t / parts, n * (t + 1) / parts); });
-  fn(0, n / parts);
-  for (std::thread& t : pool) t.join();
+  SemExcecao::emFios(int(parts), [&](int k) {
+    const std::size_t t = std::size_t(k);
+    fn(n * t / parts, n * (t + 1) / parts);
+  });
 }

@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include "base/SemExcecao.h"
+
 FilaProcessamento::FilaProcessamento(QObject* parent) : QObject(parent) {
   trabalhador = QThread::create([this] { laco(); });
   trabalhador->setObjectName(QStringLiteral("FilaProcessamento"));
@@ -80,9 +82,17 @@ void FilaProcessamento::laco() {
       fila.pop_front();
       antes = gancho;
     }
-    if (antes) antes(pedido.tipo);
-    std::function<void()> depois = pedido.trabalho ? pedido.trabalho() : std::function<void()>();
-    {
+    // A job that throws hands back its failure instead of a result: nothing leaves the thread.
+    std::function<void()> depois;
+    QString falha;
+    if (!SemExcecao::executar(
+            [&] {
+              if (antes) antes(pedido.tipo);
+              if (pedido.trabalho) depois = pedido.trabalho();
+            },
+            &falha))
+      depois = std::function<void()>();
+    SemExcecao::executar([&] {
       // The job goes back with its result: what it captured (the window's guarded pointer,
       // the project copy) is let go on the GUI thread, after the hand-over under the lock.
       // Posted under the lock too: the event Qt allocates here is freed on the GUI thread
@@ -90,9 +100,9 @@ void FilaProcessamento::laco() {
       // Posted to the queue itself: a queue already gone receives nothing.
       std::lock_guard<std::mutex> bloqueio(trava);
       prontos.push_back(
-          {pedido.tipo, pedido.geracao, std::move(pedido.trabalho), std::move(depois)});
+          {pedido.tipo, pedido.geracao, std::move(pedido.trabalho), std::move(depois), falha});
       QMetaObject::invokeMethod(this, "recolher", Qt::QueuedConnection);
-    }
+    });
   }
 }
 
@@ -102,13 +112,16 @@ void FilaProcessamento::recolher() {
     std::lock_guard<std::mutex> bloqueio(trava);
     lote.swap(prontos);
   }
-  for (const Pronto& p : lote) entregar(p.tipo, p.geracao, p.depois);
+  for (const Pronto& p : lote) entregar(p.tipo, p.geracao, p.depois, p.falha);
 }
 
-void FilaProcessamento::entregar(Tipo tipo, quint64 geracao, const std::function<void()>& depois) {
+void FilaProcessamento::entregar(Tipo tipo, quint64 geracao, const std::function<void()>& depois,
+                                 const QString& falha) {
   const int k = int(tipo);
   // A result counts only when no newer ask of its kind came after it.
-  if (depois && (tipo == Tipo::Arquivo || geracao == ultima[k])) depois();
+  const bool vale = tipo == Tipo::Arquivo || geracao == ultima[k];
+  if (depois && vale) depois();
+  if (!falha.isEmpty() && vale) emit falhou(tipo, falha);
   if (pendentes[k] > 0) --pendentes[k];
   if (ocioso() || tipo == Tipo::Arquivo) emit estadoMudou();
 }

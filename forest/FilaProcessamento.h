@@ -5,6 +5,7 @@
 // wait behind a running job coalesce into one run of the latest copy, and only the newest
 // result of each kind is delivered; file writes are never merged nor dropped.
 #include <QObject>
+#include <QString>
 
 class QThread;
 
@@ -43,6 +44,9 @@ class FilaProcessamento : public QObject {
  signals:
   // Work became outstanding or the last of it was delivered, or a file job began or ended.
   void estadoMudou();
+  // A job threw instead of handing back its result ("memória insuficiente", ...); on the GUI
+  // thread, in place of that result.
+  void falhou(FilaProcessamento::Tipo tipo, const QString& porque);
 
  private:
   struct Pedido {
@@ -55,12 +59,14 @@ class FilaProcessamento : public QObject {
     quint64 geracao;
     Trabalho trabalho;
     std::function<void()> depois;
+    QString falha;  // the job threw: why, in Portuguese
   };
   void laco();
   // On the GUI thread: delivers what the worker finished. Invoked by name: the posted
   // call then holds nothing the worker built, so only the lock orders the hand-over.
   Q_INVOKABLE void recolher();
-  void entregar(Tipo tipo, quint64 geracao, const std::function<void()>& depois);
+  void entregar(Tipo tipo, quint64 geracao, const std::function<void()>& depois,
+                const QString& falha = QString());
 
   // GUI-thread state: asks not yet delivered and the newest ask of each kind.
   int pendentes[3] = {0, 0, 0};

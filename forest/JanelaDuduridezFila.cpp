@@ -59,6 +59,15 @@ void JanelaDuduridez::montarFila() {
     barraOcupado->show();
   });
   connect(fila, &FilaProcessamento::estadoMudou, this, [this] { estadoFila(); });
+  connect(fila, &FilaProcessamento::falhou, this,
+          [this](FilaProcessamento::Tipo tipo, const QString& porque) {
+            const QString o = tipo == FilaProcessamento::Tipo::Arquivo
+                                  ? QStringLiteral("gravar o arquivo")
+                              : tipo == FilaProcessamento::Tipo::Orcamento
+                                  ? QStringLiteral("calcular o orçamento")
+                                  : QStringLiteral("processar o inventário");
+            mensagem(QStringLiteral("Não foi possível %1: %2.").arg(o, porque), true);
+          });
 }
 
 void JanelaDuduridez::estadoFila() {

@@ -5,6 +5,7 @@
 #include <QRunnable>
 #include <QThreadPool>
 
+#include "base/SemExcecao.h"
 #include "forest/MapaDuduridez.h"
 #include "raster/RasterReader.h"
 
@@ -22,19 +23,20 @@ void MapaDuduridez::pedirFundo() {
   correndo->fetch_add(1);
   QThreadPool::globalInstance()->start(
       [eu, contador, correndo, g, fonte, codigo, rect, tamanho] {
-        if (contador->load() == g) {
-          QImage img;
-          {
+        // An image that cannot be read (memory) is none: the map stays without it.
+        SemExcecao::executar([&] {
+          if (contador->load() != g) return;
+          const QImage img = SemExcecao::valor([&] {
             std::shared_ptr<RasterReader> leitor = RasterReader::shared(fonte, codigo);
-            if (leitor && leitor->ok) img = leitor->read(rect, tamanho);
-          }
+            return leitor && leitor->ok ? leitor->read(rect, tamanho) : QImage();
+          });
           QMetaObject::invokeMethod(
               QCoreApplication::instance(),
               [eu, contador, g, img, rect] {
                 if (eu && contador->load() == g) eu->receberFundo(g, img, rect);
               },
               Qt::QueuedConnection);
-        }
+        });
         correndo->fetch_sub(1);
       },
       0);

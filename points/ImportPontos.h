@@ -131,6 +131,9 @@ struct Ponto {
 struct Resultado {
   std::vector<Ponto> pontos;
   int ignoradas = 0;
+  // Rows refused because an elevation or sigma cell holds a value no number holds (nan, inf,
+  // 1e999): never taken with 0 in its place.
+  int naoFinitas = 0;
   QStringList repetidos;
   int flutuantes = 0;
   bool trocados = false;

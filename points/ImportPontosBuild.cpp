@@ -15,12 +15,29 @@
 
 namespace ImportPontos {
 
+namespace {
+// A cell as a number: NaN where it holds none, infinity where it holds a value no double
+// holds (nan, inf, 1e999), which is refused, never read as 0.
+double valorDe(Vista v, bool latin1, bool virgula) {
+  double x = 0;
+  switch (lerNumero(v, latin1, virgula, &x)) {
+    case Leitura::Numero:
+      return x;
+    case Leitura::NaoFinito:
+      return std::numeric_limits<double>::infinity();
+    case Leitura::NaoNumero:
+      break;
+  }
+  return std::numeric_limits<double>::quiet_NaN();
+}
+}  // namespace
+
 struct ColunasLidas::Dados {
   std::shared_ptr<const Celulas> c;
   bool virgula = false;
   size_t linhas = 0;
   int colunas = 0;
-  std::vector<std::vector<double>> numeros;  // per column; NaN: no number
+  std::vector<std::vector<double>> numeros;  // per column; NaN: no number; inf: nan, inf, 1e999
   std::vector<char> numerosLidos;
   std::vector<std::vector<QString>> textos;  // per column, the cells' texts
   std::vector<char> textosLidos;
@@ -34,12 +51,7 @@ struct ColunasLidas::Dados {
     if (!numerosLidos[size_t(col)]) {
       std::vector<double>& v = numeros[size_t(col)];
       v.resize(linhas);
-      for (size_t r = 0; r < linhas; ++r) {
-        double x = 0;
-        v[r] = numero(c->vista(r, col), c->latin1, virgula, &x)
-                   ? x
-                   : std::numeric_limits<double>::quiet_NaN();
-      }
+      for (size_t r = 0; r < linhas; ++r) v[r] = valorDe(c->vista(r, col), c->latin1, virgula);
       numerosLidos[size_t(col)] = 1;
     }
     return numeros[size_t(col)];
@@ -177,8 +189,8 @@ struct DasCelulas {
   mutable QHash<QString, char> fixos;  // status words repeat: each judged once
   double num(int col, size_t i) const {
     if (col < 0 || col >= c.colunas) return 0.0;
-    double x = 0;
-    return numero(c.vista(i, col), c.latin1, virgula, &x) ? x : 0.0;
+    const double x = valorDe(c.vista(i, col), c.latin1, virgula);
+    return std::isnan(x) ? 0.0 : x;
   }
   QString txt(int col, size_t i) const {
     const Vista k = c.vista(i, col);
@@ -265,13 +277,20 @@ void construir(Resultado& r, size_t linhas, bool planar, int fuso, const Fonte& 
       continue;
     }
     Ponto p;
-    p.linha = int(i) + 1;
-    p.e = x;
-    p.n = y;
     p.z = f.cota(i);
     p.sigmaX = f.sigmaX(i);
     p.sigmaY = f.sigmaY(i);
     p.sigmaZ = f.sigmaZ(i);
+    // An elevation or sigma of nan, inf or 1e999 is no value the point can carry: the row is
+    // refused and counted, never taken with a 0 in its place.
+    if (!std::isfinite(p.z) || !std::isfinite(p.sigmaX) || !std::isfinite(p.sigmaY) ||
+        !std::isfinite(p.sigmaZ)) {
+      ++r.naoFinitas;
+      continue;
+    }
+    p.linha = int(i) + 1;
+    p.e = x;
+    p.n = y;
     if (f.temNome()) {
       QString nome = f.nome(i);
       if (nome.size() >= 2 && nome.front() == QLatin1Char('"') && nome.back() == QLatin1Char('"'))

@@ -111,5 +111,9 @@ inline Vista aparar(Vista v, bool latin1) {
 
 // ImportPontos::numero over a cell's bytes.
 bool numero(Vista v, bool latin1, bool virgula, double* valor);
+// The same reading, telling a value no double holds (nan, inf, infinity, 1e999) from a cell
+// that holds no number at all.
+enum class Leitura { Numero, NaoFinito, NaoNumero };
+Leitura lerNumero(Vista v, bool latin1, bool virgula, double* valor);
 
 }  // namespace ImportPontos

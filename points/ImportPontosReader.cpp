@@ -287,9 +287,41 @@ bool decimalCom(Vista v, char marca) {
   return p > d && p == e;
 }
 
+// Whether `b`..`e` (a sign already taken) is a value no double holds as a number: "nan",
+// "inf", "infinity" in any case, or digits whose magnitude passes the double range.
+bool semValorFinito(const char* b, const char* e) {
+  QByteArray w(b, int(e - b));
+  w = w.toLower();
+  if (w == "nan" || w == "inf" || w == "infinity" || (w.startsWith("nan(") && w.endsWith(')')))
+    return true;
+  // The power of ten of the first significant digit, plus the exponent: past 308 overflows.
+  qint64 potencia = 0;
+  bool ponto = false, significativo = false;
+  const char* p = b;
+  for (; p < e && ((*p >= '0' && *p <= '9') || *p == '.'); ++p) {
+    if (*p == '.') {
+      ponto = true;
+    } else if (*p != '0' || significativo) {
+      if (!significativo) significativo = true;
+      if (!ponto) ++potencia;
+    } else if (ponto) {
+      --potencia;
+    }
+  }
+  if (!significativo || p >= e || (*p != 'e' && *p != 'E')) return false;
+  ++p;
+  const bool negativo = p < e && *p == '-';
+  if (p < e && (*p == '-' || *p == '+')) ++p;
+  qint64 expoente = 0;
+  for (; p < e && *p >= '0' && *p <= '9'; ++p)
+    expoente = qMin<qint64>(expoente * 10 + (*p - '0'), 1 << 30);
+  return p == e && potencia + (negativo ? -expoente : expoente) > 309;
+}
+
 // The text of a number as the C locale reads it: ASCII in `buf`, U+2212 as "-", at most
-// 120 characters; false for anything else.
-bool converter(const char* buf, int n, bool virgula, double* valor) {
+// 120 characters; false for anything else, with `naoFinito` (optional) set for a value no
+// double holds (nan, inf, 1e999).
+bool converter(const char* buf, int n, bool virgula, double* valor, bool* naoFinito = nullptr) {
   bool hasPoint = false, hasComma = false;
   for (int i = 0; i < n; ++i) {
     hasPoint |= buf[i] == '.';
@@ -313,6 +345,7 @@ bool converter(const char* buf, int n, bool virgula, double* valor) {
   const char* e = out + m;
   if (b < e && *b == '+') ++b;  // the C locale takes a leading plus too
   if (b < e && (*b == '+' || *b == '-') && b != out) return false;
+  if (naoFinito) *naoFinito = semValorFinito(b < e && *b == '-' ? b + 1 : b, e);
   // Digits, point, exponent only: no "inf", "nan" or hexadecimal.
   for (const char* p = b; p < e; ++p) {
     const char c = *p;
@@ -358,13 +391,17 @@ bool converter(const char* buf, int n, bool virgula, double* valor) {
 }  // namespace
 
 bool numero(Vista v, bool latin1, bool virgula, double* valor) {
+  return lerNumero(v, latin1, virgula, valor) == Leitura::Numero;
+}
+
+Leitura lerNumero(Vista v, bool latin1, bool virgula, double* valor) {
   v = aparar(v, latin1);
   if (v.n >= 2 && v.p[0] == '"' && v.p[v.n - 1] == '"') v = aparar({v.p + 1, v.n - 2}, latin1);
-  if (v.n == 0) return false;
+  if (v.n == 0) return Leitura::NaoNumero;
   char buf[128];
   int n = 0;
   for (qsizetype i = 0; i < v.n; ++i) {
-    if (n > 120) return false;
+    if (n > 120) return Leitura::NaoNumero;
     const unsigned char c = static_cast<unsigned char>(v.p[i]);
     if (c < 0x80) {
       buf[n++] = char(c);
@@ -373,11 +410,13 @@ bool numero(Vista v, bool latin1, bool virgula, double* valor) {
       buf[n++] = '-';  // U+2212 MINUS SIGN
       i += 2;
     } else {
-      return false;
+      return Leitura::NaoNumero;
     }
   }
-  if (n > 120) return false;
-  return converter(buf, n, virgula, valor);
+  if (n > 120) return Leitura::NaoNumero;
+  bool naoFinito = false;
+  if (converter(buf, n, virgula, valor, &naoFinito)) return Leitura::Numero;
+  return naoFinito ? Leitura::NaoFinito : Leitura::NaoNumero;
 }
 
 bool numero(QString texto, bool virgula, double* valor) {

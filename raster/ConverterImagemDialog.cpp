@@ -25,6 +25,7 @@
 #include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/MrvdFile.h"
+#include "base/SemExcecao.h"
 #include "raster/Gdal.h"
 #include "raster/ImagemDoAux.h"
 #include "raster/RasterReader.h"
@@ -529,11 +530,17 @@ bool ConverterImagemDialog::converter() {
   const bool pir = piramides_->isChecked();
   QThreadPool::globalInstance()->start([estado, cancel, src, dst, m, pir] {
     QString erro;
-    const bool ok = Gdal::converterParaGeoTiff(
-        src, dst, m, pir,
-        [estado, cancel](double f) {
-          estado->progresso.store(int(f * 1000));
-          return !cancel->load();
+    bool ok = false;
+    // The dialog waits for `feito`: what the conversion throws ends it as a failure.
+    SemExcecao::executar(
+        [&] {
+          ok = Gdal::converterParaGeoTiff(
+              src, dst, m, pir,
+              [estado, cancel](double f) {
+                estado->progresso.store(int(f * 1000));
+                return !cancel->load();
+              },
+              &erro);
         },
         &erro);
     estado->erro = erro;

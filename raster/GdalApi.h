@@ -138,12 +138,13 @@ class RasterStaging;
 namespace GdalFiles {
 // Closes a dataset that was written to; false when GDAL reported a failure on the way (the
 // disk full, a size limit), with `error` (optional) the sentence for `destination`.
-bool closeWritten(GDALDatasetH dataset, const QString& destination, const RasterStaging& staging,
-                  QString* error);
-// False, with the sentence for `destination`, when what GDAL wrote in the staging folder was
-// cut short though GDAL said nothing.
+bool closeWritten(GDALDatasetH dataset, const QString& destination, QString* error);
+// False, with the sentence for `destination`, when the image GDAL wrote in the staging folder
+// (and its overviews) lacks a block its own directory lists, though GDAL said nothing on this
+// thread.
 bool whole(const RasterStaging& staging, const QString& destination, QString* error);
-// The sentence of a write of `destination` cut short, with its Portuguese cause when known.
+// The sentence of a write of `destination` cut short, with its Portuguese cause when known
+// (else "a gravação não terminou"), and " O arquivo anterior foi mantido." when there was one.
 QString cutWrite(const QString& destination, const QString& cause);
 // Builds the overviews of the image written at the staging's path, beside it. A cancel keeps
 // the image without them; a build that fails (the disk full) fails the whole write.

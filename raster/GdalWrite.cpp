@@ -15,6 +15,7 @@
 #include "raster/Gdal.h"
 #include "raster/GdalApi.h"
 #include "raster/GdalTesting.h"
+#include "raster/GdalWriteCheck.h"
 #include "raster/RasterStaging.h"
 
 namespace {
@@ -31,27 +32,30 @@ bool fail(QString* error, const QString& m) {
   return false;
 }
 
-// Whether GDAL reported a failure since the last CPLErrorReset of this thread.
-bool gdalFailed() {
-  return api().CPLGetLastErrorType() >= GdalC::CE_Failure;
+// Why a write step failed: the cause its failures tell, else GDAL's first message.
+QString whyOf(const GdalWriteErrors& errors) {
+  const QString cause = errors.cause();
+  return cause.isEmpty() ? errors.message() : cause;
 }
 
-// Closes a dataset that was written to: blocks still in GDAL's cache reach the file here,
-// and a failure to write them shows only in the error state. False when something was lost.
-bool closeWritten(GDALDatasetH ds) {
-  GdalApi& a = api();
-  a.CPLErrorReset();
-  a.GDALClose(ds);
-  return !gdalFailed();
+// Closes a dataset that was written to: blocks still in GDAL's cache reach the file here.
+// False, with `why`, when a failure was reported on the way.
+bool closeWritten(GDALDatasetH ds, QString* why = nullptr) {
+  const GdalWriteErrors errors;
+  api().GDALClose(ds);
+  if (!errors.failed()) return true;
+  if (why) *why = whyOf(errors);
+  return false;
 }
 
-// The message of a write the disk (or a size limit) cut short; the old file is untouched.
-// `cause` is the Portuguese cause when it is known, else GDAL's message says what it can.
+// The message of a write cut short; whatever was at the destination is untouched.
 QString cutWrite(const QString& dest, const QString& cause) {
-  const QString why = cause.isEmpty() ? lastError() : cause;
-  return QStringLiteral("Não foi possível gravar “%1”: %2. O arquivo anterior foi mantido.")
-      .arg(QDir::toNativeSeparators(dest),
-           why.isEmpty() ? QStringLiteral("a gravação não terminou") : why);
+  const QFileInfo old(dest);
+  return QStringLiteral("Não foi possível gravar “%1”: %2.")
+             .arg(QDir::toNativeSeparators(dest),
+                  cause.isEmpty() ? QStringLiteral("a gravação não terminou") : cause) +
+         (old.exists() || old.isSymLink() ? QStringLiteral(" O arquivo anterior foi mantido.")
+                                          : QString());
 }
 
 QString cannotCreate(const QString& dest, const QString& why) {
@@ -111,9 +115,8 @@ class OneThread {
 };
 
 // Builds the overviews of the raster GDAL knows as `path` into its external overview file;
-// `err` is the errno just after a failure, `message` GDAL's.
-Overviews overviewsAt(const QString& path, const Gdal::Progress& progress, QString* message,
-                      int* err);
+// `message` says why it failed (the cause, else GDAL's words).
+Overviews overviewsAt(const QString& path, const Gdal::Progress& progress, QString* message);
 
 QList<int> overviewFactors(int m) {
   QList<int> f{2};
@@ -158,10 +161,10 @@ struct WriteFormat {
   int bytesPerSample;
 };
 
-bool writeTiled(const QString& path, const QRectF& area, double res, int epsg,
-                const WriteFormat& fmt,
-                const std::function<bool(int, int, int, int, const QRectF&, GDALDatasetH)>& chunk,
-                const Gdal::Progress& progress, QString* error) {
+bool writeTiled(
+    const QString& path, const QRectF& area, double res, int epsg, const WriteFormat& fmt,
+    const std::function<bool(int, int, int, int, const QRectF&, GDALDatasetH, QString*)>& chunk,
+    const Gdal::Progress& progress, QString* error) {
   if (!loadApi(error)) return false;
   GdalApi& a = api();
   const double wd = std::ceil(area.width() / res), hd = std::ceil(area.height() / res);
@@ -200,11 +203,10 @@ bool writeTiled(const QString& path, const QRectF& area, double res, int epsg,
     for (int x0 = 0; x0 < W; x0 += step) {
       const int N = std::min(step, W - x0), J = std::min(step, H - y0);
       const QRectF world(area.x() + x0 * res, gt[3] - (y0 + J) * res, N * res, J * res);
-      if (!chunk(x0, y0, N, J, world, ds)) {
-        const int err = errno;
-        const QString m = cutWrite(dest, stage.cause(err));
+      QString why;
+      if (!chunk(x0, y0, N, J, world, ds, &why)) {
         a.GDALClose(ds);
-        return fail(error, m);
+        return fail(error, cutWrite(dest, why));
       }
       ++k;
       if (!progress(double(k) * 0.85 / double(count))) {
@@ -213,7 +215,7 @@ bool writeTiled(const QString& path, const QRectF& area, double res, int epsg,
       }
     }
   }
-  if (!closeWritten(ds)) return fail(error, cutWrite(dest, stage.cause(errno)));
+  if (!closeWritten(ds, &why)) return fail(error, cutWrite(dest, why));
   if (!GdalFiles::whole(stage, dest, error)) return false;
   const Gdal::Progress ov = [&progress](double f) { return progress(0.85 + 0.15 * f); };
   return GdalFiles::addOverviews(stage, dest, ov, error) && stage.publish(true, error);
@@ -221,27 +223,26 @@ bool writeTiled(const QString& path, const QRectF& area, double res, int epsg,
 }  // namespace
 
 namespace GdalFiles {
-bool closeWritten(GDALDatasetH dataset, const QString& destination, const RasterStaging& staging,
-                  QString* error) {
-  if (::closeWritten(dataset)) return true;
-  const int err = errno;
-  if (error) *error = cutWrite(destination, staging.cause(err));
+bool closeWritten(GDALDatasetH dataset, const QString& destination, QString* error) {
+  QString why;
+  if (::closeWritten(dataset, &why)) return true;
+  if (error) *error = cutWrite(destination, why);
   return false;
 }
 QString cutWrite(const QString& destination, const QString& cause) {
   return ::cutWrite(destination, cause);
 }
 bool whole(const RasterStaging& staging, const QString& destination, QString* error) {
-  // GDAL does not report every write the disk refused (overviews of floats cut by a full
-  // disk close without an error): a disk left full, or a file at the size limit, tells.
-  const QString cause = staging.cause(0);
-  return cause.isEmpty() || fail(error, cutWrite(destination, cause));
+  // A failure GDAL reported on another thread never reaches this one: the file's own
+  // directory tells whether every block it lists was written.
+  QString why;
+  return GdalWriteCheck::blocksWhole(staging.path(), true, &why) ||
+         fail(error, cutWrite(destination, why));
 }
 bool addOverviews(RasterStaging& staging, const QString& destination,
                   const Gdal::Progress& progress, QString* error) {
   QString message;
-  int err = 0;
-  switch (overviewsAt(staging.path(), progress, &message, &err)) {
+  switch (overviewsAt(staging.path(), progress, &message)) {
     case Overviews::Built:
       return whole(staging, destination, error);
     case Overviews::None:
@@ -254,8 +255,7 @@ bool addOverviews(RasterStaging& staging, const QString& destination,
       break;
   }
   // Overviews cut by the disk would show blank when zoomed out: the whole set fails.
-  const QString cause = staging.cause(err);
-  return fail(error, cutWrite(destination, cause.isEmpty() ? message : cause));
+  return fail(error, cutWrite(destination, message));
 }
 }  // namespace GdalFiles
 
@@ -269,7 +269,8 @@ namespace Gdal {
 
 bool writeGeoTiff(const QString& path, const QRectF& area, double res, int epsg,
                   const RenderFn& render, const Progress& progress, QString* error) {
-  auto chunk = [&](int x0, int y0, int N, int J, const QRectF& world, GDALDatasetH ds) {
+  auto chunk = [&](int x0, int y0, int N, int J, const QRectF& world, GDALDatasetH ds,
+                   QString* why) {
     QImage img = render(world, QSize(N, J));
     if (img.size() != QSize(N, J)) {
       img = QImage(N, J, QImage::Format_RGBA8888);
@@ -278,18 +279,22 @@ bool writeGeoTiff(const QString& path, const QRectF& area, double res, int epsg,
       img = img.convertToFormat(QImage::Format_RGBA8888);
     }
     int map[4] = {1, 2, 3, 4};
-    api().CPLErrorReset();
-    return api().GDALDatasetRasterIOEx(ds, GdalC::GF_Write, x0, y0, N, J, img.bits(), N, J,
-                                       GdalC::GDT_Byte, 4, map, 4, img.bytesPerLine(), 1,
-                                       nullptr) == GdalC::CE_None &&
-           !gdalFailed();
+    const GdalWriteErrors errors;
+    if (api().GDALDatasetRasterIOEx(ds, GdalC::GF_Write, x0, y0, N, J, img.bits(), N, J,
+                                    GdalC::GDT_Byte, 4, map, 4, img.bytesPerLine(), 1,
+                                    nullptr) == GdalC::CE_None &&
+        !errors.failed())
+      return true;
+    *why = whyOf(errors);
+    return false;
   };
   return writeTiled(path, area, res, epsg, {4, GdalC::GDT_Byte, "2", 1}, chunk, progress, error);
 }
 
 bool writeGeoTiffFloat(const QString& path, const QRectF& area, double res, int epsg,
                        const SampleFn& sample, const Progress& progress, QString* error) {
-  auto chunk = [&](int x0, int y0, int N, int J, const QRectF& world, GDALDatasetH ds) {
+  auto chunk = [&](int x0, int y0, int N, int J, const QRectF& world, GDALDatasetH ds,
+                   QString* why) {
     std::vector<float> v = sample(world, QSize(N, J));
     if (v.size() != size_t(N) * size_t(J))
       v.assign(size_t(N) * size_t(J), -9999.0f);
@@ -297,11 +302,14 @@ bool writeGeoTiffFloat(const QString& path, const QRectF& area, double res, int 
       for (float& f : v)
         if (std::isnan(f)) f = -9999.0f;
     int map[1] = {1};
-    api().CPLErrorReset();
-    return api().GDALDatasetRasterIOEx(ds, GdalC::GF_Write, x0, y0, N, J, v.data(), N, J,
-                                       GdalC::GDT_Float32, 1, map, 4, qint64(N) * 4, 4,
-                                       nullptr) == GdalC::CE_None &&
-           !gdalFailed();
+    const GdalWriteErrors errors;
+    if (api().GDALDatasetRasterIOEx(ds, GdalC::GF_Write, x0, y0, N, J, v.data(), N, J,
+                                    GdalC::GDT_Float32, 1, map, 4, qint64(N) * 4, 4,
+                                    nullptr) == GdalC::CE_None &&
+        !errors.failed())
+      return true;
+    *why = whyOf(errors);
+    return false;
   };
   return writeTiled(path, area, res, epsg, {1, GdalC::GDT_Float32, "3", 4}, chunk, progress, error);
 }
@@ -309,14 +317,12 @@ bool writeGeoTiffFloat(const QString& path, const QRectF& area, double res, int 
 }  // namespace Gdal
 
 namespace {
-Overviews overviewsAt(const QString& path, const Gdal::Progress& progress, QString* message,
-                      int* err) {
+Overviews overviewsAt(const QString& path, const Gdal::Progress& progress, QString* message) {
   GdalApi& a = api();
   const OneThread single;
   const QByteArray name = path.toUtf8();
   GDALDatasetH ds = a.GDALOpen(name.constData(), GdalC::GA_ReadOnly);
   if (!ds) {
-    *err = errno;
     *message = lastError();
     return Overviews::Failed;
   }
@@ -333,21 +339,25 @@ Overviews overviewsAt(const QString& path, const Gdal::Progress& progress, QStri
     QMutexLocker lock(&overviewMutex());
     a.CPLSetConfigOption("COMPRESS_OVERVIEW", "DEFLATE");
     OvContext ctx{progress};
-    a.CPLErrorReset();
+    const GdalWriteErrors errors;
     ok = a.GDALBuildOverviews(ds, "AVERAGE", int(f.size()), f.constData(), 0, nullptr, ovProgress,
                               &ctx);
-    *err = errno;
     a.CPLSetConfigOption("COMPRESS_OVERVIEW", nullptr);
     cancelled = ctx.cancelled;
+    // GDAL may answer success for a build whose writes failed, and clear its error state
+    // before it returns: the failures it reported on the way tell.
+    if (errors.failed()) {
+      ok = GdalC::CE_Failure;
+      *message = whyOf(errors);
+    } else if (ok != GdalC::CE_None) {
+      *message = lastError();
+    }
   }
-  // GDAL may answer success for a build whose writes failed: its error state tells.
-  if (ok == GdalC::CE_None && gdalFailed()) ok = GdalC::CE_Failure;
-  if (ok != GdalC::CE_None) *message = lastError();
   // The overview file is written as the dataset closes: a cut one is a failed build.
-  if (!closeWritten(ds) && ok == GdalC::CE_None) {
+  QString why;
+  if (!closeWritten(ds, &why) && ok == GdalC::CE_None) {
     ok = GdalC::CE_Failure;
-    *err = errno;
-    *message = lastError();
+    *message = why;
   }
   if (cancelled) return Overviews::Cancelled;
   return ok == GdalC::CE_None ? Overviews::Built : Overviews::Failed;
@@ -358,12 +368,6 @@ bool buildRasterOverviews(const QString& path, const Gdal::Progress& progress, Q
   if (!loadApi(error)) return false;
   GdalApi& a = api();
   const QString abs = QFileInfo(path).absoluteFilePath();
-  {
-    const QByteArray name = abs.toUtf8();
-    GDALDatasetH ds = a.GDALOpen(name.constData(), GdalC::GA_ReadOnly);
-    if (!ds) return fail(error, lastError());
-    a.GDALClose(ds);
-  }
   // Built in the private folder beside the image, the overview file takes the place of the
   // old one only when whole: a cut build leaves the old one, or none, as it was.
   const QString ovr = QDir::toNativeSeparators(abs + QStringLiteral(".ovr"));
@@ -385,13 +389,21 @@ bool buildRasterOverviews(const QString& path, const Gdal::Progress& progress, Q
     if (!away->showExisting(&why, abs)) return failed(why);
   }
   RasterStaging& built = away ? *away : stage;
+  {
+    // Opened as the staging shows it: the very file checked to be a regular one, never a FIFO
+    // put at its name since, which GDAL would wait on.
+    const QByteArray name = built.path().toUtf8();
+    GDALDatasetH ds = a.GDALOpen(name.constData(), GdalC::GA_ReadOnly);
+    if (!ds) return fail(error, lastError());
+    a.GDALClose(ds);
+  }
   QString message;
-  int err = 0;
-  switch (overviewsAt(built.path(), progress, &message, &err)) {
+  switch (overviewsAt(built.path(), progress, &message)) {
     case Overviews::None:
       return true;
     case Overviews::Built:
-      if (!built.cause(0).isEmpty()) break;  // cut without GDAL saying so
+      // What another thread of GDAL's lost shows in the overview file's own directory.
+      if (!GdalWriteCheck::blocksWhole(built.path(), false, &message)) break;
       if (away && !stage.adopt(*away, ".ovr", &why)) return failed(why);
       return stage.publish(false, error);
     case Overviews::Cancelled:
@@ -399,10 +411,7 @@ bool buildRasterOverviews(const QString& path, const Gdal::Progress& progress, Q
     case Overviews::Failed:
       break;
   }
-  const QString cause = built.cause(err);
-  return failed(!cause.isEmpty()     ? cause
-                : !message.isEmpty() ? message
-                                     : QStringLiteral("a gravação não terminou"));
+  return failed(!message.isEmpty() ? message : QStringLiteral("a gravação não terminou"));
 }
 
 namespace Gdal {
@@ -527,24 +536,30 @@ bool converterParaGeoTiff(const QString& source, const QString& destination, int
   }
   const QByteArray outName = stage.path().toUtf8();
   int usage = 0;
-  a.CPLErrorReset();
-  GDALDatasetH out = t.GDALTranslate(outName.constData(), in, opts, &usage);
+  GDALDatasetH out = nullptr;
+  QString cause, m;
+  bool failed = false;
+  {
+    const GdalWriteErrors errors;
+    a.CPLErrorReset();
+    out = t.GDALTranslate(outName.constData(), in, opts, &usage);
+    failed = errors.failed();
+    cause = errors.cause();
+    m = out ? whyOf(errors) : lastError();
+  }
+  t.GDALTranslateOptionsFree(opts);
   if (!out) {
-    const int err = errno;
-    const QString m = lastError();
-    t.GDALTranslateOptionsFree(opts);
     a.GDALClose(in);
     if (span.cancelled) return fail(error, QStringLiteral("Conversão cancelada."));
-    const QString cause = stage.cause(err);
     if (!cause.isEmpty()) return fail(error, cutWrite(dest, cause));
     return fail(error, QStringLiteral("A conversão falhou: ") +
                            (m.isEmpty() ? QStringLiteral("erro desconhecido da GDAL") : m));
   }
-  t.GDALTranslateOptionsFree(opts);
-  const bool closed = closeWritten(out);
-  const QString cut = closed ? QString() : cutWrite(dest, stage.cause(errno));
+  const bool closed = closeWritten(out, &why);
   a.GDALClose(in);
-  if (!closed) return fail(error, cut);
+  // A conversion that reported a failure on the way and still gave a dataset is cut.
+  if (failed) return fail(error, cutWrite(dest, m));
+  if (!closed) return fail(error, cutWrite(dest, why));
   if (!GdalFiles::whole(stage, dest, error)) return false;
 
   if (laterPyramids) {
@@ -569,19 +584,25 @@ bool converterParaGeoTiff(const QString& source, const QString& destination, int
       } else {
         a.CPLSetConfigOption("COMPRESS_OVERVIEW", "DEFLATE");
       }
-      ok = a.GDALBuildOverviews(up, "AVERAGE", int(f.size()), f.constData(), 0, nullptr,
-                                convProgress, &ov);
-      int err = errno;
-      msg = lastError();
-      if (!closeWritten(up) && ok == GdalC::CE_None) {
-        ok = GdalC::CE_Failure;
-        err = errno;
-        msg = lastError();
+      {
+        const GdalWriteErrors errors;
+        ok = a.GDALBuildOverviews(up, "AVERAGE", int(f.size()), f.constData(), 0, nullptr,
+                                  convProgress, &ov);
+        if (errors.failed()) {
+          ok = GdalC::CE_Failure;
+          msg = whyOf(errors);
+        } else if (ok != GdalC::CE_None) {
+          msg = lastError();
+        }
       }
-      if (ok == GdalC::CE_None && !stage.cause(0).isEmpty()) ok = GdalC::CE_Failure;
-      if (ok != GdalC::CE_None) {
-        const QString cause = stage.cause(err);
-        if (!cause.isEmpty()) msg = cause;
+      QString why;
+      if (!closeWritten(up, &why) && ok == GdalC::CE_None) {
+        ok = GdalC::CE_Failure;
+        msg = why;
+      }
+      if (ok == GdalC::CE_None && !GdalWriteCheck::blocksWhole(stage.path(), true, &why)) {
+        ok = GdalC::CE_Failure;
+        msg = why;
       }
       a.CPLSetConfigOption("COMPRESS_OVERVIEW", nullptr);
       a.CPLSetConfigOption("PHOTOMETRIC_OVERVIEW", nullptr);

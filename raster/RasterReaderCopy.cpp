@@ -8,6 +8,7 @@
 
 #include "raster/Gdal.h"
 #include "raster/GdalApi.h"
+#include "raster/GdalWriteCheck.h"
 #include "raster/RasterReader.h"
 #include "raster/RasterReaderInternals.h"
 #include "raster/RasterStaging.h"
@@ -127,19 +128,23 @@ bool RasterReader::writeGeoTiff(const QString& path, const QRectF& area, double 
   const QByteArray name = stage.path().toUtf8();
   int usage = 0;
   GDALDatasetH src = source;
-  a.CPLErrorReset();
-  GDALDatasetH out = a.GDALWarp(name.constData(), nullptr, 1, &src, opts, &usage);
-  const int err = errno;
-  a.GDALWarpAppOptionsFree(opts);
-  QString message = lastError();
-  if (!out) {
-    const QString cause = stage.cause(err);
-    if (!cause.isEmpty()) message = GdalFiles::cutWrite(dest, cause);
+  GDALDatasetH out = nullptr;
+  QString message, diskCause;
+  {
+    // The warp reads the source too (an online one may fail a tile): only a failure that
+    // names the disk's cause is the write's own.
+    const GdalWriteErrors errors;
+    a.CPLErrorReset();
+    out = a.GDALWarp(name.constData(), nullptr, 1, &src, opts, &usage);
+    message = lastError();
+    diskCause = errors.cause();
   }
+  a.GDALWarpAppOptionsFree(opts);
+  if (!diskCause.isEmpty()) message = GdalFiles::cutWrite(dest, diskCause);
   // What the warp left in GDAL's cache is written at the close; a cut file is no copy.
-  const bool closed = !out || GdalFiles::closeWritten(out, dest, stage, &message);
+  const bool closed = !out || GdalFiles::closeWritten(out, dest, &message);
   turn.release();
-  if (!out || !closed || span.stopped)
+  if (!out || !closed || !diskCause.isEmpty() || span.stopped)
     return fail(span.stopped        ? QStringLiteral("Cancelado.")
                 : message.isEmpty() ? QStringLiteral("falha na leitura")
                                     : message);

@@ -8,13 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <atomic>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/resource.h>
+#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,6 +63,73 @@ bool regularOfOurs(int dirFd, const QByteArray& name) {
          st.st_uid == geteuid();
 }
 
+// Whether the name exists and belongs to another account (a link's own owner counts).
+bool ofAnother(int dirFd, const QByteArray& name) {
+  struct stat st;
+  return fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid != geteuid();
+}
+
+// The names in a folder, "." and ".." left out; empty when it cannot be listed.
+std::vector<QByteArray> namesIn(int dirFd) {
+  std::vector<QByteArray> names;
+  const int fd = dup(dirFd);
+  DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
+  if (!d) {
+    if (fd >= 0) ::close(fd);
+    return names;
+  }
+  rewinddir(d);  // the copy shares its position with the descriptor's last listing
+  while (dirent* e = readdir(d))
+    if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+      names.emplace_back(e->d_name);
+  closedir(d);
+  return names;
+}
+
+bool sameEntry(int dirFd, const QByteArray& name, const struct stat& held) {
+  struct stat st;
+  return fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         st.st_dev == held.st_dev && st.st_ino == held.st_ino;
+}
+
+// The folders a killed write of `leaf` left in `parentFd` (named as this class names them),
+// removed when they are this account's, held by no writer's lock and hold nothing but the
+// pieces of a write: the image, what GDAL made beside it, the destination's old sidecars
+// (put back where their name is free). A folder that fails any of these stays.
+void removeStale(int parentFd, const QByteArray& stem, const QByteArray& leaf) {
+  for (const QByteArray& name : namesIn(parentFd)) {
+    if (!name.startsWith(stem)) continue;
+    const QByteArray tag = name.mid(stem.size());
+    // A 64-bit random number in base 36: 8 to 13 of [0-9a-z] in practice.
+    if (tag.size() < 8 || tag.size() > 13) continue;
+    if (!std::all_of(tag.cbegin(), tag.cend(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }))
+      continue;
+    const int fd =
+        openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    // A living writer holds its folder's lock; where locks are not kept nothing is removed.
+    const bool stale = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+                       flock(fd, LOCK_EX | LOCK_NB) == 0 && sameEntry(parentFd, name, st);
+    const std::vector<QByteArray> inside = stale ? namesIn(fd) : std::vector<QByteArray>();
+    const bool pieces = stale && std::all_of(inside.cbegin(), inside.cend(), [&](const auto& n) {
+                          return n.startsWith(leaf) || n.startsWith(keptName(leaf));
+                        });
+    if (pieces) {
+      for (const QByteArray& n : inside) {
+        const QByteArray back = n.mid(keptName(QByteArray()).size());
+        if (n.startsWith(keptName(leaf)) && !exists(parentFd, back) &&
+            renameat(fd, n.constData(), parentFd, back.constData()) == 0)
+          continue;
+        unlinkat(fd, n.constData(), 0);
+      }
+      if (sameEntry(parentFd, name, st)) unlinkat(parentFd, name.constData(), AT_REMOVEDIR);
+    }
+    ::close(fd);
+  }
+}
+
 // Makes a finished piece durable and gives it the usual permissions, through a descriptor.
 int settle(int fd) {
   if (fchmod(fd, 0644) != 0 && errno != EPERM) return errno;
@@ -100,29 +167,40 @@ RasterStaging::RasterStaging(const QString& destination)
     why_ = RasterStagingCause::ofErrno(errno);
     return;
   }
+  const QByteArray stem = "." + QFile::encodeName(leaf_).left(200) + "-";
+  removeStale(parentFd_, stem, QFile::encodeName(leaf_));
   // A new name of our own, made 0700: another account that may write the destination's
   // folder cannot write in it.
-  const QByteArray stem = "." + QFile::encodeName(leaf_).left(200) + "-";
-  int err = EEXIST;
-  for (int i = 0; i < 100 && err == EEXIST; ++i) {
-    folderName_ = stem + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
-    err = mkdirat(parentFd_, folderName_.constData(), 0700) == 0 ? 0 : errno;
-  }
-  if (err != 0) {
-    folderName_.clear();
-    why_ = RasterStagingCause::ofErrno(err);
-    return;
-  }
-  folderFd_ =
-      openat(parentFd_, folderName_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat st;
-  // Another account may have put a folder of its own in the place of ours meanwhile.
-  if (folderFd_ < 0 || fstat(folderFd_, &st) != 0 || !S_ISDIR(st.st_mode) ||
-      st.st_uid != geteuid()) {
-    why_ = QStringLiteral("a pasta de trabalho foi trocada por outra conta");
-    if (folderFd_ >= 0) ::close(folderFd_);
+  for (int i = 0; i < 100 && folderFd_ < 0; ++i) {
+    folderName_ = stem + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+    if (mkdirat(parentFd_, folderName_.constData(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      why_ = RasterStagingCause::ofErrno(errno);
+      folderName_.clear();
+      return;
+    }
+    folderFd_ =
+        openat(parentFd_, folderName_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // Another account may have put a folder of its own in the place of ours meanwhile.
+    if (folderFd_ < 0 || fstat(folderFd_, &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != geteuid()) {
+      why_ = QStringLiteral("a pasta de trabalho foi trocada por outra conta");
+      if (folderFd_ >= 0) ::close(folderFd_);
+      folderFd_ = -1;
+      folderName_.clear();
+      return;
+    }
+    // Held while the write lives, so that no other write takes the folder for a killed one's;
+    // the folder taken for one meanwhile (by another write's clean-up) is left for a new one.
+    const bool locked = flock(folderFd_, LOCK_EX | LOCK_NB) == 0;
+    if ((locked || errno != EWOULDBLOCK) && sameEntry(parentFd_, folderName_, st)) break;
+    ::close(folderFd_);
     folderFd_ = -1;
+  }
+  if (folderFd_ < 0) {
     folderName_.clear();
+    if (why_.isEmpty()) why_ = RasterStagingCause::ofErrno(EEXIST);
     return;
   }
   fchmod(folderFd_, 0700);  // whatever the umask made of it; a disk without modes keeps its own
@@ -131,7 +209,9 @@ RasterStaging::RasterStaging(const QString& destination)
   // GDAL reaches the folder through its descriptor: a swap of the name cannot redirect it.
   const QByteArray viaFd = "/proc/self/fd/" + QByteArray::number(folderFd_);
   struct stat seen;
-  if (::stat(viaFd.constData(), &seen) == 0 && seen.st_dev == st.st_dev && seen.st_ino == st.st_ino)
+  viaProc_ =
+      ::stat(viaFd.constData(), &seen) == 0 && seen.st_dev == st.st_dev && seen.st_ino == st.st_ino;
+  if (viaProc_)
     gdalPath_ = QFile::decodeName(viaFd) + QLatin1Char('/') + leaf_;
   else
     gdalPath_ = fi.absolutePath() + QLatin1Char('/') + QFile::decodeName(folderName_) +
@@ -141,24 +221,14 @@ RasterStaging::RasterStaging(const QString& destination)
 RasterStaging::~RasterStaging() {
   removeAll();
   if (imageFd_ >= 0) ::close(imageFd_);
+  if (shownFd_ >= 0) ::close(shownFd_);
   if (folderFd_ >= 0) ::close(folderFd_);
   if (parentFd_ >= 0) ::close(parentFd_);
 }
 
 void RasterStaging::removeAll() {
   if (folderFd_ < 0) return;
-  const int fd = dup(folderFd_);
-  if (DIR* d = fd >= 0 ? fdopendir(fd) : nullptr) {
-    rewinddir(d);  // the copy shares its position with the descriptor's last listing
-    std::vector<QByteArray> names;
-    while (dirent* e = readdir(d))
-      if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
-        names.emplace_back(e->d_name);
-    closedir(d);
-    for (const QByteArray& n : names) unlinkat(folderFd_, n.constData(), 0);
-  } else if (fd >= 0) {
-    ::close(fd);
-  }
+  for (const QByteArray& n : namesIn(folderFd_)) unlinkat(folderFd_, n.constData(), 0);
   // Only our own folder goes: its name may have been taken over meanwhile.
   struct stat st;
   if (!folderName_.isEmpty() &&
@@ -192,12 +262,31 @@ bool RasterStaging::showExisting(QString* error, const QString& image) {
   if (!ok(error)) return false;
   const QString source = image.isEmpty() ? destination_ : image;
   const QByteArray leaf = QFile::encodeName(leaf_), target = QFile::encodeName(source);
+  const auto notRegular = [&](const QString& path) {
+    return fail(error,
+                QStringLiteral("“%1” não é um arquivo comum").arg(QDir::toNativeSeparators(path)));
+  };
+  // The image itself, held open: GDAL is shown this very file (through its descriptor), so
+  // that a FIFO or device put at its name meanwhile is never opened by GDAL, which would wait
+  // on it for ever. Opened without waiting, for the same reason.
+  struct stat held;
+  if (shownFd_ >= 0) ::close(shownFd_);
+  shownFd_ = ::open(target.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (shownFd_ < 0) {
+    const int err = errno;
+    if (err == ENOENT)
+      return fail(error, QStringLiteral("“%1” não existe").arg(QDir::toNativeSeparators(source)));
+    const QString why = RasterStagingCause::ofErrno(err);
+    return fail(error, why.isEmpty() ? QStringLiteral("não foi possível abrir a imagem") : why);
+  }
+  if (fstat(shownFd_, &held) != 0 || !S_ISREG(held.st_mode)) return notRegular(source);
+  const QByteArray linkTarget = viaProc_ ? "/proc/self/fd/" + QByteArray::number(shownFd_) : target;
   // A link by name to the image; a disk without symbolic links takes a hard one (of an image
   // in the destination's folder).
   int err = 0;
   if (g_linksRefused.load() && image.isEmpty())
     err = EPERM;
-  else if (symlinkat(target.constData(), folderFd_, leaf.constData()) != 0)
+  else if (symlinkat(linkTarget.constData(), folderFd_, leaf.constData()) != 0)
     err =
         image.isEmpty() && linkat(parentFd_, leaf.constData(), folderFd_, leaf.constData(), 0) == 0
             ? 0
@@ -207,13 +296,28 @@ bool RasterStaging::showExisting(QString* error, const QString& image) {
     const QString why = noLinks_ ? QString() : RasterStagingCause::ofErrno(err);
     return fail(error, why.isEmpty() ? QStringLiteral("a pasta não aceita ligações") : why);
   }
+  // A hard link names whatever was at the name when it was made: it must be the file held.
+  struct stat linked;
+  if (fstatat(folderFd_, leaf.constData(), &linked, 0) != 0 || linked.st_dev != held.st_dev ||
+      linked.st_ino != held.st_ino) {
+    unlinkat(folderFd_, leaf.constData(), 0);
+    return notRegular(source);
+  }
   // The no-data value or the statistics kept in the .aux.xml describe the image; GDAL may
   // rewrite what it reads, so it reads a copy. Not through a link: what another account
-  // points it at is no sidecar of this image.
+  // points it at is no sidecar of this image. Opened without waiting: a FIFO there never
+  // holds the build up.
   const QByteArray aux = leaf + ".aux.xml";
-  const int in = ::open(QFile::encodeName(source + QStringLiteral(".aux.xml")).constData(),
-                        O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const QString auxPath = source + QStringLiteral(".aux.xml");
+  const int in = ::open(QFile::encodeName(auxPath).constData(),
+                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0 && errno == ENXIO) return notRegular(auxPath);  // a FIFO, or a socket's name
   if (in < 0) return true;
+  struct stat auxSeen;
+  if (fstat(in, &auxSeen) != 0 || !S_ISREG(auxSeen.st_mode)) {
+    ::close(in);
+    return notRegular(auxPath);
+  }
   const int out = openat(folderFd_, aux.constData(),
                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   err = out < 0 ? errno : copyAll(in, out);
@@ -250,48 +354,35 @@ void RasterStaging::drop(const char* suffix) {
   if (folderFd_ >= 0) unlinkat(folderFd_, (QFile::encodeName(leaf_) + suffix).constData(), 0);
 }
 
-QString RasterStaging::cause(int err) const {
-  // GDAL's own errno is trusted only for what a write itself reports.
-  if (err == ENOSPC || err == EDQUOT || err == EFBIG) return RasterStagingCause::ofErrno(err);
-  if (folderFd_ < 0) return {};
-  rlimit lim{};
-  if (getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) {
-    const int fd = dup(folderFd_);
-    if (DIR* d = fd >= 0 ? fdopendir(fd) : nullptr) {
-      rewinddir(d);
-      bool over = false;
-      while (dirent* e = readdir(d)) {
-        struct stat st;
-        over = over || (fstatat(folderFd_, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                        S_ISREG(st.st_mode) && rlim_t(st.st_size) >= lim.rlim_cur);
-      }
-      closedir(d);
-      if (over) return RasterStagingCause::ofErrno(EFBIG);
-    } else if (fd >= 0) {
-      ::close(fd);
-    }
-  }
-  struct statvfs v;
-  if (fstatvfs(folderFd_, &v) == 0) {
-    const unsigned long long blocks = geteuid() == 0 ? v.f_bfree : v.f_bavail;
-    if (blocks * v.f_frsize < (1u << 20) || (v.f_files > 0 && v.f_favail == 0))
-      return RasterStagingCause::ofErrno(ENOSPC);
-  }
-  return {};
-}
-
 bool RasterStaging::publish(bool image, QString* error) {
   const QString dest = QDir::toNativeSeparators(destination_);
   QString target = dest;
   if (!image) target += QStringLiteral(".ovr");
+  if (!ok(error)) return false;
+  const QByteArray leaf = QFile::encodeName(leaf_);
+  // Whether there is a file the refusal keeps, to say so only then.
+  const bool had = exists(parentFd_, image ? leaf : leaf + ".ovr");
+  const auto refuseWith = [&](const QString& why, bool kept) {
+    return fail(error,
+                QStringLiteral("Não foi possível gravar “%1”: %2.").arg(target, why) +
+                    (kept && had ? QStringLiteral(" O arquivo anterior foi mantido.") : QString()));
+  };
   auto refuse = [&](int err, bool kept) {
     QString why = RasterStagingCause::ofErrno(err);
     if (why.isEmpty()) why = QStringLiteral("não foi possível dar o nome final ao arquivo");
-    return fail(error, QStringLiteral("Não foi possível gravar “%1”: %2.").arg(target, why) +
-                           (kept ? QStringLiteral(" O arquivo anterior foi mantido.") : QString()));
+    return refuseWith(why, kept);
   };
-  if (!ok(error)) return false;
-  const QByteArray leaf = QFile::encodeName(leaf_);
+  // What the new set replaces or removes at the destination is this account's: another
+  // account's file there is refused, as a folder with the sticky bit refuses it.
+  std::vector<QByteArray> inTheWay;
+  if (image) inTheWay.push_back(leaf);
+  for (const char* s : kSidecars)
+    if (image || qstrcmp(s, ".ovr") == 0) inTheWay.push_back(leaf + s);
+  for (const QByteArray& name : inTheWay)
+    if (ofAnother(parentFd_, name))
+      return refuseWith(
+          QStringLiteral("“%1” pertence a outra conta do computador").arg(QFile::decodeName(name)),
+          true);
   // The new pieces, each whole on the disk before any takes a name of the destination.
   std::vector<QByteArray> pieces;  // sidecars, by suffix
   for (const char* s : kSidecars)

@@ -3,7 +3,9 @@
 // the destination and reached by GDAL through the folder's descriptor (/proc/self/fd/N/...),
 // so that no other account can plant or swap a name that GDAL opens; the image, its
 // overviews and its sidecars are moved into place together, and only when all are whole.
-// The folder goes, with whatever is left in it, when the object does.
+// The folder goes, with whatever is left in it, when the object does. The writer holds a lock
+// on it meanwhile: a folder of this destination that no writer holds (its write was killed) is
+// removed by the next write, when it is this account's and holds only a write's pieces.
 #include <QByteArray>
 #include <QString>
 
@@ -23,7 +25,7 @@ class RasterStaging {
   bool reserveImage(QString* error);
   // Makes the image that exists at the destination (or at `image`) visible under path(), for
   // GDAL to build its overviews beside it in the private folder: a link to it, and a copy of
-  // its .aux.xml.
+  // its .aux.xml. An image or .aux.xml that is no regular file (a FIFO, a device) is refused.
   bool showExisting(QString* error, const QString& image = QString());
   // Whether showExisting failed because the disk takes no links at all (FAT).
   bool withoutLinks() const { return noLinks_; }
@@ -31,13 +33,10 @@ class RasterStaging {
   bool adopt(const RasterStaging& from, const char* suffix, QString* error);
   // Removes a piece GDAL left in the private folder (a cut or cancelled .ovr), by suffix.
   void drop(const char* suffix);
-  // Why a write of GDAL's into the folder failed: "disco cheio", "arquivo maior que o limite
-  // permitido", ... (from `err`, the errno just after the failure, or from the folder's state);
-  // empty when it cannot be told.
-  QString cause(int err) const;
   // Moves into place the image (when `image`) with every sidecar GDAL made beside it, and
   // removes the destination's sidecars it lacks; without `image` only the overviews. On any
-  // failure the destination's old files are put back as they were.
+  // failure the destination's old files are put back as they were. A file of another account
+  // in the way is refused, never replaced or removed.
   bool publish(bool image, QString* error);
 
  private:
@@ -46,7 +45,8 @@ class RasterStaging {
 
   QString destination_, leaf_, gdalPath_, why_;
   QByteArray folderName_;
-  int parentFd_ = -1, folderFd_ = -1, imageFd_ = -1;
+  int parentFd_ = -1, folderFd_ = -1, imageFd_ = -1, shownFd_ = -1;
+  bool viaProc_ = false;  // GDAL reaches the folder through /proc/self/fd
   bool noLinks_ = false;
   unsigned long long folderDev_ = 0, folderIno_ = 0;
 };

@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "base/SemExcecao.h"
+
 #include <exception>
 #include <functional>
 #include <memory>
@@ -54,43 +56,17 @@ inline constexpr qint64 kLimiteNaLinha = 1024 * 1024;
 // "memória insuficiente para ler a resposta" / "falha interna ao ler a resposta"
 QString textoDaExcecao(bool memoria);
 
-template <class T, class = void>
-struct ComErro : std::false_type {};
-template <class T>
-struct ComErro<T, std::void_t<decltype(std::declval<T&>().error = QString())>> : std::true_type {};
-template <class T, class = void>
-struct ComResultado : std::false_type {};
-template <class T>
-struct ComResultado<T, std::void_t<decltype(std::declval<T&>().result.error = QString())>>
-    : std::true_type {};
-
-// A failed T: its `error` (or its `result.error`) holding `texto`, else T's default.
-template <class T>
-T comoFalha(const QString& texto) {
-  T t{};
-  if constexpr (ComErro<T>::value)
-    t.error = texto;
-  else if constexpr (ComResultado<T>::value)
-    t.result.error = texto;
-  return t;
-}
-
-// `trabalho`'s value, or a failure when it throws: an exception must never reach the event
-// loop (from the pool it would be thrown again on the GUI thread and end the program).
+// `trabalho`'s value, or a failure when it throws (SemExcecao::comoFalha with the texts
+// above): an exception must never reach the event loop (from the pool it would be thrown
+// again on the GUI thread and end the program).
 template <class T>
 T semExcecao(const std::function<T()>& trabalho) {
-  try {
-    return trabalho();
-  } catch (const std::bad_alloc&) {
-    return comoFalha<T>(textoDaExcecao(true));
-  } catch (...) {
-    return comoFalha<T>(textoDaExcecao(false));
-  }
+  return SemExcecao::valor(trabalho, textoDaExcecao);
 }
 
 // Runs `trabalho` at once when `tamanho` is at most kLimiteNaLinha, else on the thread pool;
 // `entao` always runs on the GUI thread, and not at all once `contexto` is gone. An exception
-// out of `trabalho` comes to `entao` as a failed T (see comoFalha).
+// out of `trabalho` comes to `entao` as a failed T (see SemExcecao::comoFalha).
 template <class T>
 void depois(QObject* contexto, qint64 tamanho, std::function<T()> trabalho,
             std::function<void(T)> entao) {

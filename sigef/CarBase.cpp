@@ -140,6 +140,10 @@ Result parseGeoJson(const QByteArray& bytes) {
       r.error = QStringLiteral("resposta do servidor não é um JSON válido: ") + raiz.erro;
       return r;
     }
+    case Falha::Memoria:
+      r.properties.clear();
+      r.error = BasesRede::textoDaExcecao(true);
+      return r;
     case Falha::FeicoesDemais:
     case Falha::PosicoesDemais:
     case Falha::PartesDemais:

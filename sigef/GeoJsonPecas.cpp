@@ -179,12 +179,15 @@ qsizetype fimDoValor(QByteArrayView s, qsizetype p, Defeito* d = nullptr) {
 // A small root value parsed alone.
 class Avulso {
  public:
-  bool ler(QByteArrayView v) {
-    if (v.size() > kValorRaiz) return false;
+  // SUCCESS, MEMALLOC when the parser's memory could not be had, else the text's fault
+  // (CAPACITY for a value over the size limit).
+  simdjson::error_code ler(QByteArrayView v) {
+    if (v.size() > kValorRaiz) return simdjson::CAPACITY;
+    texto_.clear();
+    texto_.reserve(std::size_t(v.size()) + simdjson::SIMDJSON_PADDING);
     texto_.assign(v.data(), std::size_t(v.size()));
     texto_.append(simdjson::SIMDJSON_PADDING, ' ');
-    return parser_.iterate(texto_.data(), std::size_t(v.size()), texto_.size()).get(doc_) ==
-           simdjson::SUCCESS;
+    return parser_.iterate(texto_.data(), std::size_t(v.size()), texto_.size()).get(doc_);
   }
   od::document& doc() { return doc_; }
 
@@ -319,14 +322,20 @@ Falha lerTudo(QByteArrayView s, const Limites& limites, Raiz* raiz, const Leitor
           if (fim - p > limites.bytesFeicao) return Falha::FeicaoGrande;
           // The scanner has checked the element's grammar and the answer's UTF-8, so the
           // On-Demand walk, which trusts its text, never meets a broken one.
+          // The padding reserved with the text: an append would double the buffer.
+          pedaco.clear();
+          pedaco.reserve(std::size_t(fim - p) + simdjson::SIMDJSON_PADDING);
           pedaco.assign(s.data() + p, std::size_t(fim - p));
           pedaco.append(simdjson::SIMDJSON_PADDING, ' ');
           od::document doc;
           od::value v;
-          const bool lida =
-              parser.iterate(pedaco.data(), std::size_t(fim - p), pedaco.size()).get(doc) ==
-                  simdjson::SUCCESS &&
-              doc.get_value().get(v) == simdjson::SUCCESS && feicao(v, &contagem);
+          const simdjson::error_code e =
+              parser.iterate(pedaco.data(), std::size_t(fim - p), pedaco.size()).get(doc);
+          // The parser's buffers (several times the feature) out of reach: memory, never a
+          // text said to be malformed.
+          if (e == simdjson::MEMALLOC) return Falha::Memoria;
+          const bool lida = e == simdjson::SUCCESS && doc.get_value().get(v) == simdjson::SUCCESS &&
+                            feicao(v, &contagem);
           if (contagem.posicoes > contagem.maxPosicoes) return Falha::PosicoesDemais;
           if (contagem.partes > contagem.maxPartes) return Falha::PartesDemais;
           if (!lida) return ilegivel(d, "feição malformada", p);
@@ -354,7 +363,9 @@ Falha lerTudo(QByteArrayView s, const Limites& limites, Raiz* raiz, const Leitor
       if (chave == "numberReturned") raiz->numberReturnedNumero = false;
       if (escalar) {
         // A string up to the size limit, a number, true, false or null: checked whole.
-        if (!avulso.ler(valor)) {
+        const simdjson::error_code e = avulso.ler(valor);
+        if (e == simdjson::MEMALLOC) return Falha::Memoria;
+        if (e != simdjson::SUCCESS) {
           if (valor.size() <= kValorRaiz) return ilegivel(d, "valor malformado", p);
         } else {
           // A scalar document is read through the document itself, not as a value.

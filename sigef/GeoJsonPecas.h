@@ -33,6 +33,7 @@ enum class Falha {
   PosicoesDemais,  // more positions than the limit (counted by the caller's reader)
   PartesDemais,    // more polygons than the limit (counted by the caller's reader)
   FeicaoGrande,    // one feature above the byte limit
+  Memoria,         // the parser could not get the memory for a feature (not a fault of the text)
 };
 
 // What the walk found at the root, besides the features.

@@ -141,10 +141,24 @@ struct KmlLine {
   QList<QPair<QString, QString>> fields;
 };
 
+// What one KML document may hold, counted as it is read: a document made to exhaust memory
+// is refused before what is over a limit is built. Memory stays within the document plus a
+// few times its largest text and the points kept.
+struct KmlLimits {
+  qint64 points = 20000000;        // coordinate tuples kept over the whole document
+  qint64 placemarks = 200000;      // Placemark elements
+  qint64 lines = 500000;           // coordinate lists of LineStrings and LinearRings
+  qsizetype textBytes = 64 << 20;  // one text of the document (coordinates, a name, a value)
+};
+// The limits the readers apply (tests lower them to show each at work).
+KmlLimits& kmlLimits();
+
 // Every LineString and LinearRing with at least `minPoints` points, in document order, in
 // one pass; on an XML error `error` gets "KML inválido: " and a Portuguese sentence with the
 // line, and the lines read before it are kept. Lines left with fewer points because some
-// tuples were not numbers go to `faulty` when it is given.
+// tuples were not numbers go to `faulty` when it is given. Past a limit of kmlLimits() nothing
+// is kept and `error` gets "KML grande demais (…)"; a document that declares entities is
+// refused ("KML inválido: …"), since their expansion is text the limits never saw.
 QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* error = nullptr,
                               QVector<KmlLine>* faulty = nullptr);
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "sigef/BasesRede.h"
 #include "sigef/GeoJsonPecas.h"
 #include "sigef/SigefBaseInterno.h"
 
@@ -185,6 +186,10 @@ Result parseGeoJson(const QByteArray& bytes, int* features) {
       r.error = QStringLiteral("o GeoNode do INCRA recusou a consulta: ") + start.left(160);
     else
       r.error = QStringLiteral("resposta do GeoNode do INCRA ilegível");
+    return r;
+  }
+  if (falha == Falha::Memoria) {
+    r.error = BasesRede::textoDaExcecao(true);
     return r;
   }
   if (falha != Falha::Nenhuma) {

@@ -1,6 +1,10 @@
 // KML documents as parcels and lines, and the KML document inside a KMZ archive.
+#include <QBuffer>
+#include <QLocale>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/Inflate.h"
 #include "base/OdsWriter.h"
@@ -17,9 +21,11 @@ QString noKml() {
       "nenhum arquivo .kml encontrado dentro do .kmz (ou o .kmz está corrompido)");
 }
 
-// "lon,lat[,alt]" tuples separated by white space; invalid tuples are skipped and counted.
-QVector<QPointF> readTuples(QStringView text, int* bad, QString* firstBad) {
-  QVector<QPointF> out;
+// "lon,lat[,alt]" tuples separated by white space, appended to `out`; invalid tuples are
+// skipped and counted. False as soon as more than `*room` points would be kept over the
+// document (the point past the limit is not kept).
+bool readTuples(QStringView text, QVector<QPointF>& out, qint64* room, int* bad,
+                QString* firstBad) {
   qsizetype i = 0;
   const qsizetype n = text.size();
   while (i < n) {
@@ -38,13 +44,107 @@ QVector<QPointF> readTuples(QStringView text, int* bad, QString* firstBad) {
     bool okX = false, okY = false;
     const double x = tuple.left(c1).toDouble(&okX);
     const double y = tuple.mid(c1 + 1, c2 - c1 - 1).toDouble(&okY);
-    // A position on the globe, never a value the drawing could not hold.
-    if (okX && okY && std::abs(x) <= 180 && std::abs(y) <= 90)
+    // A position on the globe, never a value the drawing could not hold (nan, inf).
+    if (okX && okY && std::abs(x) <= 180 && std::abs(y) <= 90) {
+      if (--*room < 0) return false;
       out.append(QPointF(x, y));
-    else if (++*bad == 1)
+    } else if (++*bad == 1) {
       *firstBad = tuple.left(40).toString();
+    }
   }
-  return out;
+  return true;
+}
+
+// Past `from`, the end of the first `end`; the document's end when there is none.
+qsizetype pastNext(QByteArrayView s, qsizetype from, QByteArrayView end) {
+  const qsizetype k = s.indexOf(end, from);
+  return k < 0 ? s.size() : k + end.size();
+}
+
+// The end of a declaration ("<!DOCTYPE …>") that starts at `i`, its internal subset, quoted
+// literals and comments included.
+qsizetype declarationEnd(QByteArrayView s, qsizetype i) {
+  int depth = 0;
+  char quote = 0;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '[') {
+      ++depth;
+    } else if (c == ']') {
+      --depth;
+    } else if (c == '>' && depth <= 0) {
+      return i + 1;
+    } else if (c == '<' && s.sliced(i).startsWith("<!--")) {
+      i = pastNext(s, i + 4, "-->") - 1;
+    }
+  }
+  return s.size();
+}
+
+// The longest piece of the document the XML reader would hold as one token: the stretch from
+// one tag to the next, or a whole comment, CDATA section, processing instruction or
+// declaration (they may hold "<" themselves). Read before the reader, which would take a
+// text of any size whole.
+qsizetype longestPiece(QByteArrayView s) {
+  const qsizetype n = s.size();
+  qsizetype best = 0, from = 0, i = 0;
+  while (i < n) {
+    const void* hit = std::memchr(s.data() + i, '<', size_t(n - i));
+    if (!hit) break;
+    const qsizetype lt = static_cast<const char*>(hit) - s.data();
+    best = std::max(best, lt - from);
+    const QByteArrayView rest = s.sliced(lt);
+    qsizetype end = -1;
+    if (rest.startsWith("<!--"))
+      end = pastNext(s, lt + 4, "-->");
+    else if (rest.startsWith("<![CDATA["))
+      end = pastNext(s, lt + 9, "]]>");
+    else if (rest.startsWith("<?"))
+      end = pastNext(s, lt + 2, "?>");
+    else if (rest.startsWith("<!"))
+      end = declarationEnd(s, lt + 2);
+    if (end < 0) {
+      from = lt;
+      i = lt + 1;
+      continue;
+    }
+    best = std::max(best, end - lt);
+    from = i = end;
+  }
+  return std::max(best, n - from);
+}
+
+// The text of the element just started, its child elements' text included (as
+// readElementText gives it), or false once it would pass `limit` characters.
+bool textWithin(QXmlStreamReader& x, qsizetype limit, QString* out) {
+  out->clear();
+  int depth = 1;
+  while (!x.atEnd()) {
+    switch (x.readNext()) {
+      case QXmlStreamReader::Characters:
+      case QXmlStreamReader::EntityReference:
+        if (out->size() + x.text().size() > limit) return false;
+        out->append(x.text());
+        break;
+      case QXmlStreamReader::StartElement:
+        ++depth;
+        break;
+      case QXmlStreamReader::EndElement:
+        if (--depth == 0) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+QString countBr(qint64 n) {
+  return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n);
 }
 
 quint32 rd16(const QByteArray& a, qint64 at) {
@@ -91,26 +191,56 @@ QByteArray walkLocalHeaders(const QByteArray& a, QString* error) {
 
 }  // namespace
 
+KmlLimits& kmlLimits() {
+  static KmlLimits l;
+  return l;
+}
+
 QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* error,
                               QVector<KmlLine>* faulty) {
+  const KmlLimits limits = kmlLimits();
+  const qsizetype faultyBefore = faulty ? faulty->size() : 0;
+  const auto tooLarge = [&](const QString& what) {
+    if (faulty) faulty->resize(faultyBefore);
+    if (error) *error = QStringLiteral("KML grande demais (%1)").arg(what);
+    return QVector<KmlLine>();
+  };
+  const QString textOver =
+      QStringLiteral("um texto com mais de %1 MiB").arg(countBr(limits.textBytes >> 20));
+  if (longestPiece(kml) > limits.textBytes) return tooLarge(textOver);
   QVector<KmlLine> out;
-  QXmlStreamReader x(kml);
-  QString name;
+  // Through a device the reader decodes a block at a time, not the whole document at once.
+  QBuffer device;
+  device.setData(kml);
+  device.open(QIODevice::ReadOnly);
+  QXmlStreamReader x(&device);
+  QString name, text;
   bool inLine = false, ring = false;
   int innerDepth = 0;
   int polygons = 0, polygonDepth = 0;
-  int placemarks = 0, placemarkDepth = 0;
-  qsizetype firstOfPlacemark = 0, firstFaultyOfPlacemark = 0;
+  qint64 placemarks = 0, lines = 0;
+  int placemarkDepth = 0;
+  qint64 room = limits.points;
+  qsizetype firstOfPlacemark = 0, firstFaultyOfPlacemark = faultyBefore;
   QList<QPair<QString, QString>> fields;
   QString dataName;
   while (!x.atEnd()) {
     const QXmlStreamReader::TokenType t = x.readNext();
+    if (t == QXmlStreamReader::DTD && !x.entityDeclarations().isEmpty()) {
+      if (faulty) faulty->resize(faultyBefore);
+      if (error)
+        *error =
+            QStringLiteral("KML inválido: o documento declara entidades, o que um KML não usa");
+      return {};
+    }
     if (t == QXmlStreamReader::StartElement) {
       const QStringView n = x.name();
       if (n == QLatin1String("Placemark")) {
+        if (++placemarks > limits.placemarks)
+          return tooLarge(
+              QStringLiteral("mais de %1 feições (Placemark)").arg(countBr(limits.placemarks)));
         name.clear();
         fields.clear();
-        ++placemarks;
         ++placemarkDepth;
         firstOfPlacemark = out.size();
         firstFaultyOfPlacemark = faulty ? faulty->size() : 0;
@@ -132,18 +262,24 @@ QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* err
         ++polygons;
         ++polygonDepth;
       } else if (n == QLatin1String("coordinates") && inLine) {
-        const QString text = x.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (++lines > limits.lines)
+          return tooLarge(QStringLiteral("mais de %1 linhas e anéis").arg(countBr(limits.lines)));
+        if (!textWithin(x, limits.textBytes, &text)) return tooLarge(textOver);
         KmlLine line;
-        line.points = readTuples(text, &line.badTuples, &line.firstBadTuple);
+        if (!readTuples(text, line.points, &room, &line.badTuples, &line.firstBadTuple))
+          return tooLarge(QStringLiteral("mais de %1 vértices").arg(countBr(limits.points)));
+        text.clear();
         line.name = name;
         line.ring = ring;
         line.inner = innerDepth > 0;
         line.polygon = polygonDepth > 0 ? polygons - 1 : -1;
-        line.placemark = placemarkDepth > 0 ? placemarks - 1 : -1;
+        line.placemark = placemarkDepth > 0 ? int(placemarks - 1) : -1;
         if (line.points.size() >= minPoints)
           out.append(std::move(line));
         else if (line.badTuples > 0 && faulty)
           faulty->append(std::move(line));
+        else
+          room += line.points.size();  // dropped: its points are not kept
       }
     } else if (t == QXmlStreamReader::EndElement) {
       const QStringView n = x.name();

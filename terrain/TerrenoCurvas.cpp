@@ -1,4 +1,5 @@
 // Contour lines traced on the model's triangles, Chaikin smoothing, labels and their text.
+#include "base/SemExcecao.h"
 #include "terrain/Terreno.h"
 
 #include <QHash>
@@ -252,10 +253,7 @@ QList<Curva> gerarCurvas(const Mdt& m, const OpcoesCurvas& op) {
   const size_t cruzamentos = lista.size();
   const size_t nucleos = std::max(1u, std::thread::hardware_concurrency());
   const size_t fios = cruzamentos < 50000 ? 1 : std::min(nucleos, niveis.size());
-  std::vector<std::thread> ajudantes;
-  for (size_t f = 1; f < fios; ++f) ajudantes.emplace_back(trabalho);
-  trabalho();
-  for (std::thread& t : ajudantes) t.join();
+  SemExcecao::emFios(int(fios), [&](int) { trabalho(); });
   for (QList<Curva>& l : porNivel) saida.append(std::move(l));
   return saida;
 }

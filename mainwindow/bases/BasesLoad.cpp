@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QThreadPool>
 
+#include "base/SemExcecao.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/bases/BasesInterno.h"
@@ -140,24 +141,36 @@ void onSnciReady(const BasesPtr& ctx, const QueuePtr& queue, const QString& uf, 
   const QRectF rect = searchSquare(ctx);
   // Reading a state's file means decompressing all of it: off the GUI thread.
   QThreadPool::globalInstance()->start([ctx, queue, uf, rect] {
-    auto read = std::make_shared<SnciRead>();
-    const std::vector<SnciBase::Imovel> found = SnciBase::consultar(uf, rect, &read->error);
-    for (const SnciBase::Imovel& im : found) {
-      const QString label = SnciBase::rotulo(im), html = SnciBase::detalhesHtml(im);
-      for (const auto& ring : im.aneis) {
-        read->rings.push_back(ring);
-        read->names << label;
-        read->details << html;
+    // The reading's failure goes back as the base's error; nothing else may throw out either.
+    SemExcecao::executar([&] {
+      auto read = std::make_shared<SnciRead>();
+      if (!SemExcecao::executar(
+              [&] {
+                const std::vector<SnciBase::Imovel> found =
+                    SnciBase::consultar(uf, rect, &read->error);
+                for (const SnciBase::Imovel& im : found) {
+                  const QString label = SnciBase::rotulo(im), html = SnciBase::detalhesHtml(im);
+                  for (const auto& ring : im.aneis) {
+                    read->rings.push_back(ring);
+                    read->names << label;
+                    read->details << html;
+                  }
+                }
+              },
+              &read->error)) {
+        read->rings.clear();
+        read->names.clear();
+        read->details.clear();
       }
-    }
-    QMetaObject::invokeMethod(
-        qApp,
-        [ctx, queue, read] {
-          say(ctx, QStringLiteral("Importar Base — SNCI: fonte ") + SnciBase::kFonte);
-          finishBaseLoad(ctx, queue, read->error.isEmpty(), read->error, read->rings, read->names,
-                         read->details);
-        },
-        Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          qApp,
+          [ctx, queue, read] {
+            say(ctx, QStringLiteral("Importar Base — SNCI: fonte ") + SnciBase::kFonte);
+            finishBaseLoad(ctx, queue, read->error.isEmpty(), read->error, read->rings, read->names,
+                           read->details);
+          },
+          Qt::QueuedConnection);
+    });
   });
 }
 

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QThreadPool>
 
+#include "base/SemExcecao.h"
 #include "raster/Gdal.h"
 #include "raster/RasterReader.h"
 
@@ -51,15 +52,18 @@ bool lookup(const QString& path, const QRectF& storedBounds, QObject* receiver,
   underWay().insert(path);
   QPointer<QObject> guard(receiver);
   QThreadPool::globalInstance()->start([path, storedBounds, guard, ready] {
-    const QImage picture = make(path, storedBounds);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [path, picture, guard, ready] {
-          cache().insert(path, picture);
-          underWay().remove(path);
-          if (guard && ready) ready();
-        },
-        Qt::QueuedConnection);
+    // A picture that cannot be made (memory) is none: the layer is listed without it.
+    const QImage picture = SemExcecao::valor([&] { return make(path, storedBounds); });
+    SemExcecao::executar([&] {
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(),
+          [path, picture, guard, ready] {
+            cache().insert(path, picture);
+            underWay().remove(path);
+            if (guard && ready) ready();
+          },
+          Qt::QueuedConnection);
+    });
   });
   return false;
 }

@@ -14,6 +14,7 @@
 #include <QtConcurrent>
 
 #include "base/OdsWriter.h"
+#include "base/SemExcecao.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/gis/DroppedKinds.h"
 
@@ -173,7 +174,15 @@ void MainWindow::importDroppedFiles(const QStringList& paths) {
   });
   watcher->setFuture(QtConcurrent::run([zips] {
     QList<ZipOutcome> out;
-    for (const QString& z : zips) out << openDroppedZip(z);
+    for (const QString& z : zips)
+      out << SemExcecao::valorOu([&z] { return openDroppedZip(z); },
+                                 [&z](const QString& why) {
+                                   ZipOutcome o;
+                                   o.path = z;
+                                   o.lines << QStringLiteral("%1 — não foi possível ler: %2.")
+                                                  .arg(QFileInfo(z).fileName(), why);
+                                   return o;
+                                 });
     return out;
   }));
 }

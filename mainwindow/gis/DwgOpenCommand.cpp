@@ -13,6 +13,7 @@
 
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/SemExcecao.h"
 #include "canvas/CadCanvas.h"
 #include "gis/DwgConvert.h"
 #include "gis/DxfDrawing.h"
@@ -96,8 +97,9 @@ void MainWindow::openDwgPath(const QString& path) {
     }
     showOpenedDxf(r.opened, path);
   });
-  watcher->setFuture(
-      QtConcurrent::run([path, cancel] { return convertAndRead(path, cancel.get()); }));
+  watcher->setFuture(QtConcurrent::run([path, cancel] {
+    return SemExcecao::valor([&] { return convertAndRead(path, cancel.get()); });
+  }));
 }
 
 void MainWindow::chooseDwgConverter() {

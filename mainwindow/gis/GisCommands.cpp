@@ -16,6 +16,7 @@
 #include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/SemExcecao.h"
 #include "canvas/CadCanvas.h"
 #include "gis/DxfDrawing.h"
 #include "mainwindow/MainWindow.h"
@@ -143,9 +144,19 @@ void MainWindow::openDxfPath(const QString& path) {
     showOpenedDxf(r.second.first, path);
   });
   watcher->setFuture(QtConcurrent::run([path] {
-    std::pair<bool, std::pair<DxfDrawing::Opened, QString>> out;
-    out.first = DxfDrawing::read(path, &out.second.first, &out.second.second);
-    return out;
+    using Out = std::pair<bool, std::pair<DxfDrawing::Opened, QString>>;
+    return SemExcecao::valorOu(
+        [&] {
+          Out out;
+          out.first = DxfDrawing::read(path, &out.second.first, &out.second.second);
+          return out;
+        },
+        [](const QString& why) {
+          Out out;
+          out.first = false;
+          out.second.second = why;
+          return out;
+        });
   }));
 }
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHash>
+#include <QMap>
 #include <QPointer>
 #include <QtConcurrent>
 
@@ -13,6 +14,7 @@
 #include "base/CoordConvert.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/SemExcecao.h"
 #include "base/ZoneCheck.h"
 #include "canvas/CadCanvas.h"
 #include "gis/KmlExport.h"
@@ -26,8 +28,43 @@ constexpr qint64 kMaxKmlFileBytes = qint64(512) << 20;
 
 struct KmlRead {
   QVector<SigefBase::KmlLine> lines;
+  // Features left out because a coordinate was not a position (nan, inf, text): how many,
+  // and the first one's name and tuple.
+  int refused = 0;
+  QString firstRefused, firstBadTuple;
   QString error;
+  QString cut;  // the XML error after which nothing more was read, when something was
 };
+
+// A coordinate that is no position would drop its vertex and change the feature: the
+// feature (its whole placemark) is left out and counted, never drawn with a vertex less.
+void leaveOutFaulty(KmlRead& r, const QVector<SigefBase::KmlLine>& faulty) {
+  QMap<int, const SigefBase::KmlLine*> badPlacemarks;  // the first faulty line of each
+  const SigefBase::KmlLine* firstLoose = nullptr;      // outside any placemark
+  int loose = 0;
+  const QVector<SigefBase::KmlLine>& read = r.lines;
+  for (const QVector<SigefBase::KmlLine>* list : {&read, &faulty})
+    for (const SigefBase::KmlLine& l : *list) {
+      if (l.badTuples == 0) continue;
+      if (l.placemark < 0) {
+        if (++loose == 1) firstLoose = &l;
+      } else if (!badPlacemarks.contains(l.placemark)) {
+        badPlacemarks.insert(l.placemark, &l);
+      }
+    }
+  r.refused = int(badPlacemarks.size()) + loose;
+  if (const SigefBase::KmlLine* first =
+          badPlacemarks.isEmpty() ? firstLoose : badPlacemarks.first()) {
+    r.firstRefused = first->name;
+    r.firstBadTuple = first->firstBadTuple;
+  }
+  if (r.refused == 0) return;
+  QVector<SigefBase::KmlLine> kept;
+  for (SigefBase::KmlLine& l : r.lines)
+    if (l.badTuples == 0 && !(l.placemark >= 0 && badPlacemarks.contains(l.placemark)))
+      kept.push_back(std::move(l));
+  r.lines = std::move(kept);
+}
 
 KmlRead readKmlOrKmz(const QString& path) {
   KmlRead out;
@@ -49,8 +86,11 @@ KmlRead readKmlOrKmz(const QString& path) {
     }
   }
   QString xmlError;
-  out.lines = SigefBase::readKmlLines(bytes, 2, &xmlError);
-  if (out.lines.isEmpty() && !xmlError.isEmpty()) out.error = xmlError;
+  QVector<SigefBase::KmlLine> faulty;
+  out.lines = SigefBase::readKmlLines(bytes, 2, &xmlError, &faulty);
+  bytes = QByteArray();
+  leaveOutFaulty(out, faulty);
+  (out.lines.isEmpty() ? out.error : out.cut) = xmlError;
   return out;
 }
 
@@ -71,11 +111,23 @@ void MainWindow::importKmlPath(const QString& path) {
     const KmlRead r = watcher->result();
     watcher->deleteLater();
     const QString file = QFileInfo(path).fileName();
+    if (r.refused > 0)
+      appendCommand(QStringLiteral("Importar KML: %1 — %2 feição(ões) não importada(s): a "
+                                   "coordenada \"%3\"%4 não é longitude e latitude")
+                        .arg(file, QString::number(r.refused), r.firstBadTuple,
+                             r.firstRefused.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" de \"%1\"").arg(r.firstRefused)));
     if (!r.error.isEmpty()) {
-      MrvdMsg::warning(this, QStringLiteral("Importar KML"),
-                       QStringLiteral("Não foi possível ler %1: %2").arg(file, r.error));
+      const QString why = QStringLiteral("Não foi possível ler %1: %2").arg(file, r.error);
+      appendCommand(QStringLiteral("Importar KML: ") + why);
+      MrvdMsg::warning(this, QStringLiteral("Importar KML"), why);
       return;
     }
+    // A file cut short gives what came before the cut, said so.
+    if (!r.cut.isEmpty())
+      appendCommand(
+          QStringLiteral("Importar KML: %1 — %2; só o que vem antes foi lido").arg(file, r.cut));
     if (r.lines.isEmpty()) {
       appendCommand(QStringLiteral("Importar KML: %1 — nenhuma linha ou polígono").arg(file));
       return;
@@ -144,7 +196,8 @@ void MainWindow::importKmlPath(const QString& path) {
             .arg(zone));
     focusCommandLine();
   });
-  watcher->setFuture(QtConcurrent::run([path] { return readKmlOrKmz(path); }));
+  watcher->setFuture(QtConcurrent::run(
+      [path] { return SemExcecao::valor([&path] { return readKmlOrKmz(path); }); }));
 }
 
 void MainWindow::exportKml() {
@@ -184,10 +237,11 @@ void MainWindow::exportKml() {
     }
     const QString base =
         cv->objectName().isEmpty() ? QStringLiteral("perimetro") : cv->objectName();
-    const QString path = MrvdFile::getSaveFileName(
-        this, QStringLiteral("Exportar KML"), MrvdFile::startPath(base + QStringLiteral(".kml")),
-        QStringLiteral("KML (*.kml)"));
+    QString path = MrvdFile::getSaveFileName(this, QStringLiteral("Exportar KML"),
+                                             MrvdFile::startPath(base + QStringLiteral(".kml")),
+                                             QStringLiteral("KML (*.kml)"));
     if (path.isEmpty()) return;
+    if (!path.endsWith(QLatin1String(".kml"), Qt::CaseInsensitive)) path += QStringLiteral(".kml");
     MrvdFile::rememberFolder(path);
     QString error;
     if (!KmlExport::write(path, QFileInfo(path).completeBaseName(), features, zone, &error)) {

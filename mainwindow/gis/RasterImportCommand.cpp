@@ -11,6 +11,7 @@
 
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/SemExcecao.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UtmZone.h"
@@ -148,14 +149,18 @@ void MainWindow::importGeoTiffFile(const QString& path, bool askZone) {
     finish();
   });
   watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [path, cancel, percent] {
-    std::pair<bool, QString> out;
-    out.first = buildRasterOverviews(
-        path,
-        [cancel, percent](double f) {
-          percent->store(int(f * 100.0));
-          return !cancel->load();
+    return SemExcecao::valorOu(
+        [&] {
+          std::pair<bool, QString> out;
+          out.first = buildRasterOverviews(
+              path,
+              [cancel, percent](double f) {
+                percent->store(int(f * 100.0));
+                return !cancel->load();
+              },
+              &out.second);
+          return out;
         },
-        &out.second);
-    return out;
+        [](const QString& why) { return std::pair<bool, QString>(false, why); });
   }));
 }

@@ -10,6 +10,7 @@
 
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/SemExcecao.h"
 #include "base/ZoneCheckUtm.h"
 #include "canvas/CadCanvas.h"
 #include "gis/CotasCurvas.h"
@@ -203,7 +204,9 @@ void MainWindow::importShapefilePaths(const QStringList& paths) {
     for (const QString& p : accepted) {
       ReadOutcome o;
       o.path = p;
-      o.layers = ShpImport::readFile(p, zone, &o.error);
+      if (!SemExcecao::executar([&] { o.layers = ShpImport::readFile(p, zone, &o.error); },
+                                &o.error))
+        o.layers.clear();
       if (o.layers.isEmpty() && o.error.isEmpty())
         o.error = QStringLiteral("nenhum shapefile utilizável");
       out << o;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/ReplaceFile.h"
+#include "base/SemExcecao.h"
 #include "canvas/CadCanvas.h"
 #include "imagery/BackgroundJobs.h"
 #include "mainwindow/MainWindow.h"
@@ -48,48 +49,60 @@ void MainWindow::guardarCopiaOnline(const OnlineSource& source, const QString& d
   std::thread([self, descriptor, epsg, area, pixel, finalPath, folder, name,
                ticket = BackgroundJobs::start(folder)] {
     bool ok = false;
-    {
-      RasterReader reader(descriptor, epsg);
-      if (reader.ok && !BackgroundJobs::cancelled()) {
-        const QString temporary = finalPath + QStringLiteral(".parte");
-        QString err;
-        // One warp of the source into the copy's grid; the first failed read ends it.
-        const bool written = reader.writeGeoTiff(
-            temporary, area, pixel, epsg, [](double) { return !BackgroundJobs::cancelled(); },
-            &err);
-        if (written) {
-          ok = ReplaceFile::replace(temporary, finalPath);
-          if (ok && QFile::exists(temporary + QStringLiteral(".ovr")))
-            ReplaceFile::replace(temporary + QStringLiteral(".ovr"),
-                                 finalPath + QStringLiteral(".ovr"));
-        } else {
-          QFile::remove(temporary);
-          QFile::remove(temporary + QStringLiteral(".ovr"));
-        }
+    QString falha;  // what the copy threw, said in the history
+    SemExcecao::executar(
+        [&] {
+          RasterReader reader(descriptor, epsg);
+          if (reader.ok && !BackgroundJobs::cancelled()) {
+            const QString temporary = finalPath + QStringLiteral(".parte");
+            QString err;
+            // One warp of the source into the copy's grid; the first failed read ends it.
+            const bool written = reader.writeGeoTiff(
+                temporary, area, pixel, epsg, [](double) { return !BackgroundJobs::cancelled(); },
+                &err);
+            if (written) {
+              ok = ReplaceFile::replace(temporary, finalPath);
+              if (ok && QFile::exists(temporary + QStringLiteral(".ovr")))
+                ReplaceFile::replace(temporary + QStringLiteral(".ovr"),
+                                     finalPath + QStringLiteral(".ovr"));
+            } else {
+              QFile::remove(temporary);
+              QFile::remove(temporary + QStringLiteral(".ovr"));
+            }
+          }
+        },
+        &falha);
+    // Nothing after the copy may throw out of the thread either.
+    SemExcecao::executar([&] {
+      if (!ok) {
+        QFile::remove(finalPath + QStringLiteral(".parte"));
+        QFile::remove(finalPath + QStringLiteral(".parte.ovr"));
+        // Only a folder this copy made and left empty goes; an older complete copy stays.
+        QDir().rmdir(folder);
       }
-    }
-    if (!ok) {
-      QFile::remove(finalPath + QStringLiteral(".parte"));
-      QFile::remove(finalPath + QStringLiteral(".parte.ovr"));
-      // Only a folder this copy made and left empty goes; an older complete copy stays.
-      QDir().rmdir(folder);
-    }
-    if (QCoreApplication* app = QCoreApplication::instance())
-      QMetaObject::invokeMethod(
-          app,
-          [self, ok, name, finalPath] {
-            if (!self) return;
-            if (ok)
-              self->appendCommand(
-                  QStringLiteral("Camada online: %1 — cópia guardada (%2). Com o servidor fora do "
-                                 "ar, o Marvendo oferece usar a cópia.")
-                      .arg(name, QDir::toNativeSeparators(finalPath)));
-            else
-              self->appendCommand(
-                  QStringLiteral("Camada online: %1 — não deu para guardar a cópia agora (o "
-                                 "servidor parou no meio); tenta de novo na próxima vez.")
-                      .arg(name));
-          },
-          Qt::QueuedConnection);
+      if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app,
+            [self, ok, name, finalPath, falha] {
+              if (!self) return;
+              if (!falha.isEmpty())
+                self->appendCommand(
+                    QStringLiteral("Camada online: %1 — não deu para guardar a "
+                                   "cópia agora (%2); tenta de novo na próxima vez.")
+                        .arg(name, falha));
+              else if (ok)
+                self->appendCommand(
+                    QStringLiteral(
+                        "Camada online: %1 — cópia guardada (%2). Com o servidor fora do "
+                        "ar, o Marvendo oferece usar a cópia.")
+                        .arg(name, QDir::toNativeSeparators(finalPath)));
+              else
+                self->appendCommand(
+                    QStringLiteral("Camada online: %1 — não deu para guardar a cópia agora (o "
+                                   "servidor parou no meio); tenta de novo na próxima vez.")
+                        .arg(name));
+            },
+            Qt::QueuedConnection);
+    });
   }).detach();
 }

@@ -16,6 +16,7 @@
 #include "base/CoordConvert.h"
 #include "base/LogRedaction.h"
 #include "base/MrvdMsg.h"
+#include "base/SemExcecao.h"
 #include "canvas/CadCanvas.h"
 #include "imagery/BackgroundJobs.h"
 #include "imagery/ImageLinks.h"
@@ -144,17 +145,21 @@ bool MainWindow::addOnlineLayerSource(const OnlineSource& source, double opacity
   auto teste = std::make_shared<Teste>();
   const QPointF centre = area.center();
   std::thread([teste, descriptor, epsg, centre, timeoutMs, ticket = BackgroundJobs::start()] {
-    RasterReader reader(descriptor, epsg);
     QImage image;
     QString err;
-    if (reader.ok) {
-      // The reader's own limit ends a read the caller stopped waiting for.
-      image = reader.read(QRectF(centre.x() - 150, centre.y() - 150, 300, 300), QSize(64, 64),
-                          timeoutMs);
-      err = reader.readError;
-    } else {
-      err = reader.error;
-    }
+    SemExcecao::executar(
+        [&] {
+          RasterReader reader(descriptor, epsg);
+          if (reader.ok) {
+            // The reader's own limit ends a read the caller stopped waiting for.
+            image = reader.read(QRectF(centre.x() - 150, centre.y() - 150, 300, 300), QSize(64, 64),
+                                timeoutMs);
+            err = reader.readError;
+          } else {
+            err = reader.error;
+          }
+        },
+        &err);
     std::lock_guard<std::mutex> lock(teste->mutex);
     teste->image = image;
     teste->error = err;

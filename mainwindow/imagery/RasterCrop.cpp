@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 
+#include "base/SemExcecao.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UtmZone.h"
@@ -111,68 +112,77 @@ bool MainWindow::perimeterImageTo(const QString& outputPath, int rasterIndex,
   const QString path = raster.path;
   const int epsgIn = raster.epsg;
   const QPointF shift(raster.shiftX, raster.shiftY);
-  QThreadPool::globalInstance()->start(
-      [state, path, epsgIn, shift, clip, insideOnly, elevation, outputPath, window, r, epsgOut] {
-        const Gdal::Progress progress = [state](double f) {
-          state->progress = int(f * 1000);
-          return !state->cancel.load();
-        };
-        QString err;
-        bool ok = false;
-        if (elevation) {
-          ok = Gdal::writeGeoTiffFloat(
-              outputPath, window, r, epsgOut,
-              [&](const QRectF& rect, const QSize& size) {
-                std::vector<float> samples(std::size_t(size.width()) * std::size_t(size.height()),
-                                           std::numeric_limits<float>::quiet_NaN());
-                QVector<QVector<float>> bands;
-                {
-                  const std::shared_ptr<RasterReader> reader = RasterReader::shared(path, epsgIn);
-                  if (reader && reader->ok &&
-                      reader->readBands(rect.translated(-shift), size, {1}, &bands) &&
-                      !bands.isEmpty() && bands.at(0).size() == qsizetype(samples.size()))
-                    std::copy(bands.at(0).cbegin(), bands.at(0).cend(), samples.begin());
-                }
-                if (insideOnly) {
-                  const QImage mk = clipMask(clip, rect, size, false);
-                  for (int y = 0; y < size.height(); ++y) {
-                    const QRgb* line = reinterpret_cast<const QRgb*>(mk.constScanLine(y));
-                    for (int x = 0; x < size.width(); ++x)
-                      if (qAlpha(line[x]) < 128)
-                        samples[std::size_t(y) * std::size_t(size.width()) + std::size_t(x)] =
-                            std::numeric_limits<float>::quiet_NaN();
-                  }
-                }
-                return samples;
-              },
-              progress, &err);
-        } else {
-          ok = Gdal::writeGeoTiff(
-              outputPath, window, r, epsgOut,
-              [&](const QRectF& rect, const QSize& size) {
-                QImage img;
-                {
-                  const std::shared_ptr<RasterReader> reader = RasterReader::shared(path, epsgIn);
-                  if (reader) img = reader->read(rect.translated(-shift), size);
-                }
-                if (img.size() != size) {
-                  img = QImage(size, QImage::Format_ARGB32_Premultiplied);
-                  img.fill(Qt::transparent);
-                }
-                if (insideOnly) {
-                  img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-                  QPainter p(&img);
-                  p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                  p.drawImage(0, 0, clipMask(clip, rect, size, true));
-                }
-                return img;
-              },
-              progress, &err);
-        }
-        state->error = err;
-        state->success = ok;
-        state->done = true;
-      });
+  QThreadPool::globalInstance()->start([state, path, epsgIn, shift, clip, insideOnly, elevation,
+                                        outputPath, window, r, epsgOut] {
+    QString err;
+    bool ok = false;
+    // The polling loop waits for `done`: whatever the crop throws ends it as a failure.
+    if (!SemExcecao::executar(
+            [&] {
+              const Gdal::Progress progress = [state](double f) {
+                state->progress = int(f * 1000);
+                return !state->cancel.load();
+              };
+              if (elevation) {
+                ok = Gdal::writeGeoTiffFloat(
+                    outputPath, window, r, epsgOut,
+                    [&](const QRectF& rect, const QSize& size) {
+                      std::vector<float> samples(
+                          std::size_t(size.width()) * std::size_t(size.height()),
+                          std::numeric_limits<float>::quiet_NaN());
+                      QVector<QVector<float>> bands;
+                      {
+                        const std::shared_ptr<RasterReader> reader =
+                            RasterReader::shared(path, epsgIn);
+                        if (reader && reader->ok &&
+                            reader->readBands(rect.translated(-shift), size, {1}, &bands) &&
+                            !bands.isEmpty() && bands.at(0).size() == qsizetype(samples.size()))
+                          std::copy(bands.at(0).cbegin(), bands.at(0).cend(), samples.begin());
+                      }
+                      if (insideOnly) {
+                        const QImage mk = clipMask(clip, rect, size, false);
+                        for (int y = 0; y < size.height(); ++y) {
+                          const QRgb* line = reinterpret_cast<const QRgb*>(mk.constScanLine(y));
+                          for (int x = 0; x < size.width(); ++x)
+                            if (qAlpha(line[x]) < 128)
+                              samples[std::size_t(y) * std::size_t(size.width()) + std::size_t(x)] =
+                                  std::numeric_limits<float>::quiet_NaN();
+                        }
+                      }
+                      return samples;
+                    },
+                    progress, &err);
+              } else {
+                ok = Gdal::writeGeoTiff(
+                    outputPath, window, r, epsgOut,
+                    [&](const QRectF& rect, const QSize& size) {
+                      QImage img;
+                      {
+                        const std::shared_ptr<RasterReader> reader =
+                            RasterReader::shared(path, epsgIn);
+                        if (reader) img = reader->read(rect.translated(-shift), size);
+                      }
+                      if (img.size() != size) {
+                        img = QImage(size, QImage::Format_ARGB32_Premultiplied);
+                        img.fill(Qt::transparent);
+                      }
+                      if (insideOnly) {
+                        img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                        QPainter p(&img);
+                        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                        p.drawImage(0, 0, clipMask(clip, rect, size, true));
+                      }
+                      return img;
+                    },
+                    progress, &err);
+              }
+            },
+            &err))
+      ok = false;
+    state->error = err;
+    state->success = ok;
+    state->done = true;
+  });
 
   // Polled by a 20 ms timer: the window keeps painting and the cancel button answers.
   QEventLoop loop;

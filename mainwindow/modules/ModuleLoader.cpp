@@ -23,6 +23,7 @@
 
 #include "base/CrashLog.h"
 #include "base/LibraryFileSafety.h"
+#include "base/SemExcecao.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/modules/MarvModulo.h"
@@ -151,7 +152,11 @@ void MainWindow::loadModules() {
       // the loading of the ones before it, and waited for before its own code loads. The
       // check only reads the file system: made ahead of the ranking, it answers the same.
       c.fd = LibraryFileSafety::openSafe(c.path, &c.real, &folders);
-      if (c.fd >= 0) c.digest = QtConcurrent::run(moduleHost->digestPool(), sha256Of, c.fd);
+      // No digest (as for a file that cannot be read) when the work throws.
+      if (c.fd >= 0)
+        c.digest = QtConcurrent::run(moduleHost->digestPool(), [fd = c.fd] {
+          return SemExcecao::valor([fd] { return sha256Of(fd); });
+        });
       files.push_back(std::move(c));
     }
     std::stable_sort(files.begin(), files.end(),

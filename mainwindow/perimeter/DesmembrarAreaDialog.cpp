@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "base/AppTheme.h"
+#include "base/SemExcecao.h"
 #include "mainwindow/perimeter/AreaText.h"
 #include "perimeter/PolygonSplitRings.h"
 
@@ -248,7 +249,11 @@ void DesmembrarAreaDialog::recompute() {
       applyClicked();
     }
   });
-  watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), job));
+  watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [job] {
+    return SemExcecao::valorOu(job, [](const QString& why) {
+      return failure(QStringLiteral("Não foi possível calcular a divisão: %1.").arg(why));
+    });
+  }));
 }
 
 void DesmembrarAreaDialog::showResult(const PolygonSplit::Result& result) {

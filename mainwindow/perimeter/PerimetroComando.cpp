@@ -232,7 +232,8 @@ void MainWindow::perimetroInteligente() {
     if (isValidUtmZone(e.fuso) && tem(ImportPontos::Nome) && tem(ImportPontos::Este) &&
         tem(ImportPontos::Norte)) {
       const ImportPontos::Resultado r = ImportPontos::montar(tabela, mapa.papeis, e.fuso);
-      if (r.erro.isEmpty() && !r.trocados) e.pontosLevantamento = r.pontos;
+      // Rows refused for a value that is no finite number are shown in the import dialog.
+      if (r.erro.isEmpty() && !r.trocados && r.naoFinitas == 0) e.pontosLevantamento = r.pontos;
     }
     if (e.pontosLevantamento.empty()) {
       const int ultimo = isValidUtmZone(e.fuso) ? e.fuso : 0;

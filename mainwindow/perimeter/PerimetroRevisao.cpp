@@ -18,6 +18,7 @@
 
 #include <cmath>
 
+#include "base/SemExcecao.h"
 #include "imagery/BackgroundJobs.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/commands/LazyTableRows.h"
@@ -40,6 +41,7 @@ struct Entrada {
 struct Calculo {
   Feicoes::Resultado resultado;
   QList<QList<QPointF>> areas;
+  QString erro;  // the computation threw: nothing to show
 };
 
 QCheckBox* caixaDa(QTableWidget* t, int linha, int coluna) {
@@ -240,6 +242,11 @@ void preencherLinha(EstadoPerimetro& e, QTableWidget* t, int k, const Feicoes::A
 
 void aplicar(EstadoPerimetro& e, Calculo c) {
   e.calculando = false;
+  if (!c.erro.isEmpty()) {
+    if (e.estadoAjustes)
+      e.estadoAjustes->setText(QStringLiteral("Não foi possível calcular: %1.").arg(c.erro));
+    return;
+  }
   e.resultado = std::move(c.resultado);
   MinimapaFeicoes* m = e.minimapa;
   QList<QList<QPointF>> vazio;
@@ -380,16 +387,19 @@ void recalcular(EstadoPerimetro& e) {
   BackgroundJobs::installShutdown();
   QThreadPool::globalInstance()->start(
       [x = std::move(x), vivo, dialogo, pe, geracao, ticket = BackgroundJobs::start()]() mutable {
-        auto c = std::make_shared<Calculo>(calcular(x));
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app) return;
-        QMetaObject::invokeMethod(
-            app,
-            [c, vivo, dialogo, pe, geracao] {
-              if (vivo.expired() || !dialogo || pe->geracaoCalculo != geracao) return;
-              aplicar(*pe, std::move(*c));
-            },
-            Qt::QueuedConnection);
+        // The computation's failure goes back in its result; nothing else may throw out either.
+        SemExcecao::executar([&] {
+          auto c = std::make_shared<Calculo>(SemExcecao::valor([&x] { return calcular(x); }));
+          QCoreApplication* app = QCoreApplication::instance();
+          if (!app) return;
+          QMetaObject::invokeMethod(
+              app,
+              [c, vivo, dialogo, pe, geracao] {
+                if (vivo.expired() || !dialogo || pe->geracaoCalculo != geracao) return;
+                aplicar(*pe, std::move(*c));
+              },
+              Qt::QueuedConnection);
+        });
       });
 }
 

@@ -196,6 +196,10 @@ void ImportPontosDialog::atualizar() {
     linhas << bom(QStringLiteral("%1 ponto(s) válido(s) · %2 linha(s) ignorada(s)")
                       .arg(br.toString(qlonglong(resultado.pontos.size())))
                       .arg(resultado.ignoradas));
+    if (resultado.naoFinitas > 0)
+      linhas << aviso(QStringLiteral("%1 linha(s) recusada(s): cota ou sigma que não é um número "
+                                     "finito (nan, inf ou grande demais)")
+                          .arg(br.toString(resultado.naoFinitas)));
     if (tabela.cortadas > 0)
       linhas << aviso(
           QStringLiteral("%1 linha(s) ficaram de fora ou cortadas (arquivo largo ou grande demais)")

@@ -21,6 +21,7 @@
 #include "base/CrashLog.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/SemExcecao.h"
 #include "base/StagedFile.h"
 #include "base/WriteCause.h"
 #include "canvas/CadCanvas.h"
@@ -106,8 +107,16 @@ void PrintDialog::writeImage(QWidget* parent, const QImage& sheet,
   const QString temp = staged->tempPath();
   const std::function<void()> hold = imageWriteHold();
   imageWriter = QThread::create([sheet, temp, result, ok, hold] {
-    if (hold) hold();
-    *ok = SheetImageFile::write(sheet, temp, 92, result.get());
+    QString why;
+    if (!SemExcecao::executar(
+            [&] {
+              if (hold) hold();
+              *ok = SheetImageFile::write(sheet, temp, 92, result.get());
+            },
+            &why)) {
+      *ok = false;
+      *result = QStringLiteral("Não foi possível gravar a imagem: %1.").arg(why);
+    }
   });
   imageWriter->setParent(this);
   QPointer<QWidget> owner(parent);

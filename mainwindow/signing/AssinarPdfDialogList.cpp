@@ -14,6 +14,7 @@
 
 #include "base/CrashLog.h"
 #include "base/MrvdFile.h"
+#include "base/SemExcecao.h"
 #include "mainwindow/signing/AssinarPdfDialog.h"
 
 namespace {
@@ -122,7 +123,10 @@ void AssinarPdfDialog::addFiles(const QStringList& paths) {
     for (int i = 0; i < fresh.size() && !stopRequested; ++i) {
       const QString path = fresh[i];
       ReadResult r;
-      waitFor(QtConcurrent::run(&worker, [&r, path] { r = readPdf(path); }),
+      QString falha;
+      waitFor(QtConcurrent::run(
+                  &worker,
+                  [&r, &falha, path] { SemExcecao::executar([&] { r = readPdf(path); }, &falha); }),
               QStringLiteral("Lendo %1 de %2: %3")
                   .arg(i + 1)
                   .arg(fresh.size())
@@ -130,7 +134,9 @@ void AssinarPdfDialog::addFiles(const QStringList& paths) {
               i, int(fresh.size()));
       Item item;
       item.path = path;
-      if (!r.opened) {
+      if (!falha.isEmpty()) {
+        item.problem = falha;
+      } else if (!r.opened) {
         item.problem = QStringLiteral("não abriu");
       } else if (r.tooLarge) {
         item.problem = QStringLiteral("grande demais");

@@ -16,6 +16,7 @@
 #include "base/CrashLog.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/SemExcecao.h"
 #include "mainwindow/signing/AssinarPdfDialog.h"
 #include "mainwindow/signing/CertificateChoice.h"
 #include "mainwindow/signing/SignedOutput.h"
@@ -237,12 +238,17 @@ void AssinarPdfDialog::signAll() {
     const QString in = items[i].path;
     waitFor(QtConcurrent::run(&worker,
                               [&r, in, out, stamp, signer] {
-                                r.ok = PdfSign::signFileTo(in, out, stamp, signer, &r.error);
-                                if (!r.ok) return;
-                                // The file just written, mapped rather than copied onto the heap.
-                                QFile f(out);
-                                if (!f.open(QIODevice::ReadOnly)) return;
-                                r.reread = PdfSign::inspectFile(f, &r.info);
+                                SemExcecao::executar(
+                                    [&] {
+                                      r.ok = PdfSign::signFileTo(in, out, stamp, signer, &r.error);
+                                      if (!r.ok) return;
+                                      // The file just written, mapped rather than copied onto
+                                      // the heap.
+                                      QFile f(out);
+                                      if (!f.open(QIODevice::ReadOnly)) return;
+                                      r.reread = PdfSign::inspectFile(f, &r.info);
+                                    },
+                                    &r.error);
                               }),
             QStringLiteral("Assinando %1 de %2: %3").arg(k + 1).arg(n).arg(inName), k, n);
     if (r.ok) {

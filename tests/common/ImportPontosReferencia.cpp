@@ -2,6 +2,7 @@
 #include "tests/common/ImportPontosReferencia.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
@@ -118,6 +119,27 @@ QChar detectarSeparador(const std::vector<QStringView>& sample) {
     }
   }
   return best.isNull() ? QChar(u';') : best;
+}
+
+// A cell that holds a value no double holds: nan, inf or infinity in any case, or a number
+// past the double range (as the C locale reads it, marks settled by the decimal rule).
+bool semValorFinito(const QString& texto, bool virgula) {
+  QString s = texto.trimmed();
+  if (s.size() >= 2 && s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"')))
+    s = s.mid(1, s.size() - 2).trimmed();
+  s.replace(QChar(0x2212), QLatin1Char('-'));
+  static const QRegularExpression palavra(QStringLiteral("^[+-]?(nan(\\(.*\\))?|inf|infinity)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  if (palavra.match(s).hasMatch()) return true;
+  if (virgula) {
+    if (s.contains(QLatin1Char(','))) s.remove(QLatin1Char('.'));
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+  } else if (!s.contains(QLatin1Char('.'))) {
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+  }
+  bool ok = false;
+  const double v = QLocale::c().toDouble(s, &ok);
+  return !ok && std::isinf(v);
 }
 
 }  // namespace
@@ -525,6 +547,12 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso) {
       p.e = u.easting;
       p.n = u.northing;
     }
+    if (semValorFinito(celula(row, cZ), t.virgula) || semValorFinito(celula(row, cSx), t.virgula) ||
+        semValorFinito(celula(row, cSy), t.virgula) ||
+        semValorFinito(celula(row, cSz), t.virgula)) {
+      ++r.naoFinitas;
+      continue;
+    }
     numero(celula(row, cZ), t.virgula, &p.z);
     numero(celula(row, cSx), t.virgula, &p.sigmaX);
     numero(celula(row, cSy), t.virgula, &p.sigmaY);
@@ -621,10 +649,11 @@ QString descrever(const Mapeamento& m) {
 QString descrever(const Resultado& r) {
   QStringList out;
   out << QStringLiteral("ignoradas=%1 flutuantes=%2 trocados=%3 erro=%4 repetidos=%5")
-             .arg(r.ignoradas)
-             .arg(r.flutuantes)
-             .arg(r.trocados)
-             .arg(r.erro, r.repetidos.join(QChar(0x1F)));
+                 .arg(r.ignoradas)
+                 .arg(r.flutuantes)
+                 .arg(r.trocados)
+                 .arg(r.erro, r.repetidos.join(QChar(0x1F))) +
+             QStringLiteral(" naoFinitas=") + QString::number(r.naoFinitas);
   for (const Ponto& p : r.pontos)
     out << QStringList{p.nome,
                        p.descricao,

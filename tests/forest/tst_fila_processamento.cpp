@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 
 #include "forest/FilaProcessamento.h"
 #include "tests/forest/EsperaJanela.h"
@@ -105,6 +107,38 @@ class TstFilaProcessamento : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(fila.ocioso(), TimeScale::timeout(20000));
     QCOMPARE(spy.count(), 2);
     QCOMPARE(reg->entregue, QStringList({"1"}));
+  }
+
+  void trabalhoQueLanca_data() {
+    QTest::addColumn<bool>("memoria");
+    QTest::addColumn<QString>("porque");
+    QTest::newRow("memory") << true << "memória insuficiente";
+    QTest::newRow("anything else") << false << "falha interna";
+  }
+  void trabalhoQueLanca() {
+    // A job that throws ends as a failure said on the GUI thread, the worker goes on with the
+    // next job, and the queue ends idle.
+    QFETCH(bool, memoria);
+    QFETCH(QString, porque);
+    auto reg = std::make_shared<Registro>();
+    FilaProcessamento fila;
+    QList<QPair<Tipo, QString>> falhas;
+    bool naGui = true;
+    connect(&fila, &FilaProcessamento::falhou, this, [&](Tipo tipo, const QString& texto) {
+      naGui = naGui && QThread::currentThread() == qApp->thread();
+      falhas.append({tipo, texto});
+    });
+    fila.pedir(Tipo::Arquivo, [memoria]() -> std::function<void()> {
+      if (memoria) throw std::bad_alloc();
+      throw std::runtime_error("x");
+    });
+    fila.pedir(Tipo::Arquivo, trabalho(reg, "depois"));
+    QTRY_VERIFY_WITH_TIMEOUT(fila.ocioso(), TimeScale::timeout(20000));
+    QCOMPARE(falhas.size(), 1);
+    QCOMPARE(falhas.first().first, Tipo::Arquivo);
+    QCOMPARE(falhas.first().second, porque);
+    QVERIFY(naGui);
+    QCOMPARE(reg->entregue, QStringList({"depois"}));
   }
 
   void fimEsperaArquivos() {

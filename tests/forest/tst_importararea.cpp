@@ -110,6 +110,14 @@ class TstImportarArea : public QObject {
     QVERIFY(vazio.open(QIODevice::WriteOnly));
     vazio.write("<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document/></kml>");
     vazio.close();
+    // Entities would expand into text the reader's limits never saw.
+    QFile entidades(em("entidades.kml"));
+    QVERIFY(entidades.open(QIODevice::WriteOnly));
+    entidades.write(
+        "<!DOCTYPE kml [<!ENTITY v \"-45.5,-23.5 -45.4,-23.4 -45.3,-23.5 \">]><kml>"
+        "<Placemark><Polygon><outerBoundaryIs><LinearRing><coordinates>&v;&v;"
+        "</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark></kml>");
+    entidades.close();
   }
 
   void importa_data() {
@@ -448,6 +456,9 @@ class TstImportarArea : public QObject {
         << "sem_kml.kmz" << 0
         << "nenhum arquivo .kml encontrado dentro do .kmz (ou o .kmz está corrompido)" << true;
     QTest::newRow("broken KML") << "ruim.kml" << 0 << "KML inválido: " << false;
+    QTest::newRow("KML declaring entities")
+        << "entidades.kml" << 0
+        << "KML inválido: o documento declara entidades, o que um KML não usa" << true;
     QTest::newRow("KML without polygons")
         << "vazio.kml" << 23 << "Nenhum polígono encontrado em vazio.kml." << true;
     QTest::newRow("shapefile of lines")

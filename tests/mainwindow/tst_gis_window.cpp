@@ -24,6 +24,7 @@
 #include "gis/KmlExport.h"
 #include "gis/ShpImport.h"
 #include "mainwindow/UtmZone.h"
+#include "sigef/SigefBase.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 #include "tests/mainwindow/SlopeSurvey.h"
@@ -82,11 +83,15 @@ class TstGisWindow : public QObject {
  private slots:
   void shapefileFromOgr2ogr();
   void kmlFromOgr2ogr();
+  void kmlFaultsSaid_data();
+  void kmlFaultsSaid();
   void outsideTheZoneRefused_data();
   void outsideTheZoneRefused();
   void filledDrawingKeepsItsZone_data();
   void filledDrawingKeepsItsZone();
   void perimetersOutAsKml();
+  void kmlTypedNameGetsItsSuffix_data();
+  void kmlTypedNameGetsItsSuffix();
   void kmlPlacemarkNames_data();
   void kmlPlacemarkNames();
   void kmlRingsCounterClockwise_data();
@@ -183,6 +188,100 @@ void TstGisWindow::kmlFromOgr2ogr() {
   QCOMPARE(WindowTest::newLines(*w, before),
            QStringList{"Importar KML: gleba.kml — 2 linha(s)/polígono(s) na camada \"gleba\" "
                        "(SIRGAS 2000 / UTM 22S)"});
+}
+
+// What the KML import leaves out is said: a placemark with a coordinate that is no position
+// (nan, inf, 1e999, text) is not drawn at all, never with a vertex less; a file cut short
+// gives what came before the cut, with a word; a file over the reader's limits is refused.
+void TstGisWindow::kmlFaultsSaid_data() {
+  QTest::addColumn<QByteArray>("body");
+  QTest::addColumn<int>("pointLimit");  // 0: the reader's own
+  QTest::addColumn<int>("drawn");       // lines drawn, each of 4 vertices
+  QTest::addColumn<QStringList>("lines");
+  const QByteArray good =
+      "<Placemark><name>Gleba</name><Polygon><outerBoundaryIs><LinearRing><coordinates>"
+      "-51.5,-20.1 -51.49,-20.1 -51.49,-20.11 -51.5,-20.1</coordinates></LinearRing>"
+      "</outerBoundaryIs></Polygon></Placemark>";
+  const auto faulty = [](const char* name, const char* tuple) {
+    return QByteArray("<Placemark><name>") + name +
+           "</name><Polygon><outerBoundaryIs><LinearRing><coordinates>-51.4,-20.1 " + tuple +
+           " -51.39,-20.1 -51.39,-20.11 -51.4,-20.1</coordinates></LinearRing>"
+           "</outerBoundaryIs><innerBoundaryIs><LinearRing><coordinates>-51.395,-20.102 "
+           "-51.394,-20.102 -51.394,-20.103 -51.395,-20.102</coordinates></LinearRing>"
+           "</innerBoundaryIs></Polygon></Placemark>";
+  };
+  const QString drawn =
+      "Importar KML: k.kml — 1 linha(s)/polígono(s) na camada \"k\" (SIRGAS "
+      "2000 / UTM 22S)";
+  for (const char* tuple : {"nan,-20.1", "-51.395,inf", "1e999,-20.1", "x,y"})
+    QTest::newRow(tuple) << good + faulty("Talhão 2", tuple) << 0 << 1
+                         << QStringList{QStringLiteral("Importar KML: k.kml — 1 feição(ões) não "
+                                                       "importada(s): a coordenada \"%1\" de "
+                                                       "\"Talhão 2\" não é longitude e latitude")
+                                            .arg(tuple),
+                                        drawn};
+  QTest::newRow("every feature faulty")
+      << faulty("A", "nan,nan") + faulty("B", "0") << 0 << 0
+      << QStringList{
+             "Importar KML: k.kml — 2 feição(ões) não importada(s): a coordenada "
+             "\"nan,nan\" de \"A\" não é longitude e latitude",
+             "Importar KML: k.kml — nenhuma linha ou polígono"};
+  QTest::newRow("cut short") << good + "<Placemark><name>C</name><LineString><coordinates>" << 0
+                             << 1
+                             << QStringList{
+                                    "Importar KML: k.kml — KML inválido: o arquivo termina "
+                                    "no meio do documento (está cortado?), na linha 1; "
+                                    "só o que vem antes foi lido",
+                                    drawn};
+  QTest::newRow("over the vertex limit")
+      << good + good << 7 << 0
+      << QStringList{
+             "Importar KML: Não foi possível ler k.kml: KML grande demais (mais de 7 "
+             "vértices)"};
+}
+
+void TstGisWindow::kmlFaultsSaid() {
+  QFETCH(QByteArray, body);
+  QFETCH(int, pointLimit);
+  QFETCH(int, drawn);
+  QFETCH(QStringList, lines);
+  const QString kml = dir.filePath("k.kml");
+  QFile f(kml);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><kml "
+      "xmlns=\"http://www.opengis.net/kml/2.2\"><Document>" +
+      body + (body.endsWith("<coordinates>") ? "" : "</Document></kml>"));
+  f.close();
+  SigefBase::KmlLimits& limits = SigefBase::kmlLimits();
+  const SigefBase::KmlLimits before = limits;
+  const std::shared_ptr<void> restore(nullptr, [&](void*) { limits = before; });
+  if (pointLimit > 0) limits.points = pointLimit;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  QString shown;
+  if (drawn > 0) acceptZoneDialog(&shown);
+  MrvdTestResponder responder;
+  if (drawn == 0 && pointLimit > 0) responder.button(QMessageBox::Ok);
+  const int first = int(WindowTest::history(*w).size());
+  w->importKmlPath(kml);
+  QTRY_COMPARE_WITH_TIMEOUT(WindowTest::newLines(*w, first).size(), lines.size(),
+                            TimeScale::timeout(20000));
+  QCOMPARE(WindowTest::newLines(*w, first), lines);
+  QCOMPARE(int(c->polylines.size()), drawn);
+  if (drawn > 0) {
+    const QVector<QPointF> expected =
+        cs2csUtm({{-51.5, -20.1}, {-51.49, -20.1}, {-51.49, -20.11}, {-51.5, -20.1}}, 22);
+    QCOMPARE(c->polylines[0].size(), 4);
+    for (int i = 0; i < 4; ++i)
+      QVERIFY2(near(c->polylines[0][i], expected[i], 0.001), qPrintable(QString::number(i)));
+  }
+  if (pointLimit > 0) {
+    QCOMPARE(responder.calls().size(), 1);
+    QCOMPARE(responder.calls().first().text,
+             lines.first().mid(QStringLiteral("Importar KML: ").size()));
+  }
 }
 
 void TstGisWindow::outsideTheZoneRefused_data() {
@@ -382,6 +481,52 @@ void TstGisWindow::perimetersOutAsKml() {
   const RunTool::Result info = RunTool::run("ogrinfo", {"-al", "-q", "-geom=ISO_WKT", out});
   QCOMPARE(info.out.count("POLYGON"), 1);
   QCOMPARE(info.out.count("LINESTRING"), 1);
+}
+
+void TstGisWindow::kmlTypedNameGetsItsSuffix_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("written");
+  QTest::newRow("no suffix") << "limites"
+                             << "limites.kml";
+  QTest::newRow("another suffix") << "limites.txt"
+                                  << "limites.txt.kml";
+  QTest::newRow("the suffix in capitals") << "LIMITES.KML"
+                                          << "LIMITES.KML";
+}
+
+// A name typed without ".kml" is written with it (Google Earth and the import choose files by
+// it); the history names the file written.
+void TstGisWindow::kmlTypedNameGetsItsSuffix() {
+  QFETCH(QString, typed);
+  QFETCH(QString, written);
+  const QString folder =
+      dir.filePath("sufixo_" + QString(QTest::currentDataTag()).replace(' ', '_'));
+  QVERIFY(QDir().mkpath(folder));
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  w->setDrawingUtmZone(23);
+  const std::vector<QPointF> ring{
+      {330000, 7395000}, {330400, 7395000}, {330400, 7395300}, {330000, 7395000}};
+  c->addImportedObjects({{ring, Qt::white, "Divisa", 1}}, false);
+  w->exportKml();
+  c->selectedObjects = {0};
+  MrvdTestResponder responder;
+  responder.path(folder + "/" + typed);
+  const int before = int(WindowTest::history(*w).size());
+  auto done = c->exportSelectionDoneCallback;
+  QVERIFY(done);
+  done();
+  QCOMPARE(responder.pending(), 0);
+  QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
+  QFile f(folder + "/" + written);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(),
+           KmlExport::build(QFileInfo(written).completeBaseName(),
+                            {{"Divisa", QVector<QPointF>(ring.begin(), ring.end())}}, 23));
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList{QStringLiteral("KML exportado: %1 (1 perímetro(s), SIRGAS 2000 / UTM 23S)")
+                           .arg(folder + "/" + written)});
 }
 
 void TstGisWindow::kmlPlacemarkNames_data() {

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "canvas/CadCanvas.h"
+#include "tests/common/AddressLimit.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 #include "tests/common/TimeScale.h"
@@ -99,6 +100,7 @@ class TstProgram : public QObject {
   void underVirtualDisplay();
   void savedAndClosedUnderVirtualDisplay();
   void saveUnderFileSizeLimitUnderVirtualDisplay();
+  void kmzBombUnderAddressLimitUnderVirtualDisplay();
   void smartPerimeterUnderVirtualDisplay();
 };
 
@@ -350,6 +352,58 @@ echo fim
   QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
   left.removeAll(QStringLiteral("Backup.zip"));
   QCOMPARE(left, QStringList{QFileInfo(drawing).fileName()});
+}
+
+// `marvendo bomba.kmz` under an address-space bound (ulimit -v, 2.5 GB), the KMZ of 250 kB
+// whose doc.kml inflates to 256 MiB of one line: the import is refused with its reason in
+// the history and in its box, and the program stays up.
+void TstProgram::kmzBombUnderAddressLimitUnderVirtualDisplay() {
+  if (AddressLimit::sanitized())
+    QSKIP("the sanitizer reserves far more address space than the limit allows");
+  if (!haveVirtualDisplay())
+    QFAIL("Xvfb and xdotool are installed by scripts/packages.d/mainwindow.txt");
+  const QString dir = QDir::tempPath() + QStringLiteral("/bomba");
+  QDir(dir).removeRecursively();
+  QDir().mkpath(dir);
+  const QString bomb = dir + QStringLiteral("/bomba.kmz");
+  const RunTool::Result made = RunTool::python(
+      "import zipfile, sys\n"
+      "head = b'<?xml version=\"1.0\"?><kml><Document><Placemark><LineString><coordinates>'\n"
+      "tail = b'</coordinates></LineString></Placemark></Document></kml>'\n"
+      "body = b'0,0 ' * ((268435456 - len(head) - len(tail)) // 4)\n"
+      "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=9)\n"
+      "z.writestr('doc.kml', head + body + tail)\nz.close()\n",
+      {bomb});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  QVERIFY(QFileInfo(bomb).size() < 300000);
+  freshStart();
+  const double f = TimeScale::factor();
+  const QString script = (QStringLiteral("ulimit -v 2500000\n") + QString::fromUtf8(kStartScript) +
+                          QStringLiteral(R"(box=$(appear '^Importar KML$' --onlyvisible)
+[ -n "$box" ] && echo caixa
+kill -0 $pid 2>/dev/null && echo vivo
+kill $pid 2>/dev/null
+wait $pid
+echo fim
+)"))
+                             .arg(int(120 * f))
+                             .arg(1.5 * f);
+  const RunTool::Result r =
+      RunTool::run(VirtualDisplay::runner(),
+                   VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
+                       QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script,
+                                   QStringLiteral("x"), program(), bomb},
+                   {}, int(TimeScale::ms(240000)));
+  QVERIFY(r.started);
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  QCOMPARE(r.out.trimmed(), QByteArray("caixa\nvivo\nfim"));
+  QFile log(logPath());
+  QVERIFY(log.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(log.readAll());
+  QVERIFY2(text.contains(QStringLiteral("Importar KML: Não foi possível ler bomba.kmz: KML grande "
+                                        "demais (um texto com mais de 64 MiB)")),
+           qPrintable(text));
+  QVERIFY2(!text.contains(QStringLiteral("TRAVOU")), qPrintable(text));
 }
 
 // The smart perimeter as a user runs it: the menu (by keys), a coded receiver export typed into

@@ -224,6 +224,8 @@ class TstImportPontos : public QObject {
   void statusAndRoles();
   void montar_data();
   void montar();
+  void naoFinitos_data();
+  void naoFinitos();
   void degreesInEveryZoneMatchCs2cs();
   void libreOfficeFilesMatchPythonCsv_data();
   void libreOfficeFilesMatchPythonCsv();
@@ -586,6 +588,61 @@ void TstImportPontos::montar() {
                .arg(int(r.trocados))
                .arg(r.erro),
            extra);
+}
+
+void TstImportPontos::naoFinitos_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<Papeis>("papeis");
+  QTest::addColumn<QString>("points");
+  QTest::addColumn<int>("naoFinitas");
+  QTest::addColumn<int>("ignoradas");
+  QTest::newRow("elevations")
+      << QByteArray(
+             "A;1;2;nan\nB;3;4;inf\nC;5;6;1e999\nD;7;8;-Infinity\nE;9;10;812,5\n"
+             "F;11;12;abc\nG;13;14;1e-999\nH;nan;2;3\nI;15;16;\"NaN\"\nJ;17;18;+INF\n"
+             "K;19;20;1,5e999\nL;21;22;−inf\n")
+      << Papeis{Nome, Este, Norte, Cota} << "E 9 10 812.5 l5, F 11 12 0 l6, G 13 14 0 l7" << 8 << 1;
+  QTest::newRow("sigmas, point decimals")
+      << QByteArray(
+             "A 1 2 3 0.01 0.02 nan\nB 1 2 3 inf 0.02 0.03\nC 1 2 3 0.01 1e400 0.03\n"
+             "D 1 2 3 0.01 0.02 0.03\n")
+      << Papeis{Nome, Este, Norte, Cota, SigmaX, SigmaY, SigmaZ} << "D 1 2 3 l4" << 3 << 0;
+  QTest::newRow("degrees with a nan elevation")
+      << QByteArray("-23.5;-46.6;nan\n-23.5;-46.6;10\n") << Papeis{Latitude, Longitude, Cota}
+      << "P1 336625.13 7400218.86 10 l2" << 1 << 0;  // cs2cs EPSG:4674 EPSG:31983
+}
+
+// An elevation or sigma of nan, inf or 1e999 refuses its row, counted apart: the point is
+// never taken with 0 in their place (text that is no number at all still reads 0). Both
+// buildings (with the columns kept and straight from the cells) say the same.
+void TstImportPontos::naoFinitos() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(Papeis, papeis);
+  QFETCH(QString, points);
+  QFETCH(int, naoFinitas);
+  QFETCH(int, ignoradas);
+  const Tabela t = ImportPontos::ler(bytes);
+  const auto text = [](const std::vector<Ponto>& pontos) {
+    QStringList got;
+    for (const Ponto& p : pontos)
+      got << QString("%1 %2 %3 %4 l%5")
+                 .arg(p.nome)
+                 .arg(p.e, 0, 'f', 2)
+                 .arg(p.n, 0, 'f', 2)
+                 .arg(p.z)
+                 .arg(p.linha);
+    return got.join(", ").replace(".00", "");
+  };
+  const Resultado r = ImportPontos::montar(t, papeis, 23);
+  QCOMPARE(text(r.pontos), points);
+  QCOMPARE(r.naoFinitas, naoFinitas);
+  QCOMPARE(r.ignoradas, ignoradas);
+  std::vector<Ponto> handed;
+  const Resultado s =
+      ImportPontos::montar(t, papeis, 23, [&](Ponto& p) { handed.push_back(p); }, {});
+  QCOMPARE(text(handed), points);
+  QCOMPARE(s.naoFinitas, naoFinitas);
+  QCOMPARE(s.ignoradas, ignoradas);
 }
 
 void TstImportPontos::degreesInEveryZoneMatchCs2cs() {

@@ -509,6 +509,23 @@ class TstImportPontosDialog : public QObject {
     QVERIFY(!s->textoConferencia().contains(QStringLiteral("cortadas")));
   }
 
+  void naoFinitas() {
+    // An elevation of nan or inf refuses its row, said before the import; the button counts the
+    // points left.
+    Dialogo d = abrir(
+        "Nome;Este;Norte;Cota\nP1;500000;7500000;nan\nP2;500001;7500001;inf\n"
+        "P3;500002;7500002;812\n");
+    QVERIFY2(d->textoConferencia().contains(
+                 QStringLiteral("<span style='color:#d08a10'>! 2 linha(s) recusada(s): cota ou "
+                                "sigma que não é um número finito (nan, inf ou grande "
+                                "demais)</span>")),
+             qPrintable(d->textoConferencia()));
+    QCOMPARE(filho<QPushButton>(d.get(), "ipImportar")->text(),
+             QStringLiteral("Importar 1 ponto(s)"));
+    Dialogo s = abrir(kBasico);
+    QVERIFY(!s->textoConferencia().contains(QStringLiteral("recusada")));
+  }
+
   void chipsWhole() {
     // The chosen chip is drawn bold: its text fits the chip in that weight too.
     Dialogo d = abrir(kBasico);

@@ -3,12 +3,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 #include <cmath>
 #include <memory>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "RasterTestUtil.h"
@@ -18,6 +22,7 @@
 #include "raster/RasterReader.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/TestAccount.h"
+#include "tests/common/TimeScale.h"
 
 using namespace RasterTestUtil;
 
@@ -118,6 +123,14 @@ class TstGeoTiffWrite : public QObject {
   void overviewsWithoutLinks();
   void plantedLinksLose_data();
   void plantedLinksLose();
+  void nearlyFullDisk_data();
+  void nearlyFullDisk();
+  void nonRegularFilesRefused_data();
+  void nonRegularFilesRefused();
+  void staleWorkingFolders_data();
+  void staleWorkingFolders();
+  void otherAccountsFilesStay_data();
+  void otherAccountsFilesStay();
 
  private:
   // A noise GeoTIFF of `side` pixels (with its overviews), made once.
@@ -790,6 +803,258 @@ print(acts)
     // The attacker did act on what the writers made (a folder of theirs, or a file).
     QVERIFY2(attacker.readAllStandardOutput().trimmed().toInt() > 0,
              attacker.readAllStandardError().constData());
+  }
+}
+
+void TstGeoTiffWrite::nearlyFullDisk_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<bool>("room");  // room for the whole set, and some 200 kB more
+  for (const char* k : {"colour", "float", "convert", "copy", "overviews"}) {
+    QTest::newRow(qPrintable(QStringLiteral("%1, room left under 1 MiB").arg(k))) << k << true;
+    QTest::newRow(qPrintable(QStringLiteral("%1, no room, nothing there before").arg(k)))
+        << k << false;
+  }
+}
+
+// A write that fits the disk is taken, however little room it leaves (the files byte for byte
+// those written where there is room); one that does not fit says "disco cheio", and only says
+// the old file was kept where there was one.
+void TstGeoTiffWrite::nearlyFullDisk() {
+  QFETCH(QString, kind);
+  QFETCH(bool, room);
+  const QString tag = QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_");
+  const bool overviews = kind == "overviews";
+  const QString source = noiseSource(200);
+  QVERIFY(!source.isEmpty());
+  // The set as it is written where there is room.
+  const QString dry = dir.filePath("folgado_" + tag);
+  QVERIFY(QDir().mkpath(dry));
+  QString e;
+  if (overviews) QVERIFY(QFile::copy(source, dry + "/novo.tif"));
+  QVERIFY2(writeKind(kind, dry + "/novo.tif", 200, true, &e), qPrintable(e));
+  QHash<QString, QByteArray> want;
+  qint64 pages = 0;
+  for (const QString& f : leftovers(dry)) {
+    want[f] = bytesOf(dry + "/" + f);
+    pages += (want[f].size() + 4095) / 4096 * 4096;
+  }
+  QVERIFY(want.contains("novo.tif.ovr") || kind == "convert");
+  const QString folder = dir.filePath("quase_" + tag);
+  // Without room: half of what the write adds (the image there before takes its own).
+  const qint64 added = overviews ? pages - (want["novo.tif"].size() + 4095) / 4096 * 4096 : pages;
+  SmallDisk disk(folder, room ? pages + 200 * 1024 : pages - added / 2);
+  if (!disk.ok()) QSKIP(qPrintable(disk.reason()));
+  const QString out = folder + "/novo.tif";
+  QStringList before;
+  if (overviews) {
+    QVERIFY(QFile::copy(source, out));
+    before << "novo.tif";
+  }
+  const bool ok = writeKind(kind, out, 200, true, &e);
+  if (room) {
+    QVERIFY2(ok, qPrintable(e));
+    struct statvfs v;
+    QCOMPARE(statvfs(QFile::encodeName(folder).constData(), &v), 0);
+    QVERIFY2(qint64(v.f_bavail) * qint64(v.f_frsize) < (1 << 20),
+             qPrintable(QString::number(qint64(v.f_bavail) * qint64(v.f_frsize))));
+    QStringList got = entries(folder), names = want.keys();
+    got.sort();
+    names.sort();
+    QCOMPARE(got, names);
+    for (const QString& f : names) QVERIFY2(bytesOf(folder + "/" + f) == want[f], qPrintable(f));
+  } else {
+    QVERIFY(!ok);
+    QCOMPARE(e, QStringLiteral("Não foi possível gravar “%1”: disco cheio.")
+                    .arg(overviews ? out + ".ovr" : out));
+    QCOMPARE(entries(folder), before);
+  }
+}
+
+void TstGeoTiffWrite::nonRegularFilesRefused_data() {
+  QTest::addColumn<QString>("planted");  // the name a FIFO takes
+  QTest::newRow("FIFO at the .aux.xml") << "v.tif.aux.xml";
+  QTest::newRow("FIFO at the image") << "v.tif";
+}
+
+// Overviews for an image whose .aux.xml (or the image itself) is a FIFO: refused at once,
+// never waiting on it, and nothing written.
+void TstGeoTiffWrite::nonRegularFilesRefused() {
+  QFETCH(QString, planted);
+  const QString folder = dir.filePath(
+      "fifo_" + QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_"));
+  QVERIFY(QDir().mkpath(folder));
+  const QString image = folder + "/v.tif";
+  if (planted != "v.tif") QVERIFY(QFile::copy(noiseSource(200), image));
+  const QString fifo = folder + "/" + planted;
+  QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QStringList files = entries(folder);
+  QString e;
+  QFuture<bool> build = QtConcurrent::run([&] { return buildRasterOverviews(image, kGo, &e); });
+  QElapsedTimer t;
+  t.start();
+  while (!build.isFinished() && t.elapsed() < TimeScale::ms(20000)) QThread::msleep(10);
+  if (!build.isFinished()) {
+    // The reader waiting on the FIFO is let go, so that the test can end.
+    const int w = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    if (w >= 0) ::close(w);
+    build.waitForFinished();
+    QFAIL("the build waited on the FIFO");
+  }
+  QVERIFY(!build.result());
+  QCOMPARE(e, QStringLiteral("Não foi possível gravar “%1”: “%2” não é um arquivo comum.")
+                  .arg(image + ".ovr", fifo));
+  QCOMPARE(entries(folder), files);
+}
+
+void TstGeoTiffWrite::staleWorkingFolders_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("name");       // the folder left in the destination's folder
+  QTest::addColumn<QStringList>("files");  // what it holds
+  QTest::addColumn<QString>("state");      // "killed", "running", "another account"
+  QTest::addColumn<bool>("removed");
+  QTest::addColumn<QString>("back");  // an old sidecar it held, back at its name
+  const QString left = ".v.tif-2jsi2sptar5im";
+  const QStringList pieces{"v.tif", "v.tif.ovr", "v.tif.aux.xml"};
+  QTest::newRow("a killed write's") << "colour" << left << pieces << "killed" << true << "";
+  QTest::newRow("a killed write's, empty")
+      << "colour" << left << QStringList() << "killed" << true << "";
+  QTest::newRow("a killed overview build's")
+      << "overviews" << left << QStringList{"v.tif.ovr"} << "killed" << true << "";
+  QTest::newRow("a killed write's, another destination")
+      << "colour"
+      << ".w.tif-2jsi2sptar5im" << QStringList{"w.tif"} << "killed" << false << "";
+  QTest::newRow("a write running") << "colour" << left << pieces << "running" << false << "";
+  QTest::newRow("another account's")
+      << "colour" << left << pieces << "another account" << false << "";
+  QTest::newRow("holding something else")
+      << "colour" << left << (pieces + QStringList{"notas.txt"}) << "killed" << false << "";
+  QTest::newRow("a killed overview build's, the old .aux.xml set aside")
+      << "overviews" << left << QStringList{"v.tif.ovr", ".antigo-v.tif.aux.xml"} << "killed"
+      << true << "v.tif.aux.xml";
+  QTest::newRow("a name of the user's") << "colour"
+                                        << ".v.tif-antigos" << pieces << "killed" << false << "";
+}
+
+// A working folder a killed write left beside the destination is removed by the next write
+// there, when it is this account's, held by no running writer and holds only a write's pieces;
+// any other stays as it was.
+namespace {
+// What a killed write's pieces hold (an .aux.xml GDAL reads without complaint).
+const QByteArray kLeft =
+    "<PAMDataset><Metadata><MDI key=\"de\">antes</MDI></Metadata></PAMDataset>\n";
+}  // namespace
+
+void TstGeoTiffWrite::staleWorkingFolders() {
+  QFETCH(QString, kind);
+  QFETCH(QString, name);
+  QFETCH(QStringList, files);
+  QFETCH(QString, state);
+  QFETCH(bool, removed);
+  QFETCH(QString, back);
+  std::unique_ptr<TestAccount> other;
+  if (state == "another account") {
+    other = std::make_unique<TestAccount>();
+    if (!other->ok()) QSKIP(qPrintable(other->reason()));
+  }
+  const QString folder = dir.filePath(
+      "restos_" + QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_"));
+  QVERIFY(QDir().mkpath(folder));
+  const QString out = folder + "/v.tif";
+  if (kind == "overviews") QVERIFY(QFile::copy(noiseSource(200), out));
+  const QString stale = folder + "/" + name;
+  QVERIFY(QDir().mkpath(stale));
+  QVERIFY(::chmod(QFile::encodeName(stale).constData(), 0700) == 0);
+  for (const QString& f : files) {
+    QFile piece(stale + "/" + f);
+    QVERIFY(piece.open(QIODevice::WriteOnly));
+    piece.write(kLeft);
+  }
+  if (other)
+    for (const QString& f : QStringList{QString()} + files)
+      QVERIFY(::lchown(QFile::encodeName(stale + "/" + f).constData(), other->uid(),
+                       other->gid()) == 0);
+  // A running writer holds its folder's lock.
+  const int held = ::open(QFile::encodeName(stale).constData(), O_RDONLY | O_DIRECTORY);
+  QVERIFY(held >= 0);
+  if (state == "running") QCOMPARE(flock(held, LOCK_EX | LOCK_NB), 0);
+  QString e;
+  const bool ok = writeKind(kind, out, 200, true, &e);
+  ::close(held);
+  QVERIFY2(ok, qPrintable(e));
+  QStringList want{"v.tif", "v.tif.ovr"};
+  if (!removed) want << name;
+  if (!back.isEmpty()) {
+    want << back;
+    QCOMPARE(bytesOf(folder + "/" + back), kLeft);
+  }
+  want.sort();
+  QStringList got = entries(folder);
+  got.sort();
+  QCOMPARE(got, want);
+  if (!removed) {
+    QStringList kept = entries(stale), wanted = files;
+    kept.sort();
+    wanted.sort();
+    QCOMPARE(kept, wanted);
+    for (const QString& f : files) QCOMPARE(bytesOf(stale + "/" + f), kLeft);
+  }
+}
+
+void TstGeoTiffWrite::otherAccountsFilesStay_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<int>("mode");            // of the shared folder
+  QTest::addColumn<QStringList>("theirs");  // files of the other account at the destination
+  for (const int mode : {0777, 01777})
+    for (const char* k : {"colour", "convert", "copy", "overviews"}) {
+      const bool ov = qstrcmp(k, "overviews") == 0;
+      QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(k, mode == 0777 ? "0777" : "01777")))
+          << k << mode
+          << (ov ? QStringList{"img2.tif.ovr"} : QStringList{"img2.tif.aux.xml", "img2.tif.msk"});
+    }
+  QTest::newRow("colour, their image, 0777") << "colour" << 0777 << QStringList{"img2.tif"};
+}
+
+// In a folder any account may write (with or without the sticky bit), the files of another
+// account at the names a write replaces or removes are never moved or removed: the write is
+// refused with the file named, and everything stays as it was.
+void TstGeoTiffWrite::otherAccountsFilesStay() {
+  QFETCH(QString, kind);
+  QFETCH(int, mode);
+  QFETCH(QStringList, theirs);
+  TestAccount other;
+  if (!other.ok()) QSKIP(qPrintable(other.reason()));
+  const QString folder = dir.filePath(
+      "comum_" + QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_"));
+  QVERIFY(QDir().mkpath(folder));
+  QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)) == 0);
+  const QString out = folder + "/img2.tif";
+  if (kind == "overviews") QVERIFY(QFile::copy(noiseSource(200), out));
+  QHash<QString, QByteArray> before;
+  for (const QString& f : theirs) {
+    QFile mine(folder + "/" + f);
+    QVERIFY(mine.open(QIODevice::WriteOnly));
+    mine.write("de outra conta: " + f.toUtf8() + "\n");
+    mine.close();
+    QVERIFY(::chown(QFile::encodeName(mine.fileName()).constData(), other.uid(), other.gid()) == 0);
+  }
+  for (const QString& f : entries(folder)) before[f] = bytesOf(folder + "/" + f);
+  QString e;
+  QVERIFY(!writeKind(kind, out, 200, true, &e));
+  const bool hadOne = kind == "overviews" || theirs.contains("img2.tif");
+  QCOMPARE(e, QStringLiteral("Não foi possível gravar “%1”: “%2” pertence a outra conta do "
+                             "computador.%3")
+                  .arg(kind == "overviews" ? out + ".ovr" : out, theirs.first(),
+                       hadOne ? QStringLiteral(" O arquivo anterior foi mantido.") : QString()));
+  QStringList got = entries(folder), want = before.keys();
+  got.sort();
+  want.sort();
+  QCOMPARE(got, want);
+  for (auto it = before.cbegin(); it != before.cend(); ++it)
+    QVERIFY2(bytesOf(folder + "/" + it.key()) == it.value(), qPrintable(it.key()));
+  for (const QString& f : theirs) {
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(folder + "/" + f).constData(), &st), 0);
+    QCOMPARE(st.st_uid, other.uid());
   }
 }
 

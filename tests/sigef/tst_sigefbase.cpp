@@ -24,6 +24,7 @@
 #include "sigef/SigefBaseInterno.h"
 #include "sigef/SigefStateBaseInterno.h"
 #include "sigef/SnciBase.h"
+#include "tests/common/AddressLimit.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/TimeScale.h"
 #include "tests/sigef/BasesTestUtil.h"
@@ -67,62 +68,6 @@ QByteArray triangulos(int feicoes, int partes) {
     f += (i ? "," : "") + QByteArray(R"({"type":"Feature","properties":{"cod_imovel":"A"},)") +
          R"("geometry":{"type":"MultiPolygon","coordinates":[)" + partesTexto + "]}}";
   return collection(f);
-}
-
-// The address space this process holds now, from the kernel's count.
-qint64 espacoDeEnderecos() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& l : f.readAll().split('\n'))
-    if (l.startsWith("VmSize:")) return l.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-  return -1;
-}
-
-// Runs `trabalho` in a child process whose address space may grow by `folga` bytes at most;
-// what it returns, or a text saying how the child ended.
-QString comLimite(qint64 folga, const std::function<QByteArray()>& trabalho) {
-  int canal[2];
-  if (pipe(canal) != 0) return QStringLiteral("sem pipe");
-  const pid_t filho = fork();
-  if (filho == 0) {
-    ::close(canal[0]);
-    const rlimit lim{rlim_t(espacoDeEnderecos() + folga), rlim_t(espacoDeEnderecos() + folga)};
-    if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(3);
-    QByteArray r;
-    try {
-      r = trabalho();
-    } catch (const std::bad_alloc&) {
-      r = "sem memória";
-    }
-    if (::write(canal[1], r.constData(), size_t(r.size())) != r.size()) _exit(4);
-    _exit(0);
-  }
-  ::close(canal[1]);
-  if (filho < 0) {
-    ::close(canal[0]);
-    return QStringLiteral("sem fork");
-  }
-  QByteArray saida;
-  int estado = 0;
-  QElapsedTimer relogio;
-  relogio.start();
-  for (;;) {
-    const pid_t w = waitpid(filho, &estado, WNOHANG);
-    if (w == filho) break;
-    if (relogio.elapsed() > TimeScale::timeout(120000)) {
-      ::kill(filho, SIGKILL);
-      waitpid(filho, &estado, 0);
-      ::close(canal[0]);
-      return QStringLiteral("sem fim");
-    }
-    QThread::msleep(20);
-  }
-  char buf[4096];
-  for (ssize_t n; (n = ::read(canal[0], buf, sizeof buf)) > 0;) saida.append(buf, n);
-  ::close(canal[0]);
-  if (WIFSIGNALED(estado)) return QStringLiteral("sinal %1").arg(WTERMSIG(estado));
-  if (WEXITSTATUS(estado) != 0) return QStringLiteral("saída %1").arg(WEXITSTATUS(estado));
-  return QString::fromUtf8(saida);
 }
 
 }  // namespace
@@ -169,6 +114,7 @@ class TstSigefBase : public QObject {
   void hostileAnswers();
   void hostileAnswerMemory_data();
   void hostileAnswerMemory();
+  void parserWithoutMemory();
   void workerThrows_data();
   void workerThrows();
   void carAddress();
@@ -1425,7 +1371,7 @@ void TstSigefBase::hostileAnswerMemory() {
   const std::shared_ptr<void> restore(nullptr, [&](void*) { l = before; });
   l.posicoes = posicoes;
   l.partes = partes;
-  const QString r = comLimite(3 * answer.size() + (32 << 20), [&] {
+  const QString r = AddressLimit::comLimite(3 * answer.size() + (32 << 20), [&] {
     const SigefBase::Result s = SigefBase::parseGeoJson(answer);
     const CarBase::Result c = CarBase::parseGeoJson(answer);
     return ((s.ok ? QStringLiteral("ok %1").arg(s.parcels.size()) : s.error) + "\n" +
@@ -1433,6 +1379,32 @@ void TstSigefBase::hostileAnswerMemory() {
         .toUtf8();
   });
   QCOMPARE(r, sigef + "\n" + car);
+}
+
+// A feature whose parsing wants more memory than there is (simdjson's buffers are several
+// times the feature's text): said as memory, never as a malformed answer. The feature's text
+// fits the child's address space; the parser's buffers do not.
+void TstSigefBase::parserWithoutMemory() {
+  if (AddressLimit::sanitized())
+    QSKIP("the sanitizer reserves far more address space than the limit allows");
+  QByteArray ring = "[0,0]";
+  ring += QByteArray(",[1,0]").repeated(6000000);
+  const QByteArray answer =
+      collection(R"({"type":"Feature","properties":{},"geometry":{"type":"Polygon",)"
+                 R"("coordinates":[[)" +
+                 ring + "]]}}");
+  QVERIFY(answer.size() > (32 << 20));
+  QVERIFY(answer.size() < GeoJsonPecas::limitesPadrao().bytesFeicao);
+  const QString r = AddressLimit::comLimite(2 * answer.size(), [&] {
+    const SigefBase::Result s = SigefBase::parseGeoJson(answer);
+    const CarBase::Result c = CarBase::parseGeoJson(answer);
+    return ((s.ok ? QStringLiteral("ok") : s.error) + "\n" +
+            (c.ok ? QStringLiteral("ok") : c.error))
+        .toUtf8();
+  });
+  QCOMPARE(
+      r, QStringLiteral(
+             "memória insuficiente para ler a resposta\nmemória insuficiente para ler a resposta"));
 }
 
 // A reading that throws (memory running out, or anything else) comes back as a failed

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "sigef/SigefBase.h"
+#include "tests/common/AddressLimit.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 
@@ -57,6 +58,10 @@ class TstSigefBaseKml : public QObject {
   void ogrWrittenKml();
   void kmz_data();
   void kmz();
+  void limits_data();
+  void limits();
+  void hostileMemory_data();
+  void hostileMemory();
 };
 
 void TstSigefBaseKml::parseKml_data() {
@@ -242,6 +247,155 @@ void TstSigefBaseKml::kmz() {
   QCOMPARE(got, want);
   QCOMPARE(err, error.isEmpty() ? QString("antes") : error);
   if (!want.isEmpty()) QCOMPARE(SigefBase::parseKml(got).parcels.size(), size_t(2));
+}
+
+namespace {
+QByteArray lineOf(int points) {
+  QByteArray t;
+  for (int i = 0; i < points; ++i) t += QByteArray::number(i % 90) + ",-1 ";
+  return "<Placemark><LineString><coordinates>" + t + "</coordinates></LineString></Placemark>";
+}
+}  // namespace
+
+// Each limit at work, lowered: past it nothing is kept (not even the faulty lines) and the
+// reason is said; at it the document reads whole. A document that declares entities is
+// refused, whatever it holds.
+void TstSigefBaseKml::limits_data() {
+  QTest::addColumn<QByteArray>("doc");
+  QTest::addColumn<QString>("limit");
+  QTest::addColumn<QString>("want");  // the lines read ("2 linhas"), or the error
+  const QByteArray faulty =
+      "<Placemark><LineString><coordinates>x,y 1,1</coordinates>"
+      "</LineString></Placemark>";
+  QTest::newRow("vertices at the limit") << kml(lineOf(3) + lineOf(3)) << "points"
+                                         << "2 linhas";
+  QTest::newRow("vertices past the limit") << kml(faulty + lineOf(3) + lineOf(4)) << "points"
+                                           << "KML grande demais (mais de 6 vértices)";
+  QTest::newRow("placemarks at the limit") << kml(faulty + lineOf(2) + lineOf(2)) << "placemarks"
+                                           << "2 linhas";
+  QTest::newRow("placemarks past the limit")
+      << kml(faulty + lineOf(2) + lineOf(2) + "<Placemark/>") << "placemarks"
+      << "KML grande demais (mais de 3 feições (Placemark))";
+  QTest::newRow("lines past the limit")
+      << kml(faulty + "<Placemark><MultiGeometry>" +
+             QByteArray(lineOf(2)).replace("Placemark", "x") +
+             QByteArray(lineOf(2)).replace("Placemark", "x") + "</MultiGeometry></Placemark>")
+      << "lines"
+      << "KML grande demais (mais de 2 linhas e anéis)";
+  const QByteArray mega = QByteArray("0,0 ").repeated(300000);  // 1,2 MB
+  QTest::newRow("one text past the limit") << kml("<Placemark><LineString><coordinates>" + mega +
+                                                  "</coordinates></LineString>"
+                                                  "</Placemark>")
+                                           << "text"
+                                           << "KML grande demais (um texto com mais de 1 MiB)";
+  QTest::newRow("a text split by comments") << kml("<Placemark><LineString><coordinates>" +
+                                                   QByteArray("0,0 0,0 <!-- -->").repeated(160000) +
+                                                   "</coordinates></LineString>"
+                                                   "</Placemark>")
+                                            << "text"
+                                            << "KML grande demais (um texto com mais de 1 MiB)";
+  QTest::newRow("an attribute past the limit")
+      << kml("<Placemark id=\"" + QByteArray(1200000, 'a') + "\"/>") << "text"
+      << "KML grande demais (um texto com mais de 1 MiB)";
+  QTest::newRow("a CDATA section holding <")
+      << kml("<Placemark><LineString><coordinates><![CDATA[" +
+             QByteArray("0,0 <").repeated(250000) + "]]></coordinates></LineString></Placemark>")
+      << "text"
+      << "KML grande demais (um texto com mais de 1 MiB)";
+  QTest::newRow("a comment holding <")
+      << kml("<!-- " + QByteArray("<a> ").repeated(300000) + " -->" + lineOf(2)) << "text"
+      << "KML grande demais (um texto com mais de 1 MiB)";
+  QTest::newRow("texts each within the limit")
+      << kml(lineOf(2) + "<!-- " + mega.left(900000) + " -->" + lineOf(2)) << "text"
+      << "2 linhas";
+  QTest::newRow("entities")
+      << QByteArray(
+             "<?xml version=\"1.0\"?><!DOCTYPE kml [<!ENTITY a \"0,0 1,1 2,2 \">]>"
+             "<kml><Placemark><LineString><coordinates>&a;&a;</coordinates>"
+             "</LineString></Placemark></kml>")
+      << ""
+      << "KML inválido: o documento declara entidades, o que um KML não usa";
+  QTest::newRow("document type without entities")
+      << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE kml [<!-- ]> -->]><kml>") + lineOf(2) +
+             "</kml>"
+      << ""
+      << "1 linhas";
+}
+
+void TstSigefBaseKml::limits() {
+  QFETCH(QByteArray, doc);
+  QFETCH(QString, limit);
+  QFETCH(QString, want);
+  SigefBase::KmlLimits& l = SigefBase::kmlLimits();
+  const SigefBase::KmlLimits before = l;
+  const std::shared_ptr<void> restore(nullptr, [&](void*) { l = before; });
+  if (limit == "points") l.points = 6;
+  if (limit == "placemarks") l.placemarks = 3;
+  if (limit == "lines") l.lines = 2;
+  if (limit == "text") l.textBytes = 1 << 20;
+  QString error;
+  QVector<SigefBase::KmlLine> faulty{SigefBase::KmlLine()};  // the caller's, kept
+  const QVector<SigefBase::KmlLine> lines = SigefBase::readKmlLines(doc, 2, &error, &faulty);
+  QCOMPARE(error.isEmpty() ? QStringLiteral("%1 linhas").arg(lines.size()) : error, want);
+  if (!error.isEmpty()) QVERIFY(lines.isEmpty());
+  QCOMPARE(faulty.size(), !error.isEmpty() || !doc.contains("x,y") ? 1 : 2);
+  const SigefBase::Result r = SigefBase::parseKml(doc);
+  QCOMPARE(r.error, error);
+}
+
+// A KMZ of 250 kB whose doc.kml inflates to 256 MiB (one line of "0,0 " repeated), and a
+// plain KML of 128 MiB holding 33 million vertices in short lines: refused while they are
+// read, in a child process whose address space may grow only so far: the document unpacked
+// and 32 MiB for the bomb (its one text is refused before the XML reader would hold it
+// whole), three times the document and 32 MiB for the vertices (kept up to the limit).
+void TstSigefBaseKml::hostileMemory_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<int>("times");  // the growth allowed, in documents, besides 32 MiB
+  QTest::addColumn<QString>("want");
+  QTest::newRow("KMZ bomb") << "kmz" << 1 << "KML grande demais (um texto com mais de 64 MiB)";
+  QTest::newRow("plain KML, many vertices")
+      << "kml" << 3 << "KML grande demais (mais de 20.000.000 vértices)";
+}
+
+void TstSigefBaseKml::hostileMemory() {
+  if (AddressLimit::sanitized())
+    QSKIP("the sanitizer reserves far more address space than the limit allows");
+  QFETCH(QString, kind);
+  QFETCH(int, times);
+  QFETCH(QString, want);
+  QByteArray input;
+  qint64 document = 0;
+  if (kind == "kmz") {
+    const QString path = dir.filePath("bomba.kmz");
+    const RunTool::Result r = RunTool::python(
+        "import zipfile, sys\n"
+        "head = b'<?xml version=\"1.0\"?><kml><Document><Placemark><LineString><coordinates>'\n"
+        "tail = b'</coordinates></LineString></Placemark></Document></kml>'\n"
+        "body = b'0,0 ' * ((268435456 - len(head) - len(tail)) // 4)\n"
+        "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=9)\n"
+        "z.writestr('doc.kml', head + body + tail)\nz.close()\n",
+        {path});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    input = readAll(path);
+    QVERIFY2(input.size() < 300000, qPrintable(QString::number(input.size())));
+    document = 268435456;
+  } else {
+    const QByteArray line = "<Placemark><LineString><coordinates>" +
+                            QByteArray("0,0 ").repeated(1000) +
+                            "</coordinates></LineString></Placemark>\n";
+    input = kml(line.repeated(int((128 << 20) / line.size())));
+    QVERIFY(input.size() > (127 << 20));
+    document = input.size();
+  }
+  const QString got = AddressLimit::comLimite(times * document + (32 << 20), [&] {
+    QString error;
+    QByteArray doc = input;
+    if (kind == "kmz") doc = SigefBase::extractKmlFromKmz(input, &error);
+    if (doc.size() != document) return QByteArray("documento de ") + QByteArray::number(doc.size());
+    const QVector<SigefBase::KmlLine> lines = SigefBase::readKmlLines(doc, 2, &error);
+    return (QString::number(lines.size()) + ' ' + error).toUtf8();
+  });
+  QCOMPARE(got, "0 " + want);
 }
 
 QTEST_MAIN(TstSigefBaseKml)

@@ -186,6 +186,7 @@ class TstPerimetroComando : public QObject {
   void desenhoCheioDeOutroFuso();
   void semCodigo_data();
   void semCodigo();
+  void cotaNaoFinitaMostrada();
   void nadaRemovido();
   void desenhoFechadoNoDialogo();
   void janelaFechadaNoDialogo();
@@ -1189,6 +1190,36 @@ void TstPerimetroComando::semCodigo() {
   QVERIFY(rodar(*w, [](QDialog* d) { d->reject(); }));
   QCOMPARE(r2.calls().size(), 0);
   QVERIFY(PS::piSessoes(w->canvas()).last().toObject().value("importarSemCodigo").toBool());
+}
+
+// A row refused for an elevation that is no finite number is never left out without a word:
+// the import dialog, which says it, opens even though the file reads on its own.
+void TstPerimetroComando::cotaNaoFinitaMostrada() {
+  w->setDrawingUtmZone(23);
+  QByteArray conteudo = "Nome,E,N,Z\n";
+  const QList<QPointF> cantos{{480300, 8120810}, {480420, 8120810}, {480420, 8120640}};
+  for (int i = 0; i < 4; ++i)
+    conteudo += QStringLiteral("cerca%1,%2,%3,%4\n")
+                    .arg(i + 1)
+                    .arg(cantos[i % 3].x())
+                    .arg(cantos[i % 3].y())
+                    .arg(i == 1 ? QStringLiteral("nan") : QStringLiteral("700"))
+                    .toUtf8();
+  MrvdTestResponder r;
+  r.path(escrito(pasta, "cota_nan.csv", conteudo)).button(QMessageBox::No);
+  QString dito = QStringLiteral("(sem diálogo de importação)");
+  WindowTest::onNextModal([&](QWidget* m) {
+    auto* importar = m->findChild<QPushButton*>(QStringLiteral("ipImportar"));
+    auto* conferencia = m->findChild<QLabel*>(QStringLiteral("ipConferencia"));
+    QVERIFY(importar && conferencia);
+    for (const QString& linha : conferencia->text().split(QStringLiteral("<br>")))
+      if (linha.contains(QStringLiteral("recusada"))) dito = linha;
+    QTest::mouseClick(importar, Qt::LeftButton);
+  });
+  QVERIFY(rodar(*w, [](QDialog* d) { d->reject(); }));
+  QCOMPARE(dito, QStringLiteral("<span style='color:#d08a10'>! 1 linha(s) recusada(s): cota ou "
+                                "sigma que não é um número finito (nan, inf ou grande "
+                                "demais)</span>"));
 }
 
 // ---- nothing pruned through the command ---------------------------------------------------
