@@ -111,10 +111,25 @@ void MrvdDoubleSpinBox::keyPressEvent(QKeyEvent* event) {
   QDoubleSpinBox::keyPressEvent(event);
 }
 
+void MrvdDoubleSpinBox::focusInEvent(QFocusEvent* event) {
+  // Thousands points only while not edited: a digit typed or taken out would leave them out of
+  // their places ("5.0000,00"), which the rule does not read.
+  if (isGroupSeparatorShown()) {
+    groupsWhenIdle_ = true;
+    setGroupSeparatorShown(false);
+  }
+  QDoubleSpinBox::focusInEvent(event);
+}
+
 void MrvdDoubleSpinBox::focusOutEvent(QFocusEvent* event) {
+  // Not while its window closes: the dialog's own parts may be going already.
   QString why;
-  if (judge(text(), &why) != QValidator::Acceptable) showRefusal(why);
+  if (window()->isVisible() && judge(text(), &why) != QValidator::Acceptable) showRefusal(why);
   QDoubleSpinBox::focusOutEvent(event);
+  if (groupsWhenIdle_) {
+    groupsWhenIdle_ = false;
+    setGroupSeparatorShown(true);
+  }
 }
 
 void MrvdDoubleSpinBox::showRefusal(const QString& why) const {

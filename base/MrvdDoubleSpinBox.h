@@ -4,7 +4,8 @@
 // and "2,5" are both two and a half, "1.234,5" is 1234,5 and "2.500" is 2500. A keystroke that
 // leaves no number ("1,2," or a letter) is not let in, and a half-typed text or a value outside
 // the range is not taken by Enter, which then does not reach the dialog's default button; each
-// time the reason is shown beside the box.
+// time the reason is shown beside the box. A box asked to show thousands points shows them
+// while it is not being edited.
 #include <QDoubleSpinBox>
 #include <QString>
 
@@ -27,6 +28,7 @@ class MrvdDoubleSpinBox : public QDoubleSpinBox {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
@@ -35,4 +37,5 @@ class MrvdDoubleSpinBox : public QDoubleSpinBox {
   void showRefusal(const QString& why) const;
 
   mutable QString refusal_;
+  bool groupsWhenIdle_ = false;  // thousands points asked for, left out while edited
 };

@@ -2,6 +2,7 @@
 // decimals and the reasons of refusals, and the box driven by keys as a user types.
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QToolTip>
@@ -22,6 +23,7 @@ class TstNumeroBr : public QObject {
   void caixaDigitada();
   void caixaMostra();
   void caixaEnterRecusado();
+  void caixaAgrupada();
 };
 
 namespace {
@@ -183,6 +185,7 @@ void TstNumeroBr::caixaDigitada() {
   QFETCH(QString, typed);
   QFETCH(double, value);
   QFETCH(QStringList, told);
+  QStringList heard;
   const QLocale before;
   QLocale::setDefault(QLocale::c());  // whatever the system says
   QWidget window;
@@ -192,7 +195,6 @@ void TstNumeroBr::caixaDigitada() {
   box->setRange(0.001, 100000);
   box->setSuffix(QStringLiteral(" m"));
   box->setValue(7);
-  QStringList heard;
   box->refused = [&heard](const QString& why) { heard << why; };
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -226,15 +228,15 @@ void TstNumeroBr::caixaMostra() {
 // Enter on a text the box does not take stays in the box: the dialog's default button, which
 // would take the old value instead, is not pressed; once the text reads, Enter reaches it.
 void TstNumeroBr::caixaEnterRecusado() {
+  int pressed = 0;
+  QStringList told;
   QDialog d;
   auto* box = new MrvdDoubleSpinBox(&d);
   box->setRange(0, 100);
   box->setValue(1);
   auto* ok = new QPushButton(QStringLiteral("OK"), &d);
   ok->setDefault(true);
-  int pressed = 0;
   connect(ok, &QPushButton::clicked, &d, [&pressed] { ++pressed; });
-  QStringList told;
   box->refused = [&told](const QString& why) { told << why; };
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -250,6 +252,40 @@ void TstNumeroBr::caixaEnterRecusado() {
   QTest::keyClick(box, Qt::Key_Return);
   QCOMPARE(pressed, 1);
   QCOMPARE(box->value(), 2.5);
+  QCOMPARE(box->refusal(), QString());
+}
+
+// A box that shows thousands points (the budget's values) shows them while it is not edited;
+// while it is, it does not, so the keys typed land where they are meant to, also when the
+// window writes every value back into its box as it changes.
+void TstNumeroBr::caixaAgrupada() {
+  QWidget window;
+  auto* box = new MrvdDoubleSpinBox(&window);
+  auto* other = new QLineEdit(&window);
+  other->move(0, 40);
+  box->setDecimals(2);
+  box->setRange(0, 1e8);
+  box->setGroupSeparatorShown(true);
+  box->setValue(180000);
+  connect(box, &QDoubleSpinBox::valueChanged, box, [box](double v) { box->setValue(v); });
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  other->setFocus();
+  QCOMPARE(box->text(), QStringLiteral("180.000,00"));
+  box->setFocus();
+  QCOMPARE(box->text(), QStringLiteral("180000,00"));
+  box->selectAll();
+  QTest::keyClicks(box, QStringLiteral("50000"));
+  QCOMPARE(box->value(), 50000.0);
+  other->setFocus();
+  QCOMPARE(box->text(), QStringLiteral("50.000,00"));
+  QVERIFY(box->isGroupSeparatorShown());
+  // Typed with its thousands point, the same number.
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, QStringLiteral("45.000"));
+  QTest::keyClick(box, Qt::Key_Return);
+  QCOMPARE(box->value(), 45000.0);
   QCOMPARE(box->refusal(), QString());
 }
 
