@@ -4,6 +4,7 @@
 // documents, so it goes into a private temporary folder and is removed on every path.
 #include <QImage>
 #include <QImageWriter>
+#include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -230,7 +231,8 @@ QImage CadCanvas::renderDrawingImage(const QSizeF& paperMm, int dpi, double scal
         error,
         QStringLiteral("A imagem ficaria com %1 × %2 pixels — grande demais para gerar e para "
                        "abrir nos outros programas. Use 300 dpi ou um papel menor.")
-            .arg(QString::number(iwD, 'f', 0), QString::number(ihD, 'f', 0)));
+            .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(iwD, 'f', 0),
+                 QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ihD, 'f', 0)));
     return QImage();
   }
   const int IW = int(iwD), IH = int(ihD);

@@ -768,7 +768,7 @@ void TestPrint::failedWriteKeepsOldFile_data() {
   QTest::newRow("image too large")
       << "toolarge"
       << "Imagem PNG"
-      << "A imagem ficaria com 19866 × 28087 pixels — grande demais para gerar e para abrir nos "
+      << "A imagem ficaria com 19.866 × 28.087 pixels — grande demais para gerar e para abrir nos "
          "outros programas. Use 300 dpi ou um papel menor.";
 }
 
