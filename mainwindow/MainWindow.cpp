@@ -2,6 +2,7 @@
 // restored, reset, and the context menu that lists them), resizing, the state-base
 // progress line and the drawing access of plug-in modules.
 #include "mainwindow/MainWindow.h"
+
 #include "base/MrvdFile.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include "base/AppTheme.h"
 #include "base/CrashLog.h"
 #include "canvas/CadCanvas.h"
+#include "mainwindow/CursorPosition.h"
 #include "mainwindow/FloatingBars.h"
 #include "mainwindow/IconSet.h"
 #include "mainwindow/Themes.h"
@@ -170,11 +172,8 @@ QMenu* MainWindow::createPopupMenu() {
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   keepQuestionBoxInside();
-  if (pergunteBarra) {
-    pergunteBarra->setText(width() >= 1300 ? QStringLiteral("?  Pergunte ao Marvendo…  (F1)")
-                                           : QStringLiteral("?  Pergunte (F1)"));
-    pergunteBarra->setMinimumWidth(pergunteBarra->sizeHint().width());
-  }
+  // The question button's long text only where the cursor's position stays whole beside it.
+  fitStatusBarToCursorPosition(*this);
 }
 
 DesenhoHost* MainWindow::desenhoForTesting() {
