@@ -2,21 +2,30 @@
 // can be written this way without a wrapper type.
 #include "base/AtomicFile.h"
 
+#include <QFile>
 #include <QVariant>
 
 #include <cerrno>
+#include <memory>
 
+#include "base/LinkRule.h"
+#include "base/PrivateFolder.h"
 #include "base/WriteCause.h"
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #endif
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace AtomicFile {
 namespace {
 
 constexpr char kWritten[] = "mrvdAtomicWritten";
 constexpr char kCause[] = "mrvdAtomicCause";
+// The private folder a file of a shared folder is written in, until it is published.
+constexpr char kStaging[] = "mrvdAtomicStaging";
+using Staging = std::shared_ptr<PrivateFolder>;
 // Every this many bytes the system is asked to start writing the file out: the commit's
 // wait for the disk then covers only the last stretch instead of the whole file.
 constexpr int kWriteBackShift = 23;  // 8 MiB
@@ -60,11 +69,62 @@ void fail(QSaveFile& file, const QString& cause) {
 }  // namespace
 
 bool open(QSaveFile& file, QIODevice::OpenMode mode) {
+  const QString given = file.fileName();
+  // QSaveFile writes through a link at the name to wherever it leads: only a link nobody else
+  // can have planted is followed.
+  QString why;
+  const QString target = LinkRule::resolve(given, &why);
+  if (target.isEmpty()) {
+    DeviceError::set(file, remember(file, why));
+    return false;
+  }
+  // What QSaveFile would refuse of an old file at the name, said in words of this program
+  // (its own texts are English), and the permissions it carries over.
+  struct stat existing {};
+  bool replaces = false;
+  QString refused;
+  const QByteArray local = QFile::encodeName(target);
+  if (::lstat(local.constData(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode))
+      refused = WriteCause::fromErrno(EISDIR);
+    else
+      replaces = S_ISREG(existing.st_mode);
+    if (replaces && ::access(local.constData(), W_OK) != 0)
+      refused = errno == EROFS ? WriteCause::fromErrno(EROFS) : WriteCause::fileNotWritable();
+  }
+  Staging staging;
+  // Others may put a link at the name at any moment, and QSaveFile follows the one it finds
+  // as it opens: there the file is written in a private folder and renamed over the name,
+  // which replaces whatever stands there then.
+  if (refused.isEmpty() && LinkRule::othersMayWriteFolderOf(target)) {
+    staging = std::make_shared<PrivateFolder>(target);
+    if (!staging->ok(&refused)) {
+      const QString seen = WriteCause::diagnose(target);
+      if (!seen.isEmpty()) refused = seen;
+    }
+  }
+  if (!refused.isEmpty()) {
+    DeviceError::set(file, remember(file, refused));
+    return false;
+  }
+  if (staging)
+    file.setFileName(staging->filePath());
+  else if (target != given)
+    file.setFileName(target);
   errno = 0;
-  if (file.open(mode)) return true;
+  const bool opened = file.open(mode);
   const int err = errno;
+  // QSaveFile keeps where it writes from here on; the name is the caller's again.
+  file.setFileName(given);
+  if (opened) {
+    if (staging) {
+      if (replaces) ::fchmod(file.handle(), existing.st_mode & 0777);
+      file.setProperty(kStaging, QVariant::fromValue(staging));
+    }
+    return true;
+  }
   // The folder tells a missing or closed folder for sure; the error number the rest.
-  QString cause = WriteCause::diagnose(file.fileName());
+  QString cause = WriteCause::diagnose(given);
   if (cause.isEmpty() && err != EINTR) cause = WriteCause::fromErrno(err);
   DeviceError::set(file, remember(file, cause));
   return false;
@@ -117,7 +177,14 @@ bool commit(QSaveFile& file) {
     return false;
   }
   errno = 0;
-  if (file.commit()) return true;
+  if (file.commit()) {
+    const Staging staging = file.property(kStaging).value<Staging>();
+    file.setProperty(kStaging, QVariant());
+    QString why;
+    if (!staging || staging->publish(&why)) return true;
+    DeviceError::set(file, remember(file, why));
+    return false;
+  }
   // The rename (or the sync before it) failed; the temporary file is gone already.
   const int commitErr = errno;
   QString cause = commitErr == EINTR ? QString() : WriteCause::fromErrno(commitErr);

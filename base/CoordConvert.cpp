@@ -215,6 +215,11 @@ Geo utmToGeo(const Utm& utm, Datum datum) {
   return g;
 }
 
+Utm toZone(const Utm& utm, int zone, Datum datum) {
+  if (utm.zone == zone) return utm;
+  return geoToUtm(utmToGeo(utm, datum), datum, zone);
+}
+
 Geo transformDatum(const Geo& geo, Datum from, Datum to) {
   const bool fromSad = from == Sad69, toSad = to == Sad69;
   if (fromSad == toSad) return geo;

@@ -25,6 +25,8 @@ int zoneForLongitude(double longitude);
 // A zone below 1 is taken from the longitude; any other zone is used as given.
 Utm geoToUtm(const Geo& geo, Datum datum = Sirgas2000, int zone = 0);
 Geo utmToGeo(const Utm& utm, Datum datum = Sirgas2000);
+// The same place written in another zone of the same datum, through its longitude and latitude.
+Utm toZone(const Utm& utm, int zone, Datum datum = Sirgas2000);
 // Three-parameter geocentric shift between SAD69 and SIRGAS 2000 (height taken as zero).
 Geo transformDatum(const Geo& geo, Datum from, Datum to);
 // Whether (x, y) is plausibly a UTM easting and northing.

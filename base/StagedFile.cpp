@@ -1,56 +1,58 @@
 #include "base/StagedFile.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
+#include "base/LinkRule.h"
+#include "base/PrivateFolder.h"
 #include "base/WriteCause.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
 
 StagedFile::StagedFile(const QString& finalPath) : final_(finalPath) {}
 
-StagedFile::~StagedFile() {
-  if (!committed_ && !temp_.isEmpty()) QFile::remove(temp_);
-}
+StagedFile::~StagedFile() = default;
 
 bool StagedFile::open(QString* error) {
-  const QFileInfo fi(final_);
-  const QString suffix = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
-  QString reason;
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    const QString name =
-        fi.absolutePath() + QStringLiteral("/.") + fi.completeBaseName() +
-        QStringLiteral("-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')) +
-        suffix;
-    QFile f(name);
-    // A new file only, with the permissions any file written there would get.
-    errno = 0;
-    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-      f.close();
-      temp_ = name;
-      return true;
-    }
-    const int err = errno;
-    reason = WriteCause::diagnose(final_);
-    if (reason.isEmpty()) reason = err ? WriteCause::fromErrno(err) : f.errorString();
-    if (!QFileInfo(fi.absolutePath()).isDir() || !QFileInfo::exists(name)) break;
+  QString why;
+  target_ = LinkRule::resolve(final_, &why);
+  if (target_.isEmpty()) {
+    if (error) *error = why;
+    return false;
   }
-  if (error) *error = reason;
-  return false;
+  // A folder at the name takes no file: said before anything is written.
+  struct stat st {};
+  if (::stat(QFile::encodeName(target_).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (error) *error = WriteCause::fromErrno(EISDIR);
+    return false;
+  }
+  auto folder = std::make_unique<PrivateFolder>(target_);
+  if (!folder->ok(&why) || !folder->createFile(&why)) {
+    // A missing or closed folder says so plainly, whatever the call that met it.
+    const QString seen = WriteCause::diagnose(target_);
+    if (error) *error = seen.isEmpty() ? why : seen;
+    return false;
+  }
+  temp_ = folder->filePath();
+  folder_ = std::move(folder);
+  return true;
 }
 
 bool StagedFile::commit(QString* error) {
-  if (temp_.isEmpty()) {
+  if (!folder_) {
     if (error) *error = QStringLiteral("arquivo temporário não criado");
     return false;
   }
-  if (std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(final_).constData()) !=
-      0) {
-    if (error) *error = WriteCause::fromErrno(errno);
+  // A link another account put at the final name while the file was written is refused as
+  // at the start (the rename would only replace it, but the user is told).
+  QString why;
+  if (LinkRule::resolve(final_, &why).isEmpty()) {
+    if (error) *error = why;
     return false;
   }
-  committed_ = true;
+  if (!folder_->publish(error)) return false;
+  folder_.reset();
+  temp_.clear();
   return true;
 }

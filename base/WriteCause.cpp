@@ -43,6 +43,28 @@ QString fromErrno(int err) {
   return QString::fromLocal8Bit(std::strerror(err));
 }
 
+QString ofLink(Link why, const QString& link) {
+  const QString who = link.isEmpty() ? QStringLiteral("o nome") : QStringLiteral("“%1”").arg(link);
+  switch (why) {
+    case Link::OtherAccount:
+      return QStringLiteral("%1 é um link simbólico de outra conta").arg(who);
+    case Link::SharedFolder:
+      return QStringLiteral("%1 é um link simbólico numa pasta em que outras contas podem gravar")
+          .arg(who);
+    case Link::TooDeep:
+      break;
+  }
+  return QStringLiteral("%1 leva a links simbólicos demais").arg(who);
+}
+
+QString fileNotWritable() {
+  return QStringLiteral("sem permissão para gravar no arquivo existente");
+}
+
+QString folderTakenOver() {
+  return QStringLiteral("a pasta de trabalho foi trocada por outra conta");
+}
+
 QString diagnose(const QString& path, qint64 bytes) {
   const QString folder = QFileInfo(path).absolutePath();
 #ifdef Q_OS_UNIX

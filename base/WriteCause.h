@@ -15,4 +15,19 @@ QString fromErrno(int err);
 // if unknown); empty when none of them explains it.
 QString diagnose(const QString& path, qint64 bytes = 0);
 
+// Why a name that is a symbolic link was not followed. `link` is the link met on the way
+// (quoted in the text), empty for the name the writer was given ("o nome").
+enum class Link {
+  OtherAccount,  // another account made the link
+  SharedFolder,  // other accounts may add and remove names in its folder
+  TooDeep,       // links leading to links, past any sensible depth
+};
+QString ofLink(Link why, const QString& link = QString());
+
+// An old file at the name that this account may not write.
+QString fileNotWritable();
+
+// A private working folder of the writer's taken over by another account while in use.
+QString folderTakenOver();
+
 }  // namespace WriteCause

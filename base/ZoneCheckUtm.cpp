@@ -24,6 +24,27 @@ bool fitsZoneUtm(const QVector<QPointF>& eastNorth, int zone, Place* outside) {
   return fitsZone(lonLat, zone, outside);
 }
 
+bool carryToZone(QVector<QPointF>& eastNorth, int from, int to, Place* outside) {
+  if (from == to) return true;
+  QVector<QPointF> lonLat;
+  lonLat.reserve(eastNorth.size());
+  for (const QPointF& p : eastNorth) {
+    if (!(std::abs(p.x() - 500000.0) <= kFarEasting) || !(std::abs(p.y()) <= 2e7)) {
+      if (outside) *outside = Place();
+      return false;
+    }
+    const CoordConvert::Geo g = CoordConvert::utmToGeo({p.x(), p.y(), from});
+    lonLat.push_back(QPointF(g.longitude, g.latitude));
+  }
+  if (!fitsZone(lonLat, to, outside)) return false;
+  for (qsizetype i = 0; i < lonLat.size(); ++i) {
+    const CoordConvert::Utm u =
+        CoordConvert::geoToUtm({lonLat[i].y(), lonLat[i].x()}, CoordConvert::Sirgas2000, to);
+    eastNorth[i] = QPointF(u.easting, u.northing);
+  }
+  return true;
+}
+
 QString outsideZoneUtmText(const Place& place, int zone) {
   if (place.zone > 0) return outsideZoneText(place, zone);
   return QStringLiteral(

@@ -21,5 +21,9 @@ bool fitsZoneUtm(const QVector<QPointF>& eastNorth, int zone, Place* outside = n
 // "Os dados estão fora do fuso %1S: …" for a place without a zone (far eastings), else
 // outsideZoneText.
 QString outsideZoneUtmText(const Place& place, int zone);
+// Positions (E, N of zone `from`, south) written in zone `to`, exactly, through longitude and
+// latitude, when every one lies within `to`'s strip; else false with nothing changed, and
+// `outside` (when given) gets the first position that does not, as fitsZoneUtm gives it.
+bool carryToZone(QVector<QPointF>& eastNorth, int from, int to, Place* outside = nullptr);
 
 }  // namespace ZoneCheck

@@ -797,7 +797,10 @@ class CadCanvas : public QWidget {
   PropertyInfoBlock infoBlockAt(int index) const;
   QString rasterPath(int index) const;
   QString rasterLayer(int index) const;
-  bool printDrawing(QPrinter& printer, double scaleDenominator, const QRectF& window);
+  // False when nothing could be printed; a temporary copy of the drawing that could not be
+  // written or read back names its cause in `error`.
+  bool printDrawing(QPrinter& printer, double scaleDenominator, const QRectF& window,
+                    QString* error = nullptr);
   bool exportDrawingImage(const QString& path, const QSizeF& paperMm, int dpi, int quality,
                           double scaleDenominator, const QRectF& window, QString* error);
   // The sheet of exportDrawingImage as an image, for a writer on another thread

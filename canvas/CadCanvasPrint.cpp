@@ -2,18 +2,26 @@
 // temporary copy of the drawing, reads it into an invisible canvas in print mode, sets
 // that canvas's view for the paper and paints it. The copy holds owners' names and
 // documents, so it goes into a private temporary folder and is removed on every path.
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
+#include "base/AtomicFile.h"
 #include "base/CrashLog.h"
+#include "base/StagedFile.h"
+#include "base/WriteCause.h"
 #include "canvas/CadCanvas.h"
+#include "canvas/DrawingFile.h"
 #include "canvas/SheetImageFile.h"
 
 namespace {
@@ -23,30 +31,60 @@ struct PrintCopy {
   std::unique_ptr<CadCanvas> canvas;
   QString tempPath;
   CopyFailure failure = CopyFailure::None;
+  QString cause;  // why the copy failed, for the user: "a cópia temporária do desenho …"
 };
+
+// The drawing file's own writer (that of saveToFile), keeping the cause of a failure.
+bool writeCopy(CadCanvas& live, const QString& path, QString* cause) {
+  QSaveFile f(path);
+  if (!AtomicFile::open(f, QIODevice::WriteOnly | QIODevice::Text)) {
+    *cause = AtomicFile::errorText(f);
+    return false;
+  }
+  AtomicFile::Sink sink(f);
+  if (!MrvdDrawingFile::write(live, &sink, QFileInfo(path).absoluteDir()) ||
+      !AtomicFile::commit(f)) {
+    *cause = AtomicFile::errorText(f);
+    f.cancelWriting();
+    return false;
+  }
+  return true;
+}
 
 PrintCopy makePrintCopy(CadCanvas& live, const QString& kind) {
   PrintCopy out;
-  const QString savedPath = live.filePath;
   const bool savedModified = live.modified;
+  errno = 0;
   QTemporaryDir dir;  // owner-only folder, removed with everything in it on return
+  const int dirErr = errno;
   out.tempPath = (dir.isValid() ? dir.path() : QDir::tempPath()) + QLatin1Char('/') +
                  QStringLiteral("marvendo_%1_%2.mrvd")
                      .arg(kind, QUuid::createUuid().toString(QUuid::WithoutBraces));
-  const bool saved = dir.isValid() && live.saveToFile(out.tempPath);
-  live.filePath = savedPath;
+  QString cause;
+  bool saved = false;
+  if (dir.isValid()) {
+    saved = writeCopy(live, out.tempPath, &cause);
+  } else {
+    cause = WriteCause::diagnose(out.tempPath);
+    if (cause.isEmpty()) cause = dirErr ? WriteCause::fromErrno(dirErr) : dir.errorString();
+  }
   live.modified = savedModified;
   if (!saved) {
     QFile::remove(out.tempPath);
     out.failure = CopyFailure::Save;
+    out.cause = QStringLiteral("a cópia temporária do desenho não pôde ser gravada em %1: %2")
+                    .arg(QDir::toNativeSeparators(QDir::tempPath()), cause);
     return out;
   }
   auto copy = std::make_unique<CadCanvas>(nullptr);
   copy->setAttribute(Qt::WA_DontShowOnScreen, true);
-  const bool loaded = copy->loadFromFile(out.tempPath);
+  QString loadError;
+  const bool loaded = copy->loadFromFile(out.tempPath, &loadError);
   QFile::remove(out.tempPath);
   if (!loaded) {
     out.failure = CopyFailure::Load;
+    out.cause = QStringLiteral("a cópia temporária do desenho não pôde ser lida de volta") +
+                (loadError.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(loadError));
     return out;
   }
   copy->printRendering = true;
@@ -106,7 +144,8 @@ long long roundAway(double v) {
 }
 }  // namespace
 
-bool CadCanvas::printDrawing(QPrinter& printer, double scaleDenominator, const QRectF& window) {
+bool CadCanvas::printDrawing(QPrinter& printer, double scaleDenominator, const QRectF& window,
+                             QString* error) {
   const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
   const bool hasWindow = window.width() > 0 && window.height() > 0;
   CrashLog::log(
@@ -115,6 +154,7 @@ bool CadCanvas::printDrawing(QPrinter& printer, double scaleDenominator, const Q
                QString::number(scaleDenominator, 'g', QLocale::FloatingPointShortest),
                hasWindow ? QStringLiteral("sim") : QStringLiteral("não")));
   PrintCopy pc = makePrintCopy(*this, QStringLiteral("print"));
+  if (pc.failure != CopyFailure::None && error) *error = pc.cause;
   if (pc.failure == CopyFailure::Save) {
     CrashLog::log(QStringLiteral("printDrawing — FALHOU ao gravar a cópia temporária em ") +
                   pc.tempPath);
@@ -204,9 +244,20 @@ bool CadCanvas::exportDrawingImage(const QString& path, const QSizeF& paperMm, i
                                    double scaleDenominator, const QRectF& window, QString* error) {
   const QImage img = renderDrawingImage(paperMm, dpi, scaleDenominator, window, error);
   if (img.isNull()) return false;
+  // The image writer opens its file by name: it writes in a private folder, and the finished
+  // file takes the name.
+  StagedFile staged(path);
   QString why;
-  if (!SheetImageFile::write(img, path, quality, &why)) {
+  if (!staged.open(&why)) {
+    reportExportFailure(error, QStringLiteral("Não foi possível gravar a imagem: %1.").arg(why));
+    return false;
+  }
+  if (!SheetImageFile::write(img, staged.tempPath(), quality, &why)) {
     reportExportFailure(error, why);
+    return false;
+  }
+  if (!staged.commit(&why)) {
+    reportExportFailure(error, QStringLiteral("Não foi possível gravar a imagem: %1.").arg(why));
     return false;
   }
   CrashLog::log(QStringLiteral("exportDrawingImage — %1 (%2 x %3 px, %4 dpi)")
@@ -238,7 +289,8 @@ QImage CadCanvas::renderDrawingImage(const QSizeF& paperMm, int dpi, double scal
   const int IW = int(iwD), IH = int(ihD);
   PrintCopy pc = makePrintCopy(*this, QStringLiteral("img"));
   if (pc.failure != CopyFailure::None) {
-    reportExportFailure(error, QStringLiteral("Não foi possível preparar o desenho."));
+    reportExportFailure(error,
+                        QStringLiteral("Não foi possível preparar o desenho: %1.").arg(pc.cause));
     return QImage();
   }
   CadCanvas& copy = *pc.canvas;

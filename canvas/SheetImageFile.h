@@ -8,7 +8,9 @@
 
 namespace SheetImageFile {
 
-// True once the whole image is in `path`; else false with the reason in `error`.
+// True once the whole image is in `path`; else false with "Não foi possível gravar a imagem:
+// " and the cause ("disco cheio", ...) in `error`. The file is opened by name: `path` is one
+// no other account can reach (StagedFile::tempPath).
 bool write(const QImage& image, const QString& path, int jpegQuality, QString* error);
 
 }  // namespace SheetImageFile

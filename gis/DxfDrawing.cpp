@@ -130,6 +130,16 @@ QStringList Report::lines() const {
                "congelada de sua inserção (%2) e ocultos com ela.")
                .arg(br.toString(frozenInsertRecords), names.join(QStringLiteral(", ")));
   }
+  if (invisibleRecords > 0)
+    out << QStringLiteral(
+               "Elementos marcados como invisíveis no arquivo: %1, postos na camada oculta "
+               "\u201c%2\u201d.")
+               .arg(br.toString(invisibleRecords), invisibleLayer);
+  if (refusedNumbers > 0)
+    out << QStringLiteral(
+               "Elementos recusados por números não finitos (NaN, infinito) ou fora do alcance: "
+               "%1 (%2).")
+               .arg(br.toString(refusedNumbers), refusedNumberTypes.join(QStringLiteral(", ")));
   if (paperSpace > 0)
     out << QStringLiteral(
                "Entidades do espaço do papel não importadas: %1 (só o espaço do modelo vem para "
@@ -165,6 +175,10 @@ Report apply(CadCanvas& canvas, Opened& opened, const QString& path) {
   rep.paperSpace = r.paperSpaceCount;
   rep.frozenInsertRecords = r.frozenInsertRecords;
   rep.frozenInsertLayers = r.frozenInsertLayers;
+  rep.invisibleRecords = r.invisibleRecords;
+  rep.invisibleLayer = r.invisibleLayer;
+  rep.refusedNumbers = r.refusedNumbers;
+  rep.refusedNumberTypes = r.refusedNumberTypes;
 
   for (const DxfImport::Layer& l : r.layers) {
     const QString name = canvas.normalizeLayer(l.name);
@@ -308,12 +322,15 @@ bool isEmpty(const CadCanvas& c) {
 }
 
 bool exportDrawing(const CadCanvas& canvas, const QString& path, bool r12, QString* error,
-                   DxfExport::Summary* summary) {
+                   DxfExport::Summary* summary, QString* backupLine) {
   if (isEmpty(canvas)) {
     if (error) *error = QStringLiteral("O desenho está vazio: não há nada para gravar em DXF.");
     return false;
   }
-  if (QFileInfo::exists(path) && !Backup::backupBeforeSave(path, error)) return false;
+  // As for a drawing: a backup that fails is said, and the file is written all the same.
+  QString backupError;
+  if (QFileInfo::exists(path) && !Backup::backupBeforeSave(path, &backupError) && backupLine)
+    *backupLine = Backup::failureLine(backupError);
   return DxfExport::write(canvas, path, r12, error, summary);
 }
 
@@ -331,6 +348,11 @@ QString exportLine(const QString& path, bool r12, const DxfExport::Summary& s) {
   if (s.layersRenamed > 0)
     line += QStringLiteral(" %1 camadas com nome não aceito pelo DXF gravadas com \u201c_\u201d.")
                 .arg(br.toString(s.layersRenamed));
+  if (s.layersMerged > 0)
+    line += QStringLiteral(
+                " %1 camadas que só diferem de outra em maiúsculas e minúsculas gravadas junto "
+                "com ela (o DXF não as distingue).")
+                .arg(br.toString(s.layersMerged));
   return line;
 }
 

@@ -38,6 +38,10 @@ struct Report {
   int paperSpace = 0;  // entities of paper space, left out
   int frozenInsertRecords = 0;
   QStringList frozenInsertLayers;
+  int invisibleRecords = 0;
+  QString invisibleLayer;
+  int refusedNumbers = 0;
+  QStringList refusedNumberTypes;
   double declaredScale = 1.0;
   bool rereadAtOne = false;
   // The lines for the command history, in Portuguese.
@@ -57,9 +61,10 @@ Report apply(CadCanvas& canvas, Opened& opened, const QString& path);
 // Nothing in it that a DXF could carry.
 bool isEmpty(const CadCanvas& canvas);
 // Refuses an empty drawing, keeps the file being replaced in Backup.zip, writes atomically.
+// A backup that fails stops nothing: `backupLine` then holds its command-history line.
 // The drawing's path, name and modified flag stay as they are.
 bool exportDrawing(const CadCanvas& canvas, const QString& path, bool r12, QString* error = nullptr,
-                   DxfExport::Summary* summary = nullptr);
+                   DxfExport::Summary* summary = nullptr, QString* backupLine = nullptr);
 // The command-history line of a DXF copy: what was written and what was left out.
 QString exportLine(const QString& path, bool r12, const DxfExport::Summary& s);
 

@@ -10,14 +10,20 @@ namespace DxfImport {
 namespace {
 // The groups every entity may carry.
 struct Common {
+  explicit Common(Reader& r) : reader(r) {}
+  Reader& reader;
   QString layer = QStringLiteral("0");
   int color = 256;
   int trueColor = -1;
   QString linetype;
+  bool invisible = false;
   bool take(const PairIndex& px, std::size_t j) {
     switch (px.code(j)) {
       case 8:
-        layer = px.name(j);
+        layer = reader.layerName(px.name(j));
+        return true;
+      case 60:
+        invisible = px.integer(j) != 0;
         return true;
       case 62:
         color = px.integer(j);
@@ -89,18 +95,37 @@ void Reader::reserveResults(std::size_t from) {
     else if (px_.valueIs(i, "HATCH"))
       ++ha;
     else if (px_.valueIs(i, "INSERT")) {
+      // The name and the array of the insertion.
+      InsertRef ref;
       for (std::size_t j = i + 1; j < n && px_.code(j) != 0; ++j) {
-        if (px_.code(j) != 2) continue;
-        const QString name = px_.name(j);
-        if (!blocks_.contains(name)) break;
-        const Totals& t = totalsOf(name);
-        if (copies + t.all() > maxCopies_) break;
-        copies += t.all();
-        tx += std::size_t(t.texts);
-        pt += std::size_t(t.points);
-        ha += std::size_t(t.hatches);
-        break;
+        switch (px_.code(j)) {
+          case 2:
+            ref.name = nameKey(px_.name(j));
+            break;
+          case 70:
+            ref.columns = px_.integer(j);
+            break;
+          case 71:
+            ref.rows = px_.integer(j);
+            break;
+          case 44:
+            ref.columnSpacing = px_.real(j);
+            break;
+          case 45:
+            ref.rowSpacing = px_.real(j);
+            break;
+          default:
+            break;
+        }
       }
+      if (!blocks_.contains(ref.name)) continue;
+      const Totals& t = totalsOf(ref.name);
+      const qint64 k = ref.copies();
+      if (copies + times(t.all(), k) > maxCopies_) continue;
+      copies += times(t.all(), k);
+      tx += std::size_t(times(t.texts, k));
+      pt += std::size_t(times(t.points, k));
+      ha += std::size_t(times(t.hatches, k));
     }
   }
   res_.texts.reserve(res_.texts.size() + tx);
@@ -127,8 +152,11 @@ void Reader::walkEntities(std::size_t from) {
       released_ = i;
     }
     std::size_t next;
-    const std::size_t before =
-        res_.polylines.size() + res_.texts.size() + res_.hatches.size() + res_.points.size();
+    const std::size_t lines = res_.polylines.size(), texts = res_.texts.size(),
+                      hatches = res_.hatches.size(), points = res_.points.size();
+    const std::size_t before = lines + texts + hatches + points;
+    clearBad();
+    const bool insert = px_.valueIs(i, "INSERT");
     if (inPaperSpace(i)) {
       next = skipPaperSpace(i);
       ++res_.paperSpaceCount;
@@ -148,13 +176,22 @@ void Reader::walkEntities(std::size_t from) {
       next = readMText(i, s_, res_.texts);
     else if (px_.valueIs(i, "HATCH"))
       next = readHatch(i, false, res_.hatches);
-    else if (px_.valueIs(i, "INSERT"))
-      next = readInsert(i);
+    else if (insert)
+      next = readInsert(i);  // refuses by itself, with its attributes one by one
     else if (px_.valueIs(i, "SEQEND") || px_.valueIs(i, "VERTEX"))
       next = next0(i + 1);
     else {
       unsupported(px_.text(i));
       next = next0(i + 1);
+    }
+    // A number that is not finite or out of range refuses the entity whole (a polyline with
+    // its vertices), never read as 0.
+    if (!insert && bad()) {
+      while (res_.polylines.size() > lines) res_.polylines.pop_back();
+      res_.texts.resize(texts);
+      res_.hatches.resize(hatches);
+      res_.points.resize(points);
+      refuse(px_.text(i));
     }
     if (res_.polylines.size() + res_.texts.size() + res_.hatches.size() + res_.points.size() >
         before)
@@ -185,7 +222,7 @@ std::size_t Reader::skipPaperSpace(std::size_t i) const {
 
 std::size_t Reader::readLine(std::size_t i, bool block, Polylines& out) {
   const std::size_t e = next0(i + 1);
-  Common c;
+  Common c(*this);
   double v[4] = {0, 0, 0, 0};
   int have = 0;
   for (std::size_t j = i + 1; j < e; ++j) {
@@ -219,6 +256,7 @@ std::size_t Reader::readLine(std::size_t i, bool block, Polylines& out) {
   p.color = entityColor(c.color, c.layer, c.trueColor);
   p.colorFrom = colorFrom(c.color, c.trueColor);
   p.layer = c.layer;
+  p.invisible = c.invisible;
   if (!block) p.penStyle = penStyleFromDxfLinetypeName(c.linetype);
   out.push_back(std::move(p));
   return e;
@@ -226,7 +264,7 @@ std::size_t Reader::readLine(std::size_t i, bool block, Polylines& out) {
 
 std::size_t Reader::readLwPolyline(std::size_t i, bool block, Polylines& out) {
   const std::size_t e = next0(i + 1);
-  Common c;
+  Common c(*this);
   Ocs ocs;
   double elevation = 0;
   bool hasElevation = false;
@@ -273,6 +311,7 @@ std::size_t Reader::readLwPolyline(std::size_t i, bool block, Polylines& out) {
   p.color = entityColor(c.color, c.layer, c.trueColor);
   p.colorFrom = colorFrom(c.color, c.trueColor);
   p.layer = c.layer;
+  p.invisible = c.invisible;
   if (!block) {
     for (QPointF& q : p.points) q = scaled(ocs.toWcs(q, elevation), s_);
     if (!sane(p.points)) return e;
@@ -288,7 +327,7 @@ std::size_t Reader::readLwPolyline(std::size_t i, bool block, Polylines& out) {
 std::size_t Reader::readPolyline(std::size_t i, bool block, Polylines& out) {
   const std::size_t n = size();
   std::size_t e = next0(i + 1);
-  Common c;
+  Common c(*this);
   double headerZ = 0;
   bool hasHeaderZ = false;
   int flags = 0;
@@ -353,6 +392,7 @@ std::size_t Reader::readPolyline(std::size_t i, bool block, Polylines& out) {
   p.color = entityColor(c.color, c.layer, c.trueColor);
   p.colorFrom = colorFrom(c.color, c.trueColor);
   p.layer = c.layer;
+  p.invisible = c.invisible;
   if (!block) {
     for (QPointF& q : p.points) q = scaled(q, s_);
     if (!sane(p.points)) return after;
@@ -370,7 +410,7 @@ std::size_t Reader::readPolyline(std::size_t i, bool block, Polylines& out) {
 
 std::size_t Reader::readPoint(std::size_t i, bool block, std::vector<Point>& out) {
   const std::size_t e = next0(i + 1);
-  Common c;
+  Common c(*this);
   double x = 0, y = 0;
   int have = 0;
   bool ours = false;
@@ -432,13 +472,14 @@ std::size_t Reader::readPoint(std::size_t i, bool block, std::vector<Point>& out
   p.color = entityColor(c.color, c.layer, c.trueColor);
   p.colorFrom = colorFrom(c.color, c.trueColor);
   p.layer = c.layer;
+  p.invisible = c.invisible;
   out.push_back(std::move(p));
   return e;
 }
 
 std::size_t Reader::readCircle(std::size_t i, bool block, Polylines& out) {
   const std::size_t e = next0(i + 1);
-  Common c;
+  Common c(*this);
   Ocs ocs;
   double elevation = 0, cx = 0, cy = 0, r = 0, a0 = 0, a1 = 360;
   for (std::size_t j = i + 1; j < e; ++j) {
@@ -477,7 +518,8 @@ std::size_t Reader::readCircle(std::size_t i, bool block, Polylines& out) {
   // The sweep folded into (0, 360] in one step, not by adding 360 until it is positive
   // (endless for angles such as 1e300).
   double w = a1 - a0;
-  if (!std::isfinite(w) || !(r * s <= kMaxCoordinate)) return e;
+  if (!std::isfinite(w)) outOfRange_ = true;
+  if (!std::isfinite(w) || !saneSize(r * s)) return e;
   if (w <= 0) {
     w = std::fmod(w, 360.0);
     if (w <= 0) w += 360.0;
@@ -494,6 +536,7 @@ std::size_t Reader::readCircle(std::size_t i, bool block, Polylines& out) {
   p.color = entityColor(c.color, c.layer, c.trueColor);
   p.colorFrom = colorFrom(c.color, c.trueColor);
   p.layer = c.layer;
+  p.invisible = c.invisible;
   out.push_back(std::move(p));
   return e;
 }
@@ -501,7 +544,7 @@ std::size_t Reader::readCircle(std::size_t i, bool block, Polylines& out) {
 std::size_t Reader::readHatch(std::size_t i, bool block, std::vector<Hatch>& out) {
   const double s = block ? 1.0 : s_;
   const std::size_t e = next0(i + 1);
-  Common c;
+  Common c(*this);
   Ocs ocs;
   double elevation = 0;
   int solid = 0;
@@ -573,15 +616,17 @@ std::size_t Reader::readHatch(std::size_t i, bool block, std::vector<Hatch>& out
     }
     if (loop.size() >= 3) h.loops.push_back(std::move(loop));
   }
-  bool ok = solid != 0 && !h.loops.empty();
-  for (const auto& l : h.loops) ok = ok && sane(l);
-  if (!ok) {
-    unsupported(QStringLiteral("HATCH"));
+  if (solid == 0 || h.loops.empty()) {
+    // One refused for its numbers is counted as that, not twice.
+    if (!bad()) unsupported(QStringLiteral("HATCH"));
     return e;
   }
+  for (const auto& l : h.loops)
+    if (!sane(l)) return e;  // refused by the caller
   h.color = entityColor(c.color, c.layer, c.trueColor);
   h.colorFrom = colorFrom(c.color, c.trueColor);
   h.layer = c.layer;
+  h.invisible = c.invisible;
   out.push_back(std::move(h));
   return e;
 }
@@ -589,9 +634,11 @@ std::size_t Reader::readHatch(std::size_t i, bool block, std::vector<Hatch>& out
 std::size_t Reader::readText(std::size_t i, TextKind kind, const QString& defaultLayer,
                              std::vector<Text>& out) {
   const std::size_t e = next0(i + 1);
-  const bool block = kind == TextKind::Block;
-  const int vCode = kind == TextKind::Attrib ? 74 : 73;
-  Common c;
+  const bool block = kind == TextKind::Block || kind == TextKind::BlockAttrib;
+  const bool attrib = kind == TextKind::Attrib || kind == TextKind::BlockAttrib;
+  const int vCode = attrib ? 74 : 73;
+  int flags = 0;  // of an ATTRIB: bit 1 invisible
+  Common c(*this);
   c.layer = defaultLayer;
   Ocs ocs;
   double z1 = 0, z2 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0, height = 1, rotation = 0;
@@ -604,6 +651,10 @@ std::size_t Reader::readText(std::size_t i, TextKind kind, const QString& defaul
     const int code = px_.code(j);
     if (code == vCode) {
       v = px_.integer(j);
+      continue;
+    }
+    if (attrib && code == 70) {
+      flags = px_.integer(j);
       continue;
     }
     switch (code) {
@@ -668,7 +719,7 @@ std::size_t Reader::readText(std::size_t i, TextKind kind, const QString& defaul
     t.rotation = ocs.angleToWcs(rotation);
   } else {
     t.pos = scaled(ocs.toWcs(anchor, second ? z2 : z1), s_);
-    if (!sane(t.pos) || !(height * s_ <= kMaxCoordinate)) return e;
+    if (!sane(t.pos) || !saneSize(height * s_)) return e;
     t.height = height * s_;
     t.rotation = ocs.angleToWcs(rotation);
   }
@@ -680,6 +731,7 @@ std::size_t Reader::readText(std::size_t i, TextKind kind, const QString& defaul
   t.color = entityColor(c.color, c.layer, c.trueColor);
   t.colorFrom = colorFrom(c.color, c.trueColor);
   t.layer = c.layer;
+  t.invisible = c.invisible || (flags & 1) != 0;
   out.push_back(std::move(t));
   return e;
 }
@@ -688,7 +740,7 @@ std::size_t Reader::readMText(std::size_t i, double scale, std::vector<Text>& re
   Text t;
   Text* out = &t;
   const std::size_t e = next0(i + 1);
-  Common c;
+  Common c(*this);
   double x = 0, y = 0, dx = 0, dy = 0, height = 1, rotation = 0;
   bool direction = false;
   int attach = 1;
@@ -735,7 +787,7 @@ std::size_t Reader::readMText(std::size_t i, double scale, std::vector<Text>& re
   // Only codes and paragraph breaks: nothing to show.
   if (text.trimmed().isEmpty() || !(height > 0)) return e;
   const QPointF pos(x * scale, y * scale);
-  if (!sane(pos) || !(height * scale <= kMaxCoordinate)) return e;
+  if (!sane(pos) || !saneSize(height * scale)) return e;
   out->text = text;
   out->pos = pos;
   out->height = height * scale;
@@ -746,6 +798,7 @@ std::size_t Reader::readMText(std::size_t i, double scale, std::vector<Text>& re
   out->color = entityColor(c.color, c.layer, c.trueColor);
   out->colorFrom = colorFrom(c.color, c.trueColor);
   out->layer = c.layer;
+  out->invisible = c.invisible;
   result.push_back(std::move(t));
   return e;
 }

@@ -166,32 +166,45 @@ void collectNames(Context& x) {
   for (std::size_t i = 0; i < c.surveyPoints.size(); ++i) add(c.surveyPoints.at(i).layer);
   for (std::size_t i = 0; i < c.textLabels.size(); ++i) add(c.textLabels.at(i).layer);
   for (std::size_t i = 0; i < c.hatches.size(); ++i) add(c.hatches.at(i).layer);
-  // DXF names are compared without case and forbid some characters: such names get a
-  // free variant.
-  QSet<QString> taken;
+  // DXF names are compared without case: layers that differ only in case are one layer of
+  // the file, named after the first (shown when any of them is). Names with characters DXF
+  // forbids get a free variant.
+  QHash<QString, QString> byKey;  // nameKey of a drawing name -> its DXF name
+  QSet<QString> taken;            // nameKey of the DXF names given
   for (const QString& n : names) {
+    const QString key = DxfImport::nameKey(n);
+    const auto same = byKey.constFind(key);
+    if (same != byKey.constEnd()) {
+      x.layerName.insert(n, same.value());
+      x.shown[same.value()] = x.shown.value(same.value()) || c.isLayerVisible(n);
+      ++x.sum.layersMerged;
+      continue;
+    }
     QString d = symbolName(n);
     if (d != n) ++x.sum.layersRenamed;
-    if (taken.contains(d.toUpper())) {
+    if (taken.contains(DxfImport::nameKey(d))) {
       if (d == n) ++x.sum.layersRenamed;
       int k = 2;
-      while (taken.contains((d + QLatin1Char('_') + QString::number(k)).toUpper())) ++k;
+      while (taken.contains(DxfImport::nameKey(d + QLatin1Char('_') + QString::number(k)))) ++k;
       d += QLatin1Char('_') + QString::number(k);
     }
-    taken.insert(d.toUpper());
+    taken.insert(DxfImport::nameKey(d));
+    byKey.insert(key, d);
     x.layerName.insert(n, d);
+    x.shown.insert(d, c.isLayerVisible(n));
+    x.layers << n;
   }
-  x.layers = names;
 
-  QSet<QString> styleTaken{QStringLiteral("STANDARD")};
+  QSet<QString> styleTaken{QStringLiteral("standard")};
   for (std::size_t i = 0; i < c.textLabels.size(); ++i) {
     const QString f = c.textLabels.at(i).fontFamily.trimmed();
     if (f.isEmpty() || x.styleOfFamily.contains(f)) continue;
     QString d = symbolName(f);
     int k = 2;
     QString cand = d;
-    while (styleTaken.contains(cand.toUpper())) cand = d + QLatin1Char('_') + QString::number(k++);
-    styleTaken.insert(cand.toUpper());
+    while (styleTaken.contains(DxfImport::nameKey(cand)))
+      cand = d + QLatin1Char('_') + QString::number(k++);
+    styleTaken.insert(DxfImport::nameKey(cand));
     x.styleOfFamily.insert(f, cand);
     x.styles.insert(cand, f);
   }
@@ -273,11 +286,12 @@ void tables(Context& x, const QRectF& ext) {
   table(x, "LAYER", t, int(x.layers.size()));
   for (const QString& n : std::as_const(x.layers)) {
     entry(x, "LAYER", t, "AcDbLayerTableRecord");
-    w.str(2, x.layerName.value(n));
+    const QString name = x.layerName.value(n);
+    w.str(2, name);
     w.integer(70, x.c.isLayerLocked(n) ? 4 : 0);
     const QColor col = x.c.layerColor(n);
     const int aci = nearestAci(col);
-    w.integer(62, x.c.isLayerVisible(n) ? aci : -aci);
+    w.integer(62, x.shown.value(name) ? aci : -aci);
     if (!r12) w.integer(420, static_cast<long long>(col.rgb() & 0xffffff));
     w.raw(6, r12 ? "CONTINUOUS" : "Continuous");
     if (!r12) w.integer(370, -3);

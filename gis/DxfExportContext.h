@@ -18,8 +18,9 @@ struct Context {
   DxfWriter w;
   Summary sum;
   QString modelSpace;                 // owner of the entities (block record of *Model_Space)
-  QStringList layers;                 // drawing names, in the order written
+  QStringList layers;                 // drawing names, one for each DXF layer, in order
   QHash<QString, QString> layerName;  // drawing name -> DXF name
+  QHash<QString, bool> shown;         // DXF name -> shown (one of its drawing layers is)
   QMap<QString, QString> styles;      // DXF style name -> family ("" for Standard)
   QHash<QString, QString> styleOfFamily;
   std::vector<PaintedShapes::Shapes> tableShapes;  // painted once, before the header

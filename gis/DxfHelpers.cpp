@@ -133,6 +133,10 @@ double Ocs::angleToWcs(double degrees) const {
   return std::atan2(wy, wx) * 180.0 / M_PI;
 }
 
+QString nameKey(const QString& name) {
+  return name.trimmed().toLower();
+}
+
 QColor aciColor(int n) {
   if (n <= 0 || n == 7) return kDefaultGrey;
   if (n >= 256) return QColor(255, 255, 255);

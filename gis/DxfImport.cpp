@@ -83,6 +83,48 @@ QColor Reader::layerColor(const QString& layer) const {
   return layerColors_.value(layer, kDefaultGrey);
 }
 
+QString Reader::layerName(const QString& name) {
+  const auto seen = layerOfName_.constFind(name);
+  if (seen != layerOfName_.constEnd()) return seen.value();
+  const QString key = nameKey(name);
+  auto it = layerSpelling_.constFind(key);
+  if (it == layerSpelling_.constEnd()) it = layerSpelling_.insert(key, name);
+  // A hostile file can name millions of layers: the cache of spellings stays small.
+  if (layerOfName_.size() < 100000) layerOfName_.insert(name, it.value());
+  return it.value();
+}
+
+void Reader::refuse(const QString& type) {
+  if (blockRefused_) {
+    ++(*blockRefused_)[type];
+    return;
+  }
+  ++res_.refusedNumbers;
+  if (!res_.refusedNumberTypes.contains(type)) res_.refusedNumberTypes.append(type);
+}
+
+void Reader::finish() {
+  // The hidden layer takes a name no layer of the file has, in any case.
+  QString name = QStringLiteral("Invisíveis");
+  for (int k = 2; layerSpelling_.contains(nameKey(name)); ++k)
+    name = QStringLiteral("Invisíveis %1").arg(k);
+  int count = 0;
+  const auto hide = [&](auto& r) {
+    if (!r.invisible) return;
+    r.invisible = false;
+    r.layer = name;
+    ++count;
+  };
+  for (std::size_t i = 0; i < res_.polylines.size(); ++i) hide(res_.polylines[i]);
+  for (Text& t : res_.texts) hide(t);
+  for (Point& p : res_.points) hide(p);
+  for (Hatch& h : res_.hatches) hide(h);
+  if (count == 0) return;
+  res_.invisibleRecords = count;
+  res_.invisibleLayer = name;
+  res_.layers.push_back(Layer{name, kDefaultGrey, false});
+}
+
 void Reader::unsupported(const QString& type) {
   if (blockUnsupported_) {
     ++(*blockUnsupported_)[type];
@@ -116,7 +158,9 @@ void Reader::readHeader(double forcedScale) {
     scan("$INSUNITS", 70, [&](std::size_t k) { s_ = unitScaleOf(px_.integer(k)); });
   res_.unitScale = s_;
   scan("$PDSIZE", 40, [&](std::size_t k) {
+    clearBad();
     const double v = px_.real(k);
+    if (px_.nonFinite()) refuse(QStringLiteral("$PDSIZE"));
     if (v > 0) res_.pointSize = v * s_;
   });
 }
@@ -149,7 +193,7 @@ void Reader::readTables(std::size_t from) {
         }
       }
       if (family.isEmpty()) family = familyFromFontFile(fontFile);
-      if (!name.isEmpty() && !family.isEmpty()) StyleFonts::set(name.toUpper(), family);
+      if (!name.isEmpty() && !family.isEmpty()) StyleFonts::set(nameKey(name), family);
       i = e;
     } else if (px_.is(i, 0, "LAYER")) {
       const std::size_t e = next0(i + 1);
@@ -174,13 +218,19 @@ void Reader::readTables(std::size_t from) {
         }
       }
       if (name.isEmpty()) name = QStringLiteral("0");
+      // "Cerca" and "CERCA" are one layer, named as first met; a later entry replaces its
+      // colour and state, as a later entry of the same spelling does.
+      name = layerName(name);
       // A true colour wins over the colour number, which stays the on/off sign.
       const QColor c =
           trueColor >= 0
               ? QColor((trueColor >> 16) & 0xff, (trueColor >> 8) & 0xff, trueColor & 0xff)
               : aciColor(color < 0 ? (color == INT32_MIN ? 256 : -color) : color);
       layerColors_.insert(name, c);
-      if (flags & 1) frozenLayers_.insert(name);
+      if (flags & 1)
+        frozenLayers_.insert(name);
+      else
+        frozenLayers_.remove(name);
       res_.layers.push_back(Layer{name, c, (flags & 1) == 0 && color >= 0});
       i = e;
     } else {
@@ -224,6 +274,7 @@ bool importIndexed(PairIndex& px, bool built, Result& result, QString* error, do
     return false;
   }
   r.walkEntities(entities);
+  r.finish();
   return true;
 }
 }  // namespace

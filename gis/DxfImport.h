@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,9 @@ struct Polyline {
   double elevation = std::numeric_limits<double>::quiet_NaN();  // NaN: none
   int penStyle = 1;  // Qt pen style number, 1 solid ... 6 custom dash
   std::uint8_t colorFrom = ColorOwn;
+  // Marked invisible in the file (group 60, or an insertion so marked): put on the hidden
+  // layer of the invisible records when the reading ends.
+  bool invisible = false;
 };
 
 struct Text {
@@ -54,7 +58,8 @@ struct Text {
   int vAlign = 0;  // DXF group 73 numbering
   int surveyPointOrder = -1;
   bool elevationLabel = false;
-  std::uint8_t colorFrom = ColorOwn;  // beside the flag: a record of 136 bytes, not 144
+  std::uint8_t colorFrom = ColorOwn;  // beside the flags: a record of 136 bytes, not 144
+  bool invisible = false;             // as for Polyline (an ATTRIB also by its flag 70)
   QString fontFamily;
 };
 
@@ -63,6 +68,7 @@ struct Hatch {
   QColor color;
   QString layer;
   std::uint8_t colorFrom = ColorOwn;
+  bool invisible = false;
 };
 
 struct Point {
@@ -77,6 +83,7 @@ struct Point {
   // The two small fields together: a record of 112 bytes, not 120.
   int order = -1;
   std::uint8_t colorFrom = ColorOwn;
+  bool invisible = false;
 };
 
 // The lines of a reading, in chunks, so that the drawing can take them over and give the
@@ -102,14 +109,27 @@ struct Result {
   bool truncated = false;
   // Entities of the ENTITIES section that gave the drawing something (an INSERT is one).
   int entitiesRead = 0;
-  // Entities of the ENTITIES section in paper space (group 67 = 1): left out, the drawing
-  // is the model.
+  // Entities of paper space, in every layout: those of the ENTITIES section with group
+  // 67 = 1 (the active layout) and those of the layout blocks ("*Paper_Space…"). Left out,
+  // the drawing is the model.
   int paperSpaceCount = 0;
   // Records inserted through a block reference on a frozen layer: CAD programs hide all of
   // a frozen insertion, so they are put on that layer (the outermost frozen one of their
   // chain), which is hidden; the layers in order of first use.
   int frozenInsertRecords = 0;
   QStringList frozenInsertLayers;
+  // Records marked invisible (entities with group 60 = 1, ATTRIBs with bit 1 of group 70,
+  // and what an insertion so marked holds, unless a frozen insertion hides it first): put on
+  // `invisibleLayer`, a layer the reading adds, hidden, whose name no layer of the file has.
+  int invisibleRecords = 0;
+  QString invisibleLayer;
+  // Elements refused for a number that is not finite (NaN, infinity, or beyond the range of
+  // a double, as 1e999) or a coordinate beyond kMaxCoordinate: an entity (a polyline with its
+  // vertices, an insertion with what it holds), an attribute, a record of a block insertion
+  // placed out of range, or a header variable. Never read as 0; by type ("LINE", "ATTRIB",
+  // "$PDSIZE"), in order of first refusal.
+  int refusedNumbers = 0;
+  QStringList refusedNumberTypes;
 };
 
 // Object coordinate system of one entity (its extrusion normal).
@@ -126,13 +146,24 @@ struct Ocs {
 // insertion's own layer and colour groups, and the ATTRIB texts that follow it (in the
 // coordinates around it).
 struct InsertRef {
-  QString name;
+  QString name;  // as looked up: nameKey of group 2
   QString layer = QStringLiteral("0");
   int color = 256;  // group 62, BYLAYER when absent
   int trueColor = -1;
   Ocs ocs;
   double elevation = 0, x = 0, y = 0, sx = 1, sy = 1, rotation = 0;
+  // An array insertion (MINSERT): groups 70 and 71 (columns and rows), 44 and 45 (their
+  // spacings, in the insertion's object coordinates, turned with it and not scaled). As in
+  // ezdxf, a count whose spacing is 0 gives one copy.
+  int columns = 1, rows = 1;
+  double columnSpacing = 0, rowSpacing = 0;
+  bool invisible = false;  // group 60: hides all it holds
   std::vector<Text> attribs;
+  // The copies of an array insertion (at least 1).
+  qint64 copies() const {
+    return qint64(rowSpacing != 0 ? std::max(rows, 1) : 1) *
+           qint64(columnSpacing != 0 ? std::max(columns, 1) : 1);
+  }
 };
 
 // One block of the BLOCKS section, in its own units, untransformed: its line work, texts,
@@ -146,6 +177,9 @@ struct BlockDef {
   std::vector<Hatch> hatches;
   std::vector<InsertRef> inserts;
   QMap<QString, int> unsupported;
+  // Entities refused for their numbers, by type: counted at each insertion, as `unsupported`.
+  QMap<QString, int> refused;
+  bool baseRefused = false;  // the base point is not finite: every insertion is refused
 };
 
 // One group of the file: the trimmed code line and the untrimmed value line with its
@@ -158,7 +192,8 @@ struct Pair {
 // Records produced by block insertions beyond which later INSERTs are not expanded, so that
 // a small file cannot ask for billions of copies.
 constexpr qint64 kMaxBlockCopyRecords = 5000000;
-// Entities with a coordinate beyond this many metres (or not finite) are dropped.
+// Entities with a coordinate or size beyond this many metres (or not finite) are refused and
+// counted (Result::refusedNumbers).
 constexpr double kMaxCoordinate = 1e9;
 
 QList<Pair> readPairs(const QString& path, QString* error = nullptr);
@@ -175,6 +210,9 @@ bool importDxfData(const QByteArray& bytes, Result& result, QString* error = nul
                    double forcedScale = 0, qint64 maxBlockCopyRecords = kMaxBlockCopyRecords);
 
 // ---- helpers of the readers ----------------------------------------------------------
+// The key under which DXF names are looked up (layers, blocks, text styles): names are
+// compared without case, as CAD programs and ezdxf do (which lower-case them).
+QString nameKey(const QString& name);
 QColor aciColor(int n);
 QString decodeDxfUnicodeEscapes(const QString& value);
 int penStyleFromDxfLinetypeName(const QString& name);

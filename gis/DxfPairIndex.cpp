@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #ifdef Q_OS_UNIX
 #include <sys/mman.h>
@@ -59,6 +60,19 @@ bool validUtf8(const unsigned char* p, std::size_t n) {
     i += std::size_t(extra) + 1;
   }
   return true;
+}
+
+// Whether a number text out of a double's range is too small rather than too large (its
+// exponent negative): "1e-999" is 0, "1e999" is not finite.
+bool tiny(const char* b, const char* e) {
+  bool whole = false;  // a digit other than 0 before the point
+  bool point = false;
+  for (const char* p = b; p < e; ++p) {
+    if (*p == 'e' || *p == 'E') return p + 1 < e && p[1] == '-';
+    if (*p == '.') point = true;
+    if (!point && *p >= '1' && *p <= '9') whole = true;
+  }
+  return !whole;
 }
 
 bool isSpace(char c) {
@@ -319,12 +333,16 @@ double PairIndex::real(std::size_t i) const {
   const char *b, *e;
   numberText(i, &keep, &b, &e);
   if (b == e) return 0;
-  // from_chars would take "inf" and "nan": such values read 0, like any unreadable one.
-  const char c = *b == '-' && e - b > 1 ? b[1] : *b;
-  if (!(c == '.' || (c >= '0' && c <= '9'))) return 0;
   double v = 0;
   const auto r = std::from_chars(b, e, v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v)) return 0;
+  // "nan", "inf", "infinity" (any case, signed) and numbers beyond a double: not finite,
+  // never a 0 that would be drawn.
+  if ((r.ec == std::errc() && r.ptr == e && !std::isfinite(v)) ||
+      (r.ec == std::errc::result_out_of_range && r.ptr == e && !tiny(b, e))) {
+    nonFinite_ = true;
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  if (r.ec != std::errc() || r.ptr != e) return 0;
   return v;
 }
 

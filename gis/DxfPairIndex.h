@@ -50,8 +50,13 @@ class PairIndex {
   QString text(std::size_t i) const;
   // The value trimmed (names). Repeated names share one string.
   QString name(std::size_t i) const;
-  // C-locale real; unparsable, not finite or out of range gives 0.
+  // C-locale real; unparsable gives 0. A value that is not finite ("nan", "inf") or beyond
+  // the range of a double ("1e999") gives NaN and is marked (nonFinite): it is never read as
+  // a number, and the reader refuses what it belongs to.
   double real(std::size_t i) const;
+  // Whether a real read since the last clearNonFinite was not finite.
+  bool nonFinite() const { return nonFinite_; }
+  void clearNonFinite() const { nonFinite_ = false; }
   // Trimmed base-10 integer; unparsable or beyond 32 bits gives 0.
   int integer(std::size_t i) const;
   // Whether the mapped file was shortened while it was read: what was read after is zeros.
@@ -101,6 +106,7 @@ class PairIndex {
   mutable std::vector<std::size_t> live_;  // the chunks made, oldest first
   std::size_t size_ = 0;
   mutable QHash<QByteArray, QString> names_;
+  mutable bool nonFinite_ = false;
 };
 
 }  // namespace DxfImport

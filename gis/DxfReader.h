@@ -18,14 +18,22 @@ class Reader {
   PairIndex& px_;
   Result& res_;
   double s_ = 1.0;
+  // Layers by their canonical spelling (the first one met, the layer table's before the
+  // entities'): DXF names do not tell case apart.
   QMap<QString, QColor> layerColors_;
   QSet<QString> frozenLayers_;
-  QSet<QString> frozenUsed_;  // the layers of frozenInsertLayers, for a quick lookup
+  QHash<QString, QString> layerSpelling_;  // nameKey -> canonical spelling
+  QHash<QString, QString> layerOfName_;    // a spelling as met -> canonical, for speed
+  QSet<QString> frozenUsed_;               // the layers of frozenInsertLayers, for a quick lookup
   QHash<QString, BlockDef> blocks_;
   qint64 copiedRecords_ = 0;
   // While a block is read, what it holds that is not read is counted here, by type, and
   // counted in the result at each of its insertions.
   QMap<QString, int>* blockUnsupported_ = nullptr;
+  QMap<QString, int>* blockRefused_ = nullptr;  // likewise, what is refused for its numbers
+  // A coordinate or size beyond kMaxCoordinate met by a reader since clearBad (a number
+  // that is not finite is marked by the index).
+  mutable bool outOfRange_ = false;
   qint64 maxCopies_ = kMaxBlockCopyRecords;
 
   // Records one insertion of a block makes, its nested insertions included, by kind.
@@ -41,6 +49,18 @@ class Reader {
   static constexpr int kMaxDepth = 32;
 
   std::size_t size() const { return px_.size(); }
+  // The canonical spelling of a layer name.
+  QString layerName(const QString& name);
+  // Whether what was read since clearBad holds a number that is not finite or out of range.
+  bool bad() const { return outOfRange_ || px_.nonFinite(); }
+  void clearBad() {
+    outOfRange_ = false;
+    px_.clearNonFinite();
+  }
+  // Counts an element refused for its numbers (into the block being read, if any).
+  void refuse(const QString& type);
+  // Puts the records marked invisible on their hidden layer, once the reading is done.
+  void finish();
   // The first pair at or after i with code 0 (size() when there is none).
   std::size_t next0(std::size_t i) const;
   // The section name pair ("2", name) that follows ("0", "SECTION"), else the first bare
@@ -54,6 +74,8 @@ class Reader {
     return c == 0 ? ColorByBlock : (c == 256 ? ColorByLayer : ColorOwn);
   }
   void unsupported(const QString& type);
+  // Counted by readBlocks: the entities of a paper-space layout block, passed over.
+  std::size_t skipLayoutBlock(std::size_t k);
   void readHeader(double forcedScale);
   void readTables(std::size_t from);
 
@@ -75,7 +97,8 @@ class Reader {
   std::size_t readHatch(std::size_t i, bool block, std::vector<Hatch>& out);
   // TEXT of the ENTITIES (with the survey-label data), ATTRIB after an INSERT (vertical
   // justification in group 74, layer defaulting to the INSERT's), TEXT of a block.
-  enum class TextKind { Entity, Attrib, Block };
+  // BlockAttrib: an ATTRIB after an INSERT inside a block (block units, group 74).
+  enum class TextKind { Entity, Attrib, Block, BlockAttrib };
   std::size_t readText(std::size_t i, TextKind kind, const QString& defaultLayer,
                        std::vector<Text>& out);
   std::size_t readMText(std::size_t i, double scale, std::vector<Text>& out);
@@ -84,7 +107,9 @@ class Reader {
   void readBlocks(std::size_t from);
   // The INSERT at i and the ATTRIBs after it into `ref` (attributes in the coordinates
   // around the insertion: scaled and converted at top level, in block units inside a block).
-  std::size_t readInsertRef(std::size_t i, bool block, InsertRef& ref);
+  // `refused` tells an insertion whose own numbers are not finite or out of range (its
+  // attributes so refused are counted and left out by it).
+  std::size_t readInsertRef(std::size_t i, bool block, InsertRef& ref, bool* refused);
   std::size_t readInsert(std::size_t i);
   const Totals& totalsOf(const QString& name, int depth = 0);
 
@@ -98,9 +123,14 @@ class Reader {
     QColor color;
     // The outermost frozen layer of the chain down to this level; empty when none is.
     QString frozen;
+    bool invisible = false;  // an insertion of the chain is marked invisible
+    // The place of this copy in an array insertion, in the insertion's object coordinates.
+    QPointF offset;
     QPointF apply(const QPointF& p) const;
   };
   Level levelOf(const InsertRef& ref, const QPointF& base, const Level* parent) const;
+  // Moves a level to one copy of its array insertion.
+  void placeCopy(Level& level, qint64 row, qint64 column) const;
   // The block's contents through the chain of insertions (innermost last) into the result.
   void expand(const BlockDef& b, std::vector<Level>& chain);
   // A point of the innermost of the first `levels` levels into the drawing (metres).
@@ -117,14 +147,27 @@ class Reader {
   static std::vector<QPointF> tessellate(const std::vector<Vertex>& v, bool closed);
   static std::size_t bulgePointCount(const Vertex& a, const Vertex& b);
   std::size_t released_ = 0;
-  // Finite and within kMaxCoordinate.
-  static bool sane(const QPointF& p) {
-    return std::fabs(p.x()) <= kMaxCoordinate && std::fabs(p.y()) <= kMaxCoordinate;
+  // a × b for counts of records, never past 2^50 (and never overflowing).
+  static qint64 times(qint64 a, qint64 b) {
+    constexpr qint64 cap = qint64(1) << 50;
+    if (a <= 0 || b <= 0) return 0;
+    return a > cap / b ? cap : std::min(a * b, cap);
   }
-  static bool sane(const std::vector<QPointF>& pts) {
+  // Finite and within kMaxCoordinate; what is not marks the reading (bad()).
+  bool sane(const QPointF& p) const {
+    if (std::fabs(p.x()) <= kMaxCoordinate && std::fabs(p.y()) <= kMaxCoordinate) return true;
+    outOfRange_ = true;
+    return false;
+  }
+  bool sane(const std::vector<QPointF>& pts) const {
     for (const QPointF& p : pts)
       if (!sane(p)) return false;
     return true;
+  }
+  bool saneSize(double v) const {
+    if (std::fabs(v) <= kMaxCoordinate) return true;
+    outOfRange_ = true;
+    return false;
   }
 };
 

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QMutexLocker>
 
+#include "gis/DxfImport.h"
+
 namespace DxfImport::StyleFonts {
 
 namespace {
@@ -28,17 +30,17 @@ void clear() {
   table().clear();
 }
 
-void set(const QString& upperName, const QString& family) {
+void set(const QString& key, const QString& family) {
   QMutexLocker l(&tableLock());
-  table().insert(upperName, family);
+  table().insert(key, family);
 }
 
 QString lookup(const QString& style) {
   QMutexLocker l(&tableLock());
   const QHash<QString, QString>& t = table();
-  auto it = t.constFind(style.trimmed().toUpper());
+  auto it = t.constFind(nameKey(style));
   if (it != t.constEnd()) return it.value();
-  it = t.constFind(QStringLiteral("STANDARD"));
+  it = t.constFind(QStringLiteral("standard"));
   return it != t.constEnd() ? it.value() : QString();
 }
 

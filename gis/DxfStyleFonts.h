@@ -1,5 +1,5 @@
 #pragma once
-// The process-wide text-style table of the DXF import (upper-case style name -> font
+// The process-wide text-style table of the DXF import (style name as nameKey -> font
 // family): emptied and filled by every import, read while its texts are built. Imports hold
 // importLock() for their whole run, so two imports never mix their styles.
 #include <QMutex>
@@ -9,8 +9,8 @@ namespace DxfImport::StyleFonts {
 
 QMutex& importLock();
 void clear();
-void set(const QString& upperName, const QString& family);
-// The family of the trimmed, upper-cased style, else of "STANDARD", else empty.
+void set(const QString& key, const QString& family);
+// The family of the style (compared without case), else of "Standard", else empty.
 QString lookup(const QString& style);
 
 }  // namespace DxfImport::StyleFonts

@@ -153,6 +153,11 @@ class MainWindow : public QMainWindow {
   int fluxoGeracaoAberta = -1;
   bool fluxoAbrirAoVoltar = false;
   bool fluxoAusente = false;
+  // Steps the user skipped (shown without a tick, not counted as done) and the tables the
+  // table step plotted, each by its record (what it holds) and the place it was put: the stamp
+  // step finds them moved or edited in place.
+  std::set<int> fluxoPuladas;
+  QList<QPair<QString, QPointF>> fluxoTabelas;
   int tempoTesteCamadaOnline = 10;
   QHash<QString, QPointF> posicoesRotulosConfrontantes;
   QHash<QString, double> rotacoesRotulosConfrontantes;
@@ -281,8 +286,12 @@ class MainWindow : public QMainWindow {
   // The same, a cancel writing "<title> — cancelado (fuso não escolhido)." to the history.
   int requiredUtmZoneOrCancel(const QString& title);
   void setDrawingUtmZone(int zone);
-  // The zone an import read its data in, set inside the import's edit so that it goes back
-  // with the imported entities.
+  // The zone imported data go into: the zone of a drawing that holds content (the data are
+  // converted into it), else `readZone`, the zone they were read in.
+  int zoneForImport(int readZone) const;
+  // The zone an import read its data in, set inside the import's edit, before the data are
+  // added, so that it goes back with them. A drawing's zone never changes under its content:
+  // a zone other than zoneForImport's is ignored.
   void setImportedUtmZone(int zone);
   void syncCrsLabelFromCanvas();
   void chooseUtmZone();

@@ -165,10 +165,7 @@ bool MainWindow::saveDrawing(CadCanvas* target, bool saveAs) {
 
   QString backupError;
   if (!Backup::backupBeforeSave(path, &backupError))
-    appendCommand(QStringLiteral("Backup — ") +
-                  (backupError.isEmpty()
-                       ? QStringLiteral("não foi possível fazer backup antes de salvar.")
-                       : backupError));
+    appendCommand(Backup::failureLine(backupError));
 
   // No user input is served around the write: a click or timer that closed the drawing
   // meanwhile would leave the write with a dead canvas. The bar is painted directly and a

@@ -15,10 +15,11 @@ QString crsCellText(int zone) {
   return QStringLiteral("SIRGAS 2000 / UTM %1S").arg(zone);
 }
 
-// The zone a question about a drawing without one preselects: the status bar's, else the
-// last one used. The user confirms it; it is never taken unasked.
-int offeredUtmZone(const QLabel* crsLabel) {
-  return utmZoneFromText(crsLabel ? crsLabel->text() : QString(), savedUtmZone());
+// Anything drawn or brought in: its coordinates are written in the drawing's zone.
+bool holdsContent(const CadCanvas& c) {
+  return !c.polylines.empty() || !c.surveyPoints.empty() || !c.tables.empty() ||
+         !c.textLabels.empty() || !c.hatches.empty() || !c.images.empty() || !c.rasters.empty() ||
+         !c.infoBlocks.empty();
 }
 }  // namespace
 
@@ -41,7 +42,7 @@ int MainWindow::requiredUtmZone(const QString& title) {
   const int chosen = pickUtmZone(
       this, title + QStringLiteral(" — fuso UTM"),
       QStringLiteral("O desenho ainda não tem fuso UTM.\nSistema de coordenadas (SIRGAS 2000):"),
-      offeredUtmZone(crsLabel));
+      offeredUtmZone(0));
   if (chosen > 0) setDrawingUtmZone(chosen);
   return chosen;
 }
@@ -59,11 +60,21 @@ void MainWindow::setDrawingUtmZone(int zone) {
   if (CadCanvas* c = canvas(); c && c->fusoUtm != zone) c->setZoneOutsideHistory(zone);
 }
 
+int MainWindow::zoneForImport(int readZone) const {
+  const CadCanvas* c = canvas();
+  // An empty drawing takes the zone of what comes in; a filled one keeps its own.
+  return c && isValidUtmZone(c->fusoUtm) && holdsContent(*c) ? c->fusoUtm : readZone;
+}
+
 void MainWindow::setImportedUtmZone(int zone) {
   if (!isValidUtmZone(zone)) return;
+  CadCanvas* c = canvas();
+  // What is already drawn stays in the zone it was drawn in: relabelling it would move every
+  // point by the distance between two zones.
+  if (c && zoneForImport(zone) != zone) return;
   if (crsLabel) crsLabel->setText(crsCellText(zone));
   rememberUtmZone(zone);
-  if (CadCanvas* c = canvas()) c->fusoUtm = zone;
+  if (c) c->fusoUtm = zone;
 }
 
 void MainWindow::syncCrsLabelFromCanvas() {
@@ -78,7 +89,7 @@ void MainWindow::syncCrsLabelFromCanvas() {
 void MainWindow::chooseUtmZone() {
   const int zone = pickUtmZone(this, QStringLiteral("Fuso UTM do desenho"),
                                QStringLiteral("Sistema de coordenadas (SIRGAS 2000):"),
-                               proposedUtmZone(canvas() ? canvas()->fusoUtm : 0));
+                               offeredUtmZone(canvas() ? canvas()->fusoUtm : 0));
   if (zone > 0) {
     setDrawingUtmZone(zone);
     appendCommand(QStringLiteral("Fuso do desenho: SIRGAS 2000 / UTM %1S (EPSG:%2) — usado em "
@@ -114,8 +125,8 @@ QString MainWindow::avisoFusoForaDoEstado(int zone, const std::vector<QPointF>& 
 
 int MainWindow::confirmarFusoDoPerimetro(const QString& title,
                                          const std::vector<QPointF>& vertices) {
-  const int known = knownUtmZone();
-  const int zone = known ? known : offeredUtmZone(crsLabel);
+  const UtmZoneOffer offer = offeredUtmZone(knownUtmZone());
+  const int zone = offer.zone;
   int preselected = zone;
   QString prompt = QStringLiteral("Fuso do perímetro (SIRGAS 2000):");
   const QString warning = avisoFusoForaDoEstado(zone, vertices);
@@ -132,8 +143,10 @@ int MainWindow::confirmarFusoDoPerimetro(const QString& title,
     }
     prompt = QStringLiteral("⚠ ") + warning + extra + QStringLiteral("\n\n") + prompt;
   }
+  // A zone the state check found is the perimeter's own; only the last zone used is marked.
   const int chosen =
-      pickUtmZone(this, title + QStringLiteral(" — confirmar fuso"), prompt, preselected);
+      pickUtmZone(this, title + QStringLiteral(" — confirmar fuso"), prompt,
+                  UtmZoneOffer{preselected, offer.lastUsed && preselected == offer.zone});
   if (chosen > 0) setDrawingUtmZone(chosen);
   return chosen;
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/UtmZone.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -78,7 +79,67 @@ int utmZoneFromText(const QString& text, int fallback) {
   return isValidUtmZone(z) ? z : fallback;
 }
 
+UtmZoneOffer offeredUtmZone(int readZone) {
+  if (isValidUtmZone(readZone)) return {readZone, false};
+  const int last = savedUtmZone();
+  return {last, last != 0};
+}
+
+QString lastUsedUtmZoneText(int zone) {
+  return QStringLiteral("UTM %1S — o último usado, não lido do desenho: confira").arg(zone);
+}
+
+QString convertedIntoDrawingZoneText(int readZone, int drawingZone) {
+  return QStringLiteral(
+             "lidos em SIRGAS 2000 / UTM %1S e convertidos para UTM %2S, o fuso do "
+             "desenho")
+      .arg(readZone)
+      .arg(drawingZone);
+}
+
+UtmZoneConfirmation confirmOfferedUtmZone(QComboBox* combo, QWidget* parent,
+                                          const UtmZoneOffer& offer,
+                                          const std::function<void()>& changed) {
+  UtmZoneConfirmation out;
+  const bool offered = offer.lastUsed && isValidUtmZone(offer.zone);
+  auto* mark = new QLabel(offered ? lastUsedUtmZoneText(offer.zone) : QString(), parent);
+  mark->setObjectName(QStringLiteral("utmZoneMark"));
+  mark->setTextFormat(Qt::PlainText);
+  mark->setWordWrap(true);
+  QFont bold = mark->font();
+  bold.setBold(true);
+  mark->setFont(bold);
+  auto* confirm = new QCheckBox(QStringLiteral("Confirmo este fuso"), parent);
+  confirm->setObjectName(QStringLiteral("utmZoneConfirm"));
+  // A zone picked in the combo is a zone answered; until then only the box confirms.
+  auto picked = std::make_shared<bool>(!offered);
+  const auto show = [mark, confirm, picked] {
+    mark->setVisible(!*picked && !confirm->isChecked());
+    confirm->setVisible(!*picked);
+  };
+  show();
+  if (combo)
+    QObject::connect(combo, &QComboBox::currentIndexChanged, confirm, [picked, show, changed] {
+      *picked = true;
+      show();
+      if (changed) changed();
+    });
+  QObject::connect(confirm, &QCheckBox::toggled, mark, [show, changed] {
+    show();
+    if (changed) changed();
+  });
+  out.mark = mark;
+  out.confirm = confirm;
+  out.confirmed = [picked, confirm] { return *picked || confirm->isChecked(); };
+  return out;
+}
+
 int pickUtmZone(QWidget* parent, const QString& title, const QString& prompt, int zone) {
+  return pickUtmZone(parent, title, prompt, UtmZoneOffer{zone, false});
+}
+
+int pickUtmZone(QWidget* parent, const QString& title, const QString& prompt,
+                const UtmZoneOffer& offer) {
   QDialog dlg(parent);
   dlg.setWindowTitle(title);
   auto* lay = new QVBoxLayout(&dlg);
@@ -89,19 +150,27 @@ int pickUtmZone(QWidget* parent, const QString& title, const QString& prompt, in
   auto* combo = new QComboBox(&dlg);
   combo->setObjectName(QStringLiteral("utmZonePicker"));
   combo->setMinimumWidth(380);
-  fillUtmZoneCombo(combo, zone);
+  fillUtmZoneCombo(combo, offer.zone);
   lay->addWidget(combo);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-  lay->addWidget(buttons);
   QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-  auto updateOk = [combo, ok] { ok->setEnabled(combo->currentData().toInt() > 0); };
-  updateOk();
-  QObject::connect(combo, &QComboBox::currentIndexChanged, &dlg, updateOk);
+  // OK waits for a zone, and for the user's word on a zone only offered: Enter alone never
+  // takes the last zone used.
+  std::function<bool()> confirmed;
+  auto updateOk = [combo, ok, &confirmed] {
+    ok->setEnabled(combo->currentData().toInt() > 0 && (!confirmed || confirmed()));
+  };
+  const UtmZoneConfirmation confirmation = confirmOfferedUtmZone(combo, &dlg, offer, updateOk);
+  confirmed = confirmation.confirmed;
+  lay->addWidget(confirmation.mark);
+  lay->addWidget(confirmation.confirm);
+  lay->addWidget(buttons);
+  updateOk();  // the confirmation runs it again at every change of the answer
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
   if (dlg.exec() != QDialog::Accepted) return 0;
   const int chosen = combo->currentData().toInt();
-  if (!isValidUtmZone(chosen)) return 0;
+  if (!isValidUtmZone(chosen) || !confirmed()) return 0;
   rememberUtmZone(chosen);
   return chosen;
 }

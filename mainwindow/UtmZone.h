@@ -5,7 +5,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
+class QCheckBox;
 class QComboBox;
+class QLabel;
 
 struct UtmZoneInfo {
   int zone = 0;
@@ -30,7 +35,35 @@ void fillUtmZoneCombo(QComboBox* combo, int zone);
 // The zone named by the first "23S"-like word of a text (optionally after "UTM"), else
 // `fallback`.
 int utmZoneFromText(const QString& text, int fallback);
-// The zone dialog; the chosen zone (remembered), or 0 when cancelled.
+// The zone a question preselects. One read from the drawing or from the data is known; the
+// last zone used may be another survey's: it is only offered, marked as not read from the
+// drawing, and never taken until the user confirms it or picks a zone.
+struct UtmZoneOffer {
+  int zone = 0;           // 0: the placeholder asks
+  bool lastUsed = false;  // the last zone used, not read from the drawing
+};
+// `readZone` when it is valid, else the last zone used, marked (none in a fresh home).
+UtmZoneOffer offeredUtmZone(int readZone);
+// "UTM 22S — o último usado, não lido do desenho: confira"
+QString lastUsedUtmZoneText(int zone);
+// The mark and the box that make an offered zone wait for the user's word, for a combo filled
+// with the offer: both show while the combo holds the last zone used unconfirmed. `confirmed`
+// tells whether the combo's zone may be taken: a known zone, the box ticked or a zone picked.
+// `changed` runs after every change of the answer.
+struct UtmZoneConfirmation {
+  QLabel* mark = nullptr;        // "utmZoneMark"
+  QCheckBox* confirm = nullptr;  // "utmZoneConfirm"
+  std::function<bool()> confirmed;
+};
+UtmZoneConfirmation confirmOfferedUtmZone(QComboBox* combo, QWidget* parent,
+                                          const UtmZoneOffer& offer,
+                                          const std::function<void()>& changed);
+// The zone dialog; the chosen zone (remembered), or 0 when cancelled. A zone given as an int
+// is a known one; an offer of the last zone used is marked and waits to be confirmed.
 int pickUtmZone(QWidget* parent, const QString& title, const QString& prompt, int zone);
+int pickUtmZone(QWidget* parent, const QString& title, const QString& prompt,
+                const UtmZoneOffer& offer);
+// "lidos em SIRGAS 2000 / UTM 22S e convertidos para UTM 23S, o fuso do desenho"
+QString convertedIntoDrawingZoneText(int readZone, int drawingZone);
 // The point lies in the widened box of the state; true for an unknown abbreviation.
 bool dentroDaUf(const QString& uf, double longitude, double latitude);

@@ -138,6 +138,7 @@ Certificate certificateFromDer(const QByteArray& der) {
   c.issuerName = PdfSign::interno::x509Name(X509_get_issuer_name(x), false);
   c.validFrom = asn1Time(X509_get0_notBefore(x));
   c.validTo = asn1Time(X509_get0_notAfter(x));
+  c.purposeProblem = PdfSign::interno::signingPurposeProblem(x);
   if (BIGNUM* bn = ASN1_INTEGER_to_BN(X509_get0_serialNumber(x), nullptr)) {
     char* hex = BN_bn2hex(bn);
     c.serialNumber = QString::fromLatin1(hex);
@@ -218,6 +219,87 @@ Policy policy() {
 
 namespace PdfSign {
 namespace interno {
+
+namespace {
+QString keyUsageNames(uint32_t ku) {
+  static const std::pair<uint32_t, const char*> names[] = {
+      {KU_DIGITAL_SIGNATURE, "assinatura digital"},
+      {KU_NON_REPUDIATION, "não repúdio"},
+      {KU_KEY_ENCIPHERMENT, "cifragem de chave"},
+      {KU_DATA_ENCIPHERMENT, "cifragem de dados"},
+      {KU_KEY_AGREEMENT, "acordo de chave"},
+      {KU_KEY_CERT_SIGN, "assinatura de certificados"},
+      {KU_CRL_SIGN, "assinatura de LCR"},
+      {KU_ENCIPHER_ONLY, "só cifragem"},
+      {KU_DECIPHER_ONLY, "só decifragem"}};
+  QStringList out;
+  for (const auto& [bit, name] : names)
+    if (ku & bit) out << QString::fromUtf8(name);
+  return out.isEmpty() ? QStringLiteral("nenhum") : out.join(QStringLiteral(", "));
+}
+
+QString extendedKeyUsageNames(X509* x) {
+  auto* eku =
+      static_cast<EXTENDED_KEY_USAGE*>(X509_get_ext_d2i(x, NID_ext_key_usage, nullptr, nullptr));
+  QStringList out;
+  for (int i = 0; eku && i < sk_ASN1_OBJECT_num(eku); ++i) {
+    const ASN1_OBJECT* o = sk_ASN1_OBJECT_value(eku, i);
+    char dotted[96] = {};
+    OBJ_obj2txt(dotted, sizeof dotted, o, 1);
+    switch (OBJ_obj2nid(o)) {
+      case NID_server_auth:
+        out << QStringLiteral("autenticação de servidor");
+        break;
+      case NID_client_auth:
+        out << QStringLiteral("autenticação de cliente");
+        break;
+      case NID_code_sign:
+        out << QStringLiteral("assinatura de código");
+        break;
+      case NID_email_protect:
+        out << QStringLiteral("proteção de e-mail");
+        break;
+      case NID_time_stamp:
+        out << QStringLiteral("carimbo do tempo");
+        break;
+      case NID_OCSP_sign:
+        out << QStringLiteral("assinatura de OCSP");
+        break;
+      case NID_anyExtendedKeyUsage:
+        out << QStringLiteral("qualquer uso");
+        break;
+      default:
+        out << (qstrcmp(dotted, "1.3.6.1.5.5.7.3.36") == 0
+                    ? QStringLiteral("assinatura de documentos")
+                    : QString::fromLatin1(dotted));
+    }
+  }
+  sk_ASN1_OBJECT_pop_free(eku, ASN1_OBJECT_free);
+  return out.isEmpty() ? QStringLiteral("nenhum") : out.join(QStringLiteral(", "));
+}
+}  // namespace
+
+// The signer test of `openssl cms -verify` (and of the validators that judge a signature the
+// same way): the certificate's S/MIME signing purpose. OpenSSL gives the verdict; the words say
+// which of its rules the certificate breaks.
+QString signingPurposeProblem(X509* x) {
+  const int verdict = x ? X509_check_purpose(x, X509_PURPOSE_SMIME_SIGN, 0) : -1;
+  ERR_clear_error();
+  if (verdict > 0) return QString();
+  const QString head = QStringLiteral("certificado sem a finalidade de assinatura");
+  if (verdict < 0) return QStringLiteral("certificado com extensões que não puderam ser lidas");
+  const uint32_t flags = X509_get_extension_flags(x);
+  if (flags & EXFLAG_XKUSAGE && !(X509_get_extended_key_usage(x) & XKU_SMIME))
+    return head + QStringLiteral(" (uso estendido da chave: %1; é preciso proteção de e-mail)")
+                      .arg(extendedKeyUsageNames(x));
+  if (flags & EXFLAG_KUSAGE &&
+      !(X509_get_key_usage(x) & (KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION)))
+    return head + QStringLiteral(" (uso da chave: %1; é preciso assinatura digital ou não repúdio)")
+                      .arg(keyUsageNames(X509_get_key_usage(x)));
+  if (flags & EXFLAG_NSCERT)
+    return head + QStringLiteral(" (tipo Netscape sem S/MIME nem cliente)");
+  return head;
+}
 
 namespace {
 // DER helpers for the signature-policy-identifier attribute.
@@ -341,6 +423,13 @@ QByteArray buildCms(X509* cert, STACK_OF(X509) * chain, EVP_PKEY* key, QIODevice
   if (!cms) return fail(QStringLiteral("não foi possível criar a assinatura CMS"));
   std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> guard(cms,
                                                                           CMS_ContentInfo_free);
+  // A signature its verifiers refuse for the certificate's purpose is never made.
+  const QString purpose = signingPurposeProblem(cert);
+  if (!purpose.isEmpty()) {
+    ERR_clear_error();
+    if (error) *error = QStringLiteral("o certificado não pode assinar: ") + purpose;
+    return QByteArray();
+  }
   CMS_SignerInfo* si = CMS_add1_signer(cms, cert, key, EVP_sha256(), flags | CMS_CADES);
   if (!si) return fail(QStringLiteral("o certificado ou a chave não servem para assinar"));
   const QByteArray pol = policyAttribute(PdfSignCrypto::policy());

@@ -38,6 +38,9 @@ struct Certificate {
   QString source;  // "Token PKCS#11" or the .pfx file name
   QByteArray der;
   bool hasPrivateKey = false;
+  // Empty when the certificate is meant for signing documents (what `openssl cms -verify`
+  // asks of a signer by default); else why it is not, in the user's words.
+  QString purposeProblem;
   QString displayName() const { return commonName; }
   bool isNull() const { return der.isEmpty(); }
 };

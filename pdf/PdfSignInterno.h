@@ -196,6 +196,10 @@ namespace interno {
 // `data` to its end, in pieces, as the digest takes them.
 QByteArray buildCms(X509* cert, STACK_OF(X509) * chain, EVP_PKEY* key, QIODevice& data,
                     QString* error);
+// Empty when the certificate may sign documents, as `openssl cms -verify` judges a signer by
+// default (its S/MIME signing purpose); else why not, in the user's words. buildCms refuses
+// such a certificate.
+QString signingPurposeProblem(X509* x);
 
 // What a signature's CMS says about the signed bytes.
 struct CmsCheck {

@@ -1,5 +1,6 @@
 // "Importar Bases": the state and zone dialog, the perimeter pick and the hand-over to the
 // bases window.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -45,15 +46,22 @@ void MainWindow::importBaseSigef() {
   auto* zoneRow = new QHBoxLayout;
   zoneRow->addWidget(new QLabel(QStringLiteral("Fuso UTM:"), dlg));
   auto* zoneCombo = new QComboBox(dlg);
-  fillUtmZoneCombo(zoneCombo, savedUtmZone());
+  const UtmZoneOffer offer = offeredUtmZone(knownUtmZone());
+  fillUtmZoneCombo(zoneCombo, offer.zone);
   zoneRow->addWidget(zoneCombo);
   layout->addLayout(zoneRow);
 
   auto* go = new QPushButton(QStringLiteral("Continuar"), dlg);
+  auto confirmed = std::make_shared<std::function<bool()>>();
+  const auto enable = [zoneCombo, go, confirmed] {
+    go->setEnabled(zoneCombo->currentData().toInt() > 0 && (!*confirmed || (*confirmed)()));
+  };
+  const UtmZoneConfirmation confirmation = confirmOfferedUtmZone(zoneCombo, dlg, offer, enable);
+  *confirmed = confirmation.confirmed;
+  layout->addWidget(confirmation.mark);
+  layout->addWidget(confirmation.confirm);
   layout->addWidget(go);
-  const auto enable = [zoneCombo, go] { go->setEnabled(zoneCombo->currentData().toInt() > 0); };
   enable();
-  connect(zoneCombo, &QComboBox::currentIndexChanged, go, enable);
   connect(go, &QPushButton::clicked, this, [this, dlg, ufCombo, zoneCombo] {
     const QString uf = ufCombo->currentData().toString();
     const int zone = zoneCombo->currentData().toInt();

@@ -198,12 +198,14 @@ bool MainWindow::exportDrawingAsDxf(CadCanvas* c, const QString& path, bool r12)
       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
   }
   QString error;
+  QString backupLine;
   DxfExport::Summary summary;
-  const bool ok = DxfDrawing::exportDrawing(*c, path, r12, &error, &summary);
+  const bool ok = DxfDrawing::exportDrawing(*c, path, r12, &error, &summary, &backupLine);
   if (saveProgressBar) {
     saveProgressBar->setRange(0, 100);
     saveProgressBar->hide();
   }
+  if (!backupLine.isEmpty()) appendCommand(backupLine);
   if (!ok) {
     MrvdMsg::critical(this, QStringLiteral("Exportar DXF"), error);
     return false;

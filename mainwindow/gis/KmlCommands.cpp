@@ -92,12 +92,15 @@ void MainWindow::importKmlPath(const QString& path) {
       refuse(ZoneCheck::outsideBrazilText(here));
       return;
     }
-    // The drawing's own zone when it has one, else the zone the data lies in.
+    // A drawing that holds content keeps its zone, unasked; else the drawing's own zone when
+    // it has one, else the zone the data lies in.
     const int proposed =
         isValidUtmZone(canvas() ? canvas()->fusoUtm : 0) ? canvas()->fusoUtm : here.zone;
     const int zone =
-        pickUtmZone(this, QStringLiteral("Importar KML — fuso UTM"),
-                    QStringLiteral("Fuso UTM (SIRGAS 2000) para os dados do KML:"), proposed);
+        zoneForImport(0)
+            ? zoneForImport(0)
+            : pickUtmZone(this, QStringLiteral("Importar KML — fuso UTM"),
+                          QStringLiteral("Fuso UTM (SIRGAS 2000) para os dados do KML:"), proposed);
     if (zone <= 0) {
       appendCommand(QStringLiteral("Importar KML — cancelado"));
       return;
@@ -128,7 +131,7 @@ void MainWindow::importKmlPath(const QString& path) {
     {
       // One step: the zone the lines were read in goes back with them.
       const CadCanvas::Edit step(*c);
-      if (!isValidUtmZone(c->fusoUtm)) setImportedUtmZone(zone);
+      setImportedUtmZone(zone);
       c->addImportedObjects(objects, true);
     }
     refreshLayers();

@@ -58,7 +58,10 @@ void MainWindow::importGeoTiffFile(const QString& path, bool askZone) {
     if (own && own->ok && isValidUtmZone(Gdal::utmZoneOfEpsg(own->sourceEpsg)))
       zone = Gdal::utmZoneOfEpsg(own->sourceEpsg);
   }
-  if (askZone) {
+  if (const int own = zoneForImport(0); isValidUtmZone(own)) {
+    // A drawing that holds content keeps its zone: the image is warped into it, unasked.
+    zone = own;
+  } else if (askZone) {
     zone = pickUtmZone(this, kTitle + QStringLiteral(" — fuso UTM"),
                        QStringLiteral("Fuso UTM (SIRGAS 2000) do desenho para a imagem:"),
                        zone ? zone : knownUtmZone());

@@ -49,7 +49,7 @@ void MainWindow::activateCroqui() {
         }
         const int zone = pickUtmZone(w, QStringLiteral("Gerar Croqui — confirmar fuso"),
                                      QStringLiteral("Fuso do perímetro selecionado:"),
-                                     proposedUtmZone(w->canvas() ? w->canvas()->fusoUtm : 0));
+                                     offeredUtmZone(w->canvas() ? w->canvas()->fusoUtm : 0));
         if (!self) return;
         if (zone <= 0) {
           w->appendCommand(QStringLiteral("Gerar Croqui — cancelado (fuso não confirmado)."));

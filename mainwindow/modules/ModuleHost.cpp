@@ -306,8 +306,7 @@ int ModuleHost::escolherFuso(QWidget* pai, const QString& titulo, const QString&
                              int fusoProposto) {
   MainWindow* w = window_.data();
   if (!w) return 0;
-  const int proposed = fusoProposto > 0 ? fusoProposto : savedUtmZone();
-  const int zone = pickUtmZone(parentOr(pai), titulo, texto, proposed);
+  const int zone = pickUtmZone(parentOr(pai), titulo, texto, offeredUtmZone(fusoProposto));
   if (zone > 0 && window_) window_->setDrawingUtmZone(zone);
   return zone;
 }

@@ -4,16 +4,20 @@
 // the smart perimeter session it belongs to, so a later run resumes it. The workflow keeps the
 // drawing it started on: steps open there, counts are read there, and a count is compared only
 // with the baseline taken when the current step was opened.
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineF>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolBar>
-#include <QVariantList>
 #include <QWidgetAction>
 #include <algorithm>
 #include <cmath>
@@ -138,49 +142,163 @@ void confrontantesNaEscalaDoCarimbo(MainWindow& w) {
 }
 
 // The vertex table is plotted before the stamp's scale is chosen, at the scale of its own
-// dialog: the tables the table step plotted (known by where they were placed) are rebuilt
-// at the stamp's scale, in place, as the neighbours' labels are.
-const char* const kTabelasDoFluxo = "mrvdTabelasDoFluxo";
+// dialog: the tables the table step plotted are rebuilt at the stamp's scale, in place, as the
+// neighbours' labels are. A table is known by what it holds (its record: title, groups,
+// headers, rows and footer) wherever it was moved, else by the place it was put when its texts
+// were edited there; both go into the session, so a workflow resumed from a saved drawing
+// still finds it.
+QString registroDaTabela(const CadCanvas::TableEntity& t) {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out.setVersion(QDataStream::Qt_6_0);  // the record is kept in files: one encoding for good
+  out << t.title << t.headers << t.rows << qint64(t.groups.size());
+  for (const auto& g : t.groups) out << g.first << qint32(g.second);
+  out << qint64(t.footer.size());
+  for (const auto& f : t.footer) out << f.first << f.second;
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+bool registroValido(const QString& r) {
+  static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+  return hex.match(r).hasMatch();
+}
 
 void lembrarTabelasDaEtapa(MainWindow& w) {
   CadCanvas* c = w.fluxoDesenho.data();
+  w.fluxoTabelas.clear();
   if (!c) return;
-  QVariantList origens;
   for (std::size_t i = std::size_t(std::max(0, w.fluxoBase)); i < c->tables.size(); ++i)
-    origens << QPointF(c->tables[i].originX, c->tables[i].originY);
-  c->setProperty(kTabelasDoFluxo, origens);
+    w.fluxoTabelas.append(
+        {registroDaTabela(c->tables[i]), QPointF(c->tables[i].originX, c->tables[i].originY)});
+}
+
+QString metros(double v) {
+  return QString::number(v, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// Where a table passes the stamp's sheet, side by side ("35,2 m à direita e 12,0 m abaixo");
+// empty when it lies within.
+QString foraDaFolha(const QRectF& tabela, const QRectF& folha) {
+  QStringList lados;
+  const auto lado = [&lados](double passa, const char* onde) {
+    if (passa > 0.05) lados << metros(passa) + QStringLiteral(" m ") + QString::fromUtf8(onde);
+  };
+  lado(folha.left() - tabela.left(), "à esquerda");
+  lado(tabela.right() - folha.right(), "à direita");
+  lado(tabela.bottom() - folha.bottom(), "acima");
+  lado(folha.top() - tabela.top(), "abaixo");
+  if (lados.size() > 1) {
+    const QString ultimo = lados.takeLast();
+    return lados.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
+  }
+  return lados.value(0);
 }
 
 void tabelasNaEscalaDoCarimbo(MainWindow& w) {
   CadCanvas* c = w.fluxoDesenho.data();
+  const QList<QPair<QString, QPointF>> registros = w.fluxoTabelas;
+  w.fluxoTabelas.clear();
   const double carimbo = c ? c->property("mrvdEscalaCarimbo").toDouble() : 0;
-  if (!c || carimbo <= 0) return;
-  const QVariantList origens = c->property(kTabelasDoFluxo).toList();
+  if (!c || carimbo <= 0 || registros.isEmpty()) return;
+  const QString escala = QString::number(std::llround(carimbo));
   const double altura = MainWindow::tabelaTextoParaEscalaForTesting(carimbo);
-  const std::set<int> selecao = c->selectedTables;
-  int feitas = 0;
-  for (const QVariant& v : origens) {
-    const QPointF o = v.toPointF();
-    for (std::size_t i = 0; i < c->tables.size(); ++i) {
-      const CadCanvas::TableEntity t = c->tables[i];
-      if (t.originX != o.x() || t.originY != o.y()) continue;
-      if (std::abs(t.escala - carimbo) >= 0.5) {
-        c->updateTable(int(i), t.title, t.groups, t.headers, t.rows, t.footer, altura);
-        ++feitas;
-      }
-      break;
-    }
+  // Each table's record once; each remembered table takes the first table that holds its
+  // record, and those not found so the first table left at the place it was put.
+  QHash<QString, QList<int>> porRegistro;
+  for (std::size_t i = 0; i < c->tables.size(); ++i)
+    porRegistro[registroDaTabela(c->tables[i])] << int(i);
+  std::vector<int> achada(std::size_t(registros.size()), -1);
+  std::set<int> tomadas;
+  for (qsizetype k = 0; k < registros.size(); ++k) {
+    QList<int>& livres = porRegistro[registros[k].first];
+    if (livres.isEmpty()) continue;
+    achada[std::size_t(k)] = livres.takeFirst();
+    tomadas.insert(achada[std::size_t(k)]);
   }
-  c->setProperty(kTabelasDoFluxo, QVariant());
-  if (feitas == 0) return;
-  c->selectedTables = selecao;
-  c->update();
-  w.appendCommand(
-      QStringLiteral("Fluxo do imóvel — %1 na escala 1:%2 do carimbo, texto %3")
-          .arg(feitas == 1 ? QStringLiteral("tabela de vértices")
-                           : QStringLiteral("%1 tabelas de vértices").arg(feitas),
-               QString::number(std::llround(carimbo)),
-               QString::number(altura, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','))));
+  for (qsizetype k = 0; k < registros.size(); ++k) {
+    if (achada[std::size_t(k)] >= 0) continue;
+    const QPointF o = registros[k].second;
+    for (std::size_t i = 0; i < c->tables.size(); ++i)
+      if (!tomadas.count(int(i)) && c->tables[i].originX == o.x() &&
+          c->tables[i].originY == o.y()) {
+        achada[std::size_t(k)] = int(i);
+        tomadas.insert(int(i));
+        break;
+      }
+  }
+  const std::set<int> selecao = c->selectedTables;
+  std::vector<int> refeitas;
+  int perdidas = 0;
+  for (const int i : achada) {
+    if (i < 0) {
+      ++perdidas;
+      continue;
+    }
+    const CadCanvas::TableEntity t = c->tables[std::size_t(i)];
+    if (std::abs(t.escala - carimbo) < 0.5) continue;
+    c->updateTable(i, t.title, t.groups, t.headers, t.rows, t.footer, altura);
+    refeitas.push_back(i);
+  }
+  if (!refeitas.empty()) {
+    c->selectedTables = selecao;
+    c->update();
+    const int feitas = int(refeitas.size());
+    w.appendCommand(QStringLiteral("Fluxo do imóvel — %1 na escala 1:%2 do carimbo, texto %3")
+                        .arg(feitas == 1 ? QStringLiteral("tabela de vértices")
+                                         : QStringLiteral("%1 tabelas de vértices").arg(feitas),
+                             escala, metros(altura)));
+  }
+  // A table grown to the stamp's scale may no longer fit where it was put: said, not moved.
+  const QRectF folha = c->property("mrvdFolhaCarimbo").toRectF();
+  for (std::size_t k = 0; k < refeitas.size() && folha.isValid(); ++k) {
+    const QString passa =
+        foraDaFolha(c->tableWorldBounds(c->tables[std::size_t(refeitas[k])]), folha);
+    if (passa.isEmpty()) continue;
+    w.appendCommand(
+        QStringLiteral("Fluxo do imóvel — a tabela de vértices%1 na escala 1:%2 passa da folha "
+                       "do carimbo (%3): mova-a para dentro da folha")
+            .arg(refeitas.size() > 1 ? QStringLiteral(" %1 de %2").arg(k + 1).arg(refeitas.size())
+                                     : QString(),
+                 escala, passa));
+  }
+  if (perdidas > 0)
+    w.appendCommand(
+        QStringLiteral("Fluxo do imóvel — %1 não está mais no desenho como foi feita (apagada, "
+                       "ou editada e movida): não foi refeita na escala 1:%2 do carimbo")
+            .arg(perdidas == 1 ? QStringLiteral("a tabela de vértices do fluxo")
+                               : QStringLiteral("%1 tabelas de vértices do fluxo").arg(perdidas),
+                 escala));
+}
+
+// What the session kept of a workflow that is started again at step `etapa`: the steps skipped
+// before it and, past the table step, the records of its tables. The session comes from a
+// file: only steps 1-4 and well-formed records are taken.
+void retomarDaSessao(MainWindow& w, int etapa) {
+  w.fluxoPuladas.clear();
+  w.fluxoTabelas.clear();
+  CadCanvas* c = w.fluxoDesenho.data();
+  if (!c || w.fluxoNome.isEmpty()) return;
+  for (const QJsonValue& v : PS::piSessoes(c)) {
+    const QJsonObject s = v.toObject();
+    if (s.value(QStringLiteral("id")).toString() != w.fluxoNome) continue;
+    const QJsonObject fluxo = s.value(QStringLiteral("fluxo")).toObject();
+    for (const QJsonValue& p : fluxo.value(QStringLiteral("pulados")).toArray()) {
+      const double e = p.toDouble(0);
+      if (e >= 1 && e < etapa && e == std::floor(e)) w.fluxoPuladas.insert(int(e));
+    }
+    if (etapa > 3)
+      for (const QJsonValue& v : fluxo.value(QStringLiteral("tabelas")).toArray()) {
+        const QJsonObject t = v.toObject();
+        const QString r = t.value(QStringLiteral("registro")).toString();
+        const QJsonArray o = t.value(QStringLiteral("origem")).toArray();
+        if (!registroValido(r) || w.fluxoTabelas.size() >= 1000) continue;
+        // A place that is no pair of numbers finds no table; the record still does.
+        const double x = o.size() == 2 ? o.at(0).toDouble(qQNaN()) : qQNaN();
+        const double y = o.size() == 2 ? o.at(1).toDouble(qQNaN()) : qQNaN();
+        w.fluxoTabelas.append({r, QPointF(x, y)});
+      }
+    return;
+  }
 }
 
 // A tool of the workflow's drawing (a pick of a step) is stopped before another step opens.
@@ -188,9 +306,10 @@ void cancelarFerramenta(MainWindow& w) {
   if (CadCanvas* c = w.fluxoDesenho.data(); c && c->toolMode != 0) c->cancelCommand();
 }
 
-QString estiloEtapa(int i, int atual, bool escuro) {
+// A skipped step shows as one still to do: nothing was made in it.
+QString estiloEtapa(int i, int atual, bool escuro, bool pulada) {
   QString fundo, cor, extra;
-  if (i < atual) {
+  if (i < atual && !pulada) {
     fundo = escuro ? QStringLiteral("#24402a") : QStringLiteral("#e8f5e9");
     cor = escuro ? QStringLiteral("#9fd49f") : QStringLiteral("#1b5e20");
   } else if (i == atual) {
@@ -220,6 +339,7 @@ void MainWindow::fluxoIniciar(const std::vector<QPointF>& perimetro, int etapa,
   fluxoAbrirAoVoltar = false;
   fluxoAusente = false;
   fluxoDesenho = canvas();
+  retomarDaSessao(*this, fluxoEtapa);
   // Each start is numbered: only the latest start's drawing ends the workflow when it closes.
   // (The widget tells while it is being destroyed, when it can no longer be read as a
   // drawing, so the guard is not compared with it.)
@@ -292,7 +412,7 @@ void MainWindow::fluxoAbrirEtapa() {
       break;
     case 3:
       fluxoBase = contagemDaEtapa(*this, 3);
-      fluxoDesenho->setProperty(kTabelasDoFluxo, QVariant());
+      fluxoTabelas.clear();
       createEditableTable(perimetro, primeiro, false);
       break;
     case 4:
@@ -390,10 +510,15 @@ void MainWindow::fluxoAtualizarBarra() {
   titulo->setFont(f);
   fluxoBarra->addWidget(titulo);
   for (int i = 0; i <= 4; ++i) {
-    auto* l = new QLabel(QStringLiteral("%1 %2").arg(
-        i < fluxoEtapa ? QStringLiteral("✓") : QString::number(i + 1), PS::etapaFluxo(i)));
+    const bool pulada = i < fluxoEtapa && fluxoPuladas.count(i) > 0;
+    auto* l = new QLabel(QStringLiteral("%1 %2").arg(pulada           ? QStringLiteral("–")
+                                                     : i < fluxoEtapa ? QStringLiteral("✓")
+                                                                      : QString::number(i + 1),
+                                                     PS::etapaFluxo(i)));
     l->setObjectName(QStringLiteral("fluxoEtapa%1").arg(i));
-    l->setStyleSheet(estiloEtapa(i, fluxoEtapa, darkTheme));
+    l->setStyleSheet(estiloEtapa(i, fluxoEtapa, darkTheme, pulada));
+    if (pulada)
+      l->setToolTip(QStringLiteral("%1: etapa pulada, nada foi feito nela").arg(PS::etapaFluxo(i)));
     fluxoBarra->addWidget(l);
     if (i < 4) fluxoBarra->addWidget(new QLabel(QStringLiteral(" › ")));
   }
@@ -417,6 +542,7 @@ void MainWindow::fluxoAtualizarBarra() {
     if (!fluxoAtivo) return;
     cancelarFerramenta(*this);
     appendCommand(QStringLiteral("Fluxo do imóvel — %1 pulada").arg(PS::etapaFluxo(fluxoEtapa)));
+    fluxoPuladas.insert(fluxoEtapa);
     ++fluxoEtapa;
     if (fluxoEtapa > 4) {
       fluxoEncerrar(true);
@@ -454,11 +580,24 @@ void MainWindow::piGravarFluxo(bool concluido) {
                concluido || fluxoAntes.value(QStringLiteral("concluido")).toBool(false));
   const QJsonObject feitosAntes = sessao.value(QStringLiteral("feitos")).toObject();
   QJsonObject feitos = feitosAntes;
+  // A step counts as done once the workflow has moved past it by its result; a skipped one
+  // made nothing and stays as it was.
   const int k = concluido ? 5 : fluxoEtapa;
-  if (k >= 2) feitos.insert(QStringLiteral("vertices"), true);
-  if (k >= 3) feitos.insert(QStringLiteral("confrontante"), true);
-  if (k >= 4) feitos.insert(QStringLiteral("tabela"), true);
-  if (k >= 5) feitos.insert(QStringLiteral("carimbo"), true);
+  const char* const chaves[] = {"vertices", "confrontante", "tabela", "carimbo"};
+  for (int e = 1; e <= 4; ++e)
+    if (k > e && fluxoPuladas.count(e) == 0) feitos.insert(QLatin1String(chaves[e - 1]), true);
+  if (!fluxoPuladas.empty()) {
+    QJsonArray pulados;
+    for (int e : fluxoPuladas) pulados.append(e);
+    fluxo.insert(QStringLiteral("pulados"), pulados);
+  }
+  if (!fluxoTabelas.isEmpty()) {
+    QJsonArray tabelas;
+    for (const auto& [registro, origem] : fluxoTabelas)
+      tabelas.append(QJsonObject{{QStringLiteral("registro"), registro},
+                                 {QStringLiteral("origem"), QJsonArray{origem.x(), origem.y()}}});
+    fluxo.insert(QStringLiteral("tabelas"), tabelas);
+  }
   if (sessao.value(QStringLiteral("fluxo")) == QJsonValue(fluxo) &&
       sessao.value(QStringLiteral("feitos")) == QJsonValue(feitos))
     return;

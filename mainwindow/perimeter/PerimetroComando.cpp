@@ -12,8 +12,10 @@
 #include <QVBoxLayout>
 
 #include "base/AppTheme.h"
+#include "base/CoordConvert.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/ZoneCheckUtm.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UtmZone.h"
 #include "mainwindow/perimeter/EstadoPerimetro.h"
@@ -26,6 +28,48 @@
 namespace {
 
 const QString kTitulo = QStringLiteral("Perímetro Inteligente");
+
+QPointF noFuso(const QPointF& p, int de, int para) {
+  const CoordConvert::Utm u = CoordConvert::toZone({p.x(), p.y(), de}, para);
+  return QPointF(u.easting, u.northing);
+}
+
+// The survey points of zone `de` written in zone `para`, when every one lies in its strip;
+// else `porque` says which zone they are in and nothing changes.
+bool levarPontos(std::vector<ImportPontos::Ponto>& pontos, int de, int para, QString* porque) {
+  QVector<QPointF> posicoes;
+  posicoes.reserve(qsizetype(pontos.size()));
+  for (const ImportPontos::Ponto& p : pontos) posicoes.push_back(QPointF(p.e, p.n));
+  ZoneCheck::Place fora;
+  if (!ZoneCheck::carryToZone(posicoes, de, para, &fora)) {
+    *porque = ZoneCheck::outsideZoneUtmText(fora, para);
+    return false;
+  }
+  for (std::size_t i = 0; i < pontos.size(); ++i) {
+    pontos[i].e = posicoes[qsizetype(i)].x();
+    pontos[i].n = posicoes[qsizetype(i)].y();
+  }
+  return true;
+}
+
+// A session read in another zone than the drawing's, every position in it written in the
+// drawing's: its hand-made lines still meet their points, each converted the same way.
+bool levarSessao(PerimetroSessoes::SessaoLida& l, int para, QString* porque) {
+  const int de = l.fuso;
+  if (!levarPontos(l.pontos, de, para, porque)) return false;
+  for (Feicoes::Linha& linha : l.manuais)
+    for (QPointF& q : linha.pontos) q = noFuso(q, de, para);
+  if (l.temClique) l.clique = noFuso(l.clique, de, para);
+  for (QPointF& q : l.perimetro) q = noFuso(q, de, para);
+  l.fuso = para;
+  return true;
+}
+
+QString convertidos(std::size_t quantos, int de, int para) {
+  return QStringLiteral("Perímetro Inteligente — %1 ponto(s) %2.")
+      .arg(qulonglong(quantos))
+      .arg(convertedIntoDrawingZoneText(de, para));
+}
 
 // The resume list: the position in the stored array of the session chosen, -1 for a new
 // session, -2 when the user ended the command.
@@ -141,6 +185,18 @@ void MainWindow::perimetroInteligente() {
         return;
       }
     }
+    // What the drawing holds stays in its zone: a session of another one comes into it.
+    if (const int destino = zoneForImport(lida.fuso); destino != lida.fuso) {
+      const int de = lida.fuso;
+      QString porque;
+      if (!levarSessao(lida, destino, &porque)) {
+        appendCommand(kTitulo + QStringLiteral(" — ") + porque);
+        MrvdMsg::warning(this, kTitulo, porque);
+        focusCommandLine();
+        return;
+      }
+      appendCommand(convertidos(lida.pontos.size(), de, destino));
+    }
     e.sessaoId = sessao.value(QStringLiteral("id")).toString();
     if (lida.fluxoAtivo && !lida.fluxoConcluido && lida.perimetro.size() >= 4) {
       appendCommand(QStringLiteral("Perímetro Inteligente — continuando o fluxo de onde parou (%1)")
@@ -184,14 +240,29 @@ void MainWindow::perimetroInteligente() {
           caminho, bytes, ultimo, [](QComboBox* combo, int zona) { fillUtmZoneCombo(combo, zona); },
           this);
       if (ultimo == 0) dlg.sugerirFuso(savedUtmZone());
+      dlg.converterParaOFusoDoDesenho(zoneForImport(0));
       const int r = dlg.exec();
       if (!self || !desenho) return;
       if (r != QDialog::Accepted) {
+        appendCommand(kTitulo + QStringLiteral(" — cancelado; nenhum ponto importado."));
         focusCommandLine();
         return;
       }
       e.fuso = dlg.fuso();
       e.pontosLevantamento = dlg.pontos();
+    }
+    // Every later step works in the drawing's zone: points of another come into it here.
+    if (const int destino = zoneForImport(e.fuso);
+        destino != e.fuso && !e.pontosLevantamento.empty()) {
+      QString porque;
+      if (!levarPontos(e.pontosLevantamento, e.fuso, destino, &porque)) {
+        appendCommand(kTitulo + QStringLiteral(" — ") + porque);
+        MrvdMsg::warning(this, kTitulo, porque);
+        focusCommandLine();
+        return;
+      }
+      appendCommand(convertidos(e.pontosLevantamento.size(), e.fuso, destino));
+      e.fuso = destino;
     }
     e.pontoManual = QList<bool>(qsizetype(e.pontosLevantamento.size()), false);
     e.pontoLigado = QList<bool>(qsizetype(e.pontosLevantamento.size()), false);

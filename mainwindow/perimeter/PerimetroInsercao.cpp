@@ -110,11 +110,11 @@ void inserirResultado(MainWindow& janela, EstadoPerimetro& e) {
     janela.setDrawingUtmZone(e.fuso);
   } else {
     CadCanvas::Edit step(*c);
+    janela.setImportedUtmZone(e.fuso);
     if (!pontos.empty())
       c->addSurveyPoints(pontos);
     else
       c->addImportedObjects(objetos, false);
-    janela.setImportedUtmZone(e.fuso);
   }
   if (!pontos.empty()) c->addImportedObjects(objetos, false);
   for (const CadCanvas::ImportedObject& o : objetos)

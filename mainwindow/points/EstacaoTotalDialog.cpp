@@ -182,6 +182,8 @@ EstacaoTotalDialog::EstacaoTotalDialog(const QString& arquivo_, const QByteArray
       QStringLiteral("· decimal com vírgula ou ponto · pode colar \"E N Z\" no campo Este"), s1));
   linhaFuso->addStretch();
   v1->addLayout(linhaFuso);
+  blocoFuso = v1;
+  depoisDoFuso = v1->count();
   caixaSistemaLocal =
       new QCheckBox(QStringLiteral("Sem coordenada conhecida: sistema local (%1 = 10.000 / 10.000 "
                                    "/ 100, ré no norte) — oriente depois")

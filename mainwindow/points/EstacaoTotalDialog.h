@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "mainwindow/UtmZone.h"
 #include "points/EstacaoTotal.h"
 
 class QButtonGroup;
@@ -95,8 +96,18 @@ class EstacaoTotalDialog : public QDialog {
   bool cotaAoSul() const;
   void definirLigar(bool ligar);
   void definirSistemaLocal(bool local);
+  // The preselected zone is only the last one used, not read from the drawing: it is marked,
+  // and outside a local system "Importar" waits until the user confirms it or picks a zone.
+  void oferecerUltimoFuso(int zona);
+  // The drawing's zone: its points are read in it when a card takes one, and the summary says
+  // when the computed points are to be converted into it.
+  void definirFusoDoDesenho(int zona);
+  // The zone may be taken: a zone chosen, and confirmed when it was only offered.
+  bool fusoConfirmado() const;
   EstacaoTotal::Config config() const;
   std::vector<std::pair<QString, EstacaoTotal::Conhecido>> digitados() const;
+  // The typed known points whose names the drawing does not hold yet: those an import adds.
+  std::vector<std::pair<QString, EstacaoTotal::Conhecido>> digitadosNovos() const;
   QString textoSituacao(const QString& nome) const;
   bool podeImportar() const;
 
@@ -126,6 +137,11 @@ class EstacaoTotalDialog : public QDialog {
   std::vector<Cartao> cartoes;
   Preenchedor preencherFusos;
   QComboBox* comboFuso = nullptr;
+  QVBoxLayout* blocoFuso = nullptr;  // the section that holds the zone row
+  int depoisDoFuso = 0;              // where the offered zone's mark goes in it
+  UtmZoneConfirmation confirmacaoFuso;
+  int fusoDesenho = 0;
+  QString foraDoDesenho;  // why the computed points cannot go into the drawing's zone
   QComboBox* comboCasas = nullptr;
   QCheckBox* caixaSistemaLocal = nullptr;
   QCheckBox* caixaReduzir = nullptr;

@@ -358,6 +358,31 @@ bool EstacaoTotalDialog::definirAlturaPrisma(int estacionamento, int leitura, do
   return true;
 }
 
+void EstacaoTotalDialog::oferecerUltimoFuso(int zona) {
+  if (!comboFuso || !blocoFuso || !isValidUtmZone(zona) || confirmacaoFuso.confirmed) return;
+  const bool antes = montando;
+  montando = true;
+  if (preencherFusos)
+    preencherFusos(comboFuso, zona);
+  else
+    comboFuso->setCurrentIndex(qMax(0, comboFuso->findData(zona)));
+  montando = antes;
+  confirmacaoFuso =
+      confirmOfferedUtmZone(comboFuso, this, UtmZoneOffer{zona, true}, [this] { atualizar(); });
+  blocoFuso->insertWidget(depoisDoFuso, confirmacaoFuso.confirm);
+  blocoFuso->insertWidget(depoisDoFuso, confirmacaoFuso.mark);
+  atualizar();
+}
+
+void EstacaoTotalDialog::definirFusoDoDesenho(int zona) {
+  fusoDesenho = isValidUtmZone(zona) ? zona : 0;
+  atualizar();
+}
+
+bool EstacaoTotalDialog::fusoConfirmado() const {
+  return isValidUtmZone(fuso()) && (!confirmacaoFuso.confirmed || confirmacaoFuso.confirmed());
+}
+
 int EstacaoTotalDialog::fuso() const {
   if (!comboFuso || comboFuso->currentIndex() < 0) return 22;
   const QVariant d = comboFuso->currentData();
@@ -422,6 +447,14 @@ EstacaoTotal::Config EstacaoTotalDialog::config() const {
           EstacaoTotal::Conhecido k;
           k.este = p.este;
           k.norte = p.norte;
+          // The drawing's point is written in the drawing's zone: the traverse is computed in
+          // the dialog's.
+          if (fusoDesenho != cfg.fuso && isValidUtmZone(fusoDesenho) && isValidUtmZone(cfg.fuso)) {
+            const CoordConvert::Utm u =
+                CoordConvert::toZone({p.este, p.norte, fusoDesenho}, cfg.fuso);
+            k.este = u.easting;
+            k.norte = u.northing;
+          }
           k.cota = p.cota;
           k.temCota = true;
           k.sigmaE = p.sigmaE;
@@ -479,6 +512,16 @@ std::vector<std::pair<QString, EstacaoTotal::Conhecido>> EstacaoTotalDialog::dig
   return out;
 }
 
+std::vector<std::pair<QString, EstacaoTotal::Conhecido>> EstacaoTotalDialog::digitadosNovos()
+    const {
+  QSet<QString> doDesenho;
+  for (const PontoDesenho& p : pontosDesenho) doDesenho.insert(p.nome);
+  std::vector<std::pair<QString, EstacaoTotal::Conhecido>> out;
+  for (auto& d : digitados())
+    if (!doDesenho.contains(d.first)) out.push_back(std::move(d));
+  return out;
+}
+
 QString EstacaoTotalDialog::textoSituacao(const QString& nome) const {
   const Cartao* c = cartao(nome);
   return c ? c->rotuloSituacao->text() : QString();
@@ -486,5 +529,6 @@ QString EstacaoTotalDialog::textoSituacao(const QString& nome) const {
 
 bool EstacaoTotalDialog::podeImportar() const {
   return levantamento.erro.isEmpty() && resultado.erro.isEmpty() && !resultado.provisorio &&
-         !resultado.pontos.empty();
+         !resultado.pontos.empty() &&
+         (sistemaLocal() || (fusoConfirmado() && foraDoDesenho.isEmpty()));
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 
+#include "base/ZoneCheckUtm.h"
 #include "mainwindow/points/EstacaoTotalDialog.h"
 
 namespace {
@@ -216,15 +217,56 @@ void EstacaoTotalDialog::atualizar() {
   notaPorCodigo->setText(legenda.join(QStringLiteral(" &nbsp; ")));
   notaPorCodigo->setVisible(camadaPorCodigo());
 
-  // Footer.
+  // Footer: the summary counts what the button imports, the known points typed on the cards
+  // included (but those the drawing holds already, which the import leaves as they are).
+  const bool calculado = levantamento.erro.isEmpty() && resultado.erro.isEmpty() &&
+                         !resultado.provisorio && !resultado.pontos.empty();
+  // Points computed in another zone than a filled drawing's go into its zone; those outside
+  // its strip are refused with both zones named.
+  const bool converte =
+      !local && isValidUtmZone(fusoDesenho) && isValidUtmZone(fuso()) && fuso() != fusoDesenho;
+  foraDoDesenho.clear();
+  if (calculado && converte) {
+    QVector<QPointF> posicoes;
+    for (const EstacaoTotal::PontoCalculado& p : resultado.pontos)
+      posicoes.push_back(QPointF(p.este, p.norte));
+    for (const auto& d : digitadosNovos())
+      posicoes.push_back(QPointF(d.second.este, d.second.norte));
+    ZoneCheck::Place fora;
+    if (!ZoneCheck::carryToZone(posicoes, fuso(), fusoDesenho, &fora))
+      foraDoDesenho = ZoneCheck::outsideZoneUtmText(fora, fusoDesenho);
+  }
   if (podeImportar()) {
+    const int d = int(digitadosNovos().size());
+    QStringList partes;
+    if (m > 0 || d > 0) partes << QStringLiteral("%1 irradiado(s)").arg(n);
+    if (m > 0) partes << QStringLiteral("%1 estação(ões) calculada(s)").arg(m);
+    if (d > 0) partes << QStringLiteral("%1 conhecido(s) digitado(s)").arg(d);
     rotuloResumo->setText(
-        QStringLiteral("Pronto para importar <b>%1 pontos</b>%2")
-            .arg(n)
-            .arg(m > 0 ? QStringLiteral(" + %1 estação(ões) calculada(s)").arg(m) : QString()));
-    botaoImportar->setText(
-        QStringLiteral("Importar %1 pontos").arg(n + m + int(digitados().size())));
+        QStringLiteral("Pronto para importar <b>%1 pontos</b>%2%3")
+            .arg(n + m + d)
+            .arg(partes.isEmpty() ? QString()
+                                  : QStringLiteral(" (%1)").arg(partes.join(QStringLiteral(" + "))),
+                 converte ? QStringLiteral(" — calculados em UTM %1S e convertidos para UTM %2S, "
+                                           "o fuso do desenho")
+                                .arg(fuso())
+                                .arg(fusoDesenho)
+                          : QString()));
+    botaoImportar->setText(QStringLiteral("Importar %1 pontos").arg(n + m + d));
     botaoImportar->setEnabled(true);
+  } else if (calculado && !local) {
+    // Computed, but in a zone not chosen yet, only offered, or that the drawing cannot take.
+    rotuloResumo->setText(
+        !foraDoDesenho.isEmpty()
+            ? QStringLiteral("<span style='color:#b3261e'>%1</span>")
+                  .arg(foraDoDesenho.toHtmlEscaped())
+            : ambar(
+                  isValidUtmZone(fuso())
+                      ? QStringLiteral("Confirme o fuso para importar: %1")
+                            .arg(lastUsedUtmZoneText(fuso()))
+                      : QStringLiteral("Escolha o fuso (Sistema das coordenadas) para importar")));
+    botaoImportar->setText(QStringLiteral("Importar"));
+    botaoImportar->setEnabled(false);
   } else {
     QStringList faltam;
     for (const Cartao& c : cartoes)

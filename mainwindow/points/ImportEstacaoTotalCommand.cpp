@@ -2,11 +2,12 @@
 // active drawing: computed points on code layers, stations, typed known points and lines by code.
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <map>
 
+#include "base/CoordConvert.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
@@ -92,16 +93,17 @@ void MainWindow::importEstacaoTotal() {
 
   std::vector<EstacaoTotalDialog::PontoDesenho> doDesenho;
   doDesenho.reserve(c->surveyPoints.size());
-  QSet<QString> nomesDesenho;
-  for (const CadCanvas::SurveyPoint& p : c->surveyPoints) {
+  for (const CadCanvas::SurveyPoint& p : c->surveyPoints)
     doDesenho.push_back({p.name, p.x, p.y, p.elevation, p.sigmaX, p.sigmaY, p.sigmaZ});
-    nomesDesenho.insert(p.name);
-  }
-  const int ultimo = proposedUtmZone(c->fusoUtm);
+  const UtmZoneOffer oferta = offeredUtmZone(c->fusoUtm);
   EstacaoTotalDialog dlg(
-      caminho, bytes, ultimo, [](QComboBox* combo, int zona) { fillUtmZoneCombo(combo, zona); },
-      std::move(doDesenho), this);
+      caminho, bytes, oferta.zone,
+      [](QComboBox* combo, int zona) { fillUtmZoneCombo(combo, zona); }, std::move(doDesenho),
+      this);
+  dlg.definirFusoDoDesenho(zoneForImport(0));
+  if (oferta.lastUsed) dlg.oferecerUltimoFuso(oferta.zone);
   if (dlg.exec() != QDialog::Accepted) {
+    appendCommand(QStringLiteral("Importar Estação Total — cancelado; nenhum ponto importado."));
     focusCommandLine();
     return;
   }
@@ -110,9 +112,19 @@ void MainWindow::importEstacaoTotal() {
   const bool sigma = dlg.calcularSigma();
   const bool porCodigo = dlg.camadaPorCodigo();
   const QString estacoes = QStringLiteral("Estações");
+  const bool local = dlg.sistemaLocal();
+  const int zona = dlg.fuso();
+  // Computed in the dialog's zone, the points go into the drawing's: converted when it has
+  // another, so what is drawn already never changes zone.
+  const int destino = local ? zona : zoneForImport(zona);
+  const auto levar = [&](double* x, double* y) {
+    if (destino == zona) return;
+    const CoordConvert::Utm u = CoordConvert::toZone({*x, *y, zona}, destino);
+    *x = u.easting;
+    *y = u.northing;
+  };
   std::vector<CadCanvas::SurveyPoint> novos;
-  for (const auto& [nome, k] : dlg.digitados()) {
-    if (nomesDesenho.contains(nome)) continue;
+  for (const auto& [nome, k] : dlg.digitadosNovos()) {
     CadCanvas::SurveyPoint s;
     s.name = nome;
     s.x = k.este;
@@ -122,6 +134,7 @@ void MainWindow::importEstacaoTotal() {
     s.sigmaX = k.sigmaE;
     s.sigmaY = k.sigmaN;
     s.sigmaZ = k.sigmaZ;
+    levar(&s.x, &s.y);
     novos.push_back(s);
   }
   int irradiados = 0, apoios = 0;
@@ -138,6 +151,7 @@ void MainWindow::importEstacaoTotal() {
       s.sigmaZ = p.sigmaZ;
     }
     (p.apoio ? apoios : irradiados)++;
+    levar(&s.x, &s.y);
     novos.push_back(s);
   }
   if (novos.empty()) {
@@ -146,14 +160,12 @@ void MainWindow::importEstacaoTotal() {
   }
 
   const QStringList camadas = ImportedPoints::style(novos, dlg.nomeAoNorte(), dlg.cotaAoSul());
-  const bool local = dlg.sistemaLocal();
-  const int zona = dlg.fuso();
   // The points and each line by code are a step each; the zone they were computed in joins
   // the points' step, so undoing the whole import gives the zone back.
   {
     CadCanvas::Edit step(*c);
+    if (!local) setImportedUtmZone(destino);
     c->addSurveyPoints(novos);
-    if (!local) setImportedUtmZone(zona);
   }
 
   int linhas = 0;
@@ -164,7 +176,9 @@ void MainWindow::importEstacaoTotal() {
       const QString codigo = p.codigo.trimmed();
       if (p.apoio || codigo.isEmpty()) continue;
       if (!grupos.contains(codigo)) ordem << codigo;
-      grupos[codigo].push_back(QPointF(p.este, p.norte));
+      double x = p.este, y = p.norte;
+      levar(&x, &y);
+      grupos[codigo].push_back(QPointF(x, y));
     }
     for (const QString& codigo : ordem) {
       const std::vector<QPointF>& pts = grupos[codigo];
@@ -185,9 +199,13 @@ void MainWindow::importEstacaoTotal() {
                           : QString(),
                linhas > 0 ? QStringLiteral(", %1 linha(s) por código").arg(linhas) : QString(),
                local ? QStringLiteral("SISTEMA LOCAL (oriente depois)")
-                     : QStringLiteral("SIRGAS 2000 / UTM %1S").arg(zona),
+                     : QStringLiteral("SIRGAS 2000 / UTM %1S").arg(destino),
                camadas.join(QStringLiteral(", ")),
                sigma ? QStringLiteral(", com sigma") : QString()));
+  if (destino != zona)
+    appendCommand(QStringLiteral("Importar Estação Total — %1 ponto(s) %2.")
+                      .arg(novos.size())
+                      .arg(convertedIntoDrawingZoneText(zona, destino)));
   int avisos = 0;
   for (const EstacaoTotal::Conferencia& k : r.conferencias) avisos += k.alerta == 1;
   if (avisos > 0)

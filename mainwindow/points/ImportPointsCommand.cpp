@@ -12,6 +12,7 @@
 
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/ZoneCheckUtm.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UtmZone.h"
@@ -76,6 +77,7 @@ void MainWindow::importPoints() {
       caminho, bytes, doDesenho, [](QComboBox* combo, int zona) { fillUtmZoneCombo(combo, zona); },
       this);
   if (doDesenho == 0) dlg.sugerirFuso(savedUtmZone());
+  dlg.converterParaOFusoDoDesenho(zoneForImport(0));
   if (dlg.exec() != QDialog::Accepted) {
     appendCommand(QStringLiteral("Importar Pontos — cancelado; nenhum ponto importado."));
     focusCommandLine();
@@ -83,6 +85,8 @@ void MainWindow::importPoints() {
   }
   const int zona = dlg.fuso();
   rememberUtmZone(zona);
+  // Points of another zone go into the drawing's, converted: what is drawn already stays.
+  const int destino = zoneForImport(zona);
   Camadas nomesDeCamada(dlg.camadaPorDescricao(), dlg.flutuantes() == 2);
   std::vector<CadCanvas::SurveyPoint> novos;
   // Room for every row at once, so the records are never copied while growing.
@@ -107,13 +111,30 @@ void MainWindow::importPoints() {
     return;
   }
   const size_t quantos = novos.size();
+  if (destino != zona) {
+    QVector<QPointF> posicoes;
+    posicoes.reserve(qsizetype(quantos));
+    for (const CadCanvas::SurveyPoint& s : novos) posicoes.push_back(QPointF(s.x, s.y));
+    ZoneCheck::Place fora;
+    if (!ZoneCheck::carryToZone(posicoes, zona, destino, &fora)) {
+      const QString porque = ZoneCheck::outsideZoneUtmText(fora, destino);
+      appendCommand(QStringLiteral("Importar Pontos — ") + porque);
+      MrvdMsg::warning(this, titulo, porque);
+      focusCommandLine();
+      return;
+    }
+    for (size_t i = 0; i < quantos; ++i) {
+      novos[i].x = posicoes[qsizetype(i)].x();
+      novos[i].y = posicoes[qsizetype(i)].y();
+    }
+  }
 
   const QStringList camadas = ImportedPoints::style(novos, dlg.nomeAoNorte(), dlg.cotaAoSul());
   {
     // One step: the zone the points were read in goes back with them.
     const CadCanvas::Edit step(*c);
+    setImportedUtmZone(destino);
     c->addSurveyPoints(std::move(novos));
-    setImportedUtmZone(zona);
   }
   c->setCurrentLayer(QStringLiteral("0"));
   refreshLayers();
@@ -122,9 +143,13 @@ void MainWindow::importPoints() {
   appendCommand(
       QStringLiteral("Importar Pontos: %1 ponto(s), SIRGAS 2000 / UTM %2S, camada %3%4")
           .arg(quantos)
-          .arg(zona)
+          .arg(destino)
           .arg(camadas.join(QStringLiteral(", ")),
                flutuantes > 0 ? QStringLiteral("; %1 FLOAT").arg(flutuantes) : QString()));
+  if (destino != zona)
+    appendCommand(QStringLiteral("Importar Pontos — %1 ponto(s) %2.")
+                      .arg(quantos)
+                      .arg(convertedIntoDrawingZoneText(zona, destino)));
   appendCommand(
       QStringLiteral("Importar Pontos — tamanho do ponto/texto ajustado automaticamente pela "
                      "extensão da área; use Formatar > "

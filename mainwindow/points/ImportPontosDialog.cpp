@@ -409,6 +409,11 @@ void ImportPontosDialog::sugerirFuso(int zona) {
   atualizar();
 }
 
+void ImportPontosDialog::converterParaOFusoDoDesenho(int zona) {
+  fusoDesenho = zona >= 18 && zona <= 26 ? zona : 0;
+  atualizar();
+}
+
 int ImportPontosDialog::fuso() const {
   return comboFuso->currentIndex() < 0 ? 0 : comboFuso->currentData().toInt();
 }

@@ -52,6 +52,8 @@ class ImportPontosDialog : public QDialog {
   // zone: marked as not read from the file, and the import waits until the user confirms it
   // or picks a zone. Ignored when the file names its zone or a zone is already selected.
   void sugerirFuso(int zona);
+  // The drawing's zone: points of another zone are said to be converted into it.
+  void converterParaOFusoDoDesenho(int zona);
   bool camadaPorDescricao() const;
   int flutuantes() const;
   bool nomeAoNorte() const;
@@ -102,6 +104,7 @@ class ImportPontosDialog : public QDialog {
   ImportPontos::Resultado resultado;
   int fusoArquivo = 0;
   int fusoSugerido = 0;
+  int fusoDesenho = 0;
   QString modeloAtual;
 
   QLabel* rotuloArquivo = nullptr;

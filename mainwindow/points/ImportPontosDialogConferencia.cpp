@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <cmath>
 
+#include "base/ZoneCheckUtm.h"
 #include "mainwindow/points/ImportPontosDialog.h"
 
 #include <algorithm>
@@ -139,6 +140,19 @@ void ImportPontosDialog::atualizar() {
   const bool sugerido = fusoSugerido > 0 && fusoArquivo == 0;
   const bool aConfirmar = sugerido && zona > 0 && !checkConfirmaFuso->isChecked();
   checkConfirmaFuso->setVisible(sugerido);
+  // Points of another zone than a filled drawing's go into the drawing's zone; those that lie
+  // outside its strip are refused with both zones named.
+  const bool converte = fusoDesenho > 0 && zona > 0 && zona != fusoDesenho &&
+                        resultado.erro.isEmpty() && !resultado.pontos.empty();
+  QString foraDoDesenho;
+  if (converte) {
+    QVector<QPointF> posicoes;
+    posicoes.reserve(qsizetype(resultado.pontos.size()));
+    for (const ImportPontos::Ponto& p : resultado.pontos) posicoes.push_back(QPointF(p.e, p.n));
+    ZoneCheck::Place fora;
+    if (!ZoneCheck::carryToZone(posicoes, zona, fusoDesenho, &fora))
+      foraDoDesenho = ZoneCheck::outsideZoneUtmText(fora, fusoDesenho);
+  }
   const QLocale br(QLocale::Portuguese, QLocale::Brazil);
 
   QStringList linhas;
@@ -172,6 +186,13 @@ void ImportPontosDialog::atualizar() {
     else if (fusoSugerido > 0 && zona > 0)
       linhas << bom(
           QStringLiteral("Fuso UTM %1S confirmado por você (o arquivo não diz o fuso)").arg(zona));
+    if (converte && foraDoDesenho.isEmpty())
+      linhas << aviso(QStringLiteral("<b>O desenho está em UTM %1S:</b> os pontos em UTM %2S serão "
+                                     "convertidos para o fuso do desenho")
+                          .arg(fusoDesenho)
+                          .arg(zona));
+    else if (converte)
+      linhas << erro(QStringLiteral("<b>%1</b>").arg(foraDoDesenho.toHtmlEscaped()));
     linhas << bom(QStringLiteral("%1 ponto(s) válido(s) · %2 linha(s) ignorada(s)")
                       .arg(br.toString(qlonglong(resultado.pontos.size())),
                            br.toString(qlonglong(resultado.ignoradas))));
@@ -220,7 +241,7 @@ void ImportPontosDialog::atualizar() {
   if (comboFlutuantes->currentIndex() == 1)
     for (const ImportPontos::Ponto& p : resultado.pontos) n -= p.flutuante;
   botaoImportar->setEnabled(resultado.erro.isEmpty() && resultado.foraDoFuso.isEmpty() &&
-                            zona > 0 && n > 0 && !aConfirmar);
+                            foraDoDesenho.isEmpty() && zona > 0 && n > 0 && !aConfirmar);
   botaoImportar->setText(QStringLiteral("Importar %1 ponto(s)").arg(br.toString(n)));
   if (!resultado.erro.isEmpty()) {
     resumo->setText(QStringLiteral("Falta escolher as colunas das coordenadas"));
@@ -231,6 +252,9 @@ void ImportPontosDialog::atualizar() {
     resumo->setText(
         QStringLiteral("<span style='color:#b3261e'>Escolha o fuso em que os pontos "
                        "estão para importar</span>"));
+  } else if (!foraDoDesenho.isEmpty()) {
+    resumo->setText(
+        QStringLiteral("<span style='color:#b3261e'>%1</span>").arg(foraDoDesenho.toHtmlEscaped()));
   } else if (aConfirmar) {
     resumo->setText(QStringLiteral(
         "<span style='color:#b06a00'>Confirme o fuso (Sistema) para importar: o arquivo não "

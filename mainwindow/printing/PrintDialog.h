@@ -148,7 +148,10 @@ class PrintDialog : public QDialog {
   QSizeF pagePoints() const;
   QRectF plotWindow() const;
   void refreshPreview();
-  void refreshFitWarning(const QPixmap& sheet);
+  // The preview made again from a new copy of the drawing as it is now.
+  void redrawFromDrawing();
+  // The warning under the scale, from the boxes' texts and the last preview's ink.
+  void refreshFitWarning();
   void askToPrint();
   void refreshImageInfo();
   void drawOrientation();

@@ -57,7 +57,7 @@ QString PrintDialog::overflowLine(const QSizeF& areaMm, const QSizeF& sheetMm, c
            mm(sheetMm.height()), over.join(QStringLiteral(" e ")));
 }
 
-void PrintDialog::refreshFitWarning(const QPixmap& sheet) {
+void PrintDialog::refreshFitWarning() {
   CadCanvas* c = canvas();
   const double scale = scaleDenominator(scaleBox->currentText());
   const QRectF window = plotWindow();
@@ -68,9 +68,6 @@ void PrintDialog::refreshFitWarning(const QPixmap& sheet) {
     line =
         overflowLine(areaMm, paperMm(), scaleBox->currentText().trimmed(), paperBox->currentText());
   }
-  // A sheet without ink is never printed, whatever its scale or area: a blank signed sheet
-  // passes for a finished one.
-  sheetBlank = c && !sheet.isNull() && blank(sheet);
   if (sheetBlank && !line.isEmpty())
     line += QStringLiteral(" Nessa escala a folha sai em branco.");
   else if (sheetBlank && !window.isEmpty())
@@ -94,7 +91,9 @@ void PrintDialog::askToPrint() {
         error.left(1).toUpper() + error.mid(1) + QStringLiteral(". Nada foi impresso."));
     return;
   }
-  // A sheet with no ink is no print: say so and leave the dialog open for another choice.
+  // A sheet with no ink is no print: say so and leave the dialog open for another choice. The
+  // sheet judged is the drawing as it is now, the one the print copies.
+  redrawFromDrawing();
   if (sheetBlank) {
     CrashLog::log(QStringLiteral("Imprimir — folha em branco, impressão recusada"));
     MrvdMsg::warning(this, QStringLiteral("Imprimir"),
@@ -129,6 +128,9 @@ void PrintDialog::refreshPreview() {
   };
   if (key == previewKey) {
     scaleHint->setText(hint());
+    // The same sheet, but the warning quotes the boxes' texts as they read now ("1/2000" typed
+    // over "1:2000").
+    refreshFitWarning();
     return;
   }
   previewKey = key;
@@ -143,8 +145,22 @@ void PrintDialog::refreshPreview() {
     preview->message.clear();
   }
   preview->update();
-  refreshFitWarning(image);
+  // A sheet without ink is never printed, whatever its scale or area: a blank signed sheet
+  // passes for a finished one.
+  sheetBlank = !image.isNull() && blank(image);
+  refreshFitWarning();
   scaleHint->setText(hint());
+}
+
+void PrintDialog::redrawFromDrawing() {
+  // The preview's copy of the drawing is made when the dialog opens, and the drawing may have
+  // changed since (a layer switched off while a window was picked on it): a new copy.
+  if (CadCanvas* c = canvas()) {
+    c->setPrintPreviewCache(false);
+    c->setPrintPreviewCache(true);
+  }
+  previewKey.clear();
+  refreshPreview();
 }
 
 void PrintDialog::refreshImageInfo() {
@@ -173,7 +189,7 @@ void PrintDialog::pickWindow() {
     self->raise();
     self->activateWindow();
     QTimer::singleShot(0, self, [self] {
-      if (self) self->refreshPreview();
+      if (self) self->redrawFromDrawing();
     });
   });
 }

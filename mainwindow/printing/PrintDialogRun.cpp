@@ -72,13 +72,14 @@ bool pdfComplete(const QString& path) {
   return f.readAll().contains("%%EOF");
 }
 
-// Paints into the printer with the wait cursor; out of memory counts as a failure.
+// Paints into the printer with the wait cursor; out of memory counts as a failure. A cause
+// the drawing gives (its temporary copy) goes into `error`.
 bool printWithWaitCursor(CadCanvas* canvas, QPrinter& printer, double scale, const QRectF& window,
-                         const QString& feature) {
+                         const QString& feature, QString* error) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   bool ok = false;
   try {
-    ok = canvas->printDrawing(printer, scale, window);
+    ok = canvas->printDrawing(printer, scale, window, error);
   } catch (const std::bad_alloc&) {
     CrashLog::log(feature + QStringLiteral(" — sem memória (std::bad_alloc)"));
     ok = false;
@@ -118,7 +119,7 @@ void PrintDialog::writeImage(QWidget* parent, const QImage& sheet,
             bool written = *ok;
             if (written && !staged->commit(&error)) {
               written = false;
-              error = QStringLiteral("Não foi possível gravar a imagem: ") + error;
+              error = QStringLiteral("Não foi possível gravar a imagem: %1.").arg(error);
             }
             if (written) {
               emit logMessage(doneLine);
@@ -178,17 +179,22 @@ void PrintDialog::run() {
       for (PdfSignCrypto::Secret& s : secrets) s.wipe();
     }
   } wipeAll;
-  // The rows are the next print's signers, less every certificate that cannot sign now (an
-  // expired one would be preselected again, here and in "Assinar PDF").
-  QSet<QString> refused;
+  // The rows are the next print's signers, and they come preselected here and in "Assinar
+  // PDF": only a certificate read and able to sign is stored. A token's certificate is read
+  // from the list; a .pfx only once its password was given. A row not read in this run keeps
+  // its place only when an earlier run stored it; one that cannot sign now is dropped.
+  const QStringList storedBefore =
+      MrvdFile::settings()->value(QStringLiteral("Assinatura/assinantes")).toStringList();
+  QSet<QString> refused, readValid;
   for (const Signer& s : signers)
-    if (!s.certificate.id.isEmpty() && !CertificateChoice::validityProblem(s.certificate).isEmpty())
-      refused.insert(signerKey(s));
-  const auto rememberSigners = [&keys, &refused] {
+    if (!s.certificate.id.isEmpty())
+      (CertificateChoice::validityProblem(s.certificate).isEmpty() ? readValid : refused)
+          .insert(signerKey(s));
+  const auto rememberSigners = [&keys, &refused, &readValid, &storedBefore] {
     if (keys.isEmpty()) return;
     QStringList kept;
     for (const QString& k : keys)
-      if (!refused.contains(k)) kept << k;
+      if (readValid.contains(k) || (!refused.contains(k) && storedBefore.contains(k))) kept << k;
     MrvdFile::settings()->setValue(QStringLiteral("Assinatura/assinantes"), kept);
   };
   rememberSigners();
@@ -218,7 +224,7 @@ void PrintDialog::run() {
     QString error;
     QImage sheet;
     if (!staged->open(&error)) {
-      error = QStringLiteral("Não foi possível gravar a imagem: ") + error;
+      error = QStringLiteral("Não foi possível gravar a imagem: %1.").arg(error);
     } else {
       QApplication::setOverrideCursor(Qt::WaitCursor);
       sheet = canvasHeld->renderDrawingImage(sheetMm, dpi, scale, window, &error);
@@ -255,13 +261,27 @@ void PrintDialog::run() {
     CrashLog::log(QStringLiteral("Imprimir — impressora '%1', papel %2, %3 dpi")
                       .arg(printer.printerName(), paperName)
                       .arg(printer.resolution()));
-    const bool ok =
-        printWithWaitCursor(canvasHeld, printer, scale, window, QStringLiteral("Imprimir"));
+    // Printing to a file chosen in the system dialog: the PDF engine opens the name itself,
+    // so it writes in a private folder and the file takes the name when complete.
+    QString error;
+    std::unique_ptr<StagedFile> toFile;
+    if (!printer.outputFileName().isEmpty()) {
+      toFile = std::make_unique<StagedFile>(printer.outputFileName());
+      if (toFile->open(&error))
+        printer.setOutputFileName(toFile->tempPath());
+      else
+        toFile.reset();
+    }
+    bool ok = error.isEmpty() && printWithWaitCursor(canvasHeld, printer, scale, window,
+                                                     QStringLiteral("Imprimir"), &error);
+    if (ok && toFile && !toFile->commit(&error)) ok = false;
     CrashLog::log(QStringLiteral("Imprimir — terminou (%1)")
                       .arg(ok ? QStringLiteral("ok") : QStringLiteral("falhou")));
     if (!ok)
       MrvdMsg::warning(parent, QStringLiteral("Imprimir"),
-                       QStringLiteral("Não foi possível imprimir o desenho."));
+                       error.isEmpty()
+                           ? QStringLiteral("Não foi possível imprimir o desenho.")
+                           : QStringLiteral("Não foi possível imprimir o desenho: %1.").arg(error));
     else
       emit logMessage(QStringLiteral("Imprimir — enviado para a impressora (papel %1, %2, %3)")
                           .arg(paperName, scaleText, areaText));
@@ -326,6 +346,7 @@ void PrintDialog::run() {
           continue;
         }
         kept << withPassword;
+        readValid.insert(key);
         continue;
       }
       if (!s.certificate.id.isEmpty()) {
@@ -337,6 +358,7 @@ void PrintDialog::run() {
       }
       kept << s;
     }
+    rememberSigners();
     if (!canvasHeld) {
       closeStep();
       return;
@@ -370,7 +392,8 @@ void PrintDialog::run() {
     printer.setPageOrientation(wide ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    ok = printWithWaitCursor(canvasHeld, printer, scale, window, QStringLiteral("Imprimir PDF"));
+    ok = printWithWaitCursor(canvasHeld, printer, scale, window, QStringLiteral("Imprimir PDF"),
+                             &error);
     // The PDF writer does not report a write that failed part way: a cut file has no end.
     if (ok && !pdfComplete(staged.tempPath())) {
       ok = false;

@@ -4,8 +4,9 @@
 // connector asks for, are the user's own) and the SIGEF site of the settings; segredo.json
 // carries the secret the extension checks orders with. Every file is owner-only, in a folder
 // this program made owner-only itself: a folder another account owns or may write (or one
-// under such a folder) is refused, since that account could swap the code the browser runs
-// or take the secret.
+// under such a folder), or a link such an account could have put on the way, is refused,
+// since that account could swap the code the browser runs or take the secret
+// (SigefExtensaoGravar writes the set).
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -16,23 +17,18 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 
 #include "base/AppTheme.h"
-#include "base/AtomicFile.h"
-#include "base/LibraryFileSafety.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/sigefimport/SigefExtensaoGravar.h"
 #include "sigef/SigefBase.h"
 #include "sigef/SigefExtensao.h"
 
@@ -43,64 +39,12 @@ static void initExtensaoResources() {
 
 namespace {
 
-constexpr QFileDevice::Permissions kSoDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
 // The SIGEF site's origin (scheme, host and port), as the browser writes it.
 QString origemSigef() {
   const QUrl u(SigefBase::sigefSite());
   return u
       .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
       .toString(QUrl::FullyEncoded);
-}
-
-bool gravar(const QString& path, const QByteArray& bytes) {
-  QFile::remove(path);
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  if (!f.setPermissions(kSoDono)) {
-    f.cancelWriting();
-    return false;
-  }
-  return AtomicFile::write(f, bytes) && AtomicFile::commit(f) &&
-         QFile::setPermissions(path, kSoDono);
-}
-
-// `destino` made ready for the extension's files: every folder that exists already on its
-// way checked to be this user's alone, each missing one made here with mode 0700, and the
-// folder itself left 0700. False with a sentence naming the folder and why.
-bool prepararPasta(const QString& destino, QString* erro) {
-  QStringList faltam;
-  QString existe = QDir::cleanPath(QDir(destino).absolutePath());
-  for (;;) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(existe).constData(), &st) == 0) break;
-    faltam.prepend(existe);
-    const QString acima = QFileInfo(existe).absolutePath();
-    if (acima == existe) break;
-    existe = acima;
-  }
-  // The nearest existing one with all above it (the chosen folder, or the target itself on a
-  // second writing).
-  if (!LibraryFileSafety::folderPrivate(existe, erro)) return false;
-  for (const QString& pasta : std::as_const(faltam)) {
-    if (::mkdir(QFile::encodeName(pasta).constData(), 0700) != 0 && errno != EEXIST) {
-      *erro = QStringLiteral("Não consegui criar a pasta %1.").arg(QDir::toNativeSeparators(pasta));
-      return false;
-    }
-    // Made here, or by someone else in between: the same rule either way.
-    if (!LibraryFileSafety::folderPrivate(pasta, erro)) return false;
-  }
-  struct stat st {};
-  if (::lstat(QFile::encodeName(destino).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    *erro = QStringLiteral("%1 não é uma pasta.").arg(QDir::toNativeSeparators(destino));
-    return false;
-  }
-  if (!QFile::setPermissions(destino, kSoDono | QFileDevice::ExeOwner)) {
-    *erro = QStringLiteral("Não consegui restringir a pasta %1 ao seu usuário.")
-                .arg(QDir::toNativeSeparators(destino));
-    return false;
-  }
-  return true;
 }
 
 // The extension's files as written: the templates filled in, the secret beside them.
@@ -185,10 +129,11 @@ void MainWindow::instalarExtensaoNavegador() {
     const QString destino = QDir(pasta).filePath(QStringLiteral("Marvendo Conector"));
     SigefExtensao::Chaves chaves;
     QString erro;
-    int n = 0;
-    if (prepararPasta(destino, &erro) && SigefExtensao::garantir(&chaves, &erro)) {
-      for (const auto& [nome, bytes] : arquivosDaExtensao(chaves))
-        if (gravar(destino + QLatin1Char('/') + nome, bytes)) ++n;
+    qsizetype n = 0;
+    if (SigefExtensao::garantir(&chaves, &erro)) {
+      const auto arquivos = arquivosDaExtensao(chaves);
+      // The whole set or nothing: a browser given part of it loads a broken extension.
+      if (SigefExtensaoGravar::instalar(destino, arquivos, &erro)) n = arquivos.size();
     }
     *alvo = destino;
     abrir->setEnabled(n > 0);

@@ -128,7 +128,10 @@ void MainWindow::importSigef() {
   }
 
   int zona = fusoCalculado(vertices);
-  if (!automatico) {
+  if (const int doDesenho = zoneForImport(0); isValidUtmZone(doDesenho)) {
+    // A drawing with content keeps its zone: the parcel's coordinates go into it, unasked.
+    zona = doDesenho;
+  } else if (!automatico) {
     zona = pickUtmZone(this, QStringLiteral("Importar SIGEF — confirmar fuso"),
                        QStringLiteral("Fuso para converter as coordenadas geográficas:"), zona);
     if (zona == 0) {
@@ -136,10 +139,6 @@ void MainWindow::importSigef() {
       focusCommandLine();
       return;
     }
-  } else if ((!c->surveyPoints.empty() || !c->polylines.empty()) &&
-             isValidUtmZone(knownUtmZone())) {
-    // A drawing with content keeps its zone; without one, the parcel's own longitude says.
-    zona = knownUtmZone();
   }
 
   QString camada = p.camada.trimmed();
@@ -189,8 +188,8 @@ void MainWindow::importSigef() {
   // were read in joins the points' step, so undoing the whole import gives the zone back.
   {
     CadCanvas::Edit step(*c);
-    c->addSurveyPoints(pontos);
     setImportedUtmZone(zona);
+    c->addSurveyPoints(pontos);
   }
   std::vector<QPointF> perimetro = utm;
   if (!trecho && !perimetro.empty()) perimetro.push_back(perimetro.front());

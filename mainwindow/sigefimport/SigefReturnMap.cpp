@@ -71,6 +71,8 @@ bool MainWindow::importSigefReturnMapFile(const QString& pdfPath, int zone) {
         QMessageBox::Ok, QMessageBox::NoButton);
     return false;
   }
+  // A drawing that holds content keeps its zone: the memorial's coordinates go into it.
+  zone = zoneForImport(zone);
   if (zone <= 0) {
     double soma = 0;
     for (const QPointF& g : geo) soma += g.x();
@@ -116,8 +118,8 @@ bool MainWindow::importSigefReturnMapFile(const QString& pdfPath, int zone) {
   c->addLayer(kCamada);
   {
     CadCanvas::Edit step(*c);
-    c->addSurveyPoints(pontos);
     setImportedUtmZone(zone);
+    c->addSurveyPoints(pontos);
   }
   std::vector<QPointF> anel = pts;
   anel.push_back(pts.front());

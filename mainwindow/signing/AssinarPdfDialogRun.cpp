@@ -54,6 +54,13 @@ void AssinarPdfDialog::signAll() {
     if (items[i].readable && items[i].signedPath.isEmpty()) todo << i;
   if (todo.isEmpty()) return;
 
+  // Every PDF of the run that is not signed says so in the history, with the reason, as the
+  // signed ones do.
+  const auto notSigned = [this](const QList<int>& which, const QString& why) {
+    for (int i : which)
+      emit logMessage(QStringLiteral("Assinar PDF — ") + QFileInfo(items[i].path).fileName() +
+                      QStringLiteral(" não assinado: ") + why);
+  };
   CertificateChoice::Choice choice;
   // Every way out of the run leaves the password or PIN zeroed.
   struct Wipe {
@@ -76,10 +83,14 @@ void AssinarPdfDialog::signAll() {
     if (!ok) {
       MrvdMsg::warning(this, title,
                        QStringLiteral("Não dá para assinar: ") + why + QLatin1Char('.'));
+      notSigned(todo, why);
       return;
     }
     CertificateChoice::remember(choice);
-    if (!CertificateChoice::preparePolicy(this, &withoutPolicy)) return;
+    if (!CertificateChoice::preparePolicy(this, &withoutPolicy)) {
+      notSigned(todo, QStringLiteral("sem a política de assinatura, assinar foi cancelado"));
+      return;
+    }
     signer = CertificateChoice::signerFor(choice);
   }
   ini().setValue(QStringLiteral("AssinarPdf/motivo"), reasonEdit->text().trimmed());
@@ -88,6 +99,7 @@ void AssinarPdfDialog::signAll() {
     MrvdMsg::warning(this, title,
                      QStringLiteral("Escolha a imagem (PNG) da sua assinatura ou mude o selo para "
                                     "Visível ou Invisível."));
+    notSigned(todo, QStringLiteral("falta a imagem da assinatura"));
     return;
   }
   ini().setValue(QStringLiteral("AssinarPdf/selo"), stampMode());
@@ -104,12 +116,14 @@ void AssinarPdfDialog::signAll() {
   QStringList signedLabels, skippedNames, failed, left;
   bool cancelled = false;
   const int n = int(todo.size());
+  const QString cancelledWhy = QStringLiteral("cancelado (Cancelar o resto)");
   for (int k = 0; k < n; ++k) {
     const int i = todo[k];
     const QString inName = QFileInfo(items[i].path).fileName();
     if (stopRequested) {
       cancelled = true;
       for (int r = k; r < n; ++r) left << QFileInfo(items[todo[r]].path).fileName();
+      notSigned(todo.mid(k), cancelledWhy);
       break;
     }
     PdfSign::StampInfo stamp = currentStamp();
@@ -188,11 +202,13 @@ void AssinarPdfDialog::signAll() {
       if (result == SignaturePlacement::Cancelled) {
         cancelled = true;
         for (int r = k; r < n; ++r) left << QFileInfo(items[todo[r]].path).fileName();
+        notSigned(todo.mid(k), cancelledWhy);
         break;
       }
       if (result == SignaturePlacement::Skipped) {
         items[i].skipped = true;
         skippedNames << inName;
+        notSigned({i}, QStringLiteral("pulado"));
         refreshList();
         continue;
       }
@@ -211,6 +227,7 @@ void AssinarPdfDialog::signAll() {
       case SignedOutput::Answer::Cancel:
         items[i].skipped = true;
         skippedNames << inName;
+        notSigned({i}, QStringLiteral("pulado (o assinado que já existe ficou como estava)"));
         refreshList();
         continue;
     }
@@ -240,6 +257,7 @@ void AssinarPdfDialog::signAll() {
           (withoutPolicy ? QStringLiteral(" (sem política de assinatura)") : QString()));
     } else {
       failed << inName + QStringLiteral(": ") + r.error;
+      notSigned({i}, r.error);
     }
     refreshList();
   }

@@ -45,7 +45,8 @@ QString validityProblem(const PdfSignCrypto::Certificate& c) {
         .arg(day(c.validFrom));
   if (c.validTo.isValid() && now > c.validTo)
     return QStringLiteral("certificado vencido (válido até %1)").arg(day(c.validTo));
-  return QString();
+  // A signature its verifiers refuse ("unsuitable certificate purpose") is no signature.
+  return c.purposeProblem;
 }
 
 QList<PdfSignCrypto::Certificate> usableCertificates(QString* error) {
@@ -78,6 +79,8 @@ QString certificateLabel(const PdfSignCrypto::Certificate& c) {
   else if (c.validTo.isValid() && now > c.validTo)
     label += QStringLiteral("   ·   ⚠ vencido em ") +
              c.validTo.toLocalTime().toString(QStringLiteral("MM/yyyy"));
+  else if (!c.purposeProblem.isEmpty())
+    label += QStringLiteral("   ·   ⚠ não é certificado de assinatura");
   else
     label += QStringLiteral("   ·   válido até ") +
              c.validTo.toLocalTime().toString(QStringLiteral("MM/yyyy"));

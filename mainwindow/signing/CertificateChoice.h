@@ -23,7 +23,8 @@ struct Choice {
 
 QList<PdfSignCrypto::Certificate> usableCertificates(QString* error);
 // "NAME   ·   document   ·   válido até MM/yyyy", or the mark of a certificate out of its
-// validity ("⚠ vencido em MM/yyyy", "⚠ ainda não válido (a partir de MM/yyyy)").
+// validity ("⚠ vencido em MM/yyyy", "⚠ ainda não válido (a partir de MM/yyyy)") or not meant
+// for signing ("⚠ não é certificado de assinatura").
 QString certificateLabel(const PdfSignCrypto::Certificate& c);
 // The index in `list` to preselect for the last choice `wanted`: that certificate when it can
 // sign now, else the first one that can; -1 for the .pfx entry (wanted "pfx", or none valid).
@@ -35,8 +36,9 @@ Choice fromCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list
                  const QString& pfxPath);
 Choice lastUsed();
 void remember(const Choice& choice);
-// Empty while the certificate is within its validity; else "certificado ainda não válido
-// (válido a partir de dd/MM/yyyy)" or "certificado vencido (válido até dd/MM/yyyy)".
+// Empty while the certificate can sign now; else "certificado ainda não válido (válido a partir
+// de dd/MM/yyyy)", "certificado vencido (válido até dd/MM/yyyy)", or why it is not meant for
+// signing (its key usage, as `openssl cms -verify` judges it).
 QString validityProblem(const PdfSignCrypto::Certificate& c);
 // Completes the choice (password, certificate) and checks it can sign now.
 bool ready(QWidget* parent, Choice* choice, QString* reason);

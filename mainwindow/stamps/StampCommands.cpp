@@ -223,11 +223,17 @@ void MainWindow::activateInsertCarimbo() {
         QPointer<QDialog> keep(dialog);
         const int scale = int(denominator);
         drawing->startPointPick(
-            [this, drawing, keep, key, scale](const QPointF& centre) {
+            [this, drawing, keep, key, scale, size](const QPointF& centre) {
               if (!drawing) return;
               if (insertCarimboA2PF(key, drawing, centre, scale)) {
-                // The property workflow sizes the neighbours' labels to the stamp's scale.
+                // The property workflow sizes the neighbours' labels and its vertex table to
+                // the stamp's scale, and says when the table no longer fits the sheet.
                 drawing->setProperty("mrvdEscalaCarimbo", scale);
+                drawing->setProperty(
+                    "mrvdFolhaCarimbo",
+                    size.width() > 0 && size.height() > 0
+                        ? QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size)
+                        : QRectF());
                 ++carimbosInseridos;
                 refreshLayers();
                 appendCommand(

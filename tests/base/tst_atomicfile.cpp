@@ -8,8 +8,15 @@
 #include <cstring>
 #include <optional>
 
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
 #include "base/AtomicFile.h"
+#include "base/FolderRule.h"
 #include "tests/common/FileSizeLimit.h"
+#include "tests/common/SharedFolders.h"
+#include "tests/common/TestAccount.h"
 #include "tests/common/WriteFailures.h"
 
 namespace {
@@ -33,7 +40,15 @@ QByteArray payload(int size) {
 enum class Way { OneWrite, SmallWrites, Sink, UncheckedWrite };
 
 // How the write is made to fail.
-enum class Cause { SizeLimit, FullDisk, ReadOnlyFolder, MissingFolder, NameTooLong };
+enum class Cause {
+  SizeLimit,
+  FullDisk,
+  ReadOnlyFolder,
+  MissingFolder,
+  NameTooLong,
+  FolderAtName,
+  ReadOnlyFile
+};
 
 using WriteFailures::OrdinaryFileAccess;
 using WriteFailures::SmallDisk;
@@ -52,6 +67,10 @@ class TstAtomicFile : public QObject {
   void wholeWriteReplacesTheFile();
   void failedWriteNamesItsCause_data();
   void failedWriteNamesItsCause();
+  void linkAtTheName_data();
+  void linkAtTheName();
+  void sharedFolder_data();
+  void sharedFolder();
 };
 
 void TstAtomicFile::cutWriteKeepsTheOldFile_data() {
@@ -155,6 +174,12 @@ void TstAtomicFile::failedWriteNamesItsCause_data() {
       << Cause::ReadOnlyFolder << Way::OneWrite << QStringLiteral("sem permissão na pasta");
   QTest::newRow("missing folder") << Cause::MissingFolder << Way::OneWrite
                                   << QStringLiteral("pasta inexistente");
+  QTest::newRow("a folder at the name") << Cause::FolderAtName << Way::OneWrite
+                                        << QStringLiteral("já existe uma pasta com esse nome");
+  QTest::newRow("read-only old file") << Cause::ReadOnlyFile << Way::OneWrite
+                                      << QStringLiteral(
+                                             "sem permissão para gravar no arquivo "
+                                             "existente");
   // Any other error: the system's own words.
   QTest::newRow("name too long") << Cause::NameTooLong << Way::OneWrite
                                  << QString::fromLocal8Bit(std::strerror(ENAMETOOLONG));
@@ -166,6 +191,7 @@ void TstAtomicFile::failedWriteNamesItsCause() {
   QFETCH(Cause, cause);
   QFETCH(Way, way);
   QFETCH(QString, expected);
+  if (cause == Cause::ReadOnlyFile && ::geteuid() == 0) QSKIP("root may write any file");
   QTemporaryDir dir;
   SmallDisk disk(dir.filePath("pequeno"));
   if (cause == Cause::FullDisk && !disk.mounted) QSKIP(qPrintable(disk.why));
@@ -174,11 +200,14 @@ void TstAtomicFile::failedWriteNamesItsCause() {
   const QString path = folder + (cause == Cause::NameTooLong ? QLatin1Char('/') + QString(300, 'n')
                                                              : QStringLiteral("/dados.bin"));
   const QByteArray old = payload(1000);
-  if (cause != Cause::MissingFolder && cause != Cause::NameTooLong) {
+  if (cause == Cause::FolderAtName) {
+    QVERIFY(QDir().mkdir(path));
+  } else if (cause != Cause::MissingFolder && cause != Cause::NameTooLong) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(old), old.size());
   }
+  if (cause == Cause::ReadOnlyFile) QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
   if (cause == Cause::ReadOnlyFolder)
     QVERIFY(QFile::setPermissions(
         folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
@@ -217,10 +246,217 @@ void TstAtomicFile::failedWriteNamesItsCause() {
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QCOMPARE(text, expected);
   QCOMPARE(errorString, expected);
-  if (cause != Cause::MissingFolder && cause != Cause::NameTooLong) {
+  if (cause == Cause::FolderAtName) {
+    QVERIFY(QFileInfo(path).isDir());
+  } else if (cause != Cause::MissingFolder && cause != Cause::NameTooLong) {
     QCOMPARE(readFile(path), old);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"dados.bin"});
   }
+}
+
+void TstAtomicFile::linkAtTheName_data() {
+  QTest::addColumn<QString>("owner");   // of the link at the name: "own" or "other"
+  QTest::addColumn<int>("folderMode");  // of the link's folder
+  QTest::addColumn<bool>("chain");      // the link leads to a link in a folder open to all
+  QTest::addColumn<bool>("missing");    // the file it leads to does not exist yet
+  // Of the link's folder: "mine", "theirs" (its group is another account's), or "acl" (its
+  // access list lets another account write).
+  QTest::addColumn<QString>("group");
+  QTest::addColumn<QString>("refusal");  // empty: followed
+  const QString shared =
+      QStringLiteral("o nome é um link simbólico numa pasta em que outras contas podem gravar");
+  QTest::newRow("own link, private folder") << "own" << 0700 << false << false << "mine"
+                                            << "";
+  QTest::newRow("own link to a missing file") << "own" << 0700 << false << true << "mine"
+                                              << "";
+  QTest::newRow("own link, folder open to all")
+      << "own" << 0777 << false << false << "mine" << shared;
+  QTest::newRow("own link, sticky folder open to all")
+      << "own" << 01777 << false << false << "mine" << shared;
+  QTest::newRow("own link, folder a group with another account writes")
+      << "own" << 0775 << false << false << "theirs" << shared;
+  QTest::newRow("own link, folder another account writes by its access list")
+      << "own" << 0755 << false << false << "acl" << shared;
+  QTest::newRow("own link, folder its private group writes")
+      << "own" << 0775 << false << false << "mine"
+      << "";
+  QTest::newRow("another account's link, private folder")
+      << "other" << 0755 << false << false << "mine"
+      << QStringLiteral("o nome é um link simbólico de outra conta");
+  QTest::newRow("own link to a link in a folder open to all")
+      << "own" << 0700 << true << false << "mine"
+      << QStringLiteral(
+             "“%1/comum/elo” é um link simbólico numa pasta em que outras contas "
+             "podem gravar");
+}
+
+// A link at the name is written through only when this account made it in a folder nobody
+// else writes; any other is refused with its reason, and neither the file it leads to nor the
+// link changes.
+void TstAtomicFile::linkAtTheName() {
+  QFETCH(QString, owner);
+  QFETCH(int, folderMode);
+  QFETCH(bool, chain);
+  QFETCH(bool, missing);
+  QFETCH(QString, group);
+  QFETCH(QString, refusal);
+  if (folderMode == 0775 && group == "mine" && !FolderRule::groupPrivate(::getegid()))
+    QSKIP("this account's group has other members");
+  std::unique_ptr<TestAccount> other;
+  if (owner == "other" || group != "mine") {
+    other = std::make_unique<TestAccount>();
+    if (!other->ok()) QSKIP(qPrintable(other->reason()));
+  }
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  refusal.replace(QStringLiteral("%1"), place.base());
+  const QString target = place.base() + "/alvo.txt";
+  const QByteArray mine("conteúdo do usuário\n");
+  if (!missing) QVERIFY(SharedFolders::writeFile(target, mine, 0644));
+  const QString folder = place.folder("pasta", mode_t(folderMode));
+  QVERIFY(!folder.isEmpty());
+  if (group == "theirs")
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), uid_t(-1), other->gid()) == 0);
+  if (group == "acl") {
+    // user::rwx user:<other>:rwx group::r-x mask::rwx other::r-x
+    QByteArray acl;
+    const auto entry = [&acl](quint16 tag, quint16 perm, quint32 id) {
+      acl.append(reinterpret_cast<const char*>(&tag), 2);
+      acl.append(reinterpret_cast<const char*>(&perm), 2);
+      acl.append(reinterpret_cast<const char*>(&id), 4);
+    };
+    const quint32 version = 2;
+    acl.append(reinterpret_cast<const char*>(&version), 4);
+    entry(0x01, 7, quint32(-1));
+    entry(0x02, 7, other->uid());
+    entry(0x04, 5, quint32(-1));
+    entry(0x10, 7, quint32(-1));
+    entry(0x20, 5, quint32(-1));
+    if (::setxattr(QFile::encodeName(folder).constData(), "system.posix_acl_access",
+                   acl.constData(), size_t(acl.size()), 0) != 0)
+      QSKIP("the disk of /tmp takes no access lists");
+  }
+  QString leadsTo = target;
+  if (chain) {
+    const QString shared = place.folder("comum", 0777);
+    QVERIFY(!shared.isEmpty());
+    leadsTo = shared + "/elo";
+    QVERIFY(SharedFolders::plantLink(target, leadsTo, ::geteuid(), ::getegid()));
+  }
+  const QString name = folder + "/dados.bin";
+  QVERIFY(SharedFolders::plantLink(leadsTo, name, owner == "other" ? other->uid() : ::geteuid(),
+                                   owner == "other" ? other->gid() : ::getegid()));
+  const QByteArray data = payload(5000);
+  QSaveFile file(name);
+  bool written = AtomicFile::open(file);
+  written = written && AtomicFile::write(file, data) && AtomicFile::commit(file);
+  if (refusal.isEmpty()) {
+    QVERIFY2(written, qPrintable(AtomicFile::errorText(file)));
+    QCOMPARE(readFile(target), data);
+  } else {
+    QVERIFY(!written);
+    QCOMPARE(AtomicFile::errorText(file), refusal);
+    QCOMPARE(file.errorString(), refusal);
+    QCOMPARE(QFileInfo::exists(target), !missing);
+    if (!missing) QCOMPARE(readFile(target), mine);
+  }
+  QCOMPARE(QFileInfo(name).symLinkTarget(), QFileInfo(leadsTo).absoluteFilePath());
+  QCOMPARE(
+      QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+      QStringList{"dados.bin"});
+}
+
+void TstAtomicFile::sharedFolder_data() {
+  QTest::addColumn<int>("folderMode");
+  QTest::addColumn<QString>("before");  // what stands at the name: "", "file" (0640), "folder"
+  QTest::addColumn<bool>("cut");        // the write is cut short by the file-size limit
+  QTest::addColumn<QString>("cause");   // empty: written
+  // A folder its private group may write is this account's alone: no private folder there.
+  QTest::newRow("open to all, new file") << 0777 << "" << false << "";
+  QTest::newRow("open to all, over a file") << 0777 << "file" << false << "";
+  QTest::newRow("sticky, over a file") << 01777 << "file" << false << "";
+  QTest::newRow("a group with another account writes, new file") << 0775 << "" << false << "";
+  QTest::newRow("its private group writes, new file") << 0770 << "" << false << "";
+  QTest::newRow("open to all, a folder at the name")
+      << 0777 << "folder" << false << QStringLiteral("já existe uma pasta com esse nome");
+  QTest::newRow("open to all, write cut short")
+      << 0777 << "file" << true << QStringLiteral("arquivo maior que o limite permitido");
+}
+
+// In a folder others may write the file is written in a private folder of this account's and
+// renamed into place: a regular file of this account's with the old file's permissions, or the
+// old file as it was; nothing stays behind either way.
+void TstAtomicFile::sharedFolder() {
+  QFETCH(int, folderMode);
+  QFETCH(QString, before);
+  QFETCH(bool, cut);
+  QFETCH(QString, cause);
+  // 0775: the group of another account; 0770: this account's own group.
+  if (folderMode == 0770 && !FolderRule::groupPrivate(::getegid()))
+    QSKIP("this account's group has other members");
+  std::unique_ptr<TestAccount> other;
+  if (folderMode == 0775) {
+    other = std::make_unique<TestAccount>();
+    if (!other->ok()) QSKIP(qPrintable(other->reason()));
+  }
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString folder = place.folder("comum", mode_t(folderMode));
+  QVERIFY(!folder.isEmpty());
+  if (other) QVERIFY(::chown(QFile::encodeName(folder).constData(), uid_t(-1), other->gid()) == 0);
+  const QString name = folder + "/dados.bin";
+  const QByteArray old = payload(700);
+  if (before == "file") QVERIFY(SharedFolders::writeFile(name, old, 0640));
+  if (before == "folder") QVERIFY(QDir().mkdir(name));
+  const mode_t savedMask = ::umask(022);
+  const QByteArray data = payload(1 << 18);
+  bool written = false;
+  QString text;
+  QStringList during;
+  {
+    FileSizeLimit cap(cut ? 16 * 1024 : RLIM_INFINITY);
+    QSaveFile file(name);
+    written = AtomicFile::open(file);
+    if (written) {
+      // While it is written, all that shows beside the name is a folder only this account
+      // may enter.
+      for (const QFileInfo& e :
+           QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        struct stat st {};
+        ::lstat(QFile::encodeName(e.filePath()).constData(), &st);
+        during << (e.fileName() == "dados.bin"
+                       ? QStringLiteral("dados.bin")
+                       : QStringLiteral("%1 %2 %3")
+                             .arg(e.fileName().startsWith(".dados.bin-") ? "oculta" : e.fileName(),
+                                  S_ISDIR(st.st_mode) ? "pasta" : "arquivo")
+                             .arg(st.st_mode & 07777, 0, 8));
+      }
+      written = AtomicFile::write(file, data) && AtomicFile::commit(file);
+    }
+    text = AtomicFile::errorText(file);
+  }
+  ::umask(savedMask);
+  QCOMPARE(
+      QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+      QStringList{"dados.bin"});
+  if (!cause.isEmpty()) {
+    QVERIFY(!written);
+    QCOMPARE(text, cause);
+    if (before == "file") QCOMPARE(readFile(name), old);
+    if (before == "folder") QVERIFY(QFileInfo(name).isDir());
+    return;
+  }
+  QVERIFY2(written, qPrintable(text));
+  QStringList expected;
+  if (folderMode != 0770) expected << "oculta pasta 700";
+  if (before == "file") expected.append("dados.bin");
+  QCOMPARE(during, expected);
+  QCOMPARE(readFile(name), data);
+  struct stat st {};
+  QVERIFY(::lstat(QFile::encodeName(name).constData(), &st) == 0);
+  QVERIFY(S_ISREG(st.st_mode));
+  QCOMPARE(st.st_uid, ::geteuid());
+  QCOMPARE(int(st.st_mode & 07777), before == "file" ? 0640 : 0644);
 }
 
 QTEST_GUILESS_MAIN(TstAtomicFile)

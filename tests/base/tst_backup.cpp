@@ -8,10 +8,15 @@
 #include <QtTest>
 #include <csignal>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "base/Backup.h"
 #include "base/OdsWriter.h"
 #include "base/ZipStore.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/SharedFolders.h"
+#include "tests/common/TestAccount.h"
 
 namespace {
 
@@ -52,6 +57,10 @@ class TestBackup : public QObject {
   void mergesEarlierLayout();
   void failedWriteKeepsArchive();
   void refusesPastZipLimits();
+  void plantedLinksLose_data();
+  void plantedLinksLose();
+  void archiveNoMoreOpenThanTheFile_data();
+  void archiveNoMoreOpenThanTheFile();
 };
 
 void TestBackup::nothingToBackUp() {
@@ -216,6 +225,151 @@ void TestBackup::refusesPastZipLimits() {
   QVERIFY(!Backup::backupBeforeSave(dir.filePath("planta.mrvd"), &error));
   QVERIFY(error.contains("65.535"));
   QCOMPARE(readFile(dir.filePath("Backup.zip")), before);
+}
+
+void TestBackup::plantedLinksLose_data() {
+  QTest::addColumn<QString>("attack");
+  QTest::addColumn<int>("folderMode");  // of the folder the drawing is saved in
+  QTest::addColumn<QString>("error");
+  const QString archive =
+      QStringLiteral("Não foi possível criar o backup: o nome é um link simbólico de outra conta");
+  const QString drawing = QStringLiteral(
+      "Não foi possível ler o arquivo pra fazer o backup: o nome é um link simbólico de outra "
+      "conta");
+  for (int mode : {0777, 01777}) {
+    const QString folder = mode == 0777 ? QStringLiteral("0777") : QStringLiteral("1777");
+    const auto row = [&](const char* what) {
+      return qPrintable(QStringLiteral("%1, %2").arg(what, folder));
+    };
+    QTest::newRow(row("Backup.zip a link to a file of the user's")) << "user" << mode << archive;
+    QTest::newRow(row("Backup.zip a link to the other account's file"))
+        << "theirs" << mode << archive;
+    QTest::newRow(row("the drawing a link to the user's secret")) << "secret" << mode << drawing;
+    QTest::newRow(row("the drawing the user's own link"))
+        << "own" << mode
+        << QStringLiteral(
+               "Não foi possível ler o arquivo pra fazer o backup: o nome é um link "
+               "simbólico numa pasta em que outras contas podem gravar");
+    // The earlier layout's folder, put there as a link to a folder of the user's with an
+    // archive of the old layout in it: neither merged nor removed.
+    QTest::newRow(row("the earlier layout's folder a link")) << "legacy" << mode << "";
+  }
+}
+
+// In a folder other accounts may write (sticky or not), the backup follows neither the
+// drawing's name nor the archive's through a link another account made, or through any link:
+// no file of the user's is replaced, nothing the user wrote reaches the other account's file,
+// and no file the other account points at is copied into an archive.
+void TestBackup::plantedLinksLose() {
+  QFETCH(QString, attack);
+  QFETCH(int, folderMode);
+  QFETCH(QString, error);
+  std::unique_ptr<TestAccount> other;
+  if (attack != "own") {
+    other = std::make_unique<TestAccount>();
+    if (!other->ok()) QSKIP(qPrintable(other->reason()));
+  }
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString shared = place.folder("comum", mode_t(folderMode));
+  const QString own = place.folder("proprio", 0755);
+  const QString vault = place.folder("cofre", 0700);
+  const QString theirs = place.folder("outra", 0777);
+  QVERIFY(!shared.isEmpty() && !own.isEmpty() && !vault.isEmpty() && !theirs.isEmpty());
+  const QString userFile = own + "/lista.txt", secret = vault + "/segredo.txt",
+                trap = theirs + "/colhe.txt";
+  const QByteArray list("lista do usuário\n"), secretText("SEGREDO DO CLIENTE\n"),
+      drawingText("{\"desenho\": \"SEGREDO DO CLIENTE\"}\n");
+  QVERIFY(SharedFolders::writeFile(userFile, list, 0644));
+  QVERIFY(SharedFolders::writeFile(secret, secretText, 0600));
+  QVERIFY(SharedFolders::writeFile(trap, QByteArray(), 0666));
+  QVERIFY(writeArchive(own + "/planta_Backup.zip", {{stamped("planta", 1, "mrvd"), "antigo"}}));
+  const QByteArray userArchive = readFile(own + "/planta_Backup.zip");
+  if (other) {
+    const QByteArray t = QFile::encodeName(theirs), f = QFile::encodeName(trap);
+    QVERIFY(::chown(t.constData(), other->uid(), other->gid()) == 0);
+    QVERIFY(::chown(f.constData(), other->uid(), other->gid()) == 0);
+    QVERIFY(::chmod(f.constData(), 0666) == 0);
+  }
+  const uid_t uid = other ? other->uid() : ::geteuid();
+  const gid_t gid = other ? other->gid() : ::getegid();
+  const QString path = shared + "/planta.mrvd", archive = shared + "/Backup.zip";
+  if (attack == "secret" || attack == "own")
+    QVERIFY(SharedFolders::plantLink(secret, path, uid, gid));
+  else
+    QVERIFY(SharedFolders::writeFile(path, drawingText, 0644));
+  if (attack == "user") QVERIFY(SharedFolders::plantLink(userFile, archive, uid, gid));
+  if (attack == "theirs") QVERIFY(SharedFolders::plantLink(trap, archive, uid, gid));
+  if (attack == "legacy") QVERIFY(SharedFolders::plantLink(own, shared + "/Backup", uid, gid));
+
+  QString said;
+  const bool ok = Backup::backupBeforeSave(path, &said);
+  QCOMPARE(SharedFolders::readFile(userFile), list);
+  QCOMPARE(SharedFolders::readFile(secret), secretText);
+  QCOMPARE(SharedFolders::readFile(trap), QByteArray());
+  QCOMPARE(SharedFolders::readFile(own + "/planta_Backup.zip"), userArchive);
+  if (attack == "legacy") {
+    QVERIFY2(ok, qPrintable(said));
+    // The new archive holds the drawing alone.
+    const OdsWriter::Members m = OdsWriter::readZip(readFile(archive));
+    QCOMPARE(m.size(), size_t(1));
+    QCOMPARE(m[0].second, drawingText);
+    return;
+  }
+  QVERIFY(!ok);
+  QCOMPARE(said, error);
+  QStringList expected{"planta.mrvd"};
+  if (attack == "user" || attack == "theirs") expected.prepend("Backup.zip");
+  QCOMPARE(
+      QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+      expected);
+  if (attack == "user") QCOMPARE(QFileInfo(archive).symLinkTarget(), userFile);
+  if (attack == "theirs") QCOMPARE(QFileInfo(archive).symLinkTarget(), trap);
+}
+
+void TestBackup::archiveNoMoreOpenThanTheFile_data() {
+  QTest::addColumn<int>("folderMode");
+  QTest::addColumn<int>("fileMode");
+  QTest::addColumn<int>("archiveBefore");  // 0: no archive yet
+  QTest::addColumn<int>("archiveAfter");
+  QTest::newRow("private drawing, shared folder") << 0777 << 0600 << 0 << 0600;
+  QTest::newRow("private drawing, archive open to all") << 01777 << 0600 << 0644 << 0600;
+  QTest::newRow("drawing the group reads") << 0755 << 0640 << 0664 << 0640;
+  QTest::newRow("drawing all read") << 0777 << 0644 << 0 << 0644;
+}
+
+// The archive is written as every other file (a private folder where others may write), and
+// it lets no other account read copies it could not read in the file itself.
+void TestBackup::archiveNoMoreOpenThanTheFile() {
+  QFETCH(int, folderMode);
+  QFETCH(int, fileMode);
+  QFETCH(int, archiveBefore);
+  QFETCH(int, archiveAfter);
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString folder = place.folder("pasta", mode_t(folderMode));
+  QVERIFY(!folder.isEmpty());
+  const QString path = folder + "/planta.mrvd", archive = folder + "/Backup.zip";
+  QVERIFY(SharedFolders::writeFile(path, "desenho", mode_t(fileMode)));
+  if (archiveBefore)
+    QVERIFY(writeArchive(archive, {{stamped("planta", 1, "mrvd"), "antigo"}}) &&
+            ::chmod(QFile::encodeName(archive).constData(), mode_t(archiveBefore)) == 0);
+  const mode_t savedMask = ::umask(022);
+  QString error;
+  const bool ok = Backup::backupBeforeSave(path, &error);
+  ::umask(savedMask);
+  QVERIFY2(ok, qPrintable(error));
+  struct stat st {};
+  QVERIFY(::lstat(QFile::encodeName(archive).constData(), &st) == 0);
+  QVERIFY(S_ISREG(st.st_mode));
+  QCOMPARE(st.st_uid, ::geteuid());
+  QCOMPARE(int(st.st_mode & 07777), archiveAfter);
+  const OdsWriter::Members m = OdsWriter::readZip(readFile(archive));
+  QCOMPARE(m.size(), size_t(archiveBefore ? 2 : 1));
+  QCOMPARE(m.back().second, QByteArray("desenho"));
+  QCOMPARE(
+      QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+      (QStringList{"Backup.zip", "planta.mrvd"}));
 }
 
 QTEST_GUILESS_MAIN(TestBackup)

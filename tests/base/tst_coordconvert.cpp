@@ -270,6 +270,48 @@ class TstCoordConvert : public QObject {
     }
   }
 
+  // A position of one zone written in the next zone west and east, against cs2cs from one
+  // zone's EPSG code to the other's; the same zone gives the position back untouched.
+  void zoneToZoneAgreesWithCs2cs_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("23 -> 22") << 23 << 22;
+    QTest::newRow("23 -> 24") << 23 << 24;
+    QTest::newRow("25 -> 26") << 25 << 26;
+    QTest::newRow("19 -> 18") << 19 << 18;
+  }
+  void zoneToZoneAgreesWithCs2cs() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QVector<Utm> pts;
+    // A survey point of the Goiás plateau, then positions over the latitudes of Brazil.
+    if (from == 23) pts.append({479900.0, 8120792.809, 23});
+    for (const Geo& g : pointsOfZone(from))
+      if (std::abs(g.longitude - (6.0 * from - 183.0)) <= 3.0)
+        pts.append(geoToUtm(g, Sirgas2000, from));
+    QByteArray in;
+    for (const Utm& u : pts)
+      in += QByteArray::number(u.easting, 'f', 6) + ' ' + QByteArray::number(u.northing, 'f', 6) +
+            '\n';
+    const auto rows = runRows(QStringLiteral("cs2cs"),
+                              {"-f", "%.6f", QStringLiteral("EPSG:%1").arg(epsgOfZone(from)),
+                               QStringLiteral("EPSG:%1").arg(epsgOfZone(to))},
+                              in);
+    QCOMPARE(rows.size(), pts.size());
+    for (int i = 0; i < pts.size(); ++i) {
+      const Utm u = toZone(pts[i], to);
+      QCOMPARE(u.zone, to);
+      const double gap = std::hypot(u.easting - rows[i][0], u.northing - rows[i][1]);
+      QVERIFY2(gap < 0.001, qPrintable(QStringLiteral("%1 %2: %3 m")
+                                           .arg(pts[i].easting, 0, 'f', 3)
+                                           .arg(pts[i].northing, 0, 'f', 3)
+                                           .arg(gap)));
+      const Utm same = toZone(pts[i], from);
+      QCOMPARE(same.easting, pts[i].easting);
+      QCOMPARE(same.northing, pts[i].northing);
+    }
+  }
+
   // The datum shift against the same three-parameter translation done by PROJ, both ways.
   void sad69ShiftAgreesWithPipeline_data() {
     QTest::addColumn<bool>("fromSad69");

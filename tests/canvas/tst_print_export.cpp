@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../common/FileSizeLimit.h"
 #include "../common/PaperInk.h"
 #include "../common/RunTool.h"
 #include "../common/TestPaths.h"
@@ -173,17 +174,70 @@ class TestPrintExport : public QObject {
     QVERIFY(!c.exportDrawingImage(out.filePath("x.png"), paper, dpi, 90, 0, QRectF(), nullptr));
   }
 
+  void failedWriteLeavesNoCopy_data() {
+    QTest::addColumn<QString>("folder");  // under the output folder
+    QTest::addColumn<int>("limit");       // file-size limit in bytes, 0 none
+    QTest::addColumn<QString>("message");
+    const QString copy = QStringLiteral(
+        "Não foi possível preparar o desenho: a cópia temporária do desenho não pôde ser gravada "
+        "em %1: arquivo maior que o limite permitido.");
+    QTest::newRow("missing folder")
+        << "no/such/folder" << 0 << "Não foi possível gravar a imagem: pasta inexistente.";
+    // The copy of the drawing fits, the sheet does not.
+    QTest::newRow("sheet cut short")
+        << "corte" << 3000
+        << "Não foi possível gravar a imagem: arquivo maior que o limite permitido.";
+    QTest::newRow("copy of the drawing cut short") << "copia" << 200 << copy;
+  }
+  // Every way out names its cause and leaves neither a temporary copy nor a part of the image.
   void failedWriteLeavesNoCopy() {
+    QFETCH(QString, folder);
+    QFETCH(int, limit);
+    QFETCH(QString, message);
+    message.replace("%1", QDir::toNativeSeparators(QDir::tempPath()));
     CadCanvas c;
     fill(c);
     c.modified = true;
+    const QString dir = out.filePath(folder);
+    if (!folder.startsWith("no/")) QVERIFY(QDir().mkpath(dir));
     QString error;
-    QVERIFY(!c.exportDrawingImage(out.filePath("no/such/folder/x.png"), QSizeF(100, 100), 72, 90, 0,
-                                  QRectF(), &error));
-    QVERIFY2(error.startsWith("Não foi possível gravar a imagem: "), qPrintable(error));
+    bool written = true;
+    {
+      std::unique_ptr<FileSizeLimit> cap;
+      if (limit > 0) cap = std::make_unique<FileSizeLimit>(limit);
+      written =
+          c.exportDrawingImage(dir + "/x.png", QSizeF(100, 100), 300, 90, 0, QRectF(), &error);
+    }
+    QVERIFY(!written);
+    QCOMPARE(error, message);
     QVERIFY(leftovers().isEmpty());
+    if (!folder.startsWith("no/"))
+      QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+               QStringList());
     QVERIFY(c.modified);
     QVERIFY(c.filePath.isEmpty());
+  }
+
+  // A print whose copy of the drawing cannot be written says why, and prints nothing.
+  void printCopyCause() {
+    CadCanvas c;
+    fill(c);
+    const QString pdf = out.filePath("copia.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QString error;
+    bool printed = true;
+    {
+      FileSizeLimit cap(200);
+      printed = c.printDrawing(printer, 0, QRectF(), &error);
+    }
+    QVERIFY(!printed);
+    QCOMPARE(error, QStringLiteral("a cópia temporária do desenho não pôde ser gravada em %1: "
+                                   "arquivo maior que o limite permitido")
+                        .arg(QDir::toNativeSeparators(QDir::tempPath())));
+    QVERIFY(!QFile::exists(pdf));
+    QVERIFY(leftovers().isEmpty());
   }
 
   void exportAtScaleIsWhitePaper() {

@@ -122,6 +122,59 @@ Certs makeCerts(const QString& dir) {
   return c;
 }
 
+QString makeLeaf(const Certs& certs, const QString& name, const QString& commonName,
+                 const QString& extensions, QString* error) {
+  const QString ext = certs.dir + QLatin1Char('/') + name + QStringLiteral(".ext");
+  if (!writeFile(ext, ("[x]\nbasicConstraints = CA:FALSE\n" + extensions + "\n").toUtf8())) {
+    if (error) *error = QStringLiteral("cannot write ") + ext;
+    return QString();
+  }
+  const QString script =
+      QStringLiteral(
+          "set -e; cd %1; openssl req -new -newkey rsa:2048 -nodes -keyout %2.key -out %2.csr "
+          "-subj %3 2>&1;"
+          "openssl ca -batch -config ca.cnf -cert inter.pem -keyfile inter.key -in %2.csr -out "
+          "%2.pem -notext -days 365 -extfile %2.ext -extensions x 2>&1;"
+          "openssl pkcs12 -export -inkey %2.key -in %2.pem -certfile inter.pem -out %2.pfx "
+          "-passout pass:%4 2>&1")
+          .arg(q(certs.dir), q(name), q(QStringLiteral("/CN=") + commonName), q(pfxPassword()));
+  QByteArray out;
+  if (shell(script, &out) != 0) {
+    if (error) *error = QString::fromLocal8Bit(out);
+    return QString();
+  }
+  return certs.dir + QLatin1Char('/') + name + QStringLiteral(".pfx");
+}
+
+QString opensslVerdict(const Certs& certs, const QByteArray& cms, const QByteArray& data) {
+  const QString sig = certs.dir + QStringLiteral("/verdict.cms");
+  const QString content = certs.dir + QStringLiteral("/verdict.bin");
+  if (!writeFile(sig, cms) || !writeFile(content, data)) return QStringLiteral("no files");
+  QByteArray out;
+  const int rc = shell(QStringLiteral("openssl cms -verify -binary -inform DER -in %1 -content %2 "
+                                      "-CAfile %3 -certfile %4 -out /dev/null")
+                           .arg(q(sig), q(content), q(certs.rootPem), q(certs.interPem)),
+                       &out);
+  if (rc == 0) return QStringLiteral("ok");
+  const int at = out.indexOf("Verify error:");
+  return QString::fromUtf8(at >= 0 ? out.mid(at + 13).split('\n').first().trimmed()
+                                   : out.trimmed());
+}
+
+QString opensslSignerVerdict(const Certs& certs, const QString& name) {
+  const QByteArray data("dados assinados pelo openssl\n");
+  const QString content = certs.dir + QStringLiteral("/signer.bin");
+  const QString sig = certs.dir + QStringLiteral("/signer.cms");
+  if (!writeFile(content, data)) return QStringLiteral("no file");
+  QByteArray out;
+  if (shell(QStringLiteral("cd %1 && openssl cms -sign -binary -in %2 -signer %3.pem -inkey "
+                           "%3.key -certfile inter.pem -outform DER -out %4")
+                .arg(q(certs.dir), q(content), q(name), q(sig)),
+            &out) != 0)
+    return QStringLiteral("sign failed: ") + QString::fromLocal8Bit(out);
+  return opensslVerdict(certs, readFile(sig), data);
+}
+
 QString softhsmModule() {
   return QStringLiteral("/usr/lib/x86_64-linux-gnu/softhsm/libsofthsm2.so");
 }

@@ -23,6 +23,21 @@ struct Certs {
 // an expired and a not yet valid certificate, all under the intermediate.
 Certs makeCerts(const QString& dir);
 
+// A certificate for `commonName` under the intermediate, valid for a year, with an extension
+// section of its own (`extensions`: openssl's lines, e.g. "keyUsage = critical,
+// keyEncipherment"; basicConstraints CA:FALSE is added), as <name>.pem, <name>.key and
+// <name>.pfx (password pfxPassword()) in the certificates' folder. The .pfx, or empty with
+// openssl's words in `error`.
+QString makeLeaf(const Certs& certs, const QString& name, const QString& commonName,
+                 const QString& extensions, QString* error = nullptr);
+// `openssl cms -verify` with its default purpose checks, trusting the root (the intermediate
+// given): "ok" when `cms` (DER) verifies over `data`, else openssl's reason ("unsuitable
+// certificate purpose", ...).
+QString opensslVerdict(const Certs& certs, const QByteArray& cms, const QByteArray& data);
+// The same verdict on a signature openssl itself makes (`openssl cms -sign`, the intermediate
+// included) with <name>.pem and <name>.key: what openssl thinks of the certificate as a signer.
+QString opensslSignerVerdict(const Certs& certs, const QString& name);
+
 // A SoftHSM2 token in `dir` (SOFTHSM2_CONF is set for this process, so the p11-kit proxy
 // finds it) holding FULANO's certificate and key pair under CKA_ID 01 and the intermediate
 // CA certificate, and "CURVA ELIPTICA:12345678901" with a P-256 key pair under CKA_ID 02.

@@ -1,11 +1,16 @@
 #include "tests/common/TestAccount.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QThread>
 
+#include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/common/TimeScale.h"
@@ -59,10 +64,40 @@ TestAccount::TestAccount(long primaryGroup) {
 }
 
 TestAccount::~TestAccount() {
+  place.reset();
   if (!made) return;
   QString ignored;
   for (int attempt = 0; attempt < 20; ++attempt) {
     if (run(QStringLiteral("userdel"), {login}, &ignored)) return;
     QThread::msleep(100);
   }
+}
+
+QString TestAccount::reachableFolder() {
+  if (place) return place->path();
+  if (!made) return {};
+  auto dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/mrvd-conta-XXXXXX"));
+  if (!dir->isValid() || ::chmod(QFile::encodeName(dir->path()).constData(), 0755) != 0) {
+    why = QStringLiteral("no folder could be made under /tmp for the test account");
+    return {};
+  }
+  if (!reaches(dir->path(), false)) {
+    why = QStringLiteral("the test account cannot enter %1").arg(dir->path());
+    return {};
+  }
+  place = std::move(dir);
+  return place->path();
+}
+
+bool TestAccount::reaches(const QString& folder, bool write) const {
+  if (!made) return false;
+  const QByteArray path = QFile::encodeName(folder);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(id) != 0) _exit(2);
+    _exit(::access(path.constData(), X_OK | (write ? W_OK : 0)) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
 }

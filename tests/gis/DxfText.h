@@ -87,6 +87,12 @@ inline QString describe(const DxfImport::Result& r) {
                .arg(r.frozenInsertRecords)
                .arg(r.frozenInsertLayers.join(','));
   if (r.paperSpaceCount) out << QStringLiteral("paper %1").arg(r.paperSpaceCount);
+  if (r.invisibleRecords)
+    out << QStringLiteral("invisible %1 %2").arg(r.invisibleRecords).arg(r.invisibleLayer);
+  if (r.refusedNumbers)
+    out << QStringLiteral("refused %1 %2")
+               .arg(r.refusedNumbers)
+               .arg(r.refusedNumberTypes.join(','));
   return out.join('\n');
 }
 

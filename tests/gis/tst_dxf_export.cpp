@@ -16,6 +16,7 @@
 
 #include "canvas/CadCanvas.h"
 #include "gis/CotasCurvas.h"
+#include "gis/DxfDrawing.h"
 #include "gis/DxfExport.h"
 #include "gis/DxfImport.h"
 #include "tests/common/RunTool.h"
@@ -30,6 +31,8 @@ class TstDxfExport : public QObject {
   void ogrCounts_data();
   void ogrCounts();
   void tablesAsLinesAndTexts();
+  void layersWithoutCase_data();
+  void layersWithoutCase();
   void r12Encoding_data();
   void r12Encoding();
   void deterministic();
@@ -326,6 +329,56 @@ print(json.dumps({'errors': len(aud.errors), 'texts': texts, 'layers': layers,
   QVERIFY(std::fabs(box[2].toDouble() - b.right()) < 0.05);
   QVERIFY(std::fabs(box[3].toDouble() - std::max(b.top(), b.bottom())) < 0.05);
   QVERIFY(std::fabs(box[1].toDouble() - std::min(b.top(), b.bottom())) < 0.05);
+}
+
+void TstDxfExport::layersWithoutCase_data() {
+  QTest::addColumn<bool>("r12");
+  QTest::newRow("2013") << false;
+  QTest::newRow("R12") << true;
+}
+
+// Layers of the drawing that differ only in case are one layer of the file (DXF does not
+// tell them apart): named after the first, shown when any of them is, said in the line; a
+// name DXF forbids still gets its "_".
+void TstDxfExport::layersWithoutCase() {
+  QFETCH(bool, r12);
+  CadCanvas c;
+  const QStringList layers{"Cerca", "CERCA", "cerca", "A/B", "a/b", "Rio"};
+  for (int i = 0; i < layers.size(); ++i) {
+    c.ensureLayer(layers[i]);
+    c.polylines.push_back({QPointF(0, i), QPointF(1, i)});
+    c.polylineColors.push_back(QColor(Qt::red));
+    c.polylineLayers.push_back(layers[i]);
+    c.polylineStyles.push_back(CadCanvas::LineStyle());
+  }
+  c.layerVisible["Cerca"] = false;
+  c.layerVisible["Rio"] = false;
+  QTemporaryDir dir;
+  const QString path = dir.filePath("camadas.dxf");
+  DxfExport::Summary sum;
+  QVERIFY(DxfExport::write(c, path, r12, nullptr, &sum));
+  QCOMPARE(DxfDrawing::exportLine(path, r12, sum),
+           QStringLiteral("DXF %1 gravado em %2: 6 linhas, 0 pontos (0 rótulos), 0 textos, 0 "
+                          "hachuras, 0 quadros. 1 camadas com nome não aceito pelo DXF gravadas "
+                          "com \u201c_\u201d. 3 camadas que só diferem de outra em maiúsculas e "
+                          "minúsculas gravadas junto com ela (o DXF não as distingue).")
+               .arg(r12 ? "R12" : "2013", path));
+  const char* code = R"(
+import json, sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print(json.dumps({'errors': len(doc.audit().errors),
+                  'layers': [[l.dxf.name, l.is_on()] for l in doc.layers if l.dxf.name != 'Defpoints'],
+                  'lines': [e.dxf.layer for e in doc.modelspace()]}))
+)";
+  const RunTool::Result r = RunTool::python(code, {path});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+  QCOMPARE(o["errors"].toInt(), 0);
+  // Named after the first of the drawing's layer list (in the order of its code units).
+  QCOMPARE(o["layers"].toArray(),
+           (QJsonArray{QJsonArray{"0", true}, QJsonArray{"A_B", true}, QJsonArray{"CERCA", true},
+                       QJsonArray{"Rio", false}}));
+  QCOMPARE(o["lines"].toArray(), (QJsonArray{"CERCA", "CERCA", "CERCA", "A_B", "A_B", "Rio"}));
 }
 
 void TstDxfExport::r12Encoding_data() {

@@ -170,9 +170,10 @@ void TstDxfImport::results_data() {
       << file({"0|LINE", "8|WALLS", "62|256", "6|DASHED", "10|0", "20|0", "11|1", "21|0"}, {},
               layerTable)
       << "layer WALLS #00ff00 on\npl WALLS #00ff00 pen2 z=nan [0,0 1,0]";
+  // DXF names do not tell case apart: an entity on "walls" is on the layer WALLS.
   QTest::newRow("by layer other case")
       << file({"0|LINE", "8|walls", "10|0", "20|0", "11|1", "21|0"}, {}, layerTable)
-      << "layer WALLS #00ff00 on\npl walls #d7dde5 pen1 z=nan [0,0 1,0]";
+      << "layer WALLS #00ff00 on\npl WALLS #00ff00 pen1 z=nan [0,0 1,0]";
   QTest::newRow("line without end") << file({"0|LINE", "10|0", "20|0", "11|1"}) << "";
   QTest::newRow("lw extrusion -Z")
       << file({"0|LWPOLYLINE", "230|-1", "10|5", "20|2", "10|6", "20|3"})
@@ -235,11 +236,30 @@ void TstDxfImport::results_data() {
   QTest::newRow("long text") << file({"0|TEXT", "1|" + QString(70000, 'x')})
                              << "text \"" + QString(70000, 'x') +
                                     "\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=";
-  QTest::newRow("nan and inf read 0")
-      << file({"0|LINE", "10|nan", "20|inf", "11|1e999", "21|-Infinity"})
-      << "pl 0 #d7dde5 pen1 z=nan [0,0 0,0]";
-  QTest::newRow("beyond 1e9 m dropped")
-      << file({"0|LINE", "10|2e9", "20|0", "11|1", "21|0", "0|POINT", "10|1e300", "20|0"}) << "";
+  // A number that is not finite refuses its entity (never a 0 that is drawn), and so does a
+  // coordinate beyond 1e9 m; both are counted. A number too small for a double is 0.
+  QTest::newRow("nan, inf and 1e999 refused")
+      << file({"0|LINE",    "10|nan", "20|0", "11|1",   "21|1", "0|LINE",       "10|0",
+               "20|inf",    "11|1",   "21|1", "0|LINE", "10|0", "20|0",         "11|1e999",
+               "21|1",      "0|LINE", "10|0", "20|0",   "11|1", "21|-Infinity", "0|LINE",
+               "10|1e-999", "20|0",   "11|1", "21|1"})
+      << "pl 0 #d7dde5 pen1 z=nan [0,0 1,1]\nrefused 4 LINE";
+  QTest::newRow("nan in each kind refused")
+      << file({"0|LWPOLYLINE", "10|0",     "20|0",     "42|nan", "10|1",     "20|0",  //
+               "0|POLYLINE",   "0|VERTEX", "10|0",     "20|0",   "0|VERTEX", "10|NaN",
+               "20|1",         "0|SEQEND", "0|CIRCLE", "10|0",   "20|0",     "40|inf",  //
+               "0|ARC",        "10|0",     "20|0",     "40|1",   "50|0",     "51|nan",  //
+               "0|POINT",      "10|5",     "20|nan",                                    //
+               "0|TEXT",       "1|t",      "40|nan",                                    //
+               "0|MTEXT",      "1|m",      "10|inf",   "20|0",                          //
+               "0|HATCH",      "70|1",     "91|1",     "92|2",   "93|3",     "10|0",
+               "20|0",         "10|1",     "20|nan",   "10|1",   "20|1",     "0|LINE",
+               "10|7",         "20|7",     "11|8",     "21|8"})
+      << "pl 0 #d7dde5 pen1 z=nan [7,7 8,8]\n"
+         "refused 8 LWPOLYLINE,POLYLINE,CIRCLE,ARC,POINT,TEXT,MTEXT,HATCH";
+  QTest::newRow("beyond 1e9 m refused")
+      << file({"0|LINE", "10|2e9", "20|0", "11|1", "21|0", "0|POINT", "10|1e300", "20|0"})
+      << "refused 2 LINE,POINT";
 
   // Layers and styles.
   QTest::newRow("layer off and frozen")
@@ -268,6 +288,112 @@ void TstDxfImport::results_data() {
       << file({"0|LINE", "10|0", "20|0", "11|1", "21|0"}, {},
               {"0|LAYER", "2|ENTITIES", "0|LAYER", "2|BLOCKS"})
       << "layer ENTITIES #d7dde5 on\nlayer BLOCKS #d7dde5 on\npl 0 #d7dde5 pen1 z=nan [0,0 1,0]";
+
+  // Layer names compared without case: one layer, spelt as the table spells it (or as first
+  // met), its colour and state; a later table entry in another case replaces them.
+  QTest::newRow("layer names without case")
+      << file(
+             {"0|LINE", "8|CERCA", "10|0", "20|0",   "11|1",   "21|0", "0|LINE", "8|cerca", "10|0",
+              "20|1",   "11|1",    "21|1", "0|LINE", "8|RIO",  "10|0", "20|2",   "11|1",    "21|2",
+              "0|LINE", "8|Cerca", "10|0", "20|3",   "11|1",   "21|3", "0|LINE", "8|Novo",  "10|0",
+              "20|4",   "11|1",    "21|4", "0|LINE", "8|NOVO", "10|0", "20|5",   "11|1",    "21|5"},
+             {}, {"0|LAYER", "2|Cerca", "62|1", "70|1", "0|LAYER", "2|Rio", "62|-5"})
+      << "layer Cerca #ff0000 off\nlayer Rio #0000ff off\n"
+         "pl Cerca #ff0000 pen1 z=nan [0,0 1,0]\npl Cerca #ff0000 pen1 z=nan [0,1 1,1]\n"
+         "pl Rio #0000ff pen1 z=nan [0,2 1,2]\npl Cerca #ff0000 pen1 z=nan [0,3 1,3]\n"
+         "pl Novo #d7dde5 pen1 z=nan [0,4 1,4]\npl Novo #d7dde5 pen1 z=nan [0,5 1,5]";
+  QTest::newRow("layer twice in two cases, last state")
+      << file({"0|INSERT", "2|X", "8|cerca", "10|10", "20|0"}, {},
+              {"0|LAYER", "2|Cerca", "62|1", "70|1", "0|LAYER", "2|CERCA", "62|3", "70|0"},
+              {"0|BLOCK", "2|X", "0|LINE", "10|0", "20|0", "11|1", "21|0", "0|ENDBLK"})
+      << "layer Cerca #ff0000 off\nlayer Cerca #00ff00 on\npl Cerca #00ff00 pen1 z=nan [10,0 "
+         "11,0]";
+  // Block names likewise, nested insertions too.
+  QTest::newRow("block names without case")
+      << file({"0|INSERT", "2|MARCO", "10|10", "20|0", "0|INSERT", "2|marco", "10|20", "20|0",
+               "0|INSERT", "2|Marco", "10|30", "20|0", "0|INSERT", "2|LOTE", "10|40", "20|0"},
+              {}, {},
+              {"0|BLOCK", "2|Marco", "10|0", "20|0", "0|LINE", "10|0", "20|0", "11|1", "21|0",
+               "0|ENDBLK", "0|BLOCK", "2|Lote", "0|INSERT", "2|mARCO", "10|1", "20|1", "0|ENDBLK"})
+      << "pl 0 #d7dde5 pen1 z=nan [10,0 11,0]\npl 0 #d7dde5 pen1 z=nan [20,0 21,0]\n"
+         "pl 0 #d7dde5 pen1 z=nan [30,0 31,0]\npl 0 #d7dde5 pen1 z=nan [41,1 42,1]";
+
+  // Invisible entities (60 = 1), invisible attributes (bit 1 of 70) and what an invisible
+  // insertion holds go to a hidden layer of their own; a frozen insertion hides first.
+  const L blockInv{"0|BLOCK", "2|B",  "0|LINE", "10|0", "20|0", "11|1", "21|0",
+                   "0|LINE",  "60|1", "10|0",   "20|1", "11|1", "21|1", "0|ENDBLK"};
+  QTest::newRow("invisible entities and attributes")
+      << file({"0|LINE",   "60|1",     "8|A",      "10|0",     "20|0",     "11|1",     "21|0",
+               "0|LINE",   "8|A",      "10|0",     "20|1",     "11|1",     "21|1",     "0|TEXT",
+               "60|1",     "1|t",      "0|INSERT", "2|B",      "10|100",   "20|0",     "0|INSERT",
+               "2|B",      "60|1",     "10|200",   "20|0",     "0|ATTRIB", "1|a",      "10|200",
+               "20|5",     "0|SEQEND", "0|INSERT", "2|B",      "8|FRZ",    "10|300",   "20|0",
+               "0|INSERT", "2|C",      "0|ATTRIB", "70|1",     "1|hid",    "0|ATTRIB", "70|0",
+               "1|shown",  "0|ATTRIB", "70|8",     "1|preset", "0|SEQEND"},
+              {}, {"0|LAYER", "2|FRZ", "62|3", "70|1"}, blockInv)
+      << "layer FRZ #00ff00 off\nlayer Invisíveis #d7dde5 off\n"
+         "pl Invisíveis #d7dde5 pen1 z=nan [0,0 1,0]\npl A #d7dde5 pen1 z=nan [0,1 1,1]\n"
+         "pl 0 #d7dde5 pen1 z=nan [100,0 101,0]\npl Invisíveis #d7dde5 pen1 z=nan [100,1 101,1]\n"
+         "pl Invisíveis #d7dde5 pen1 z=nan [200,0 201,0]\n"
+         "pl Invisíveis #d7dde5 pen1 z=nan [200,1 201,1]\n"
+         "pl FRZ #00ff00 pen1 z=nan [300,0 301,0]\npl FRZ #00ff00 pen1 z=nan [300,1 301,1]\n"
+         "text \"t\" 0,0 h=1 r=0 #d7dde5 Invisíveis a=0/0 o=-1 e=0 f=\n"
+         "text \"a\" 200,5 h=1 r=0 #d7dde5 Invisíveis a=0/0 o=-1 e=0 f=\n"
+         "text \"hid\" 0,0 h=1 r=0 #d7dde5 Invisíveis a=0/0 o=-1 e=0 f=\n"
+         "text \"shown\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=\n"
+         "text \"preset\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=\n"
+         "unsupported 1 INSERT\nfrozen 2 FRZ\ninvisible 7 Invisíveis";
+  QTest::newRow("invisible layer named apart from the file's")
+      << file({"0|LINE", "60|1", "10|0", "20|0", "11|1", "21|0", "0|LINE", "8|invisíveis 2", "10|0",
+               "20|1", "11|1", "21|1"},
+              {}, {"0|LAYER", "2|INVISÍVEIS"})
+      << "layer INVISÍVEIS #d7dde5 on\nlayer Invisíveis 3 #d7dde5 off\n"
+         "pl Invisíveis 3 #d7dde5 pen1 z=nan [0,0 1,0]\n"
+         "pl invisíveis 2 #d7dde5 pen1 z=nan [0,1 1,1]\ninvisible 1 Invisíveis 3";
+
+  // Array insertions (MINSERT): every copy, the grid turned with the insertion and not
+  // scaled; a count whose spacing is 0 gives one; attributes go with each copy; nested too.
+  const L blockLine{"0|BLOCK",  "2|B",  "10|0", "20|0",     "0|LINE",  "10|0",
+                    "20|0",     "11|1", "21|0", "0|ENDBLK", "0|BLOCK", "2|G",
+                    "0|INSERT", "2|B",  "70|2", "44|1",     "0|ENDBLK"};
+  QTest::newRow("array insertions")
+      << file({"0|INSERT", "2|B",      "10|100", "20|200",   "70|3",     "71|2",  "44|10",
+               "45|5",     "0|INSERT", "2|B",    "10|100",   "20|100",   "50|90", "41|2",
+               "70|2",     "71|2",     "44|10",  "45|5",     "0|INSERT", "2|B",   "10|0",
+               "20|50",    "70|2",     "71|4",   "44|3",     "0|INSERT", "2|B",   "10|0",
+               "20|80",    "70|2",     "44|10",  "0|ATTRIB", "1|q",      "10|0",  "20|79",
+               "0|SEQEND", "0|INSERT", "2|G",    "10|0",     "20|300"},
+              {}, {}, blockLine)
+      << "pl 0 #d7dde5 pen1 z=nan [100,200 101,200]\npl 0 #d7dde5 pen1 z=nan [110,200 111,200]\n"
+         "pl 0 #d7dde5 pen1 z=nan [120,200 121,200]\npl 0 #d7dde5 pen1 z=nan [100,205 101,205]\n"
+         "pl 0 #d7dde5 pen1 z=nan [110,205 111,205]\npl 0 #d7dde5 pen1 z=nan [120,205 121,205]\n"
+         "pl 0 #d7dde5 pen1 z=nan [100,100 100,102]\npl 0 #d7dde5 pen1 z=nan [100,110 100,112]\n"
+         "pl 0 #d7dde5 pen1 z=nan [95,100 95,102]\npl 0 #d7dde5 pen1 z=nan [95,110 95,112]\n"
+         "pl 0 #d7dde5 pen1 z=nan [0,50 1,50]\npl 0 #d7dde5 pen1 z=nan [3,50 4,50]\n"
+         "pl 0 #d7dde5 pen1 z=nan [0,80 1,80]\npl 0 #d7dde5 pen1 z=nan [10,80 11,80]\n"
+         "pl 0 #d7dde5 pen1 z=nan [0,300 1,300]\npl 0 #d7dde5 pen1 z=nan [1,300 2,300]\n"
+         "text \"q\" 0,79 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=\n"
+         "text \"q\" 10,79 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=";
+
+  // Numbers that are not finite in insertions, attributes, block bases and block contents:
+  // refused where they are, counted at each insertion, never read as 0.
+  const L blocksNan{"0|BLOCK",  "2|B",    "10|0",     "20|0",    "0|LINE",   "10|0",     "20|0",
+                    "11|1",     "21|0",   "0|ENDBLK", "0|BLOCK", "2|N",      "10|nan",   "20|0",
+                    "0|LINE",   "10|0",   "20|0",     "11|1",    "21|0",     "0|ENDBLK", "0|BLOCK",
+                    "2|L",      "0|LINE", "10|nan",   "20|0",    "11|1",     "21|0",     "0|LINE",
+                    "10|0",     "20|3",   "11|1",     "21|3",    "0|ENDBLK", "0|BLOCK",  "2|M",
+                    "0|INSERT", "2|B",    "42|inf",   "0|ENDBLK"};
+  QTest::newRow("not finite in insertions and blocks")
+      << file({"0|INSERT", "2|B",      "41|nan",   "0|INSERT", "2|B",      "10|5",
+               "0|ATTRIB", "1|bad",    "10|inf",   "0|ATTRIB", "1|ok",     "10|1",
+               "20|1",     "0|SEQEND", "0|INSERT", "2|B",      "71|2",     "45|nan",
+               "0|INSERT", "2|N",      "0|INSERT", "2|L",      "0|INSERT", "2|L",
+               "10|10",    "0|INSERT", "2|M",      "0|INSERT", "2|M"},
+              {"9|$PDSIZE", "40|-nan"}, {}, blocksNan)
+      << "pl 0 #d7dde5 pen1 z=nan [5,0 6,0]\npl 0 #d7dde5 pen1 z=nan [0,3 1,3]\n"
+         "pl 0 #d7dde5 pen1 z=nan [10,3 11,3]\n"
+         "text \"ok\" 1,1 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 f=\n"
+         "refused 9 $PDSIZE,INSERT,ATTRIB,LINE";
 
   // Texts.
   QTest::newRow("survey name label")
@@ -351,6 +477,51 @@ void TstDxfImport::results_data() {
                "67|1",       "1|p",  "40|1",     "0|TEXT",   "1|m",      "40|1"})
       << "pl 0 #d7dde5 pen1 z=nan [5,5 6,6]\ntext \"m\" 0,0 h=1 r=0 #d7dde5 0 a=0/0 o=-1 e=0 "
          "f=\npaper 3";
+  // Every layout of paper space: the other layouts are blocks "*Paper_Space…" (any case),
+  // one for each entity, its vertices and attributes with it.
+  QTest::newRow("paper space of every layout")
+      << file({"0|LINE", "67|1", "10|0", "20|0", "11|1", "21|0", "0|LINE", "10|5", "20|5", "11|6",
+               "21|6"},
+              {}, {},
+              {"0|BLOCK",
+               "2|*Paper_Space",
+               "0|ENDBLK",
+               "0|BLOCK",
+               "2|*Paper_Space0",
+               "0|LINE",
+               "67|1",
+               "10|0",
+               "20|0",
+               "11|1",
+               "21|0",
+               "0|POLYLINE",
+               "0|VERTEX",
+               "10|0",
+               "20|0",
+               "0|VERTEX",
+               "10|1",
+               "20|1",
+               "0|SEQEND",
+               "0|INSERT",
+               "2|X",
+               "0|ATTRIB",
+               "1|a",
+               "0|SEQEND",
+               "0|ENDBLK",
+               "0|BLOCK",
+               "2|*PAPER_SPACE1",
+               "0|TEXT",
+               "1|p",
+               "0|ENDBLK",
+               "0|BLOCK",
+               "2|X",
+               "0|LINE",
+               "10|0",
+               "20|0",
+               "11|1",
+               "21|0",
+               "0|ENDBLK"})
+      << "pl 0 #d7dde5 pen1 z=nan [5,5 6,6]\npaper 5";
 }
 
 void TstDxfImport::results() {
@@ -512,6 +683,24 @@ void TstDxfImport::hostile_data() {
       << file({"0|ARC", "40|1", "50|-1e300", "51|1e300", "0|ARC", "40|1", "50|1e300", "51|-1e300",
                "0|ARC", "40|1", "50|nan", "51|1e308"})
       << "";
+  // An array of 32767 × 32767 copies, of a block with a line and of an empty one, and empty
+  // blocks inserting each other 200 times a level: cut at the copy limit, not endless.
+  QTest::newRow("array bomb") << file({"0|INSERT", "2|E", "70|32767", "71|32767", "44|1", "45|1",
+                                       "0|INSERT", "2|A", "70|32767", "71|32767", "44|1", "45|1",
+                                       "0|INSERT", "2|B", "0|ATTRIB", "1|a", "0|SEQEND"},
+                                      {}, {},
+                                      {"0|BLOCK",  "2|E",      "0|ENDBLK", "0|BLOCK",  "2|A",
+                                       "0|LINE",   "10|0",     "20|0",     "11|1",     "21|1",
+                                       "0|ENDBLK", "0|BLOCK",  "2|B",      "0|INSERT", "2|E",
+                                       "70|30000", "71|30000", "44|1",     "45|1",     "0|ENDBLK"})
+                              << "";
+  QStringList empties{"0|BLOCK", "2|E0", "0|ENDBLK"};
+  for (int level = 1; level <= 4; ++level) {
+    empties << "0|BLOCK" << QStringLiteral("2|E%1").arg(level);
+    for (int k = 0; k < 200; ++k) empties << "0|INSERT" << QStringLiteral("2|E%1").arg(level - 1);
+    empties << "0|ENDBLK";
+  }
+  QTest::newRow("empty blocks nested") << file({"0|INSERT", "2|E4"}, {}, {}, empties) << "";
   QTest::newRow("huge normal") << file({"0|CIRCLE", "40|1", "210|1e300", "220|1e300", "230|1e300",
                                         "0|LWPOLYLINE", "210|1e308", "10|0", "10|1"})
                                << "";
@@ -535,6 +724,17 @@ void TstDxfImport::hostile() {
   } else if (QByteArray(QTest::currentDataTag()) == "nested block bomb") {
     QVERIFY(r.blockCopiesCut);
     QVERIFY(r.polylines.size() <= std::size_t(100000));
+  } else if (QByteArray(QTest::currentDataTag()) == "array bomb") {
+    // The arrays of the empty block and of the line are refused whole; the block holding an
+    // array of empty copies gives its attribute and stops at the limit.
+    QVERIFY(r.blockCopiesCut);
+    QVERIFY(r.polylines.empty());
+    QCOMPARE(r.texts.size(), std::size_t(1));
+    QCOMPARE(r.unsupportedCount, 2);
+    QCOMPARE(r.unsupportedTypes, QStringList{"INSERT"});
+  } else if (QByteArray(QTest::currentDataTag()) == "empty blocks nested") {
+    QVERIFY(r.blockCopiesCut);
+    QVERIFY(r.polylines.empty());
   } else if (QByteArray(QTest::currentDataTag()) == "blocks inserting each other") {
     // A's line once; B's insertion of A, which would start again, is not expanded.
     QCOMPARE(r.polylines.size(), std::size_t(1));

@@ -122,7 +122,12 @@ doc.saveas(sys.argv[1])
   const RunTool::Result made2 =
       RunTool::run(TestPaths::python(), {TestPaths::data("gis/dxf_frozen_paper.py"), frozen});
   QVERIFY2(made2.exitCode == 0, made2.err.constData());
-  QStringList files{blocks, frozen};
+  // Names without case, invisible entities and attributes, arrays, several layouts.
+  const QString names = dir_.filePath("nomes.dxf");
+  const RunTool::Result made3 =
+      RunTool::run(TestPaths::python(), {TestPaths::data("gis/dxf_names_arrays.py"), names});
+  QVERIFY2(made3.exitCode == 0, made3.err.constData());
+  QStringList files{blocks, frozen, names};
   for (const char* f : {"attrib.dxf", "frozen-off.dxf", "byblock-bylayer.dxf", "ocs2wcs3.dxf",
                         "LWPOLYLINE-OCS.dxf"})
     files << TestPaths::data(QStringLiteral("gis/dxf-gdal/") + QLatin1String(f));
@@ -144,6 +149,7 @@ void TstDxfOracles::drawnAsEzdxfDrawsThem_data() {
   QTest::newRow("LWPOLYLINE-OCS.dxf") << "LWPOLYLINE-OCS.dxf";
   QTest::newRow("nested blocks by ezdxf") << "blocos.dxf";
   QTest::newRow("frozen, off and plain insertions, paper space, by ezdxf") << "gelo.dxf";
+  QTest::newRow("names without case, invisible, arrays, layouts, by ezdxf") << "nomes.dxf";
 }
 
 // Every entity as ezdxf's drawing add-on draws it: the same lines (within the flattening of
@@ -161,20 +167,23 @@ void TstDxfOracles::drawnAsEzdxfDrawsThem() {
   QVERIFY2(DxfImport::importDxf(path, r, &error), qPrintable(error));
   QVERIFY(!r.truncated);
 
-  // What a frozen insertion holds is on its frozen layer, and each record is shown exactly
-  // when a CAD program shows it.
+  // What a frozen insertion holds is on its frozen layer, what is marked invisible on the
+  // hidden layer of such records, and each record is shown exactly when a CAD program shows
+  // it (a later entry of a layer replaces the state of an earlier one).
   QHash<QString, bool> shown;
   for (const DxfImport::Layer& u : r.layers) shown.insert(u.name, u.visible);
-  const auto layerOf = [](const QJsonObject& e) {
+  const auto layerOf = [&r](const QJsonObject& e) {
+    if (e["invisible"].toBool()) return r.invisibleLayer;
     return e["frozen_by"].isString() ? e["frozen_by"].toString() : e["layer"].toString();
   };
-  int visible = 0, frozen = 0;
+  int visible = 0, frozen = 0, invisible = 0;
   QStringList frozenLayers;
   for (const char* kind : {"lines", "texts", "points", "hatches"})
     for (const QJsonValue& v : o[kind].toArray()) {
       const QJsonObject e = v.toObject();
       QCOMPARE(shown.value(layerOf(e), true), e["visible"].toBool());
       visible += e["visible"].toBool();
+      invisible += e["invisible"].toBool();
       if (!e["frozen_by"].isString()) continue;
       ++frozen;
       if (!frozenLayers.contains(e["frozen_by"].toString()))
@@ -185,12 +194,15 @@ void TstDxfOracles::drawnAsEzdxfDrawsThem() {
   ourFrozen.sort();
   frozenLayers.sort();
   QCOMPARE(ourFrozen, frozenLayers);
+  QCOMPARE(r.invisibleRecords, invisible);
   QCOMPARE(r.paperSpaceCount, o["paper"].toInt());
   int ourVisible = 0;
   for (const DxfImport::Polyline& p : r.polylines) ourVisible += shown.value(p.layer, true);
   for (const DxfImport::Text& t : r.texts) ourVisible += shown.value(t.layer, true);
   for (const DxfImport::Point& p : r.points) ourVisible += shown.value(p.layer, true);
   for (const DxfImport::Hatch& h : r.hatches) ourVisible += shown.value(h.layer, true);
+  qInfo("%s: ezdxf mostra %d, o programa %d; invisíveis %d; papel %d", qPrintable(file), visible,
+        ourVisible, r.invisibleRecords, r.paperSpaceCount);
   QCOMPARE(ourVisible, visible);
 
   // Lines: each of ezdxf's matched by one of ours, one to one.
@@ -295,6 +307,10 @@ void TstDxfOracles::drawnAsEzdxfDrawsThem() {
 
   // The layer table: visible as ezdxf says (which adds "Defpoints" to files without it).
   for (const DxfImport::Layer& u : r.layers) {
+    if (u.name == r.invisibleLayer && r.invisibleRecords > 0) {
+      QVERIFY(!u.visible);
+      continue;
+    }
     bool found = false;
     for (const QJsonValue& v : o["layers"].toArray()) {
       const QJsonArray l = v.toArray();

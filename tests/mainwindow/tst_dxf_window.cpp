@@ -245,8 +245,10 @@ void TstDxfWindow::cutFileSaysSo() {
 }
 
 void TstDxfWindow::frozenAndPaperSpaceSaid_data() {
-  QTest::addColumn<QString>("file");  // of GDAL's test files; "gelo.dxf": made by ezdxf here
-  QTest::addColumn<int>("shown");     // records a CAD program shows (ezdxf's layer states)
+  // Of GDAL's test files; "gelo.dxf" and "nomes.dxf": made by ezdxf here; "fuzz/…": of the
+  // reader's hostile fixtures.
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<int>("shown");  // records a CAD program shows (ezdxf's layer states)
   QTest::addColumn<QStringList>("lines");
   QTest::newRow("frozen-off.dxf: blocks inserted on frozen and off layers")
       << "frozen-off.dxf" << 10
@@ -266,6 +268,23 @@ void TstDxfWindow::frozenAndPaperSpaceSaid_data() {
                      "congelada de sua inserção (Gelo) e ocultos com ela.",
                      "Entidades do espaço do papel não importadas: 4 (só o espaço do modelo vem "
                      "para o desenho)."};
+  // Names without case (one layer "Cerca", frozen), invisible entities and attributes on a
+  // hidden layer, every copy of the array insertions, every layout of paper space.
+  QTest::newRow("names without case, invisible, arrays, layouts")
+      << "nomes.dxf" << 53
+      << QStringList{"DXF lido: 90 linhas, 4 textos, 0 hachuras, 0 pontos, 6 camadas.",
+                     "Elementos de blocos inseridos em camadas congeladas: 3, postos na camada "
+                     "congelada de sua inserção (Cerca) e ocultos com ela.",
+                     "Elementos marcados como invisíveis no arquivo: 33, postos na camada oculta "
+                     "\u201cInvisíveis\u201d.",
+                     "Entidades do espaço do papel não importadas: 6 (só o espaço do modelo vem "
+                     "para o desenho)."};
+  // NaN, infinities and 1e999 refuse what holds them, counted by kind; nothing at (0, 0).
+  QTest::newRow("numbers that are not finite")
+      << "fuzz/nonfinite_values.dxf" << 3
+      << QStringList{"DXF lido: 2 linhas, 1 textos, 0 hachuras, 0 pontos, 1 camadas.",
+                     "Elementos recusados por números não finitos (NaN, infinito) ou fora do "
+                     "alcance: 11 ($PDSIZE, LINE, LWPOLYLINE, TEXT, INSERT, ATTRIB, POINT)."};
 }
 
 // What a frozen insertion holds is in the drawing, hidden on the frozen layer, and paper
@@ -275,11 +294,14 @@ void TstDxfWindow::frozenAndPaperSpaceSaid() {
   QFETCH(int, shown);
   QFETCH(QStringList, lines);
   QString path = TestPaths::data(QStringLiteral("gis/dxf-gdal/") + file);
-  if (file == QLatin1String("gelo.dxf")) {
+  if (file == QLatin1String("gelo.dxf") || file == QLatin1String("nomes.dxf")) {
     path = dir.filePath(file);
-    const RunTool::Result r =
-        RunTool::run(TestPaths::python(), {TestPaths::data("gis/dxf_frozen_paper.py"), path});
+    const QString script =
+        file == QLatin1String("gelo.dxf") ? "gis/dxf_frozen_paper.py" : "gis/dxf_names_arrays.py";
+    const RunTool::Result r = RunTool::run(TestPaths::python(), {TestPaths::data(script), path});
     QVERIFY2(r.exitCode == 0, r.err.constData());
+  } else if (file.startsWith(QLatin1String("fuzz/"))) {
+    path = TestPaths::sourceDir() + "/fuzz/corpus/fuzz_dxf_import/" + file.mid(5);
   }
   auto w = WindowTest::makeWindow();
   QVERIFY(w);

@@ -1,9 +1,11 @@
 // Commands that need a UTM zone in a drawing without one: each asks for the zone before it
 // computes anything geographic, and a cancel ends it with nothing changed.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -28,23 +30,46 @@ const std::vector<QPointF> kQuadrado{{480300.026, 8120809.962},
                                      {480300.026, 8120640.25},
                                      {480300.026, 8120809.962}};
 
+// What the last zone question showed before it was answered.
+struct Pergunta {
+  QString marca;            // the mark under the zone, empty when hidden
+  bool okNoInicio = false;  // OK enabled as the question opened
+  bool enterAceitou = false;
+} visto;
+
 // Answers the next zone question with `zone`, or cancels it when `zone` is 0; `proposto`
-// gets the zone the question came with, `depois` runs once it is answered.
+// gets the zone the question came with, `depois` runs once it is answered. A zone only
+// offered is first met with Enter, as a hurried user would; the zone then is picked, or the
+// offered one confirmed with its box.
 void responderFuso(int zone, QString* titulo, int* proposto = nullptr,
                    std::function<void()> depois = {}) {
+  visto = Pergunta();
   WindowTest::onNextModal([zone, titulo, proposto, depois](QWidget* d) {
     *titulo = d->windowTitle();
     auto* combo = d->findChild<QComboBox*>(QStringLiteral("utmZonePicker"));
     auto* box = d->findChild<QDialogButtonBox*>();
     if (!combo || !box) return;
     if (proposto) *proposto = combo->currentData().toInt();
+    auto* marca = d->findChild<QLabel*>(QStringLiteral("utmZoneMark"));
+    visto.marca = marca && marca->isVisibleTo(d) ? marca->text() : QString();
+    QPushButton* ok = box->button(QDialogButtonBox::Ok);
+    visto.okNoInicio = ok->isEnabled();
     if (zone == 0) {
       QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
       return;
     }
+    if (!visto.okNoInicio) {
+      QTest::keyClick(d, Qt::Key_Return);
+      visto.enterAceitou = !d->isVisible();
+      if (visto.enterAceitou) return;
+    }
     if (depois) depois();
-    combo->setCurrentIndex(combo->findData(zone));
-    QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    auto* confirma = d->findChild<QCheckBox*>(QStringLiteral("utmZoneConfirm"));
+    if (combo->currentData().toInt() == zone && confirma && confirma->isVisibleTo(d))
+      QTest::mouseClick(confirma, Qt::LeftButton, {}, QPoint(6, confirma->height() / 2));
+    else
+      combo->setCurrentIndex(combo->findData(zone));
+    QTest::mouseClick(ok, Qt::LeftButton);
   });
 }
 
@@ -148,6 +173,9 @@ void TstFusoPerguntado::comandoSemFuso() {
   QFETCH(QString, comando);
   QFETCH(int, fuso);
   QFETCH(QString, ultimaLinha);
+  // The home of a surveyor whose last survey was in 22S: that zone is only offered, marked
+  // as not read from the drawing, and Enter alone never takes it.
+  WindowTest::settings().setValue(QStringLiteral("Fuso/ultimo"), 22);
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
@@ -451,6 +479,13 @@ void TstFusoPerguntado::comandoSemFuso() {
     QVERIFY(!fuso || !c->modified || c->fusoUtm == 23);
   }
   QCOMPARE(titulo, comando + QStringLiteral(" — fuso UTM"));
+  // The GeoTIFF names its zone: that one is read, not offered.
+  const bool lido = comando == QStringLiteral("Importar GeoTIFF/DEM");
+  QCOMPARE(
+      visto.marca,
+      lido ? QString() : QStringLiteral("UTM 22S — o último usado, não lido do desenho: confira"));
+  QCOMPARE(visto.okNoInicio, lido);
+  QVERIFY(!visto.enterAceitou);
   QCOMPARE(c->fusoUtm, fuso);
   const QStringList novas = WindowTest::newLines(*w, antes);
   if (ultimaLinha.isEmpty())
@@ -492,6 +527,9 @@ void TstFusoPerguntado::ultimoFusoSoProposto() {
   WindowTest::type(*w, par);
   QCOMPARE(titulo, QStringLiteral("Criar Pontos — fuso UTM"));
   QCOMPARE(proposto, 23);
+  QCOMPARE(visto.marca, QStringLiteral("UTM 23S — o último usado, não lido do desenho: confira"));
+  QVERIFY(!visto.okNoInicio);
+  QVERIFY(!visto.enterAceitou);
   QCOMPARE(c->fusoUtm, 23);
   QCOMPARE(c->surveyPoints.size(), std::size_t(1));
   const QStringList novas = WindowTest::newLines(*w, antes);

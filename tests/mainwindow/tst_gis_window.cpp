@@ -1,6 +1,7 @@
 // GIS files through the window: shapefiles and KML from GDAL's tools land where cs2cs puts
 // them, perimeters go out as KML, GeoTIFFs become raster layers with GDAL's bounds, dropped
 // files are filtered, and DWG opens through the stand-in converter after approval.
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
@@ -82,6 +84,8 @@ class TstGisWindow : public QObject {
   void kmlFromOgr2ogr();
   void outsideTheZoneRefused_data();
   void outsideTheZoneRefused();
+  void filledDrawingKeepsItsZone_data();
+  void filledDrawingKeepsItsZone();
   void perimetersOutAsKml();
   void kmlPlacemarkNames_data();
   void kmlPlacemarkNames();
@@ -251,6 +255,99 @@ void TstGisWindow::outsideTheZoneRefused() {
   QCOMPARE(int(c->polylines.size()), 0);
   QCOMPARE(int(c->surveyPoints.size()), 0);
   QCOMPARE(c->fusoUtm, drawingZone);
+}
+
+// Data of zone 22S (48°18' W) into a drawing that holds a survey in 23S: no zone is asked
+// (a question answered with the data's own 22S used to relabel the survey, or to draw the
+// KML in 22S coordinates among 23S ones); the drawing keeps its zone and its point, the
+// KML's lines are cs2cs's positions in 23S and the image is warped into EPSG 31983.
+void TstGisWindow::filledDrawingKeepsItsZone_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::newRow("KML") << "kml";
+  QTest::newRow("GeoTIFF em EPSG 31982") << "tif";
+}
+
+void TstGisWindow::filledDrawingKeepsItsZone() {
+  QFETCH(QString, kind);
+  const QVector<QPointF> lonLat{
+      {-48.3, -16.95}, {-48.29, -16.95}, {-48.29, -16.96}, {-48.3, -16.95}};
+  QString path;
+  if (kind == "kml") {
+    const QString json = dir.filePath("cheio22.geojson");
+    QFile f(json);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QStringList ring;
+    for (const QPointF& p : lonLat) ring << QStringLiteral("[%1,%2]").arg(p.x()).arg(p.y());
+    f.write(QStringLiteral(R"({"type":"FeatureCollection","features":[{"type":"Feature",)"
+                           R"("properties":{"Name":"Gleba"},"geometry":{"type":"Polygon",)"
+                           R"("coordinates":[[%1]]}}]})")
+                .arg(ring.join(','))
+                .toUtf8());
+    f.close();
+    path = dir.filePath("cheio22.kml");
+    QFile::remove(path);
+    const RunTool::Result made = RunTool::run("ogr2ogr", {"-f", "KML", path, json});
+    QVERIFY2(made.exitCode == 0, made.err.constData());
+  } else {
+    path = dir.filePath("cheio22.tif");
+    QFile::remove(path);
+    const RunTool::Result made =
+        RunTool::run("gdal_create", {"-of", "GTiff", "-outsize", "40", "30", "-bands", "1", "-ot",
+                                     "Byte", "-a_srs", "EPSG:31982", "-a_ullr", "787500", "8124030",
+                                     "787540", "8124000", path});
+    QVERIFY2(made.exitCode == 0, made.err.constData());
+  }
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  w->setDrawingUtmZone(23);
+  CadCanvas::SurveyPoint estr;
+  estr.name = QStringLiteral("estr1");
+  estr.x = 479900;
+  estr.y = 8120792.809;
+  c->addSurveyPoints({estr});
+  // A zone question, if one came, answered with the data's own zone.
+  QString asked;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget* d = QApplication::activeModalWidget();
+    auto* combo = d ? d->findChild<QComboBox*>(QStringLiteral("utmZonePicker")) : nullptr;
+    if (!combo) return;
+    asked = d->windowTitle();
+    combo->setCurrentIndex(combo->findData(22));
+    d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  watch.start();
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::No);
+  if (kind == "kml") {
+    w->importKmlPath(path);
+    QTRY_COMPARE_WITH_TIMEOUT(int(c->polylines.size()), 1, TimeScale::timeout(20000));
+  } else {
+    w->importGeoTiffFile(path, true);
+    QTRY_COMPARE_WITH_TIMEOUT(c->rasters.size(), std::size_t(1), TimeScale::timeout(20000));
+  }
+  watch.stop();
+  QCOMPARE(c->fusoUtm, 23);
+  QCOMPARE(c->surveyPoint(0).x, 479900.0);
+  QCOMPARE(c->surveyPoint(0).y, 8120792.809);
+  if (kind == "kml") {
+    const QVector<QPointF> expected = cs2csUtm(lonLat, 23);
+    const QList<QPointF> got = c->polylines[0];
+    QCOMPARE(got.size(), expected.size());
+    // The ring may start anywhere and run either way: each corner found once.
+    for (int i = 0; i + 1 < expected.size(); ++i)
+      QVERIFY2(std::count_if(got.begin(), got.end() - 1,
+                             [&](const QPointF& g) { return near(g, expected[i], 0.001); }) == 1,
+               qPrintable(QStringLiteral("%1 %2")
+                              .arg(expected[i].x(), 0, 'f', 3)
+                              .arg(expected[i].y(), 0, 'f', 3)));
+  } else {
+    QCOMPARE(c->rasters.at(0).epsg, 31983);
+  }
+  // And no question came: a filled drawing's zone is not the user's to change here.
+  QCOMPARE(asked, QString());
 }
 
 void TstGisWindow::perimetersOutAsKml() {

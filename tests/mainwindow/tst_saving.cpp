@@ -12,6 +12,8 @@
 #include "mainwindow/SaveChanges.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/SharedFolders.h"
+#include "tests/common/TestAccount.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -47,6 +49,10 @@ class TstSaving : public QObject {
   void types();
   void writtenFileAndBackup();
   void failedWriteKeepsEverything();
+  void failedBackupGoesOn_data();
+  void failedBackupGoesOn();
+  void plantedLinks_data();
+  void plantedLinks();
   void closeQueuedDuringSave();
   void busyBarOutlivesQuickSave();
   void question();
@@ -257,6 +263,123 @@ void TstSaving::failedWriteKeepsEverything() {
                                           "limite permitido. O arquivo anterior foi mantido.")
                                .arg(path));
   QVERIFY(!w->saveProgressBar || !w->saveProgressBar->isVisible());
+}
+
+void TstSaving::failedBackupGoesOn_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("type");
+  QTest::addColumn<QString>("written");  // the history line of the save, without the path
+  QTest::newRow("drawing") << "planta.mrvd" << kNative << "Desenho salvo em: ";
+  QTest::newRow("DXF 2013") << "planta.dxf" << kDxf << "DXF 2013 gravado em ";
+  QTest::newRow("DXF R12") << "planta.dxf" << kR12 << "DXF R12 gravado em ";
+}
+
+// A backup that cannot be written (a folder named Backup.zip) is said in the history, and the
+// drawing or the DXF copy is written all the same: one rule for both.
+void TstSaving::failedBackupGoesOn() {
+  QFETCH(QString, typed);
+  QFETCH(QString, type);
+  QFETCH(QString, written);
+  QTemporaryDir dir;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  draw(*c, 2, 22);
+  const QString path = dir.filePath(typed);
+  {
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("antigo");
+  }
+  QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Backup.zip")));
+  MrvdTestResponder r;
+  r.path(path, type);
+  const int before = int(WindowTest::history(*w).size());
+  QVERIFY(w->saveDrawing(c, true));
+  QCOMPARE(r.calls().size(), 1);  // no box
+  const QStringList lines = WindowTest::newLines(*w, before);
+  QCOMPARE(lines.size(), 2);
+  QCOMPARE(lines[0], QStringLiteral("Backup — Não foi possível criar o backup: já existe uma pasta "
+                                    "com esse nome"));
+  QVERIFY2(lines[1].startsWith(written + path), qPrintable(lines[1]));
+  QVERIFY(readAll(path) != QByteArray("antigo"));
+  QVERIFY(readAll(path).size() > 100);
+  QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Backup.zip"))).isDir());
+}
+
+void TstSaving::plantedLinks_data() {
+  QTest::addColumn<QString>("planted");  // "archive" or "drawing"
+  QTest::addColumn<int>("folderMode");
+  for (int mode : {0777, 01777}) {
+    const QString m = mode == 0777 ? QStringLiteral("0777") : QStringLiteral("1777");
+    QTest::newRow(qPrintable("Backup.zip another account's link, " + m)) << "archive" << mode;
+    QTest::newRow(qPrintable("the drawing's name another account's link, " + m))
+        << "drawing" << mode;
+  }
+}
+
+// A drawing saved in a folder other accounts may write, where one of them has put links: at
+// Backup.zip, the backup is refused and said, and the drawing saved; at the drawing's name,
+// the backup and the save are both refused with their reason. No file of the user's changes.
+void TstSaving::plantedLinks() {
+  QFETCH(QString, planted);
+  QFETCH(int, folderMode);
+  TestAccount other;
+  if (!other.ok()) QSKIP(qPrintable(other.reason()));
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString shared = place.folder(QStringLiteral("comum"), mode_t(folderMode));
+  const QString vault = place.folder(QStringLiteral("cofre"), 0700);
+  QVERIFY(!shared.isEmpty() && !vault.isEmpty());
+  const QString secret = vault + QStringLiteral("/segredo.txt");
+  const QByteArray secretText("SEGREDO DO CLIENTE\n");
+  QVERIFY(SharedFolders::writeFile(secret, secretText, 0600));
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  draw(*c, 3, 22);
+  const QString path = shared + QStringLiteral("/planta.mrvd");
+  c->filePath = path;
+  if (planted == "archive") {
+    QVERIFY(SharedFolders::writeFile(path, "antigo", 0644));
+    QVERIFY(SharedFolders::plantLink(secret, shared + QStringLiteral("/Backup.zip"), other.uid(),
+                                     other.gid()));
+  } else {
+    QVERIFY(SharedFolders::plantLink(secret, path, other.uid(), other.gid()));
+  }
+  MrvdTestResponder r;
+  r.button(QMessageBox::Ok);
+  const int before = int(WindowTest::history(*w).size());
+  const bool saved = w->saveDrawing(c, false);
+  QCOMPARE(SharedFolders::readFile(secret), secretText);
+  const QString refused = QStringLiteral("o nome é um link simbólico de outra conta");
+  if (planted == "archive") {
+    QVERIFY(saved);
+    QCOMPARE(WindowTest::newLines(*w, before),
+             (QStringList{QStringLiteral("Backup — Não foi possível criar o backup: ") + refused,
+                          QStringLiteral("Desenho salvo em: ") + path}));
+    QVERIFY(!QFileInfo(path).isSymLink());
+    const auto json = RunTool::python(
+        QStringLiteral("import json,sys\nprint(len(json.load(open(sys.argv[1]))['polylines']))"),
+        {path});
+    QCOMPARE(json.out.trimmed(), QByteArray("3"));
+    QCOMPARE(QFileInfo(shared + QStringLiteral("/Backup.zip")).symLinkTarget(), secret);
+    return;
+  }
+  QVERIFY(!saved);
+  QCOMPARE(
+      WindowTest::newLines(*w, before),
+      QStringList{QStringLiteral("Backup — Não foi possível ler o arquivo pra fazer o backup: ") +
+                  refused});
+  QCOMPARE(r.calls().size(), 1);
+  QCOMPARE(r.calls()[0].text,
+           QStringLiteral("Não foi possível salvar o arquivo selecionado.\nNão foi possível abrir "
+                          "“%1” para gravar: %2")
+               .arg(path, refused));
+  QCOMPARE(QFileInfo(path).symLinkTarget(), secret);
+  QCOMPARE(
+      QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+      QStringList{QStringLiteral("planta.mrvd")});
 }
 
 void TstSaving::closeQueuedDuringSave() {

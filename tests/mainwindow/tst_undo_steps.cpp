@@ -242,6 +242,14 @@ bool copySigefExports(const QString& folder) {
 // The total-station traverse of the raw-file row, as the simulator wrote it.
 QJsonObject topconPlan;
 
+// A zone only offered (the last one used, not read from the drawing) is confirmed with its
+// box, as a user would.
+void confirmOfferedZone(QWidget* dlg) {
+  auto* confirm = dlg->findChild<QCheckBox*>(QStringLiteral("utmZoneConfirm"));
+  if (confirm && confirm->isVisibleTo(dlg))
+    QTest::mouseClick(confirm, Qt::LeftButton, {}, QPoint(6, confirm->height() / 2));
+}
+
 // Answers the next total-station dialog: the two known stations typed, lines by code.
 void answerTotalStation() {
   WindowTest::onNextModal([](QWidget* m) {
@@ -258,6 +266,7 @@ void answerTotalStation() {
     }
     m->findChild<QCheckBox*>(QStringLiteral("etReduzir"))->setChecked(false);
     QTest::mouseClick(m->findChild<QCheckBox*>(QStringLiteral("etLigar")), Qt::LeftButton);
+    confirmOfferedZone(m);
     QTest::mouseClick(m->findChild<QPushButton*>(QStringLiteral("ipImportar")), Qt::LeftButton);
   });
 }
@@ -267,6 +276,7 @@ void answerZone(int zone) {
   WindowTest::onNextModal([zone](QWidget* dlg) {
     auto* combo = dlg->findChild<QComboBox*>(QStringLiteral("utmZonePicker"));
     if (combo) combo->setCurrentIndex(combo->findData(zone));
+    confirmOfferedZone(dlg);
     if (auto* box = dlg->findChild<QDialogButtonBox*>())
       QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
   });

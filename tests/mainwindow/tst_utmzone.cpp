@@ -1,5 +1,6 @@
 // The drawing's UTM zone: the zone in use, the CRS cell, the last zone used, the zone
 // dialog and the FUSO command, and the perimeter's state check.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -97,6 +98,8 @@ class TstUtmZone : public QObject {
   void importPointsProposesTheDrawingsZone();
   void stateWarning();
   void confirmationPreselectsFittingZone();
+  void offeredZoneIsMarked_data();
+  void offeredZoneIsMarked();
 };
 
 void TstUtmZone::zoneTable() {
@@ -468,6 +471,85 @@ void TstUtmZone::confirmationPreselectsFittingZone() {
   QVERIFY(prompt.contains(QStringLiteral("\nConfira o fuso.\n\n")));
   QCOMPARE(preselected, utmZoneLabel(23));
   QCOMPARE(c->fusoUtm, 23);
+}
+
+// A question about a drawing without a zone, in the home of a surveyor whose last survey was
+// in 22S: that zone is preselected, marked as not read from the drawing, and the button waits
+// until the box confirms it. A zone found from the perimeter's own state is no such offer.
+void TstUtmZone::offeredZoneIsMarked_data() {
+  QTest::addColumn<QString>("question");
+  QTest::addColumn<QString>("mark");  // empty: no mark, the button on at once
+  QTest::addColumn<int>("preselected");
+  const QString offered = QStringLiteral("UTM 22S — o último usado, não lido do desenho: confira");
+  QTest::newRow("FUSO") << "fuso" << offered << 22;
+  QTest::newRow("Gerar Tabela, sem carimbo") << "tabela" << offered << 22;
+  QTest::newRow("Gerar Tabela, carimbo RJ") << "tabela RJ"
+                                            << "" << 23;
+  QTest::newRow("Importar Bases") << "bases" << offered << 22;
+}
+
+void TstUtmZone::offeredZoneIsMarked() {
+  QFETCH(QString, question);
+  QFETCH(QString, mark);
+  QFETCH(int, preselected);
+  setLastZone(22);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  QCOMPARE(c->fusoUtm, 0);
+  QString seenMark;
+  int seenZone = 0;
+  bool okAtOnce = true, okConfirmed = false, boxShown = false;
+  const auto look = [&](QWidget* dlg, QPushButton* ok) {
+    for (QComboBox* combo : dlg->findChildren<QComboBox*>())
+      if (combo->findData(23) >= 0) seenZone = combo->currentData().toInt();
+    auto* m = dlg->findChild<QLabel*>(QStringLiteral("utmZoneMark"));
+    seenMark = m && m->isVisibleTo(dlg) ? m->text() : QString();
+    okAtOnce = ok->isEnabled();
+    auto* confirm = dlg->findChild<QCheckBox*>(QStringLiteral("utmZoneConfirm"));
+    boxShown = confirm && confirm->isVisibleTo(dlg);
+    // On the box itself, as a user clicks it.
+    if (boxShown) QTest::mouseClick(confirm, Qt::LeftButton, {}, QPoint(6, confirm->height() / 2));
+    okConfirmed = ok->isEnabled();
+  };
+  if (question == QLatin1String("bases")) {
+    w->importBaseSigef();
+    QDialog* dlg = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(t);
+          d && d->isVisible() && d->windowTitle() == "Importar Bases")
+        dlg = d;
+    QVERIFY(dlg);
+    QPushButton* go = nullptr;
+    for (QPushButton* b : dlg->findChildren<QPushButton*>())
+      if (b->text() == QStringLiteral("Continuar")) go = b;
+    QVERIFY(go);
+    look(dlg, go);
+    dlg->close();
+  } else {
+    WindowTest::onNextModal([&](QWidget* dlg) {
+      look(dlg, okButton(dlg));
+      QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    if (question == QLatin1String("fuso")) {
+      w->chooseUtmZone();
+    } else {
+      if (question.endsWith(QLatin1String("RJ"))) {
+        CadCanvas::PropertyInfoBlock block;
+        block.estado = QStringLiteral("RJ");
+        c->infoBlocks.push_back(block);
+      }
+      const QPointF rio = geographicToUtmSouth(QPointF(-43.2, -22.9), 23);
+      QCOMPARE(w->confirmarFusoDoPerimetro(QStringLiteral("Gerar Tabela"), squareAround(rio)), 0);
+    }
+  }
+  QCOMPARE(seenZone, preselected);
+  QCOMPARE(seenMark, mark);
+  QCOMPARE(okAtOnce, mark.isEmpty());
+  QCOMPARE(boxShown, !mark.isEmpty());
+  QVERIFY(okConfirmed);
+  QCOMPARE(c->fusoUtm, 0);
+  QCOMPARE(lastZone().toInt(), 22);
 }
 
 QTEST_MAIN(TstUtmZone)

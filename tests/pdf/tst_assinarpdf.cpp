@@ -513,11 +513,19 @@ void TestAssinarPdf::placeholderWithoutRenderer() {
                     "/libmarvendo-pdfrender.so)");
 }
 
+// Runs that sign nothing say why in a box, and in the history for every PDF left unsigned.
 void TestAssinarPdf::refusedRuns() {
   auto d = dialog();
   d->addFiles({pdf("a.pdf")});
   d->findChild<QLineEdit*>("assinarMotivo")->setText("  Vistoria  ");
   d->setStampModeForTesting(1);
+  QSignalSpy log(d.get(), &AssinarPdfDialog::logMessage);
+  const auto lines = [&log] {
+    QStringList out;
+    for (const QList<QVariant>& l : log) out << l.first().toString();
+    log.clear();
+    return out;
+  };
   {
     MrvdTestResponder r;
     r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
@@ -527,6 +535,7 @@ void TestAssinarPdf::refusedRuns() {
              QStringLiteral("Escolha a imagem (PNG) da sua assinatura ou mude o selo para Visível "
                             "ou Invisível."));
   }
+  QCOMPARE(lines(), QStringList{"Assinar PDF — a.pdf não assinado: falta a imagem da assinatura"});
   // The choice was remembered, the reason stored; the password is already zero.
   QCOMPARE(ini().value("AssinarPdf/motivo").toString(), QStringLiteral("Vistoria"));
   QCOMPARE(d->lastSecretForTesting().bytes(),
@@ -540,7 +549,54 @@ void TestAssinarPdf::refusedRuns() {
     QCOMPARE(r.calls().last().text,
              QStringLiteral("Não dá para assinar: senha do certificado não informada."));
   }
+  QCOMPARE(lines(),
+           QStringList{"Assinar PDF — a.pdf não assinado: senha do certificado não informada"});
+  // Signing without the policy declined (it could not be had): nothing signed.
+  QVERIFY(QFile::remove(IcpPolicy::cacheFile()));
+  {
+    d->setStampModeForTesting(2);
+    MrvdTestResponder r;
+    r.text(SigningFixtures::pfxPassword()).button(QMessageBox::No);
+    d->signAll();
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(r.calls().last().icon, QMessageBox::Question);
+  }
+  QCOMPARE(lines(), QStringList{"Assinar PDF — a.pdf não assinado: sem a política de assinatura, "
+                                "assinar foi cancelado"});
+  QVERIFY(SigningFixtures::cachePolicy());
   QCOMPARE(QDir(work_).entryList(QDir::Files), QStringList{"a.pdf"});
+  // Certificates that open but cannot sign, chosen last time: refused when read, before any
+  // PDF, with the reason, and a line for each PDF.
+  QString error;
+  const QString ana = SigningFixtures::makeLeaf(certs_, "ana", "ANA SEMDS",
+                                                "keyUsage = critical, keyEncipherment", &error);
+  QVERIFY2(!ana.isEmpty(), qPrintable(error));
+  const QList<QPair<QString, QString>> refused{
+      {certs_.expiredPfx, "certificado vencido (válido até 01/01/2021)"},
+      {ana,
+       "certificado sem a finalidade de assinatura (uso da chave: cifragem de chave; é preciso "
+       "assinatura digital ou não repúdio)"}};
+  for (const auto& [pfx, why] : refused) {
+    ini().setValue("Assinatura/pfx", pfx);
+    auto e = dialog();
+    e->addFiles({work_ + "/a.pdf", pdf("b.pdf")});
+    e->setStampModeForTesting(2);
+    QSignalSpy spy(e.get(), &AssinarPdfDialog::logMessage);
+    MrvdTestResponder r;
+    r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
+    e->signAll();
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(r.calls().last().icon, QMessageBox::Warning);
+    QCOMPARE(r.calls().last().text, "Não dá para assinar: " + why + ".");
+    QStringList got;
+    for (const QList<QVariant>& l : spy) got << l.first().toString();
+    QCOMPARE(got, (QStringList{"Assinar PDF — a.pdf não assinado: " + why,
+                               "Assinar PDF — b.pdf não assinado: " + why}));
+    QCOMPARE(QDir(work_).entryList(QDir::Files), (QStringList{"a.pdf", "b.pdf"}));
+    // Never remembered: the last good choice stays.
+    QCOMPARE(ini().value("Assinatura/assinantes").toStringList(),
+             QStringList{"pfx|" + certs_.fulanoPfx});
+  }
 }
 
 void TestAssinarPdf::sheetWithoutSize() {
@@ -586,16 +642,23 @@ void TestAssinarPdf::runWithHook_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("informative");
   QTest::addColumn<QStringList>("states");
+  QTest::addColumn<QStringList>("lines");
   const QString check = "\n\nConfira em https://validar.iti.gov.br/.";
+  const QString a = QStringLiteral("Assinar PDF — a_assinado.pdf assinado por FULANO DE TAL");
   QTest::newRow("second skipped") << int(SignaturePlacement::Skipped) << "<b>2 PDFs assinados</b>"
                                   << "• a_assinado.pdf\n• c_assinado.pdf" + check +
                                          "\n\nPulados:\n• b.pdf"
-                                  << QStringList{"assinado ✓", "pulado", "assinado ✓"};
+                                  << QStringList{"assinado ✓", "pulado", "assinado ✓"}
+                                  << QStringList{a, "Assinar PDF — b.pdf não assinado: pulado",
+                                                 "Assinar PDF — c_assinado.pdf assinado por "
+                                                 "FULANO DE TAL"};
   QTest::newRow("cancel at the second")
       << int(SignaturePlacement::Cancelled) << "<b>1 PDF assinado</b>"
       << "• a_assinado.pdf" + check +
              "\n\nOs seguintes ficaram sem assinar (Cancelar o resto).\n• b.pdf\n• c.pdf"
-      << QStringList{"assinado ✓", "pronto", "pronto"};
+      << QStringList{"assinado ✓", "pronto", "pronto"}
+      << QStringList{a, "Assinar PDF — b.pdf não assinado: cancelado (Cancelar o resto)",
+                     "Assinar PDF — c.pdf não assinado: cancelado (Cancelar o resto)"};
 }
 
 void TestAssinarPdf::runWithHook() {
@@ -603,6 +666,7 @@ void TestAssinarPdf::runWithHook() {
   QFETCH(QString, text);
   QFETCH(QString, informative);
   QFETCH(QStringList, states);
+  QFETCH(QStringList, lines);
   const QStringList in{pdf("a.pdf", 2), pdf("b.pdf"), pdf("c.pdf", 3)};
   auto d = dialog();
   d->addFiles(in);
@@ -637,10 +701,9 @@ void TestAssinarPdf::runWithHook() {
   for (int i = 0; i < 3; ++i)
     got << d->findChild<QTreeWidget*>("assinarLista")->topLevelItem(i)->text(4);
   QCOMPARE(got, states);
-  QStringList lines;
-  for (const QList<QVariant>& l : log) lines << l.first().toString();
-  QCOMPARE(lines.first(),
-           QStringLiteral("Assinar PDF — a_assinado.pdf assinado por FULANO DE TAL"));
+  QStringList written;
+  for (const QList<QVariant>& l : log) written << l.first().toString();
+  QCOMPARE(written, lines);
   QCOMPARE(ini().value("AssinarPdf/tamanho").toDouble(), 1.25);
   QCOMPARE(ini().value("AssinarPdf/selo").toInt(), 0);
   // The password is gone from memory.
@@ -909,7 +972,13 @@ void TestAssinarPdf::unwritable() {
   r.text(SigningFixtures::pfxPassword());
   if (root) r.button(QMessageBox::Yes);
   r.button(QMessageBox::Ok);
+  QSignalSpy log(d.get(), &AssinarPdfDialog::logMessage);
   d->signAll();
+  QCOMPARE(log.size(), 1);
+  const QString line = log.first().first().toString();
+  QVERIFY2(line.startsWith("Assinar PDF — a.pdf não assinado: não foi possível gravar o PDF "
+                           "assinado: "),
+           qPrintable(line));
   const MrvdTestResponder::Call& box = r.calls().last();
   QCOMPARE(box.icon, QMessageBox::Warning);
   QCOMPARE(box.text, QStringLiteral("<b>Nenhum PDF foi assinado.</b>"));
@@ -947,8 +1016,15 @@ void TestAssinarPdf::existingOutput() {
   MrvdTestResponder r;
   r.text(SigningFixtures::pfxPassword()).button(QMessageBox::StandardButton(answer));
   if (!written.isEmpty()) r.button(QMessageBox::Ok);
+  QSignalSpy log(d.get(), &AssinarPdfDialog::logMessage);
   d->signAll();
   QCOMPARE(r.pending(), 0);
+  QCOMPARE(log.size(), 1);
+  QCOMPARE(log.first().first().toString(),
+           written.isEmpty()
+               ? QStringLiteral("Assinar PDF — x.pdf não assinado: pulado (o assinado que já "
+                                "existe ficou como estava)")
+               : "Assinar PDF — " + written + " assinado por FULANO DE TAL");
   const MrvdTestResponder::Call& q = r.calls().at(1);
   QCOMPARE(q.text,
            QStringLiteral("Já existe «x_assinado.pdf» (com 1 assinatura(s)). Sim substitui; Não "
@@ -1051,8 +1127,14 @@ void TestAssinarPdf::stopMidRun() {
   timer->start();
   MrvdTestResponder r;
   if (closeWindow) r.button(QMessageBox::Yes);
+  QSignalSpy log(d.get(), &AssinarPdfDialog::logMessage);
   d->signAll();
   QVERIFY(stopped);
+  QStringList lines;
+  for (const QList<QVariant>& l : log) lines << l.first().toString();
+  QCOMPARE(lines, (QStringList{"Assinar PDF — a_assinado.pdf assinado",
+                               "Assinar PDF — b.pdf não assinado: cancelado (Cancelar o resto)",
+                               "Assinar PDF — c.pdf não assinado: cancelado (Cancelar o resto)"}));
   QCOMPARE(r.pending(), 0);
   if (closeWindow) QCOMPARE(r.calls().first().icon, QMessageBox::Question);
   QCOMPARE(d->isVisible(), !closeWindow);

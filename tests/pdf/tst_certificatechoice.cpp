@@ -2,6 +2,7 @@
 // combo box texts, and where a password may never go.
 #include <QComboBox>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,6 +30,8 @@ class TestCertificateChoice : public QObject {
   void pfxPrompts();
   void refusals_data();
   void refusals();
+  void purpose_data();
+  void purpose();
   void rememberAndLastUsed();
   void comboTexts();
   void secretsStayHidden();
@@ -141,6 +144,112 @@ void TestCertificateChoice::refusals() {
   QString reason;
   QVERIFY(!CertificateChoice::ready(nullptr, &c, &reason));
   QCOMPARE(reason, reasonStart);
+}
+
+// What a certificate is for, judged as `openssl cms -verify` judges a signer by default (its
+// S/MIME signing purpose): openssl signs with each certificate and verifies, and the program
+// accepts exactly the ones openssl does. A refused one is refused when it is read, as an
+// expired one is, with the reason; the list marks it; and a signature is never made with it
+// (the signing engine refuses it too). The accepted ones sign, and openssl verifies what they
+// signed with its default checks.
+void TestCertificateChoice::purpose_data() {
+  QTest::addColumn<QString>("extensions");
+  QTest::addColumn<QString>("reason");  // empty: may sign
+  QTest::addColumn<QString>("openssl");
+  const QString head = QStringLiteral("certificado sem a finalidade de assinatura");
+  const QString unsuitable = QStringLiteral("unsuitable certificate purpose");
+  const QString ku = QStringLiteral("; é preciso assinatura digital ou não repúdio)");
+  const QString eku = QStringLiteral("; é preciso proteção de e-mail)");
+  QTest::newRow("digital signature, non-repudiation")
+      << "keyUsage = critical, digitalSignature, nonRepudiation"
+      << ""
+      << "ok";
+  QTest::newRow("key encipherment only")
+      << "keyUsage = critical, keyEncipherment" << head + " (uso da chave: cifragem de chave" + ku
+      << unsuitable;
+  QTest::newRow("non-repudiation only") << "keyUsage = critical, nonRepudiation"
+                                        << ""
+                                        << "ok";
+  QTest::newRow("data encipherment, key agreement")
+      << "keyUsage = dataEncipherment, keyAgreement"
+      << head + " (uso da chave: cifragem de dados, acordo de chave" + ku << unsuitable;
+  QTest::newRow("no key usage") << ""
+                                << ""
+                                << "ok";
+  QTest::newRow("ICP-Brasil A1: client and e-mail")
+      << "keyUsage = critical, digitalSignature, nonRepudiation, keyEncipherment\n"
+         "extendedKeyUsage = clientAuth, emailProtection"
+      << ""
+      << "ok";
+  QTest::newRow("client authentication only")
+      << "keyUsage = critical, digitalSignature\nextendedKeyUsage = clientAuth"
+      << head + " (uso estendido da chave: autenticação de cliente" + eku << unsuitable;
+  QTest::newRow("server authentication, code signing")
+      << "extendedKeyUsage = serverAuth, codeSigning"
+      << head + " (uso estendido da chave: autenticação de servidor, assinatura de código" + eku
+      << unsuitable;
+  QTest::newRow("any extended usage")
+      << "keyUsage = digitalSignature\nextendedKeyUsage = anyExtendedKeyUsage"
+      << head + " (uso estendido da chave: qualquer uso" + eku << unsuitable;
+  QTest::newRow("document signing")
+      << "keyUsage = digitalSignature\nextendedKeyUsage = 1.3.6.1.5.5.7.3.36"
+      << head + " (uso estendido da chave: assinatura de documentos" + eku << unsuitable;
+  QTest::newRow("e-mail, but key encipherment only")
+      << "keyUsage = keyEncipherment\nextendedKeyUsage = emailProtection"
+      << head + " (uso da chave: cifragem de chave" + ku << unsuitable;
+  QTest::newRow("Netscape server")
+      << "nsCertType = server" << head + " (tipo Netscape sem S/MIME nem cliente)" << unsuitable;
+  QTest::newRow("Netscape client") << "nsCertType = client"
+                                   << ""
+                                   << "ok";
+}
+
+void TestCertificateChoice::purpose() {
+  QFETCH(QString, extensions);
+  QFETCH(QString, reason);
+  QFETCH(QString, openssl);
+  const QString name = QStringLiteral("finalidade%1")
+                           .arg(QTest::currentDataTag())
+                           .remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")));
+  QString error;
+  const QString pfx = SigningFixtures::makeLeaf(certs_, name, "ANA SEMDS", extensions, &error);
+  QVERIFY2(!pfx.isEmpty(), qPrintable(error));
+  // openssl's own verdict on the certificate as a signer.
+  QCOMPARE(SigningFixtures::opensslSignerVerdict(certs_, name), openssl);
+  // Read: the reason kept with the certificate, the list marking it.
+  PdfSignCrypto::Certificate cert;
+  const PdfSignCrypto::Secret password =
+      PdfSignCrypto::Secret::fromString(SigningFixtures::pfxPassword());
+  QVERIFY2(PdfSignCrypto::readPfx(pfx, password, &cert, &error), qPrintable(error));
+  QCOMPARE(cert.purposeProblem, reason);
+  QCOMPARE(CertificateChoice::validityProblem(cert), reason);
+  QCOMPARE(CertificateChoice::certificateLabel(cert).section(QStringLiteral("   ·   "), 1),
+           reason.isEmpty() ? "válido até " + cert.validTo.toLocalTime().toString("MM/yyyy")
+                            : QStringLiteral("⚠ não é certificado de assinatura"));
+  cert.id = QStringLiteral("pkcs11:serial=1;id=%07");
+  QCOMPARE(CertificateChoice::preselected({cert}, cert.id), reason.isEmpty() ? 0 : -1);
+  // Chosen for signing: refused at once with the reason, as an expired one is.
+  MrvdTestResponder r;
+  r.text(SigningFixtures::pfxPassword());
+  CertificateChoice::Choice c;
+  c.id = QStringLiteral("pfx");
+  c.pfxPath = pfx;
+  QString why;
+  QCOMPARE(CertificateChoice::ready(nullptr, &c, &why), reason.isEmpty());
+  QCOMPARE(why, reason);
+  QCOMPARE(r.pending(), 0);
+  // Signed by the engine whatever was checked before: openssl verifies what it signs; it signs
+  // nothing with a certificate openssl refuses.
+  const QByteArray data("a folha assinada\n");
+  error.clear();
+  const QByteArray cms = PdfSignCrypto::signWithPfx(pfx, password, data, &error);
+  if (reason.isEmpty()) {
+    QVERIFY2(!cms.isEmpty(), qPrintable(error));
+    QCOMPARE(SigningFixtures::opensslVerdict(certs_, cms, data), QStringLiteral("ok"));
+  } else {
+    QVERIFY(cms.isEmpty());
+    QCOMPARE(error, "o certificado não pode assinar: " + reason);
+  }
 }
 
 void TestCertificateChoice::rememberAndLastUsed() {

@@ -2,6 +2,7 @@
 // file dialogs and boxes answered by the responder. Written sheets are measured by outside
 // tools: pdfinfo (page size), pdftocairo and Python PIL (the square in pixels, image sizes,
 // JPEG tables), pdftotext (the label), qpdf --check; signed PDFs by pdfsig and openssl.
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QSemaphore>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTableWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -48,10 +50,13 @@
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/PdfSignTestUtil.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/SharedFolders.h"
 #include "tests/common/SigningFixtures.h"
+#include "tests/common/TestAccount.h"
 #include "tests/common/TestPaths.h"
 #include "tests/common/TimeScale.h"
 #include "tests/common/WalkWindows.h"
+#include "tests/common/WriteFailures.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -172,7 +177,10 @@ class TestPrint : public QObject {
   void failedWriteKeepsOldFile_data();
   void failedWriteKeepsOldFile();
   void images();
+  void plantedLinksLose_data();
+  void plantedLinksLose();
   void printer();
+  void printerToFileLink();
   void signatureGroup();
   void savedStamps_data();
   void savedStamps();
@@ -185,6 +193,10 @@ class TestPrint : public QObject {
   void existingOutput();
   void fitWarning_data();
   void fitWarning();
+  void fitWarningQuotesTheBox_data();
+  void fitWarningQuotesTheBox();
+  void layerDuringPick_data();
+  void layerDuringPick();
   void fitMargin_data();
   void fitMargin();
   void pngSheetOffThread();
@@ -199,6 +211,7 @@ class TestPrint : public QObject {
   QTemporaryDir dir_;
   std::unique_ptr<MainWindow> w_;
   SigningFixtures::Certs certs_;
+  QString anaPfx_;
   QString work_;
   int serial_ = 0;
 
@@ -240,6 +253,11 @@ void TestPrint::initTestCase() {
   CrashLog::init();
   certs_ = SigningFixtures::makeCerts(dir_.filePath("certs"));
   QVERIFY2(certs_.ok, qPrintable(certs_.error));
+  // A certificate for enciphering keys only: no signing certificate, though it opens and dates.
+  QString error;
+  anaPfx_ = SigningFixtures::makeLeaf(certs_, "ana", "ANA SEMDS",
+                                      "keyUsage = critical, keyEncipherment", &error);
+  QVERIFY2(!anaPfx_.isEmpty(), qPrintable(error));
   ini().setValue("Assinatura/politicaUrl", "http://127.0.0.1:9/p.der");
   IcpPolicy::fetchTimeoutMs = 2000;
   QVERIFY(SigningFixtures::cachePolicy());
@@ -750,36 +768,61 @@ void TestPrint::names() {
 
 void TestPrint::failedWriteKeepsOldFile_data() {
   QTest::addColumn<QString>("how");
+  QTest::addColumn<int>("output");  // 0 PDF, 2 PNG, 3 JPEG
   QTest::addColumn<QString>("title");
   QTest::addColumn<QString>("message");
   // Each names its cause.
   QTest::newRow("folder without write permission")
-      << "readonly"
-      << "Imprimir PDF"
+      << "readonly" << 0 << "Imprimir PDF"
       << "Não foi possível gerar o PDF: sem permissão na pasta.";
   QTest::newRow("write cut short")
-      << "cut"
-      << "Imprimir PDF"
+      << "cut" << 0 << "Imprimir PDF"
       << "Não foi possível gerar o PDF: arquivo maior que o limite permitido.";
+  QTest::newRow("PNG cut short")
+      << "cut" << 2 << "Imagem PNG"
+      << "Não foi possível gravar a imagem: arquivo maior que o limite permitido.";
+  QTest::newRow("JPEG cut short")
+      << "cut" << 3 << "Imagem JPEG"
+      << "Não foi possível gravar a imagem: arquivo maior que o limite permitido.";
+  QTest::newRow("PDF on a full disk") << "full" << 0 << "Imprimir PDF"
+                                      << "Não foi possível gerar o PDF: disco cheio.";
+  QTest::newRow("PNG on a full disk") << "full" << 2 << "Imagem PNG"
+                                      << "Não foi possível gravar a imagem: disco cheio.";
   QTest::newRow("name taken by a folder")
-      << "folder"
-      << "Imprimir PDF"
+      << "folder" << 0 << "Imprimir PDF"
       << "Não foi possível gerar o PDF: já existe uma pasta com esse nome.";
   QTest::newRow("image too large")
-      << "toolarge"
-      << "Imagem PNG"
+      << "toolarge" << 2 << "Imagem PNG"
       << "A imagem ficaria com 19.866 × 28.087 pixels — grande demais para gerar e para abrir nos "
          "outros programas. Use 300 dpi ou um papel menor.";
+  // The drawing's own temporary copy, in the temporary folder.
+  const QString copy = QStringLiteral(
+      "a cópia temporária do desenho não pôde ser gravada em %1: arquivo maior que o limite "
+      "permitido.");
+  QTest::newRow("copy of the drawing cut short, PDF") << "copycut" << 0 << "Imprimir PDF"
+                                                      << "Não foi possível gerar o PDF: " + copy;
+  QTest::newRow("copy of the drawing cut short, PNG")
+      << "copycut" << 2 << "Imagem PNG"
+      << "Não foi possível preparar o desenho: " + copy;
 }
 
 void TestPrint::failedWriteKeepsOldFile() {
   QFETCH(QString, how);
+  QFETCH(int, output);
   QFETCH(QString, title);
   QFETCH(QString, message);
   if (how == "readonly" && geteuid() == 0) QSKIP("root writes in any folder");
+  message.replace("%1", QDir::toNativeSeparators(QDir::tempPath()));
   const QString folder = work_ + "/saida";
   QVERIFY(QDir().mkpath(folder));
-  const QString file = folder + (how == "toolarge" ? "/velho.png" : "/velho.pdf");
+  std::unique_ptr<WriteFailures::SmallDisk> disk;
+  if (how == "full") {
+    disk = std::make_unique<WriteFailures::SmallDisk>(folder);
+    if (!disk->mounted) QSKIP(qPrintable(disk->why));
+  }
+  const QString file = folder + (output == 0   ? "/velho.pdf"
+                                 : output == 2 ? "/velho.png"
+                                               : "/velho.jpg");
   const QByteArray old = "conteúdo anterior";
   if (how == "folder") {
     QVERIFY(QDir().mkpath(file));
@@ -787,23 +830,29 @@ void TestPrint::failedWriteKeepsOldFile() {
   } else {
     QVERIFY(SigningFixtures::writeFile(file, old));
   }
+  if (disk) QVERIFY(disk->fill());
   if (how == "readonly") QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
   PrintDialog* d = open();
   QVERIFY(d);
+  child<QComboBox>(d, "printOutput")->setCurrentIndex(output);
   if (how == "toolarge") {
     child<QComboBox>(d, "printPaper")->setCurrentText("A0");
-    child<QComboBox>(d, "printOutput")->setCurrentIndex(2);
     child<QComboBox>(d, "printImageDpi")->setCurrentIndex(1);
+  } else if (output != 0) {
+    child<QComboBox>(d, "printPaper")->setCurrentText("A4");
   }
   MrvdTestResponder r;
   r.path(file).button(QMessageBox::Ok);
   {
-    // Writes past 6 kB fail: the drawing's copy fits, the sheet (7.5 kB) does not.
+    // Writes past 6 kB fail: the drawing's copy fits, the sheet (7.5 kB) does not; past 200
+    // bytes, not even the copy.
     std::unique_ptr<FileSizeLimit> limit;
     if (how == "cut") limit = std::make_unique<FileSizeLimit>(6000);
+    if (how == "copycut") limit = std::make_unique<FileSizeLimit>(200);
     QVERIFY(printAndWait(d));
   }
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  if (disk) QVERIFY(QFile::remove(folder + "/.enchimento"));
   QCOMPARE(r.calls().size(), 2);
   QCOMPARE(r.calls()[1].icon, QMessageBox::Warning);
   QCOMPARE(r.calls()[1].title, title);
@@ -860,6 +909,100 @@ print(ours.quantization == ref.quantization)
 )",
                                             {files[1]});
   QCOMPARE(q.out.trimmed(), QByteArray("True"));
+}
+
+void TestPrint::plantedLinksLose_data() {
+  QTest::addColumn<int>("output");  // 0 PDF, 2 PNG, 3 JPEG
+  QTest::addColumn<bool>("race");   // the other account swaps the temporaries while it runs
+  const std::pair<int, const char*> outputs[] = {{0, "PDF"}, {2, "PNG"}, {3, "JPEG"}};
+  for (const auto& [kind, name] : outputs) {
+    QTest::newRow(qPrintable(QStringLiteral("%1, the name another account's link").arg(name)))
+        << kind << false;
+    QTest::newRow(qPrintable(QStringLiteral("%1, another account swapping").arg(name)))
+        << kind << true;
+  }
+}
+
+// A sheet printed into a folder another account may write (a firm's shared folder, 0777 and
+// not sticky): a link it put at the name is refused with its reason, and one it puts in the
+// place of anything new that shows in the folder while the sheet is written never leads the
+// writer to a file of the user's; the sheet is either refused or published as a regular file
+// of the user's.
+void TestPrint::plantedLinksLose() {
+  QFETCH(int, output);
+  QFETCH(bool, race);
+  TestAccount other;
+  if (!other.ok()) QSKIP(qPrintable(other.reason()));
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString shared = place.folder("comum", 0777);
+  const QString own = place.folder("proprio", 0755);
+  QVERIFY(!shared.isEmpty() && !own.isEmpty());
+  const QString victim = own + "/lista.txt";
+  const QByteArray mine("conteúdo do usuário\n");
+  QVERIFY(SharedFolders::writeFile(victim, mine, 0644));
+  const QString ext = output == 0 ? "pdf" : output == 2 ? "png" : "jpg";
+  const QString file = shared + "/folha." + ext;
+  const QString title = output == 0   ? QStringLiteral("Imprimir PDF")
+                        : output == 2 ? QStringLiteral("Imagem PNG")
+                                      : QStringLiteral("Imagem JPEG");
+  std::unique_ptr<LinkPlanter> planter;
+  if (race) {
+    if (!other.reaches(shared, true)) QSKIP("the test account cannot write the shared folder");
+    // An old sheet at the name: the other account goes for what is new.
+    QVERIFY(SharedFolders::writeFile(file, "folha antiga", 0644));
+    planter = std::make_unique<LinkPlanter>(other, shared, victim,
+                                            QStringList{"folha." + ext, ".reserva"});
+    QString why;
+    QVERIFY2(planter->started(&why), qPrintable(why));
+  } else {
+    QVERIFY(SharedFolders::plantLink(victim, file, other.uid(), other.gid()));
+  }
+  const QByteArray magic = output == 0   ? QByteArray("%PDF-")
+                           : output == 2 ? QByteArray("\x89PNG\r\n\x1a\n")
+                                         : QByteArray("\xff\xd8\xff");
+  for (int round = 0; round < (race ? 3 : 1); ++round) {
+    PrintDialog* d = open();
+    QVERIFY(d);
+    child<QComboBox>(d, "printPaper")->setCurrentText("A4");
+    child<QComboBox>(d, "printOutput")->setCurrentIndex(output);
+    MrvdTestResponder r;
+    r.path(file).button(QMessageBox::Ok);
+    const int before = int(WindowTest::history(*w_).size());
+    QVERIFY(printAndWait(d));
+    QCOMPARE(SharedFolders::readFile(victim), mine);
+    if (!race) {
+      QCOMPARE(r.calls().size(), 2);
+      QCOMPARE(r.calls()[1].title, title);
+      QCOMPARE(r.calls()[1].text,
+               (output == 0 ? QStringLiteral("Não foi possível gerar o PDF: %1.")
+                            : QStringLiteral("Não foi possível gravar a imagem: %1."))
+                   .arg("o nome é um link simbólico de outra conta"));
+      QCOMPARE(QFileInfo(file).symLinkTarget(), victim);
+      QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot),
+               QStringList{"folha." + ext});
+      continue;
+    }
+    // Racing, the writer may find its working folder taken from it: it refuses then, and
+    // the other account has lost all the same.
+    struct stat st {};
+    QVERIFY(::lstat(QFile::encodeName(file).constData(), &st) == 0);
+    QVERIFY(S_ISREG(st.st_mode));
+    if (r.calls().size() == 2) {
+      QVERIFY2(r.calls()[1].text.contains("a pasta de trabalho foi trocada por outra conta"),
+               qPrintable(r.calls()[1].text));
+      QCOMPARE(SharedFolders::readFile(file), QByteArray("folha antiga"));
+      continue;
+    }
+    QCOMPARE(r.calls().size(), 1);
+    QCOMPARE(st.st_uid, ::geteuid());
+    QVERIFY(SharedFolders::readFile(file).startsWith(magic));
+    const QString lines = WindowTest::newLines(*w_, before).join('\n');
+    QVERIFY2(lines.contains(QStringLiteral(" em %1 (papel A4").arg(file)), qPrintable(lines));
+  }
+  // The other account met the writer's new names every time.
+  if (planter) QVERIFY(planter->stop().seen >= 3);
 }
 
 void TestPrint::printer() {
@@ -1050,6 +1193,50 @@ QString widgetsAgainstSaved(const QString& file, const QSizeF& sheetPt) {
                                                  : QStringLiteral("%1,%2 pt").arg(dx).arg(dy));
   }
   return out.join('|');
+}
+
+// Printing to a file chosen in the system dialog: its PDF engine opens the name itself, so the
+// file is written as the other sheets are, and a link at the name is followed only under the
+// same rule (here one of the user's own, in a folder open to all).
+void TestPrint::printerToFileLink() {
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString shared = place.folder("comum", 0777);
+  QVERIFY(!shared.isEmpty());
+  const QString victim = place.base() + "/lista.txt";
+  const QByteArray mine("conteúdo do usuário\n");
+  QVERIFY(SharedFolders::writeFile(victim, mine, 0644));
+  const QString file = shared + "/impressora.pdf";
+  QVERIFY(SharedFolders::plantLink(victim, file, ::geteuid(), ::getegid()));
+  PrintDialog* d = open();
+  QVERIFY(d);
+  child<QComboBox>(d, "printPaper")->setCurrentText("A4");
+  child<QComboBox>(d, "printOutput")->setCurrentIndex(1);
+  MrvdTestResponder r;
+  r.button(QMessageBox::Ok);
+  QPointer<PrintDialog> keep(d);
+  QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+  WindowTest::onNextModal([&](QWidget* m) {
+    auto* pd = qobject_cast<QPrintDialog*>(m);
+    if (!pd) return;
+    pd->printer()->setOutputFileName(file);
+    for (QComboBox* box : pd->findChildren<QComboBox*>())
+      for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).contains("PDF")) box->setCurrentIndex(i);
+    if (auto* name = pd->findChild<QLineEdit*>("filename")) name->setText(file);
+    pd->accept();
+  });
+  QVERIFY(QTest::qWaitFor([&] { return !keep; }, TimeScale::timeout(60000)));
+  QCOMPARE(r.calls().size(), 1);
+  QCOMPARE(r.calls()[0].title, QStringLiteral("Imprimir"));
+  QCOMPARE(r.calls()[0].text,
+           QStringLiteral("Não foi possível imprimir o desenho: o nome é um link simbólico numa "
+                          "pasta em que outras contas podem gravar."));
+  QCOMPARE(SharedFolders::readFile(victim), mine);
+  QCOMPARE(QFileInfo(file).symLinkTarget(), victim);
+  QCOMPARE(
+      QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+      QStringList{"impressora.pdf"});
 }
 
 void TestPrint::signatureGroup() {
@@ -1358,14 +1545,19 @@ void TestPrint::signingProblems() {
   QList<PrintDialog::Signer> seen;
   PrintDialog::setSignerObserverForTesting([&](const QList<PrintDialog::Signer>& l) { seen = l; });
   MrvdFile::settings()->setValue("Assinatura/posicoes", QStringList{"0.1;0.1", "0.5;0.1"});
-  // Expired and not yet valid: each is left out as soon as its file is read, before the PDF
-  // is asked for; the PDF is written unsigned and says so, and neither is remembered.
+  // Expired, not yet valid, and not meant for signing (its key usage is key encipherment
+  // only): each is left out as soon as its file is read, before the PDF is asked for; the PDF
+  // is written unsigned and says so, and none is remembered.
+  const QString notForSigning = QStringLiteral(
+      "certificado sem a finalidade de assinatura (uso da chave: cifragem de chave; é preciso "
+      "assinatura digital ou não repúdio)");
   {
     PrintDialog* d = open();
     QVERIFY(d);
     MrvdTestResponder r;
-    addRows(d, {certs_.expiredPfx, certs_.futurePfx}, r);
+    addRows(d, {certs_.expiredPfx, certs_.futurePfx, anaPfx_}, r);
     r.clear();
+    r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
     r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
     r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
     r.path(work_ + "/b.pdf");
@@ -1384,12 +1576,17 @@ void TestPrint::signingProblems() {
                           "Assinar PDF: Assinatura 1: o certificado de CERTIFICADO FUTURO "
                           "(futuro.pfx) não pode assinar: certificado ainda não válido (válido a "
                           "partir de 31/12/2099).\n\nEssa assinatura fica de fora.",
+                          "Assinar PDF",
+                          "Assinar PDF: Assinatura 1: o certificado de ANA SEMDS (ana.pfx) não "
+                          "pode assinar: " +
+                              notForSigning + ".\n\nEssa assinatura fica de fora.",
                           "Imprimir PDF"}));
     QCOMPARE(WindowTest::newLines(*w_, before),
              (QStringList{"Imprimir PDF — assinatura de vencido.pfx fica de fora: certificado "
                           "vencido (válido até 01/01/2021)",
                           "Imprimir PDF — assinatura de futuro.pfx fica de fora: certificado ainda "
                           "não válido (válido a partir de 31/12/2099)",
+                          "Imprimir PDF — assinatura de ana.pfx fica de fora: " + notForSigning,
                           "Imprimir PDF — salvo em " + work_ +
                               "/b.pdf (papel A2, ajustado à página, extensão (todo o desenho)), "
                               "mas NÃO foi assinado"}));
@@ -1456,6 +1653,51 @@ void TestPrint::signingProblems() {
     QCOMPARE(seen[0].pfxPassword.bytes(),
              QByteArray(SigningFixtures::pfxPassword().toUtf8().size(), '\0'));
     QVERIFY(!QFile::exists(work_ + "/c.pdf"));
+    // Only the certificate read and able to sign is remembered: the one whose prompt was
+    // cancelled was never read.
+    QCOMPARE(MrvdFile::settings()->value("Assinatura/assinantes").toStringList(),
+             QStringList{"pfx|" + certs_.fulanoPfx});
+  }
+  // Prompts cancelled for a signer an earlier print stored and for one just chosen: the
+  // stored one keeps its place, the new one is not stored. In a home with nothing stored, the
+  // expired file whose prompt was cancelled comes preselected neither here nor in "Assinar PDF".
+  {
+    PrintDialog* d = open();
+    QVERIFY(d);
+    MrvdTestResponder r;
+    addRows(d, {QString(), certs_.expiredPfx}, r);
+    QCOMPARE(rowTexts(d).value(0).section(" [", 0, 0), "1. Arquivo .pfx: fulano.pfx");
+    r.clear();
+    r.cancel().cancel().cancel();
+    const int before = int(WindowTest::history(*w_).size());
+    QVERIFY(printAndWait(d));
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(WindowTest::newLines(*w_, before),
+             (QStringList{"Imprimir PDF — assinatura de fulano.pfx cancelada",
+                          "Imprimir PDF — assinatura de vencido.pfx cancelada",
+                          "Imprimir PDF — cancelado (nenhum arquivo escolhido)"}));
+    QCOMPARE(MrvdFile::settings()->value("Assinatura/assinantes").toStringList(),
+             QStringList{"pfx|" + certs_.fulanoPfx});
+    MrvdFile::settings()->remove("Assinatura/assinantes");
+    d = open();
+    QVERIFY(d);
+    addRows(d, {certs_.expiredPfx}, r);
+    r.clear();
+    r.cancel().path(work_ + "/g.pdf");
+    QVERIFY(printAndWait(d));
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(MrvdFile::settings()->value("Assinatura/assinantes").toStringList(), QStringList());
+    QCOMPARE(CertificateChoice::lastUsed().pfxPath, QString());
+    d = open();
+    QVERIFY(d);
+    addRows(d, {}, r);
+    QCOMPARE(rowTexts(d).value(0).section(" [", 0, 0), "1. Arquivo .pfx (A1)...");
+    d->reject();
+    QTRY_VERIFY(!dialog());
+    AssinarPdfDialog sign(w_.get());
+    QCOMPARE(sign.findChild<QComboBox*>("assinarCertificado")->currentText(),
+             QStringLiteral("Certificado A1 em arquivo (.pfx)..."));
+    QVERIFY(QFile::remove(work_ + "/g.pdf"));
   }
   PrintDialog::setSignerObserverForTesting(nullptr);
   // A token certificate that is gone gives the nameless line; the other signer signs.
@@ -1757,6 +1999,200 @@ void TestPrint::fitWarning() {
   QVERIFY(QFile::exists(file));
 }
 
+// The warning quotes the scale box as it reads now: another text for the same scale (the same
+// sheet, so no new preview) is quoted all the same.
+void TestPrint::fitWarningQuotesTheBox_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::newRow("1/400") << "1/400";
+  QTest::newRow("1:400,0") << "1:400,0";
+  QTest::newRow("1 : 400") << "1 : 400";
+}
+
+void TestPrint::fitWarningQuotesTheBox() {
+  QFETCH(QString, typed);
+  PrintDialog* d = open();
+  QVERIFY(d);
+  child<QComboBox>(d, "printPaper")->setCurrentText("A4");
+  radio(d, "Retrato")->setChecked(true);
+  auto* label = child<QLabel>(d, "printFitWarning");
+  const auto line = [](const QString& scale) {
+    return "⚠ Em " + scale +
+           " a área de plotagem mede 250 × 250 mm e não cabe na folha A4 (210 × 297 mm): "
+           "passa 40 mm na largura. Escolha uma escala menor, um papel maior ou Ajustar à Página.";
+  };
+  child<QComboBox>(d, "printScale")->setEditText("1:400");
+  QCOMPARE(label->text(), line("1:400"));
+  child<QComboBox>(d, "printScale")->setEditText(typed);
+  QCOMPARE(child<QLabel>(d, "printScaleHint")->text(), QStringLiteral("Escala lida: 1:400"));
+  QCOMPARE(label->text(), line(typed));
+  QVERIFY(label->isVisible());
+}
+
+// Ink pixels (grey below 200) of a written sheet as pdftoppm renders a PDF at 50 dpi, or as
+// PIL reads an image.
+static int inkPixels(const QString& file) {
+  const RunTool::Result r = RunTool::python(R"(
+import os, subprocess, sys, tempfile
+from PIL import Image
+f = sys.argv[1]
+if f.endswith('.pdf'):
+    out = os.path.join(tempfile.mkdtemp(), 'p')
+    subprocess.run(['pdftoppm', '-r', '50', '-gray', '-singlefile', f, out], check=True)
+    f = out + '.pgm'
+img = Image.open(f).convert('L')
+print(sum(1 for v in img.getdata() if v < 200))
+)",
+                                            {file});
+  return r.exitCode == 0 ? r.out.trimmed().toInt() : -1;
+}
+
+// Layer 0 switched in the layers panel while the plot window is being picked (the dialog
+// hidden): the preview is drawn again from the drawing as it is now, and the sheet judged
+// blank or not is the one that gets printed, for every output. Hidden, the print is refused
+// before any file or printer is asked for; shown again, it prints and its sheet has ink. A
+// change the preview did not see (made with the dialog open) is judged at "Imprimir" all the
+// same.
+void TestPrint::layerDuringPick_data() {
+  QTest::addColumn<int>("output");
+  QTest::addColumn<bool>("hide");
+  QTest::addColumn<bool>("pick");
+  const char* const names[] = {"PDF", "printer", "PNG", "JPEG"};
+  for (int o = 0; o < 4; ++o) {
+    QTest::newRow(qPrintable(QStringLiteral("%1, off during the pick").arg(names[o])))
+        << o << true << true;
+    QTest::newRow(qPrintable(QStringLiteral("%1, on during the pick").arg(names[o])))
+        << o << false << true;
+  }
+  QTest::newRow("PDF, off with the dialog open") << 0 << true << false;
+  QTest::newRow("PNG, on with the dialog open") << 2 << false << false;
+}
+
+void TestPrint::layerDuringPick() {
+  QFETCH(int, output);
+  QFETCH(bool, hide);
+  QFETCH(bool, pick);
+  CadCanvas* c = w_->canvas();
+  struct Shown {
+    CadCanvas* c;
+    ~Shown() { c->layerVisible.insert(QStringLiteral("0"), true); }
+  } shown{c};
+  c->layerVisible.insert(QStringLiteral("0"), hide);
+  PrintDialog* d = open();
+  QVERIFY(d);
+  child<QComboBox>(d, "printPaper")->setCurrentText("A4");
+  radio(d, "Retrato")->setChecked(true);
+  child<QComboBox>(d, "printOutput")->setCurrentIndex(output);
+  auto* preview = child<FitPreview>(d, "printPreview");
+  const auto previewInk = [preview] {
+    const QImage img = preview->image.toImage().convertToFormat(QImage::Format_Grayscale8);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += qGray(img.pixel(x, y)) < 200;
+    return n;
+  };
+  auto* label = child<QLabel>(d, "printFitWarning");
+  const QString warning =
+      pick ? QStringLiteral(
+                 "⚠ A janela escolhida não tem nada do desenho para imprimir. Escolha "
+                 "outra janela ou Extensão (todo o desenho).")
+           : QStringLiteral(
+                 "⚠ Nada do desenho aparece na folha. Confira se as camadas a "
+                 "imprimir estão visíveis.");
+  if (pick) {
+    c->snapEnabled = false;
+    c->wideSnap = false;
+    radio(d, "Janela")->setChecked(true);
+    QTest::mouseClick(child<QPushButton>(d, "printPickWindow"), Qt::LeftButton);
+    QVERIFY(!d->isVisible());
+    // The eye of layer 0 in the layers panel, clicked as a user does.
+    const auto findEye = [this]() -> QToolButton* {
+      w_->refreshLayersPanelNow();
+      QCoreApplication::processEvents();
+      QTableWidget* t = w_->layersTable;
+      for (int row = 0; t && row < t->rowCount(); ++row)
+        if (QWidget* cell = t->cellWidget(row, 0))
+          if (auto* name = cell->findChild<QLabel*>(QStringLiteral("layerName"));
+              name && name->text() == QLatin1String("0"))
+            return cell->findChild<QToolButton*>(QStringLiteral("layerEye"));
+      return nullptr;
+    };
+    QToolButton* eye = nullptr;
+    QTRY_VERIFY((eye = findEye()) != nullptr);
+    QTest::mouseClick(eye, Qt::LeftButton);
+    QCOMPARE(c->isLayerVisible(QStringLiteral("0")), !hide);
+    const QPoint pa = c->toScreen(QPointF(kX0 - 10, kY0 - 10)).toPoint();
+    const QPoint pb = c->toScreen(QPointF(kX0 + 110, kY0 + 110)).toPoint();
+    WindowTest::sendMouse(c, QEvent::MouseButtonPress, pa, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 5; ++i)
+      WindowTest::sendMouse(c, QEvent::MouseMove, pa + (pb - pa) * i / 5, Qt::NoButton,
+                            Qt::LeftButton);
+    WindowTest::sendMouse(c, QEvent::MouseButtonRelease, pb, Qt::LeftButton, Qt::NoButton);
+    QTRY_VERIFY(d->isVisible());
+    QTRY_VERIFY(child<QPushButton>(d, "printPickWindow")->text().contains(" x "));
+    // The preview of the picked window, drawn on the next turn from the drawing as it is now.
+    if (hide)
+      QTRY_COMPARE(previewInk(), 0);
+    else
+      QTRY_VERIFY(previewInk() > 0);
+    QCOMPARE(label->isVisible(), hide);
+    QCOMPARE(label->text(), hide ? warning : QString());
+  } else {
+    // Switched with the dialog open, behind the preview's back.
+    c->toggleLayer(QStringLiteral("0"));
+    QCOMPARE(c->isLayerVisible(QStringLiteral("0")), !hide);
+  }
+  MrvdTestResponder r;
+  const int before = int(WindowTest::history(*w_).size());
+  if (hide) {
+    r.button(QMessageBox::Ok);
+    QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+    QTRY_COMPARE(r.calls().size(), 1);
+    QCOMPARE(r.calls()[0].title, QStringLiteral("Imprimir"));
+    QCOMPARE(r.calls()[0].text, "A folha sairia em branco.\n\n" + warning.mid(2));
+    QTest::qWait(50);
+    QCOMPARE(dialog(), d);
+    QCOMPARE(r.calls().size(), 1);
+    QCOMPARE(WindowTest::newLines(*w_, before), QStringList());
+    QCOMPARE(QDir(work_).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // What the refusal judged is what the preview shows now.
+    QCOMPARE(previewInk(), 0);
+    QCOMPARE(label->text(), warning);
+    return;
+  }
+  const QString file = work_ + (output == 2   ? "/folha.png"
+                                : output == 3 ? "/folha.jpg"
+                                              : "/folha.pdf");
+  QPointer<PrintDialog> keep(d);
+  if (output == 1) {
+    WindowTest::onNextModal([&](QWidget* m) {
+      auto* pd = qobject_cast<QPrintDialog*>(m);
+      if (!pd) return;
+      pd->printer()->setOutputFileName(file);
+      for (QComboBox* box : pd->findChildren<QComboBox*>())
+        for (int i = 0; i < box->count(); ++i)
+          if (box->itemText(i).contains("PDF")) box->setCurrentIndex(i);
+      if (auto* name = pd->findChild<QLineEdit*>("filename")) name->setText(file);
+      pd->accept();
+    });
+  } else {
+    r.path(file);
+  }
+  QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return !keep; }, TimeScale::timeout(60000)));
+  const QString tail = pick ? QStringLiteral("ajustado à página, janela selecionada)")
+                            : QStringLiteral("ajustado à página, extensão (todo o desenho))");
+  const QStringList lines =
+      output == 0 ? QStringList{"Imprimir PDF — salvo em " + file + " (papel A4, " + tail}
+      : output == 1
+          ? QStringList{"Imprimir — enviado para a impressora (papel A4, " + tail}
+          : QStringList{"Imprimir imagem — gravando a imagem de 2.480 × 3.508 px…",
+                        "Imprimir imagem — salva em " + file + " (papel A4, 300 dpi, " + tail};
+  QCOMPARE(WindowTest::newLines(*w_, before), lines);
+  // The square's outline, 0,5 mm wide: well over a thousand dark pixels at 50 dpi.
+  const int ink = inkPixels(file);
+  QVERIFY2(ink > 1000, qPrintable(QString::number(ink)));
+}
+
 void TestPrint::fitMargin_data() {
   QTest::addColumn<int>("output");
   QTest::addColumn<QString>("paper");
@@ -1963,6 +2399,7 @@ void TestPrint::certificateValidity() {
            qPrintable(error));
   QVERIFY2(SigningFixtures::addToToken(certs_, "vencido", "03", kPin, &error), qPrintable(error));
   QVERIFY2(SigningFixtures::addToToken(certs_, "futuro", "04", kPin, &error), qPrintable(error));
+  QVERIFY2(SigningFixtures::addToToken(certs_, "ana", "05", kPin, &error), qPrintable(error));
   struct Unplug {
     QString dir;
     ~Unplug() { SigningFixtures::removeTokens(dir); }
@@ -1984,11 +2421,13 @@ void TestPrint::certificateValidity() {
   for (QWidget* w : boxes) current << static_cast<QComboBox*>(w)->currentText().section(' ', 0, 1);
   auto* first = static_cast<QComboBox*>(boxes[0]);
   for (int i = 0; i < first->count(); ++i)
-    if (first->itemText(i).startsWith("CERTIFICADO")) marked << first->itemText(i);
+    if (first->itemText(i).startsWith("CERTIFICADO") || first->itemText(i).startsWith("ANA"))
+      marked << first->itemText(i);
   // Marked in the list, never preselected: the first row takes the first valid certificate,
   // the next rows the valid ones left, then the .pfx entry.
   QCOMPARE(current, (QStringList{"CURVA ELIPTICA", "FULANO DE", "Arquivo .pfx"}));
-  QCOMPARE(marked, (QStringList{"CERTIFICADO FUTURO   ·   CPF 12345678901   ·   ⚠ ainda não válido "
+  QCOMPARE(marked, (QStringList{"ANA SEMDS   ·   ⚠ não é certificado de assinatura",
+                                "CERTIFICADO FUTURO   ·   CPF 12345678901   ·   ⚠ ainda não válido "
                                 "(a partir de 12/2099)",
                                 "CERTIFICADO VENCIDO   ·   CPF 12345678901   ·   ⚠ vencido em "
                                 "01/2021"}));

@@ -338,8 +338,10 @@ class TstEstacaoTotalDialog : public QObject {
     QVERIFY(!conf->text().contains("provisória"));
     for (const EstacaoTotalDialog::Cartao* c : {d.cartao("E1"), d.cartao("E0"), d.cartao("E4")})
       QVERIFY2(c->rotuloSituacao->text().contains("3f8f22"), qPrintable(c->nome));
-    QCOMPARE(d.findChild<QLabel*>("etResumo")->text(),
-             QStringLiteral("Pronto para importar <b>6 pontos</b> + 6 estação(ões) calculada(s)"));
+    QCOMPARE(
+        d.findChild<QLabel*>("etResumo")->text(),
+        QStringLiteral("Pronto para importar <b>13 pontos</b> (6 irradiado(s) + 6 estação(ões) "
+                       "calculada(s) + 1 conhecido(s) digitado(s))"));
     QCOMPARE(importar->text(), QStringLiteral("Importar 13 pontos"));
     QCOMPARE(d.findChild<QCheckBox*>("etReduzir")
                  ->parentWidget()

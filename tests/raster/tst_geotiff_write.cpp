@@ -688,9 +688,13 @@ void TstGeoTiffWrite::plantedLinksLose() {
   }
   const QString source = noiseSource(600);
   QVERIFY(!source.isEmpty());
-  QTemporaryDir base;
-  QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
-  const QString shared = base.filePath("comum"), victim = base.filePath("segredo.txt");
+  // Racing, the folders lie where the other account can reach them (the test's own temporary
+  // folder may be under one it cannot enter).
+  QTemporaryDir own;
+  const QString base = race ? other->reachableFolder() : own.path();
+  if (base.isEmpty()) QSKIP(qPrintable(other->reason()));
+  QVERIFY(::chmod(QFile::encodeName(base).constData(), 0755) == 0);
+  const QString shared = base + "/comum", victim = base + "/segredo.txt";
   QVERIFY(QDir().mkpath(shared));
   QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0777) == 0);
   const QByteArray secret("só do usuário\n");
@@ -714,11 +718,12 @@ void TstGeoTiffWrite::plantedLinksLose() {
     const QString script = QStringLiteral(R"(
 import os, sys, time
 shared, victim, stop = sys.argv[1], sys.argv[2], sys.argv[3]
+deadline = time.time() + float(sys.argv[4])
 known = set(os.listdir(shared))
 names = ["saida.tif", "saida.tif.ovr", "saida.tif.aux.xml", "saida.tif.msk"]
 mine = set()
 acts = 0
-while not os.path.exists(stop):
+while not os.path.exists(stop) and time.time() < deadline:
     try:
         listing = list(os.scandir(shared))
     except OSError:
@@ -754,7 +759,10 @@ print(acts)
     attacker.setChildProcessModifier([uid, gid] {
       if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(97);
     });
-    attacker.start("/usr/bin/python3", {"-c", script, shared, victim, base.filePath("pare")});
+    QVERIFY2(other->reaches(shared, true), "the other account cannot write the shared folder");
+    // The attacker's own deadline: well past the five writes, so it never outlives the test.
+    attacker.start("/usr/bin/python3", {"-c", script, shared, victim, base + "/pare",
+                                        QString::number(TimeScale::timeout(120000) / 1000.0)});
     QVERIFY(attacker.waitForStarted(TimeScale::timeout(10000)));
     QTest::qWait(300);
   }
@@ -775,8 +783,9 @@ print(acts)
       QVERIFY2(!QFileInfo(out + s).isSymLink() || (kind == "overviews" && qstrcmp(s, ".ovr")), s);
   }
   if (race) {
-    QFile(base.filePath("pare")).open(QIODevice::WriteOnly);
-    QVERIFY(attacker.waitForFinished(TimeScale::timeout(20000)));
+    QFile(base + "/pare").open(QIODevice::WriteOnly);
+    if (!attacker.waitForFinished(TimeScale::timeout(20000))) attacker.kill();
+    QCOMPARE(attacker.state(), QProcess::NotRunning);
     QCOMPARE(attacker.exitCode(), 0);
     // The attacker did act on what the writers made (a folder of theirs, or a file).
     QVERIFY2(attacker.readAllStandardOutput().trimmed().toInt() > 0,

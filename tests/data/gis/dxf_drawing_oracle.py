@@ -5,11 +5,15 @@ For every file named on the command line, one JSON object on one line: the line 
 texts (TEXT, ATTRIB, MTEXT), the points and the solid polyline-bounded hatches, each with
 the layer and colour ezdxf.addons.drawing resolves for it (block references expanded with
 ezdxf's virtual entities, BYBLOCK and layer "0" taken from the insertion), and the count of
-the entities of other kinds. Model space only; the entities of the active paper space (those
-of the ENTITIES section with group 67 = 1) are counted as "paper". Each record says whether a
-CAD program shows it: its layer on and thawed and no insertion around it on a frozen layer
-(a frozen insertion hides all it holds, an insertion on a layer that is off only what takes
-its layer), and "frozen_by" names the outermost frozen layer of the insertions around it.
+the entities of other kinds. Model space only, array insertions (MINSERT) expanded into their
+copies as ezdxf's drawing add-on does; the entities of every paper-space layout are counted
+as "paper". Each record says whether a CAD program shows it: its layer on and thawed, no
+insertion around it on a frozen layer (a frozen insertion hides all it holds, an insertion on
+a layer that is off only what takes its layer), and neither it nor an insertion around it
+marked invisible (group 60, and bit 1 of an ATTRIB's flags); "frozen_by" names the outermost
+frozen layer of the insertions around it and "invisible" tells a record hidden by such a
+mark (a frozen insertion hides first). Layer names are those of the layer table, which ezdxf
+looks up without case, and an undefined layer is named as first met.
 ACI 7 is the reader's light grey, #d7dde5. Empty texts draw nothing and are
 left out. A file that declares no version but is written with subclass markers (GDAL's
 attrib.dxf) is read as DXF 2000, which ezdxf's DXF 12 loader would not parse.
@@ -55,12 +59,22 @@ def describe(name):
         return doc.layers.has_entry(name) and doc.layers.get(name).is_frozen()
 
     frozen_by = [None]
+    hidden_by_insert = [False]
+    spelling = {}
+
+    def canon(name):
+        if doc.layers.has_entry(name):
+            return doc.layers.get(name).dxf.name
+        return spelling.setdefault(name.lower(), name)
 
     def props(e):
         p = ctx.resolve_all(e)
         by = frozen_by[-1]
-        return {"layer": p.layer, "color": p.color[:7].lower(), "frozen_by": by,
-                "visible": by is None and shown(p.layer)}
+        own = bool(e.dxf.get("invisible", 0)) or (e.dxftype() == "ATTRIB" and e.is_invisible)
+        invisible = by is None and (hidden_by_insert[-1] or own)
+        return {"layer": canon(p.layer), "color": p.color[:7].lower(), "frozen_by":
+                canon(by) if by else None, "invisible": invisible,
+                "visible": by is None and not invisible and shown(p.layer)}
 
     def emit(e):
         t = e.dxftype()
@@ -68,8 +82,6 @@ def describe(name):
             pts = [[v.x, v.y] for v in ezpath.make_path(e).flattening(0.0005)]
             out["lines"].append(dict(props(e), kind=t, points=pts))
         elif t in ("TEXT", "ATTRIB"):
-            if t == "ATTRIB" and e.is_invisible:
-                return
             second = e.dxf.get("halign", 0) != 0 or e.dxf.get("valign", 0) != 0
             at = e.dxf.align_point if second and e.dxf.hasattr("align_point") else e.dxf.insert
             w = e.ocs().to_wcs(at)
@@ -102,16 +114,19 @@ def describe(name):
                 by = frozen_by[-1] or (p.layer if frozen(p.layer) else None)
                 ctx.push_state(p)
                 frozen_by.append(by)
-                for a in e.attribs:
-                    emit(a)
-                walk(e.virtual_entities())
+                hidden_by_insert.append(hidden_by_insert[-1] or bool(e.dxf.get("invisible", 0)))
+                for copy in (e.multi_insert() if e.mcount > 1 else [e]):
+                    for a in copy.attribs:
+                        emit(a)
+                    walk(copy.virtual_entities())
+                hidden_by_insert.pop()
                 frozen_by.pop()
                 ctx.pop_state()
             else:
                 emit(e)
 
     walk(list(doc.modelspace()))
-    out["paper"] = len(list(doc.layouts.active_layout()))
+    out["paper"] = sum(len(doc.layouts.get(n)) for n in doc.layouts.names() if n != "Model")
     layers = [[l.dxf.name, l.is_on() and not l.is_frozen()] for l in doc.layers]
     out["layers"] = layers
     return out

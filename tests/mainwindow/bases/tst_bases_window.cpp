@@ -105,6 +105,14 @@ QPushButton* button(QWidget* d, const QString& text) {
   return nullptr;
 }
 
+// The last zone used (23S) is only offered to a drawing without one: the user confirms it
+// with its box, as the dialog asks.
+void confirmOfferedZone(QWidget* dlg) {
+  auto* confirm = dlg->findChild<QCheckBox*>(QStringLiteral("utmZoneConfirm"));
+  if (confirm && confirm->isVisibleTo(dlg))
+    QTest::mouseClick(confirm, Qt::LeftButton, {}, QPoint(6, confirm->height() / 2));
+}
+
 QDialog* findBasesWindow() {
   QDialog* found = nullptr;
   (void)QTest::qWaitFor(
@@ -163,6 +171,7 @@ class TstBasesWindow : public QObject {
       ufCombo->setCurrentIndex(ufCombo->findData(uf));
       for (auto* c : dlg->findChildren<QComboBox*>())
         if (c != ufCombo) c->setCurrentIndex(c->findData(23));
+      confirmOfferedZone(dlg);
       QTest::mouseClick(button(dlg, QStringLiteral("Continuar")), Qt::LeftButton);
     });
     w->acaoDoMenu(QStringLiteral("Importar/Exportar › Importar Bases"))->trigger();
@@ -500,6 +509,7 @@ void TstBasesWindow::command() {
   WindowTest::onNextModal([uf](QWidget* dlg) {
     auto* ufCombo = dlg->findChild<QComboBox*>(QStringLiteral("basesUfCombo"));
     ufCombo->setCurrentIndex(ufCombo->findData(uf));
+    confirmOfferedZone(dlg);
     QTest::mouseClick(button(dlg, QStringLiteral("Continuar")), Qt::LeftButton);
   });
   w->acaoDoMenu(QStringLiteral("Importar/Exportar › Importar Bases"))->trigger();
@@ -533,15 +543,14 @@ void TstBasesWindow::command() {
   Q_UNUSED(before);
 }
 
-// No remembered zone: the placeholder first and "Continuar" off until a zone is chosen;
-// the zone taken by the drawing before the pick even when Esc cancels it. The view
-// extent: the 14 km square's corners through cs2cs.
+// No remembered zone and none in the drawing: the placeholder first and "Continuar" off
+// until a zone is chosen; the zone taken by the drawing before the pick even when Esc
+// cancels it. The view extent: the 14 km square's corners through cs2cs.
 void TstBasesWindow::zoneAndExtent() {
   MrvdFile::settings()->remove("Fuso/ultimo");
   w->newDrawing();
   QVERIFY(QTest::qWaitFor([this] { return w->canvas() != nullptr; }, TimeScale::timeout(5000)));
   CadCanvas* c = w->canvas();
-  c->fusoUtm = 22;
   c->modified = false;
   bool checked = false;
   WindowTest::onNextModal([&checked](QWidget* dlg) {

@@ -1,6 +1,7 @@
 // The location sketch on the real window against a stand-in map service: the preview's
 // layers, zoom limits, labels and composition, then GC end to end (zone dialog, requests
 // logged, frame click, the image filling the frame, undo, the 300-DPI PNG read by PIL).
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -62,6 +63,10 @@ QDialog* openSketch(MainWindow& w, const QPointF& onPerimeter) {
   WindowTest::onNextModal([](QWidget* dlg) {
     if (auto* combo = dlg->findChild<QComboBox*>(QStringLiteral("utmZonePicker")))
       combo->setCurrentIndex(combo->findText(QStringLiteral("23S"), Qt::MatchContains));
+    // The last zone used, when it was 23S already, is only offered: the user confirms it.
+    if (auto* confirm = dlg->findChild<QCheckBox*>(QStringLiteral("utmZoneConfirm"));
+        confirm && confirm->isVisibleTo(dlg))
+      QTest::mouseClick(confirm, Qt::LeftButton, {}, QPoint(6, confirm->height() / 2));
     if (auto* box = dlg->findChild<QDialogButtonBox*>())
       QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
   });
@@ -548,6 +553,8 @@ class TstCroquiCommand : public QObject {
   void cancelsWritten() {
     QFETCH(QString, step);
     QFETCH(QString, line);
+    // The zone of the last survey (22S) is only offered, marked as not read from the drawing.
+    WindowTest::settings().setValue(QStringLiteral("Fuso/ultimo"), 22);
     auto w = WindowTest::makeWindow();
     QVERIFY(w);
     CadCanvas* c = w->canvas();
@@ -560,14 +567,22 @@ class TstCroquiCommand : public QObject {
       WindowTest::type(*w, QStringLiteral("GC"));
     }
     if (step == QLatin1String("zone")) {
-      bool asked = false;
-      WindowTest::onNextModal([&asked](QWidget* dlg) {
+      bool asked = false, okAtOnce = true;
+      QString mark;
+      WindowTest::onNextModal([&](QWidget* dlg) {
         asked = dlg->findChild<QComboBox*>(QStringLiteral("utmZonePicker")) != nullptr;
-        if (auto* box = dlg->findChild<QDialogButtonBox*>())
+        if (auto* m = dlg->findChild<QLabel*>(QStringLiteral("utmZoneMark"));
+            m && m->isVisibleTo(dlg))
+          mark = m->text();
+        if (auto* box = dlg->findChild<QDialogButtonBox*>()) {
+          okAtOnce = box->button(QDialogButtonBox::Ok)->isEnabled();
           QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        }
       });
       WindowTest::clickWorld(c, QPointF(500040, 7456000));
       QVERIFY(asked);
+      QCOMPARE(mark, QStringLiteral("UTM 22S — o último usado, não lido do desenho: confira"));
+      QVERIFY(!okAtOnce);
     } else {
       QTest::keyClick(w->commandLine, Qt::Key_Escape);
     }

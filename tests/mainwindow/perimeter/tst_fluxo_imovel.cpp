@@ -288,9 +288,12 @@ class TstFluxoImovel : public QObject {
   void iniciarDoDialogo();
   void etapas_data();
   void etapas();
+  void pular_data();
+  void pular();
   void outroDesenho();
   void carimboComBloco();
   void confrontantesNaEscalaDoCarimbo();
+  void tabelaNaEscalaDoCarimbo_data();
   void tabelaNaEscalaDoCarimbo();
 };
 
@@ -587,8 +590,8 @@ void TstFluxoImovel::etapas_data() {
       << QStringList{kInicio, kPicar, "Fluxo do imóvel — Confrontantes ✓",
                      "Fluxo do imóvel — Tabela pulada"}
       << "tabela 0 carimbo 1 pick 0"
-      << R"({"feitos":{"confrontante":true,"inserido":true,"tabela":true,"vertices":true},)"
-         R"("fluxo":{"ativo":true,"concluido":false,"etapa":4}})";
+      << R"({"feitos":{"confrontante":true,"inserido":true,"vertices":true},)"
+         R"("fluxo":{"ativo":true,"concluido":false,"etapa":4,"pulados":[3]}})";
   QTest::newRow("redo the neighbours")
       << 2 << "" << false << QStringList{"esperar", "refazer", "esperar", "pausa"}
       << QStringList{kInicio, kPicar, kPicar} << "tabela 0 carimbo 0 pick 1"
@@ -606,8 +609,8 @@ void TstFluxoImovel::etapas_data() {
       << 4 << "" << false << QStringList{"esperar", "fechar", "pular", "pausa"}
       << QStringList{kInicio, "Fluxo do imóvel — Carimbo pulada", "Fluxo do imóvel concluído ✓"}
       << "tabela 0 carimbo 0 pick 0"
-      << R"({"feitos":{"carimbo":true,"confrontante":true,"inserido":true,"tabela":true,)"
-         R"("vertices":true},"fluxo":{"ativo":false,"concluido":true,"etapa":5}})";
+      << R"({"feitos":{"confrontante":true,"inserido":true,"tabela":true,"vertices":true},)"
+         R"("fluxo":{"ativo":false,"concluido":true,"etapa":5,"pulados":[4]}})";
   QTest::newRow("a new start replaces the running one")
       << 2 << "" << false << QStringList{"iniciar:4", "esperar", "pausa"}
       << QStringList{kInicio, kInicio} << "tabela 0 carimbo 1 pick 0"
@@ -699,6 +702,89 @@ void TstFluxoImovel::etapas() {
            aberturas);
   QCOMPARE(estadoDaSessao(c), estado);
   QCOMPARE(w->fluxoBarra->isVisible(), w->fluxoAtivo);
+}
+
+// A skipped step made nothing: its label has no tick (the colours of a step still to do, a
+// tooltip saying why), the session does not count it as done and names it, the smart
+// perimeter's list shows it unticked, and a workflow started again from the session keeps it
+// so. Steps stored as skipped are read with care: only whole steps before the current one.
+void TstFluxoImovel::pular_data() {
+  QTest::addColumn<int>("etapa");
+  QTest::addColumn<QString>("guardado");
+  QTest::addColumn<QStringList>("rotulos");
+  QTest::addColumn<QString>("estado");
+  QTest::addColumn<QString>("resumo");
+  QTest::newRow("Vértices")
+      << 1 << ""
+      << QStringList{"✓ Perímetro", "– Vértices", "3 Confrontantes [b]", "4 Tabela", "5 Carimbo"}
+      << R"({"feitos":{"inserido":true},"fluxo":{"ativo":true,"concluido":false,"etapa":2,)"
+         R"("pulados":[1]}})"
+      << "☐ Vértices  ☐ Confrontante  ☐ Tabela  ☐ Carimbo · fluxo parado em: Confrontantes";
+  QTest::newRow("Confrontantes, none saved")
+      << 2 << ""
+      << QStringList{"✓ Perímetro", "✓ Vértices", "– Confrontantes", "4 Tabela [b]", "5 Carimbo"}
+      << R"({"feitos":{"inserido":true,"vertices":true},"fluxo":{"ativo":true,)"
+         R"("concluido":false,"etapa":3,"pulados":[2]}})"
+      << "✓ Vértices  ☐ Confrontante  ☐ Tabela  ☐ Carimbo · fluxo parado em: Tabela";
+  QTest::newRow("Tabela, after a stored skip and stored junk")
+      << 3 << R"({"ativo":true,"concluido":false,"etapa":3,"pulados":[0,1.5,"2",7,-2,1e300,1,3]})"
+      << QStringList{"✓ Perímetro", "– Vértices", "✓ Confrontantes", "– Tabela", "5 Carimbo [b]"}
+      << R"({"feitos":{"confrontante":true,"inserido":true},"fluxo":{"ativo":true,)"
+         R"("concluido":false,"etapa":4,"pulados":[1,3]}})"
+      << "☐ Vértices  ✓ Confrontante  ☐ Tabela  ☐ Carimbo · fluxo parado em: Carimbo";
+  QTest::newRow("Carimbo completes")
+      << 4 << "" << QStringList()
+      << R"({"feitos":{"confrontante":true,"inserido":true,"tabela":true,"vertices":true},)"
+         R"("fluxo":{"ativo":false,"concluido":true,"etapa":5,"pulados":[4]}})"
+      << "✓ Vértices  ✓ Confrontante  ✓ Tabela  ☐ Carimbo · fluxo concluído";
+}
+
+void TstFluxoImovel::pular() {
+  QFETCH(int, etapa);
+  QFETCH(QString, guardado);
+  QFETCH(QStringList, rotulos);
+  QFETCH(QString, estado);
+  QFETCH(QString, resumo);
+  MrvdTestResponder r;
+  w->applyDarkTheme(false);
+  CadCanvas* c =
+      preparar(*w, etapa > 1, guardado.isEmpty() ? QJsonObject() : objeto(guardado.toUtf8()));
+  if (etapa == 1) WindowTest::onNextDialog(kTituloPontuacao, [](QDialog* d) { d->reject(); });
+  w->fluxoIniciar(anel(), etapa, kId);
+  const int limite = TimeScale::timeout(20000);
+  QTRY_VERIFY_WITH_TIMEOUT(aberta(*w), limite);
+  QTRY_VERIFY_WITH_TIMEOUT(!visivel(kTituloPontuacao), limite);
+  fecharDialogos();
+  clicarBarra(*w, "fluxoPular");
+  const auto rotulosDaBarra = [this] {
+    QStringList out;
+    for (const QString& l : conteudoDaBarra(*w))
+      if (l.startsWith(QStringLiteral("fluxoEtapa"))) out << l.section(QLatin1Char('='), 1);
+    return out;
+  };
+  if (etapa < 4) {
+    QTRY_VERIFY_WITH_TIMEOUT(aberta(*w), limite);
+    fecharDialogos();
+    QCOMPARE(rotulosDaBarra(), rotulos);
+    auto* l = w->fluxoBarra->findChild<QLabel*>(QStringLiteral("fluxoEtapa%1").arg(etapa));
+    QVERIFY(l);
+    QCOMPARE(l->styleSheet(),
+             QStringLiteral("QLabel{background:transparent;color:#7a838a;border-radius:4px;"
+                            "padding:4px 10px;}"));
+    QCOMPARE(l->toolTip(), PS::etapaFluxo(etapa) + ": etapa pulada, nada foi feito nela");
+  } else {
+    QTRY_VERIFY(!w->fluxoAtivo);
+  }
+  QCOMPARE(estadoDaSessao(c), estado);
+  QCOMPARE(PS::piResumo(sessao(c)).section(QLatin1Char('\n'), 1), resumo);
+  if (etapa == 4) return;
+  // Started again from the session at its step, as the smart perimeter resumes it.
+  fecharDialogos();
+  w->fluxoEncerrar(false);
+  w->fluxoIniciar(anel(), etapa + 1, kId);
+  QTRY_VERIFY_WITH_TIMEOUT(aberta(*w), limite);
+  fecharDialogos();
+  QCOMPARE(rotulosDaBarra(), rotulos);
 }
 
 // ---- the workflow keeps to its drawing --------------------------------------------------------
@@ -854,52 +940,150 @@ void TstFluxoImovel::confrontantesNaEscalaDoCarimbo() {
 }
 
 // The vertex table is plotted at 1:1000 (text 2 m) before the stamp's scale is chosen; the
-// stamp placed at 1:5000 rebuilds it at the stamp's scale where it was placed: text 10 m,
-// every width five times, its texts as they were.
+// stamp placed at 1:5000 rebuilds it at the stamp's scale where it is: text 10 m, every width
+// five times, its texts as they were. The workflow knows its table by what it holds: moved
+// with M before the stamp, or in a drawing saved, closed, opened again and continued from the
+// smart perimeter's list, it is rebuilt all the same; edited where it was put, too. A rebuilt
+// table that passes the sheet is said, by how much on each side; one both edited and moved is
+// no longer known as the workflow's, and that is said.
+void TstFluxoImovel::tabelaNaEscalaDoCarimbo_data() {
+  QTest::addColumn<bool>("mover");
+  QTest::addColumn<bool>("reabrir");
+  QTest::addColumn<bool>("fora");
+  QTest::addColumn<bool>("editar");
+  QTest::newRow("where it was placed") << false << false << false << false;
+  QTest::newRow("moved with M") << true << false << false << false;
+  QTest::newRow("moved, saved, reopened and continued") << true << true << false << false;
+  QTest::newRow("grown past the sheet's corner") << false << false << true << false;
+  QTest::newRow("edited where it was put") << false << false << false << true;
+  QTest::newRow("edited and moved") << true << false << false << true;
+}
+
 void TstFluxoImovel::tabelaNaEscalaDoCarimbo() {
+  QFETCH(bool, mover);
+  QFETCH(bool, reabrir);
+  QFETCH(bool, fora);
+  QFETCH(bool, editar);
   MrvdTestResponder r;
   CadCanvas* c = preparar(*w, true);
+  c->snapEnabled = false;
+  c->wideSnap = false;
+  const int limite = TimeScale::timeout(20000);
   w->fluxoIniciar(anel(), 3, kId);
-  QTRY_VERIFY_WITH_TIMEOUT(visivel(kTituloTabela), TimeScale::timeout(20000));
+  QTRY_VERIFY_WITH_TIMEOUT(visivel(kTituloTabela), limite);
   visivel(kTituloTabela)->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
   QTRY_VERIFY(c->toolMode != 0);
   clicarNoDesenho(c, kOrigem + QPointF(100, 40));
-  QTRY_COMPARE_WITH_TIMEOUT(w->fluxoEtapa, 4, TimeScale::timeout(20000));
+  QTRY_COMPARE_WITH_TIMEOUT(w->fluxoEtapa, 4, limite);
   QCOMPARE(int(c->tables.size()), 1);
-  const CadCanvas::TableEntity antes = c->tables[0];
+  CadCanvas::TableEntity antes = c->tables[0];
   QCOMPARE(antes.escala, 1000.0);
   QCOMPARE(antes.textHeight, 2.0);
-  QTRY_VERIFY_WITH_TIMEOUT(visivel(kTituloCarimbo), TimeScale::timeout(20000));
+  QTRY_VERIFY_WITH_TIMEOUT(visivel(kTituloCarimbo), limite);
+  if (mover) {
+    // Moved as the move command does: the table selected, a base point, a target point.
+    if (QDialog* d = visivel(kTituloCarimbo)) d->reject();
+    c->selectedTables = {0};
+    c->basePoint = QPointF(antes.originX, antes.originY);
+    c->moveTargetClick(c->basePoint + QPointF(50, -30));
+    c->selectedTables.clear();
+    QCOMPARE(c->tables[0].originX, antes.originX + 50);
+    QCOMPARE(c->tables[0].originY, antes.originY - 30);
+    antes = c->tables[0];
+  }
+  if (editar) {
+    if (QDialog* d = visivel(kTituloCarimbo)) d->reject();
+    c->updateTable(0, QStringLiteral("TABELA REVISTA"), antes.groups, antes.headers, antes.rows,
+                   antes.footer, antes.textHeight);
+    c->selectedTables.clear();
+    antes = c->tables[0];
+  }
+  if (reabrir) {
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("campo.mrvd"));
+    r.path(arquivo);
+    QVERIFY(w->saveDrawing(c, true));
+    QPointer<CadCanvas> guarda(c);
+    w->subWindowFor(c)->close();
+    QTRY_VERIFY(!guarda);
+    QVERIFY(!w->fluxoAtivo);
+    r.path(arquivo);
+    w->openDrawing();
+    c = w->canvas();
+    QVERIFY(c && c->filePath == arquivo);
+    c->zoomExtents();
+    c->snapEnabled = false;
+    c->wideSnap = false;
+    WindowTest::onNextModal([](QWidget* m) {
+      QTest::mouseClick(m->findChild<QPushButton*>(QStringLiteral("perimetroContinuar")),
+                        Qt::LeftButton);
+    });
+    QVERIFY(!PerimetroTeste::rodar(*w, [](QDialog* d) { d->reject(); }));
+    QVERIFY(w->fluxoAtivo);
+    QCOMPARE(w->fluxoEtapa, 4);
+    QCOMPARE(int(c->tables.size()), 1);
+    QCOMPARE(c->tables[0].originX, antes.originX);
+    QCOMPARE(c->tables[0].escala, 1000.0);
+  } else if (mover || editar) {
+    clicarBarra(*w, "fluxoRefazer");
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(visivel(kTituloCarimbo), limite);
   QDialog* s = visivel(kTituloCarimbo);
+  s->findChild<QComboBox*>(QStringLiteral("carimboFolha"))->setCurrentIndex(1);  // A2
   s->findChild<QComboBox*>(QStringLiteral("carimboEscala"))->setEditText(QStringLiteral("1:5000"));
   QTest::mouseClick(s->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
                     Qt::LeftButton);
   QTRY_VERIFY(c->toolMode != 0);
+  // The A2 sheet at 1:5000 is 2970 × 2100 m. Past the sheet, its centre is put so that the
+  // table's corner stands 20 m left of the sheet and 30 m above it.
+  const QPointF centro = fora ? QPointF(antes.originX + 20 + 1485, antes.originY - 30 - 1050)
+                              : kOrigem + QPointF(30, -600);
+  const QPointF clicado = c->toWorld(c->toScreen(centro).toPoint());
   const int linhas = WindowTest::history(*w).size();
-  clicarNoDesenho(c, kOrigem + QPointF(30, -600));
-  QTRY_VERIFY_WITH_TIMEOUT(!w->fluxoAtivo, TimeScale::timeout(20000));
+  clicarNoDesenho(c, centro);
+  QTRY_VERIFY_WITH_TIMEOUT(!w->fluxoAtivo, limite);
+  QCOMPARE(c->property("mrvdFolhaCarimbo").toRectF(),
+           QRectF(clicado - QPointF(1485, 1050), QSizeF(2970, 2100)));
   QCOMPARE(int(c->tables.size()), 1);
   const CadCanvas::TableEntity& t = c->tables[0];
   QCOMPARE(t.originX, antes.originX);
   QCOMPARE(t.originY, antes.originY);
-  QCOMPARE(t.escala, 5000.0);
-  QCOMPARE(t.textHeight, 10.0);
-  QCOMPARE(t.rowHeight, 13.5);
   QCOMPARE(t.layer, antes.layer);
   QCOMPARE(t.title, antes.title);
   QCOMPARE(t.groups, antes.groups);
   QCOMPARE(t.headers, antes.headers);
   QCOMPARE(t.rows, antes.rows);
   QCOMPARE(t.footer, antes.footer);
+  const QStringList feitas = linhasFluxo(*w, linhas).filter(QStringLiteral("tabela"));
+  if (editar && mover) {
+    QCOMPARE(t.escala, 1000.0);
+    QCOMPARE(t.textHeight, 2.0);
+    QCOMPARE(feitas, QStringList{"Fluxo do imóvel — a tabela de vértices do fluxo não está mais no "
+                                 "desenho como foi feita (apagada, ou editada e movida): não foi "
+                                 "refeita na escala 1:5000 do carimbo"});
+    return;
+  }
+  QCOMPARE(t.escala, 5000.0);
+  QCOMPARE(t.textHeight, 10.0);
+  QCOMPARE(t.rowHeight, 13.5);
   QCOMPARE(t.columnWidths.size(), antes.columnWidths.size());
   for (qsizetype i = 0; i < t.columnWidths.size(); ++i)
     QVERIFY(std::abs(t.columnWidths[i] - 5 * antes.columnWidths[i]) < 1e-9);
   QVERIFY(std::abs(t.footerLabelWidth - 5 * antes.footerLabelWidth) < 1e-9);
   QVERIFY(std::abs(t.footerValueWidth - 5 * antes.footerValueWidth) < 1e-9);
-  QVERIFY(linhasFluxo(*w, linhas)
-              .contains(QStringLiteral(
-                  "Fluxo do imóvel — tabela de vértices na escala 1:5000 do carimbo, texto "
-                  "10,0")));
+  QStringList esperadas{
+      "Fluxo do imóvel — tabela de vértices na escala 1:5000 do carimbo, texto 10,0"};
+  if (fora) {
+    // Measured from where the click put the sheet's centre (the pixel it fell on).
+    const auto m = [](double v) {
+      return QString::number(v, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+    };
+    esperadas << "Fluxo do imóvel — a tabela de vértices na escala 1:5000 passa da folha do "
+                 "carimbo (" +
+                     m(20 + clicado.x() - centro.x()) + " m à esquerda e " +
+                     m(30 - (clicado.y() - centro.y())) + " m acima): mova-a para dentro da folha";
+  }
+  QCOMPARE(feitas, esperadas);
 }
 
 QTEST_MAIN(TstFluxoImovel)

@@ -182,6 +182,8 @@ class TstPerimetroComando : public QObject {
   void fusoPerguntado();
   void sessaoSemFuso_data();
   void sessaoSemFuso();
+  void desenhoCheioDeOutroFuso_data();
+  void desenhoCheioDeOutroFuso();
   void semCodigo_data();
   void semCodigo();
   void nadaRemovido();
@@ -811,6 +813,10 @@ void TstPerimetroComando::arquivos() {
   QCOMPARE(rodar(*w, [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }), dialogo);
   QCOMPARE(r.pending(), 0);
   QCOMPARE(perguntouFuso, arquivo.endsWith("semfuso.csv"));
+  // A cancelled import says so, as Importar Pontos does.
+  if (arquivo.endsWith("semfuso.csv"))
+    QCOMPARE(WindowTest::history(*w).last(),
+             QStringLiteral("Perímetro Inteligente — cancelado; nenhum ponto importado."));
   if (!caixa.isEmpty()) {
     const MrvdTestResponder::Call& ultima = r.calls().last();
     QCOMPARE((ultima.icon == QMessageBox::Critical ? QStringLiteral("critical|")
@@ -958,6 +964,138 @@ void TstPerimetroComando::fusoPerguntado() {
   QCOMPARE(longitudes, lonEsperadas);
   QCOMPARE(latitudes, latEsperadas);
   QCOMPARE(longitudes.value(0), QStringLiteral("45°11'06.257\"W"));
+}
+
+// A fence surveyed in 22S (48°18' W, its file says so, or a session stored in that zone) into
+// a drawing that holds a survey in 23S: the points come into the drawing's zone, converted
+// (cs2cs from EPSG 31982 to 31983, to the millimetre), before anything is built from them, so
+// the perimeter inserted lies on them too; the drawing keeps its zone and its points. In a
+// drawing in 24S they lie too far, and nothing starts: the refusal names both zones.
+void TstPerimetroComando::desenhoCheioDeOutroFuso_data() {
+  QTest::addColumn<int>("desenho");
+  QTest::addColumn<bool>("sessao");
+  QTest::addColumn<QString>("linha");
+  const QString convertidos = QStringLiteral(
+      "Perímetro Inteligente — 5 ponto(s) lidos em SIRGAS 2000 / UTM 22S e convertidos para UTM "
+      "23S, o fuso do desenho.");
+  QTest::newRow("arquivo em 22S, desenho em 23S") << 23 << false << convertidos;
+  QTest::newRow("sessão em 22S, desenho em 23S") << 23 << true << convertidos;
+  QTest::newRow("arquivo em 22S, desenho em 24S")
+      << 24 << false
+      << "Perímetro Inteligente — Os dados estão no fuso UTM 22S, fora do fuso 24S do desenho: "
+         "nada foi importado.";
+}
+
+void TstPerimetroComando::desenhoCheioDeOutroFuso() {
+  QFETCH(int, desenho);
+  QFETCH(bool, sessao);
+  QFETCH(QString, linha);
+  CadCanvas* c = w->canvas();
+  w->setDrawingUtmZone(desenho);
+  CadCanvas::SurveyPoint estr;
+  estr.name = QStringLiteral("estr1");
+  estr.x = 479900;
+  estr.y = 8120792.809;
+  estr.layer = QStringLiteral("Levantamento");
+  c->addSurveyPoints({estr});
+  const QList<QPointF> cantos{{787501.782, 8124084.837},
+                              {787621.782, 8124084.837},
+                              {787621.782, 8123914.837},
+                              {787501.782, 8123914.837}};
+  MrvdTestResponder r;
+  if (sessao) {
+    QJsonArray pontos;
+    for (int i = 0; i <= 4; ++i)
+      pontos.append(QJsonObject{{"nome", QStringLiteral("cerca%1").arg(i + 1)},
+                                {"e", cantos[i % 4].x()},
+                                {"n", cantos[i % 4].y()},
+                                {"z", 700}});
+    PS::piGravarSessao(
+        c,
+        QJsonObject{{"id", "s22"}, {"arquivo", "cerca22.csv"}, {"fuso", 22}, {"pontos", pontos}});
+    WindowTest::onNextModal([](QWidget* m) { clicar(m, "perimetroContinuar"); });
+  } else {
+    QByteArray conteudo = "Nome,E,N,Z,Sistema\n";
+    for (int i = 0; i <= 4; ++i)
+      conteudo += QStringLiteral("cerca%1,%2,%3,700,SIRGAS 2000 / UTM zone 22S\n")
+                      .arg(i + 1)
+                      .arg(cantos[i % 4].x(), 0, 'f', 3)
+                      .arg(cantos[i % 4].y(), 0, 'f', 3)
+                      .toUtf8();
+    r.path(escrito(pasta, "cerca22.csv", conteudo));
+  }
+  if (desenho == 24) r.button(QMessageBox::Ok);
+  // The fence's middle in 23S, by cs2cs.
+  const QPointF meio(148481.8865, 8123022.6286);
+  const int antes = int(WindowTest::history(*w).size());
+  const bool aberto = rodar(*w, [&](QDialog* d) {
+    clicarNoMapa(minimapa(d), meio);
+    d->accept();
+  });
+  QCOMPARE(aberto, desenho == 23);
+  const QStringList novas = WindowTest::newLines(*w, antes);
+  QVERIFY2(novas.contains(linha), qPrintable(novas.join('\n')));
+  if (desenho == 24) {
+    QCOMPARE(r.calls().last().text, linha.mid(linha.indexOf("Os dados")));
+    QCOMPARE(c->surveyPoints.size(), std::size_t(1));
+  }
+
+  const QString salvo = pasta.filePath(QStringLiteral("cheio.mrvd"));
+  QVERIFY(c->saveToFile(salvo));
+  const RunTool::Result py = RunTool::python(
+      "import json,sys\n"
+      "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
+      "print(d.get('fusoUtm'))\n"
+      "for p in d['points']: print('P', p['name'], '%.4f %.4f' % (p['x'], p['y']))\n"
+      "for l in d.get('polylines',[]):\n"
+      "  if l['layer'] == 'Perímetro':\n"
+      "    xy = [(q['x'],q['y']) if isinstance(q,dict) else (q[0],q[1]) for q in l['points']]\n"
+      "    print('L', ' '.join('%.4f,%.4f' % c for c in xy))\n",
+      {salvo});
+  QCOMPARE(py.exitCode, 0);
+  QStringList lidas = QString::fromUtf8(py.out).trimmed().split('\n');
+  QCOMPARE(lidas.takeFirst(), QString::number(desenho));
+  QCOMPARE(lidas.value(0), QStringLiteral("P estr1 479900.0000 8120792.8090"));
+  if (desenho == 24) {
+    QCOMPARE(lidas.size(), 1);
+    return;
+  }
+  QByteArray entrada;
+  for (const QPointF& p : cantos)
+    entrada += QByteArray::number(p.x(), 'f', 3) + ' ' + QByteArray::number(p.y(), 'f', 3) + '\n';
+  const RunTool::Result cs =
+      RunTool::run(QStringLiteral("cs2cs"), {"-f", "%.4f", "EPSG:31982", "EPSG:31983"}, entrada);
+  QCOMPARE(cs.exitCode, 0);
+  QList<QPointF> esperados;
+  for (const QString& l : QString::fromUtf8(cs.out).split('\n', Qt::SkipEmptyParts)) {
+    const QStringList f = l.simplified().split(' ');
+    esperados << QPointF(f[0].toDouble(), f[1].toDouble());
+  }
+  QCOMPARE(esperados.size(), 4);
+  const auto perto = [](const QPointF& a, const QPointF& b) {
+    return std::abs(a.x() - b.x()) < 1e-3 && std::abs(a.y() - b.y()) < 1e-3;
+  };
+  int pontos = 0, vertices = 0;
+  for (const QString& l : lidas.mid(1)) {
+    const QStringList f = l.split(' ');
+    if (f[0] == "P") {
+      const QPointF p(f[2].toDouble(), f[3].toDouble());
+      const int i = f[1].mid(5).toInt() - 1;
+      QVERIFY2(perto(p, esperados[i % 4]), qPrintable(l));
+      ++pontos;
+    } else {
+      for (const QString& v : f.mid(1)) {
+        const QPointF p(v.section(',', 0, 0).toDouble(), v.section(',', 1, 1).toDouble());
+        QVERIFY2(std::any_of(esperados.begin(), esperados.end(),
+                             [&](const QPointF& e) { return perto(p, e); }),
+                 qPrintable(v));
+        ++vertices;
+      }
+    }
+  }
+  QCOMPARE(pontos, 5);
+  QCOMPARE(vertices, 5);  // the closed ring
+  QCOMPARE(ultimaSessaoDe(c, "fuso"), QStringLiteral("23"));
 }
 
 // ---- points without a code ----------------------------------------------------------------

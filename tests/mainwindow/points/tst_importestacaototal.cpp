@@ -1,10 +1,13 @@
 // Importar Estação Total on the real main window: the raw file answered by the responder,
 // the dialog driven once it shows, the drawing saved and read back by Python's json and
 // compared with the simulator's true coordinates.
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -99,8 +102,15 @@ class TstImportEstacaoTotal : public QObject {
     MrvdTestResponder resp;
     resp.path(dir.filePath("campo.m21"));
     bool respondido = false;
+    QString marcaFuso, aConfirmar, resumo, botao;
+    bool antesDeConfirmar = true;
     WindowTest::onNextModal([&](QWidget* m) {
       respondido = true;
+      // The last zone used (23S) is only offered to a drawing without one: marked, and the
+      // import waits for the box.
+      auto* importar = m->findChild<QPushButton*>("ipImportar");
+      if (auto* l = m->findChild<QLabel*>("utmZoneMark"); l && l->isVisibleTo(m))
+        marcaFuso = l->text();
       if (!local) {
         for (const QString n : {"E1", "E0"}) {
           const QJsonArray a = pts[n].toArray();
@@ -109,13 +119,19 @@ class TstImportEstacaoTotal : public QObject {
           digitar(m, "et_" + n + "_Cota", a[2].toDouble());
         }
         m->findChild<QCheckBox*>("etReduzir")->setChecked(false);
+        antesDeConfirmar = importar->isEnabled();
+        aConfirmar = m->findChild<QLabel*>("etResumo")->text();
+        if (auto* confirma = m->findChild<QCheckBox*>("utmZoneConfirm"))
+          QTest::mouseClick(confirma, Qt::LeftButton, {}, QPoint(6, confirma->height() / 2));
       } else {
         QTest::mouseClick(m->findChild<QCheckBox*>("etSistemaLocal"), Qt::LeftButton);
       }
       if (!porCodigo) QTest::mouseClick(m->findChild<QCheckBox*>("etPorCodigo"), Qt::LeftButton);
       if (ligar) QTest::mouseClick(m->findChild<QCheckBox*>("etLigar"), Qt::LeftButton);
       if (!sigma) QTest::mouseClick(m->findChild<QCheckBox*>("etSigma"), Qt::LeftButton);
-      QTest::mouseClick(m->findChild<QPushButton*>("ipImportar"), Qt::LeftButton);
+      resumo = m->findChild<QLabel*>("etResumo")->text();
+      botao = importar->text();
+      QTest::mouseClick(importar, Qt::LeftButton);
     });
     const int antes = WindowTest::history(*w).size();
     CadCanvas* c = w->canvas();
@@ -126,6 +142,21 @@ class TstImportEstacaoTotal : public QObject {
     QVERIFY(entrada);
     entrada->trigger();
     QVERIFY(respondido);
+    QCOMPARE(marcaFuso, QStringLiteral("UTM 23S — o último usado, não lido do desenho: confira"));
+    if (!local) {
+      QVERIFY(!antesDeConfirmar);
+      QCOMPARE(aConfirmar, QStringLiteral("<span style='color:#b06a00'>Confirme o fuso para "
+                                          "importar: UTM 23S — o último usado, não lido do "
+                                          "desenho: confira</span>"));
+    }
+    // The summary counts what the button imports, which is what the drawing gets: the six
+    // radiations, the stations computed and the known points typed (E1 and E0; in a local
+    // system E1 at 10.000 / 10.000).
+    QCOMPARE(resumo, QStringLiteral("Pronto para importar <b>13 pontos</b> (6 irradiado(s) + %1 "
+                                    "estação(ões) calculada(s) + %2 conhecido(s) digitado(s))")
+                         .arg(local ? 6 : 5)
+                         .arg(local ? 1 : 2));
+    QCOMPARE(botao, QStringLiteral("Importar 13 pontos"));
 
     const QString cerca =
         porCodigo ? QStringLiteral("Pontos - CERCA") : QStringLiteral("Pontos_Estacao_Total");
@@ -214,7 +245,7 @@ class TstImportEstacaoTotal : public QObject {
     QCOMPARE(nomes.mid(0, esperadosNomes.size()), esperadosNomes);
     nomes.sort();
     QCOMPARE(nomes, QStringList({"E0", "E1", "E2", "E3", "E4", "E5", "E6", "R1", "R2", "R3", "R4",
-                                 "R5", "R6"}));
+                                 "R5", "R6"}));  // 13, as the button said
     if (ligar) {
       // Codes "CERCA" and " CERCA " form one line through R1..R6 in order.
       QStringList via;
@@ -248,6 +279,156 @@ class TstImportEstacaoTotal : public QObject {
       return o;
     };
     QCOMPARE(semCamadas(desfeito), semCamadas(antesDoImport));
+  }
+
+  // A traverse 50 km west of the usual plan (47°27' W) computed in 23S into a drawing that
+  // holds its back-sight E0 in the drawing's own zone (cs2cs's position of it): the card takes
+  // E0 from the drawing, E1 is typed in 23S. In 22S the points are converted into the
+  // drawing's zone (cs2cs from EPSG 31983 to 31982, to the millimetre), the drawing keeps its
+  // zone and its E0, which the counts leave out; 24S lies too far for them, and the import is
+  // refused with both zones named.
+  void outroFuso_data() {
+    QTest::addColumn<int>("desenho");
+    QTest::addColumn<bool>("e0Digitado");  // E0's card typed in 23S instead of the drawing's
+    QTest::addColumn<QString>("resumo");
+    QTest::addColumn<QString>("botao");
+    QTest::addColumn<QStringList>("historia");
+    const QString resumo22 =
+        "Pronto para importar <b>12 pontos</b> (6 irradiado(s) + 5 estação(ões) calculada(s) + "
+        "1 conhecido(s) digitado(s)) — calculados em UTM 23S e convertidos para UTM 22S, o fuso "
+        "do desenho";
+    const QStringList historia22{
+        "Importar Estação Total: 6 ponto(s) irradiado(s) + 5 estação(ões) calculada(s) — SIRGAS "
+        "2000 / UTM 22S; camadas Estações, Pontos - CERCA, com sigma",
+        "Importar Estação Total — 12 ponto(s) lidos em SIRGAS 2000 / UTM 23S e convertidos para "
+        "UTM 22S, o fuso do desenho."};
+    QTest::newRow("desenho 22S") << 22 << false << resumo22 << "Importar 12 pontos" << historia22;
+    // E0 typed as well: the drawing holds an E0, which the import leaves, so the counts too.
+    QTest::newRow("desenho 22S, E0 digitado")
+        << 22 << true << resumo22 << "Importar 12 pontos" << historia22;
+    QTest::newRow("desenho 24S")
+        << 24 << false
+        << "<span style='color:#b3261e'>Os dados estão no fuso UTM 23S, fora do fuso 24S do "
+           "desenho: nada foi importado.</span>"
+        << "Importar" << QStringList{"Importar Estação Total — cancelado; nenhum ponto importado."};
+  }
+
+  void outroFuso() {
+    QFETCH(int, desenho);
+    QFETCH(bool, e0Digitado);
+    QFETCH(QString, resumo);
+    QFETCH(QString, botao);
+    QFETCH(QStringList, historia);
+    WindowTest::settings().setValue(QStringLiteral("Fuso/ultimo"), desenho);
+    auto w = WindowTest::makeWindow();
+    QVERIFY(w);
+    CadCanvas* c = w->canvas();
+    w->setDrawingUtmZone(desenho);
+    QJsonObject plano = TopconSim::poligonal(false);
+    QJsonObject pts = plano["points"].toObject();
+    for (const QString& n : pts.keys()) {
+      QJsonArray a = pts[n].toArray();
+      a[0] = a[0].toDouble() - 50000;
+      pts[n] = a;
+    }
+    plano["points"] = pts;
+    const QJsonArray e0 = pts["E0"].toArray();
+    const RunTool::Result noDesenho = RunTool::run(
+        "cs2cs", {"-f", "%.6f", "EPSG:31983", QStringLiteral("EPSG:%1").arg(31960 + desenho)},
+        QByteArray::number(e0[0].toDouble(), 'f', 6) + ' ' +
+            QByteArray::number(e0[1].toDouble(), 'f', 6) + '\n');
+    const QStringList e0Desenho = QString::fromUtf8(noDesenho.out).simplified().split(' ');
+    QVERIFY(e0Desenho.size() >= 2);
+    CadCanvas::SurveyPoint antigo;
+    antigo.name = QStringLiteral("E0");
+    antigo.x = e0Desenho[0].toDouble();
+    antigo.y = e0Desenho[1].toDouble();
+    antigo.elevation = e0[2].toDouble();
+    antigo.layer = QStringLiteral("Levantamento");
+    c->addSurveyPoints({antigo});
+    QVERIFY(!TopconSim::simular(dir.path(), plano, "oeste.m21").isEmpty());
+    MrvdTestResponder resp;
+    resp.path(dir.filePath("oeste.m21"));
+    QString visto, rotulo;
+    WindowTest::onNextModal([&](QWidget* m) {
+      auto* combo = m->findChild<QComboBox*>("etFuso");
+      QCOMPARE(combo->currentData().toInt(), desenho);  // the drawing's zone, as read
+      combo->setCurrentIndex(combo->findData(23));
+      QStringList digitados{"E1"};
+      if (e0Digitado) {
+        QTest::mouseClick(m->findChild<QAbstractButton*>("etOrigem_E0_1"), Qt::LeftButton);
+        digitados << "E0";
+      }
+      for (const QString& n : digitados) {
+        const QJsonArray a = pts[n].toArray();
+        digitar(m, "et_" + n + "_Este", a[0].toDouble());
+        digitar(m, "et_" + n + "_Norte", a[1].toDouble());
+        digitar(m, "et_" + n + "_Cota", a[2].toDouble());
+      }
+      m->findChild<QCheckBox*>("etReduzir")->setChecked(false);
+      visto = m->findChild<QLabel*>("etResumo")->text();
+      auto* importar = m->findChild<QPushButton*>("ipImportar");
+      rotulo = importar->text();
+      if (importar->isEnabled())
+        QTest::mouseClick(importar, Qt::LeftButton);
+      else
+        QTest::keyClick(m, Qt::Key_Escape);
+    });
+    const int antes = WindowTest::history(*w).size();
+    w->importEstacaoTotal();
+    QCOMPARE(visto, resumo);
+    QCOMPARE(rotulo, botao);
+    QStringList novas = WindowTest::newLines(*w, antes);
+    if (novas.size() == 3 && novas[2].contains("aviso(s) na conferência")) novas.removeLast();
+    QCOMPARE(novas, historia);
+
+    const QString salvo = dir.filePath(QStringLiteral("oeste.mrvd"));
+    QVERIFY(c->saveToFile(salvo));
+    const RunTool::Result py = RunTool::python(QString::fromLatin1(kLeitor), {salvo});
+    QCOMPARE(py.exitCode, 0);
+    QStringList nomes;
+    QHash<QString, QPointF> lidos;
+    for (const QString& l : QString::fromUtf8(py.out).trimmed().split('\n')) {
+      const QStringList f = l.split(' ');
+      if (f[0] == "P") {
+        nomes << f[1];
+        lidos.insert(nomes.size() == 1 ? QStringLiteral("E0 antigo") : f[1],
+                     QPointF(f[2].toDouble(), f[3].toDouble()));
+      } else if (f[0] == "Z") {
+        QCOMPARE(l, QStringLiteral("Z %1").arg(desenho));
+      }
+    }
+    QVERIFY(std::abs(lidos.value("E0 antigo").x() - antigo.x) < 1e-6 &&
+            std::abs(lidos.value("E0 antigo").y() - antigo.y) < 1e-6);
+    if (historia.size() == 1) {
+      QCOMPARE(nomes, QStringList{"E0"});
+      return;
+    }
+    QCOMPARE(nomes.size(), 13);  // E0 of the drawing and the 12 the button counted
+    QByteArray entrada;
+    QStringList ordem;
+    for (const QString& n : pts.keys()) {
+      if (n == "E0") continue;
+      const QJsonArray a = pts[n].toArray();
+      entrada += QByteArray::number(a[0].toDouble(), 'f', 4) + ' ' +
+                 QByteArray::number(a[1].toDouble(), 'f', 4) + '\n';
+      ordem << n;
+    }
+    const RunTool::Result cs =
+        RunTool::run("cs2cs", {"-f", "%.4f", "EPSG:31983", "EPSG:31982"}, entrada);
+    QCOMPARE(cs.exitCode, 0);
+    const QStringList linhas = QString::fromUtf8(cs.out).trimmed().split('\n');
+    QCOMPARE(linhas.size(), ordem.size());
+    double pior = 0;
+    for (int i = 0; i < ordem.size(); ++i) {
+      const QStringList en = linhas[i].simplified().split(' ');
+      QVERIFY2(lidos.contains(ordem[i]), qPrintable(ordem[i]));
+      const QPointF p = lidos.value(ordem[i]);
+      pior =
+          std::max({pior, std::abs(p.x() - en[0].toDouble()), std::abs(p.y() - en[1].toDouble())});
+    }
+    QVERIFY2(pior < 1e-3, qPrintable(QString::number(pior)));
+    qInfo("maior diferença para o cs2cs: %.6f m", pior);
   }
 
   void recusas_data() {

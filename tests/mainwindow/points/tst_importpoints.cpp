@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "base/MrvdTestResponder.h"
+#include "mainwindow/UtmZone.h"
 #include "mainwindow/commands/LayerComboBox.h"
 #include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
@@ -242,6 +243,133 @@ class TstImportPoints : public QObject {
       QVERIFY2(conferencia.contains(shown), qPrintable(shown + " in " + conferencia));
     }
     QCOMPARE(int(w->canvas()->surveyPoints.size()), 0);
+  }
+
+  // Points of another zone into a drawing that holds a survey: the drawing keeps its zone and
+  // its points, and the new ones are converted into it (cs2cs from the file's EPSG code to the
+  // drawing's, to the millimetre), the history saying so; points that fall outside the
+  // drawing's strip are refused with both zones named. An empty drawing takes the file's zone.
+  void outroFuso_data() {
+    QTest::addColumn<bool>("cheio");  // the drawing holds a survey in 23S
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<int>("escolhido");  // the zone picked in the dialog, 0: as read
+    QTest::addColumn<QString>("marca");  // the check list's line about the drawing's zone
+    QTest::addColumn<int>("fuso");       // the saved drawing's "fusoUtm"
+    QTest::addColumn<QStringList>("historia");
+    // RTK output whose CS column names zone 22S, at 48°18' and 48°15' W.
+    const QByteArray rtk =
+        "Name,Easting,Northing,Elevation,CS\n"
+        "m1,787561.782,8123999.837,812.4,SIRGAS 2000 / UTM zone 22S\n"
+        "m2,792874.877,8122818.586,815.0,SIRGAS 2000 / UTM zone 22S\n";
+    const QByteArray semFuso =
+        "Nome;Este;Norte;Cota\nm1;787561,782;8123999,837;812,4\n"
+        "m2;792874,877;8122818,586;815\n";
+    const QString convertidos = QStringLiteral(
+        "<span style='color:#d08a10'>! <b>O desenho está em UTM 23S:</b> os pontos em UTM 22S "
+        "serão convertidos para o fuso do desenho</span>");
+    const QStringList importados{
+        "Importar Pontos: 2 ponto(s), SIRGAS 2000 / UTM 23S, camada Pontos_Importados",
+        "Importar Pontos — 2 ponto(s) lidos em SIRGAS 2000 / UTM 22S e convertidos para UTM "
+        "23S, o fuso do desenho.",
+        "Importar Pontos — tamanho do ponto/texto ajustado automaticamente pela extensão da "
+        "área; use Formatar > Estilo do Ponto para mudar."};
+    QTest::newRow("desenho 23S cheio, arquivo diz 22S")
+        << true << rtk << 0 << convertidos << 23 << importados;
+    QTest::newRow("desenho 23S cheio, 22S escolhido")
+        << true << semFuso << 22 << convertidos << 23 << importados;
+    // At 51°12' W the points lie in the middle of zone 22, far outside 23S.
+    QTest::newRow("desenho 23S cheio, pontos longe do fuso 23")
+        << true << QByteArray("Nome,Este,Norte,Sistema\nm1,478700.059,8131496.602,UTM 22S\n") << 0
+        << "<span style='color:#b3261e'>✗ <b>Os dados estão no fuso UTM 22S, fora do fuso 23S "
+           "do desenho: nada foi importado.</b></span>"
+        << 23 << QStringList{"Importar Pontos — cancelado; nenhum ponto importado."};
+    QTest::newRow("desenho 23S vazio, arquivo diz 22S")
+        << false << rtk << 0 << "" << 22
+        << QStringList{QString(importados[0]).replace("23S", "22S"), importados[2]};
+  }
+
+  void outroFuso() {
+    QFETCH(bool, cheio);
+    QFETCH(QByteArray, arquivo);
+    QFETCH(int, escolhido);
+    QFETCH(QString, marca);
+    QFETCH(int, fuso);
+    QFETCH(QStringList, historia);
+    WindowTest::settings().setValue(QStringLiteral("Fuso/ultimo"), 22);
+    auto w = WindowTest::makeWindow();
+    QVERIFY(w);
+    CadCanvas* c = w->canvas();
+    w->setDrawingUtmZone(23);
+    if (cheio) {
+      CadCanvas::SurveyPoint estr;
+      estr.name = QStringLiteral("estr1");
+      estr.x = 479900;
+      estr.y = 8120792.809;
+      estr.layer = QStringLiteral("Levantamento");
+      c->addSurveyPoints({estr});
+    }
+    const QString caminho = dir.filePath(QStringLiteral("outro_fuso.csv"));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(arquivo);
+    f.close();
+    QString linhaDoFuso, lido;
+    bool habilitado = false;
+    WindowTest::onNextModal([&](QWidget* m) {
+      auto* combo = m->findChild<QComboBox*>("ipFuso");
+      if (escolhido) combo->setCurrentIndex(combo->findData(escolhido));
+      lido = combo->currentText();
+      for (const QString& l : m->findChild<QLabel*>("ipConferencia")->text().split("<br>"))
+        if (l.contains(QStringLiteral("desenho"))) linhaDoFuso = l;
+      auto* importar = m->findChild<QPushButton*>("ipImportar");
+      habilitado = importar->isEnabled();
+      if (habilitado)
+        QTest::mouseClick(importar, Qt::LeftButton);
+      else
+        QTest::keyClick(m, Qt::Key_Escape);
+    });
+    MrvdTestResponder resp;
+    resp.path(caminho);
+    const int antes = WindowTest::history(*w).size();
+    w->importPoints();
+    QCOMPARE(lido, utmZoneLabel(22));
+    QCOMPARE(linhaDoFuso, marca);
+    QCOMPARE(habilitado, historia.size() > 1);
+    QCOMPARE(WindowTest::newLines(*w, antes), historia);
+
+    const QString salvo = dir.filePath(QStringLiteral("outro_fuso.mrvd"));
+    QVERIFY(c->saveToFile(salvo));
+    const RunTool::Result py = RunTool::python(
+        "import json,sys\n"
+        "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
+        "print(d.get('fusoUtm'))\n"
+        "for p in d['points']: print(p['name'], '%.4f %.4f' % (p['x'], p['y']))\n",
+        {salvo});
+    QCOMPARE(py.exitCode, 0);
+    QStringList lidos = QString::fromUtf8(py.out).trimmed().split('\n');
+    QCOMPARE(lidos.takeFirst(), QString::number(fuso));
+    // What the drawing held stays where it was: estr1 reads 45°11'19,786" W in its 23S.
+    QStringList esperados;
+    if (cheio) esperados << "estr1 479900.0000 8120792.8090";
+    if (historia.size() > 1) {
+      const QByteArray entrada = "787561.782 8123999.837\n792874.877 8122818.586\n";
+      const RunTool::Result cs = RunTool::run(
+          "cs2cs", {"-f", "%.4f", "EPSG:31982", QStringLiteral("EPSG:%1").arg(31960 + fuso)},
+          entrada);
+      QCOMPARE(cs.exitCode, 0);
+      const QStringList en = QString::fromUtf8(cs.out).simplified().split(' ');
+      QCOMPARE(en.size(), 6);
+      esperados << "m1 " + en[0] + " " + en[1] << "m2 " + en[3] + " " + en[4];
+    }
+    QCOMPARE(lidos.size(), esperados.size());
+    for (int i = 0; i < esperados.size(); ++i) {
+      const QStringList a = lidos[i].split(' '), b = esperados[i].split(' ');
+      QCOMPARE(a.value(0), b.value(0));
+      // To the millimetre.
+      QVERIFY2(std::abs(a.value(1).toDouble() - b.value(1).toDouble()) < 1e-3 &&
+                   std::abs(a.value(2).toDouble() - b.value(2).toDouble()) < 1e-3,
+               qPrintable(lidos[i] + " × cs2cs " + esperados[i]));
+    }
   }
 
   // The toolbar button runs the same command: its file dialog asks with the command's title.

@@ -197,6 +197,7 @@ class TstSigefImport : public QObject {
   void memorialWaitGivesUp_data();
   void memorialWaitGivesUp();
   void spreadsheetRoundTrip();
+  void filledDrawingKeepsItsZone();
 };
 
 void TstSigefImport::initTestCase() {
@@ -994,6 +995,64 @@ void TstSigefImport::spreadsheetRoundTrip() {
   const QJsonObject cmp = QJsonDocument::fromJson(py.out).object();
   QCOMPARE(cmp["linhas"].toInt(), 8);
   QCOMPARE(cmp["erros"].toArray(), QJsonArray());
+}
+
+// A parcel at 48°18' W (zone 22 by its longitude) imported into a drawing that holds a
+// survey in 23S: no zone is asked, the drawing keeps its zone and its point, and the
+// vertices are cs2cs's positions in 23S. Before, the parcel's zone was offered and, taken,
+// relabelled the survey.
+void TstSigefImport::filledDrawingKeepsItsZone() {
+  QTemporaryDir tmp;
+  const QJsonObject parcel =
+      SigefParcelFixture::make(tmp.path(), {"--vertices", "5", "--lon", "-48.3"});
+  QVERIFY(!parcel.isEmpty());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  w->setDrawingUtmZone(23);
+  CadCanvas::SurveyPoint estr;
+  estr.name = QStringLiteral("estr1");
+  estr.x = 479900;
+  estr.y = 8120792.809;
+  c->addSurveyPoints({estr});
+  // Any zone question is recorded: none should come.
+  QString asked;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* d = qobject_cast<QDialog*>(top);
+      if (!d || !d->isVisible() || !d->findChild<QComboBox*>(QStringLiteral("utmZonePicker")))
+        continue;
+      // Answered as a user reading the parcel's longitude would: 22S.
+      asked = d->windowTitle();
+      auto* combo = d->findChild<QComboBox*>(QStringLiteral("utmZonePicker"));
+      combo->setCurrentIndex(combo->findData(22));
+      d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    }
+  });
+  watch.start();
+  const Run run = importInteractive(*w, "sigefVertices", tmp.filePath("Vertices.csv"));
+  watch.stop();
+  QCOMPARE(run.preselectedZone, 0);
+  QCOMPARE(c->fusoUtm, 23);
+  QCOMPARE(int(c->surveyPoints.size()), 6);
+  QCOMPARE(c->surveyPoint(0).x, 479900.0);
+  QCOMPARE(c->surveyPoint(0).y, 8120792.809);
+  const std::vector<QPointF> oracle =
+      SigefParcelFixture::cs2cs(SigefParcelFixture::lonLatOf(parcel), 23);
+  QCOMPARE(int(oracle.size()), 5);
+  for (int i = 0; i < 5; ++i) {
+    const CadCanvas::SurveyPoint p = c->surveyPoint(i + 1);
+    QVERIFY2(std::hypot(p.x - oracle[i].x(), p.y - oracle[i].y()) < 0.001,
+             qPrintable(QStringLiteral("%1 %2 × cs2cs %3 %4")
+                            .arg(p.x, 0, 'f', 4)
+                            .arg(p.y, 0, 'f', 4)
+                            .arg(oracle[i].x(), 0, 'f', 4)
+                            .arg(oracle[i].y(), 0, 'f', 4)));
+  }
+  // And no question came: a filled drawing's zone is not the user's to change here.
+  QCOMPARE(asked, QString());
 }
 
 QTEST_MAIN(TstSigefImport)

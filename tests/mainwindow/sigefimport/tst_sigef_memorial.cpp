@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
+#include <QTimer>
 
 #include <cmath>
 
@@ -178,6 +179,7 @@ class TstSigefMemorial : public QObject {
   void returnMap_data();
   void returnMap();
   void returnMapRefusals();
+  void returnIntoFilledDrawing();
 };
 
 void TstSigefMemorial::initTestCase() {
@@ -834,6 +836,67 @@ void TstSigefMemorial::returnMapRefusals() {
            QStringLiteral("Retorno Mapa SIGEF — abrir o PDF do Memorial Descritivo"));
   QCOMPARE(QSettings().value("RetornoSigef/pasta").toString(), dir);
   QCOMPARE(c->surveyPoints.size(), std::size_t(4));
+}
+
+// The memorial of a parcel at 48°18' W (zone 22 by its longitude) drawn into a drawing that
+// holds a survey in 23S: no zone is asked, the drawing keeps its zone and its point, the
+// vertices are cs2cs's positions in 23S and the history names 23S.
+void TstSigefMemorial::returnIntoFilledDrawing() {
+  QTemporaryDir tmp;
+  const QString dir = tmp.path();
+  QVERIFY(!SigefParcelFixture::make(dir, {"--vertices", "5", "--lon", "-48.3"}).isEmpty());
+  const QString pdf = SigefParcelFixture::memorialPdf(dir, "reportlab");
+  QVERIFY(!pdf.isEmpty());
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  w->setDrawingUtmZone(23);
+  CadCanvas::SurveyPoint estr;
+  estr.name = QStringLiteral("estr1");
+  estr.x = 479900;
+  estr.y = 8120792.809;
+  c->addSurveyPoints({estr});
+  QString asked;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* d = qobject_cast<QDialog*>(top);
+      if (!d || !d->isVisible() || !d->findChild<QComboBox*>(QStringLiteral("utmZonePicker")))
+        continue;
+      // Answered as a user reading the parcel's longitude would: 22S.
+      asked = d->windowTitle();
+      auto* combo = d->findChild<QComboBox*>(QStringLiteral("utmZonePicker"));
+      combo->setCurrentIndex(combo->findData(22));
+      d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    }
+  });
+  watch.start();
+  const int lines = WindowTest::history(*w).size();
+  QVERIFY(w->importSigefReturnMapFile(pdf, 0));
+  watch.stop();
+  QCOMPARE(c->fusoUtm, 23);
+  QVERIFY2(WindowTest::newLines(*w, lines)
+               .filter("Retorno Mapa SIGEF — 5 vértice(s)")
+               .value(0)
+               .contains(", UTM 23S"),
+           qPrintable(WindowTest::newLines(*w, lines).join('\n')));
+  QCOMPARE(c->surveyPoint(0).x, 479900.0);
+  const std::vector<QPointF> ll = memorialLonLat(dir + "/memorial.txt");
+  const std::vector<QPointF> oracle = SigefParcelFixture::cs2cs(ll, 23);
+  QCOMPARE(int(oracle.size()), 5);
+  QCOMPARE(int(c->surveyPoints.size()), 6);
+  for (int i = 0; i < 5; ++i) {
+    const CadCanvas::SurveyPoint p = c->surveyPoint(i + 1);
+    QVERIFY2(std::hypot(p.x - oracle[i].x(), p.y - oracle[i].y()) < 0.001,
+             qPrintable(QStringLiteral("%1 %2 × cs2cs %3 %4")
+                            .arg(p.x, 0, 'f', 4)
+                            .arg(p.y, 0, 'f', 4)
+                            .arg(oracle[i].x(), 0, 'f', 4)
+                            .arg(oracle[i].y(), 0, 'f', 4)));
+  }
+  // And no question came: a filled drawing's zone is not the user's to change here.
+  QCOMPARE(asked, QString());
 }
 
 QTEST_MAIN(TstSigefMemorial)

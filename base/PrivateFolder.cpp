@@ -1,0 +1,166 @@
+#include "base/PrivateFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <vector>
+
+#include "base/WriteCause.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+// Keeps the folder from being empty while it lives: an empty folder may be removed by any
+// account that can write the destination's folder (and one of its own put in its place).
+constexpr char kHold[] = ".reserva";
+
+// Disks that give every file one owner, the mount's (a USB stick, a network share mounted for
+// everyone): a folder made there shows that owner, not this account, and no account can keep
+// another out of it anyway.
+bool ownerFixedByMount(int fd) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x4d44:      // FAT
+    case 0x2011bab0:  // exFAT
+    case 0x7366746e:  // NTFS
+    case 0x65735546:  // FUSE block devices (NTFS through ntfs-3g)
+    case 0xff534d42:  // CIFS
+    case 0xfe534d42:  // SMB2
+    case 0x517b:      // SMB
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
+PrivateFolder::PrivateFolder(const QString& destination) {
+  const QFileInfo fi(destination);
+  leaf_ = QFile::encodeName(fi.fileName());
+  parentFd_ =
+      ::open(QFile::encodeName(fi.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parentFd_ < 0) {
+    why_ = WriteCause::fromErrno(errno);
+    return;
+  }
+  const QByteArray stem = "." + leaf_.left(200) + "-";
+  // Another account may take the new name between its making and its use: a few tries, each
+  // with a name of its own.
+  for (int attempt = 0; attempt < 5 && folderFd_ < 0; ++attempt) {
+    int err = EEXIST;
+    for (int i = 0; i < 100 && err == EEXIST; ++i) {
+      folderName_ = stem + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+      err = ::mkdirat(parentFd_, folderName_.constData(), 0700) == 0 ? 0 : errno;
+    }
+    if (err != 0) {
+      folderName_.clear();
+      why_ = WriteCause::fromErrno(err);
+      return;
+    }
+    const int fd = ::openat(parentFd_, folderName_.constData(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    struct stat named {};
+    const bool ours = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) &&
+                      (st.st_uid == ::geteuid() || ownerFixedByMount(fd));
+    if (ours) ::fchmod(fd, 0700);  // whatever the umask made of it
+    const int hold =
+        ours ? ::openat(fd, kHold, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
+    if (hold >= 0) ::close(hold);
+    // Once it holds a file it cannot be removed or renamed by another account: the name is
+    // ours for good if it still leads to this folder.
+    if (hold >= 0 &&
+        ::fstatat(parentFd_, folderName_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == st.st_dev && named.st_ino == st.st_ino) {
+      folderFd_ = fd;
+      folderDev_ = st.st_dev;
+      folderIno_ = st.st_ino;
+      break;
+    }
+    if (fd >= 0) {
+      if (ours) ::unlinkat(fd, kHold, 0);
+      ::close(fd);
+    }
+    folderName_.clear();
+    why_ = WriteCause::folderTakenOver();
+  }
+  if (folderFd_ < 0) return;
+  why_.clear();
+  const QByteArray viaFd = "/proc/self/fd/" + QByteArray::number(folderFd_);
+  struct stat seen {};
+  if (::stat(viaFd.constData(), &seen) == 0 && seen.st_dev == folderDev_ &&
+      seen.st_ino == folderIno_)
+    filePath_ = QFile::decodeName(viaFd + "/" + leaf_);
+  else
+    filePath_ = fi.absolutePath() + QLatin1Char('/') + QFile::decodeName(folderName_) +
+                QLatin1Char('/') + fi.fileName();
+}
+
+PrivateFolder::~PrivateFolder() {
+  removeAll();
+  if (folderFd_ >= 0) ::close(folderFd_);
+  if (parentFd_ >= 0) ::close(parentFd_);
+}
+
+void PrivateFolder::removeAll() {
+  if (folderFd_ < 0) return;
+  const int fd = ::dup(folderFd_);
+  if (DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr) {
+    ::rewinddir(d);
+    std::vector<QByteArray> names;
+    while (dirent* e = ::readdir(d))
+      if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+        names.emplace_back(e->d_name);
+    ::closedir(d);
+    for (const QByteArray& n : names) ::unlinkat(folderFd_, n.constData(), 0);
+  } else if (fd >= 0) {
+    ::close(fd);
+  }
+  struct stat st {};
+  if (::fstatat(parentFd_, folderName_.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      st.st_dev == folderDev_ && st.st_ino == folderIno_)
+    ::unlinkat(parentFd_, folderName_.constData(), AT_REMOVEDIR);
+}
+
+bool PrivateFolder::fail(QString* why, const QString& text) const {
+  if (why) *why = text;
+  return false;
+}
+
+bool PrivateFolder::ok(QString* why) const {
+  if (folderFd_ >= 0) return true;
+  return fail(why, why_.isEmpty() ? WriteCause::fromErrno(EACCES) : why_);
+}
+
+bool PrivateFolder::createFile(QString* why) {
+  if (!ok(why)) return false;
+  const int fd = ::openat(folderFd_, leaf_.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(why, WriteCause::fromErrno(errno));
+  ::close(fd);
+  return true;
+}
+
+bool PrivateFolder::publish(QString* why) {
+  if (!ok(why)) return false;
+  struct stat st {};
+  if (::fstatat(folderFd_, leaf_.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return fail(why, WriteCause::fromErrno(errno));
+  // Only this account writes in the folder; a writer that put anything else there failed.
+  if (!S_ISREG(st.st_mode)) return fail(why, WriteCause::fromErrno(EINVAL));
+  const int fd = ::openat(folderFd_, leaf_.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return fail(why, WriteCause::fromErrno(errno));
+  const int synced = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  if (synced != 0 && synced != EINVAL) return fail(why, WriteCause::fromErrno(synced));
+  if (::renameat(folderFd_, leaf_.constData(), parentFd_, leaf_.constData()) != 0)
+    return fail(why, WriteCause::fromErrno(errno));
+  return true;
+}

@@ -1,0 +1,159 @@
+#include "tests/common/SharedFolders.h"
+
+#include <QFile>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/common/TestAccount.h"
+#include "tests/common/TestPaths.h"
+#include "tests/common/TimeScale.h"
+
+SharedFolders::SharedFolders() : dir_(QStringLiteral("/tmp/mrvd-contas-XXXXXX")) {
+  if (!dir_.isValid()) {
+    why_ = QStringLiteral("no folder of the test's own in /tmp: ") + dir_.errorString();
+    return;
+  }
+  ok_ = ::chmod(QFile::encodeName(dir_.path()).constData(), 0755) == 0;
+  if (!ok_) why_ = QStringLiteral("chmod of the base folder in /tmp failed");
+}
+
+QString SharedFolders::folder(const QString& name, mode_t mode) {
+  const QString path = dir_.filePath(name);
+  const QByteArray local = QFile::encodeName(path);
+  if (::mkdir(local.constData(), 0700) != 0 || ::chmod(local.constData(), mode) != 0) return {};
+  return path;
+}
+
+bool SharedFolders::writeFile(const QString& path, const QByteArray& bytes, mode_t mode) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return false;
+  f.close();
+  return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+QByteArray SharedFolders::readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(ilegível)");
+}
+
+bool SharedFolders::plantLink(const QString& target, const QString& link, uid_t uid, gid_t gid) {
+  const QByteArray l = QFile::encodeName(link);
+  if (::symlink(QFile::encodeName(target).constData(), l.constData()) != 0) return false;
+  return uid == ::geteuid() || ::lchown(l.constData(), uid, gid) == 0;
+}
+
+namespace {
+// Watches with inotify where the system has it, and lists the folder besides (a name made and
+// renamed away between two events still shows): each new entry is acted on once.
+const char kPlanter[] = R"(
+import ctypes, ctypes.util, os, select, stat, struct, sys, time
+folder, victim, stop = sys.argv[1], sys.argv[2], sys.argv[3]
+deadline = time.monotonic() + float(sys.argv[4])
+names = sys.argv[5:]
+known = set(os.listdir(folder))
+libc = ctypes.CDLL(ctypes.util.find_library('c') or 'libc.so.6', use_errno=True)
+fd = libc.inotify_init1(os.O_NONBLOCK)
+if fd >= 0 and libc.inotify_add_watch(fd, folder.encode(), 0x100 | 0x80) < 0:
+    fd = -1
+mine = set()
+seen = set()
+acts = 0
+def act(name):
+    global acts
+    if name in known or name in mine:
+        return
+    seen.add(name)
+    path = os.path.join(folder, name)
+    try:
+        st = os.lstat(path)
+    except OSError:
+        return
+    try:
+        if stat.S_ISDIR(st.st_mode):
+            os.rmdir(path)
+            os.mkdir(path, 0o777)
+            mine.add(name)
+            for n in names:
+                os.symlink(victim, os.path.join(path, n))
+            acts += 1
+        elif not stat.S_ISLNK(st.st_mode):
+            os.unlink(path)
+            os.symlink(victim, path)
+            mine.add(name)
+            acts += 1
+    except OSError:
+        pass
+print('ready', flush=True)
+while time.monotonic() < deadline and not os.path.exists(stop):
+    if fd >= 0:
+        ready, _, _ = select.select([fd], [], [], 0.02)
+        if ready:
+            try:
+                buf = os.read(fd, 65536)
+            except OSError:
+                buf = b''
+            at = 0
+            while at + 16 <= len(buf):
+                _, _, _, length = struct.unpack_from('iIII', buf, at)
+                act(buf[at + 16:at + 16 + length].rstrip(b'\0').decode(errors='surrogateescape'))
+                at += 16 + length
+    try:
+        for n in os.listdir(folder):
+            act(n)
+    except OSError:
+        pass
+print(len(seen), acts, flush=True)
+)";
+}  // namespace
+
+LinkPlanter::LinkPlanter(const TestAccount& account, const QString& folder, const QString& victim,
+                         const QStringList& names)
+    : stopFile_(folder + QStringLiteral("/../.pare-") + QString::number(::getpid())) {
+  const uid_t uid = account.uid();
+  const gid_t gid = account.gid();
+  // The checkout may lie under a folder the other account cannot enter.
+  process_.setWorkingDirectory(folder);
+  process_.setChildProcessModifier([uid, gid] {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(97);
+  });
+  // Never longer than a test may run, on a slow machine too.
+  const QString deadline = QString::number(TimeScale::ms(120000) / 1000.0);
+  process_.start(TestPaths::python(),
+                 QStringList{QStringLiteral("-c"), QString::fromLatin1(kPlanter), folder, victim,
+                             stopFile_, deadline} +
+                     names);
+}
+
+LinkPlanter::~LinkPlanter() {
+  stop();
+}
+
+bool LinkPlanter::started(QString* why) {
+  if (process_.waitForStarted(TimeScale::timeout(10000)) &&
+      process_.waitForReadyRead(TimeScale::timeout(10000)) &&
+      process_.readLine().trimmed() == "ready")
+    return true;
+  if (why)
+    *why = QStringLiteral("the other account's process did not start: ") +
+           QString::fromLocal8Bit(process_.readAllStandardError());
+  return false;
+}
+
+LinkPlanter::Outcome LinkPlanter::stop() {
+  if (process_.state() != QProcess::NotRunning) {
+    QFile(stopFile_).open(QIODevice::WriteOnly);
+    if (!process_.waitForFinished(TimeScale::timeout(10000))) {
+      process_.kill();
+      process_.waitForFinished(TimeScale::timeout(5000));
+    }
+    QFile::remove(stopFile_);
+  }
+  const QList<QByteArray> counts = process_.readAllStandardOutput().trimmed().split(' ');
+  if (counts.size() == 2) {
+    outcome_.seen = counts[0].toInt();
+    outcome_.planted = counts[1].toInt();
+  }
+  return outcome_;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Folders another account of the computer may write, for the tests of writers against the
+// links it plants: a base folder of the test's own in /tmp, 0755 down to the shared folders
+// made in it, so that the other account reaches them wherever the checkout lies (a 0700
+// home too); and a process of that account that plants links as a file is being written.
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <sys/types.h>
+
+class TestAccount;
+
+class SharedFolders {
+ public:
+  SharedFolders();
+  bool ok() const { return ok_; }
+  QString reason() const { return why_; }
+  QString base() const { return dir_.path(); }
+  // A folder under the base with exactly that mode (0777, 01777, 0700, ...); empty on failure.
+  QString folder(const QString& name, mode_t mode);
+
+  static bool writeFile(const QString& path, const QByteArray& bytes, mode_t mode = 0644);
+  static QByteArray readFile(const QString& path);
+  // A link at `link` leading to `target`, belonging to the account `uid` (another account's
+  // needs root).
+  static bool plantLink(const QString& target, const QString& link, uid_t uid, gid_t gid);
+
+ private:
+  QTemporaryDir dir_;
+  bool ok_ = false;
+  QString why_;
+};
+
+// Another account watching `folder` (inotify, and a listing besides) while it lives: every
+// new name in it that is a file becomes a link to `victim`; a new folder it can empty is taken
+// over with one of its own, holding links to `victim` at each of `names`. It ends by itself at
+// its deadline whatever happens, or when stopped.
+class LinkPlanter {
+ public:
+  LinkPlanter(const TestAccount& account, const QString& folder, const QString& victim,
+              const QStringList& names);
+  ~LinkPlanter();
+  // False, with the process's words, when it did not start watching.
+  bool started(QString* why);
+  struct Outcome {
+    int seen = -1;     // new names it met
+    int planted = -1;  // names it turned into links (or folders it took over)
+  };
+  // Stops it and waits for it (once; later calls give the same outcome).
+  Outcome stop();
+
+ private:
+  QProcess process_;
+  QString stopFile_;
+  Outcome outcome_;
+};
