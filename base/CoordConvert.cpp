@@ -1,5 +1,7 @@
 #include "base/CoordConvert.h"
 
+#include "base/NumeroBr.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -338,13 +340,9 @@ bool parseCoordinatePair(const QString& text, double* first, double* second) {
   }
   if (parts.size() != 2) return false;
   double v[2];
-  for (int i = 0; i < 2; ++i) {
-    QString p = parts[i].trimmed();
-    p.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    v[i] = p.toDouble(&ok);
-    if (!ok || !std::isfinite(v[i])) return false;
-  }
+  // Each number by the program's one rule for typed numbers ("7.345.678,90" too).
+  for (int i = 0; i < 2; ++i)
+    if (!NumeroBr::ler(parts[i], &v[i])) return false;
   *first = v[0];
   *second = v[1];
   return true;

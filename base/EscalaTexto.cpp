@@ -1,10 +1,11 @@
 #include "base/EscalaTexto.h"
 
-#include <QLocale>
-#include <QRegularExpression>
+#include "base/NumeroBr.h"
 
+#include <QLocale>
+
+#include <algorithm>
 #include <cmath>
-#include <limits>
 
 QString escalaDoCarimboTexto(double denominator) {
   if (!(denominator > 0)) return QStringLiteral("1:1000");
@@ -20,24 +21,6 @@ QString ilegivel(const QString& text) {
       .arg(text.trimmed());
 }
 
-// The number of a run of digits, points and commas in Brazilian form; NaN when the run is
-// none ("2,5,3", "1.2.3", "2.00,5").
-double numeroBrasileiro(const QString& run) {
-  static const QRegularExpression kAgrupado(
-      QStringLiteral("\\A(\\d{1,3}(?:\\.\\d{3})+)(?:,(\\d+))?\\z"));
-  static const QRegularExpression kSimples(QStringLiteral("\\A(\\d+)(?:,(\\d+))?\\z"));
-  static const QRegularExpression kPonto(QStringLiteral("\\A(\\d+)\\.(\\d+)\\z"));
-  QRegularExpressionMatch m = kAgrupado.match(run);
-  if (!m.hasMatch()) m = kSimples.match(run);
-  if (!m.hasMatch()) m = kPonto.match(run);
-  if (!m.hasMatch()) return std::numeric_limits<double>::quiet_NaN();
-  QString plain = m.captured(1).remove(QLatin1Char('.'));
-  if (m.hasCaptured(2)) plain += QLatin1Char('.') + m.captured(2);
-  bool ok = false;
-  const double v = plain.toDouble(&ok);
-  return ok ? v : std::numeric_limits<double>::quiet_NaN();
-}
-
 }  // namespace
 
 double denominadorDaEscalaTexto(const QString& text, QString* error) {
@@ -51,20 +34,23 @@ double denominadorDaEscalaTexto(const QString& text, QString* error) {
       int(std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char(':'))));
   int i = cut + 1;
   while (i < text.size() && text.at(i).isSpace()) ++i;
-  // Digits of any script as ASCII, points and commas, up to the first other character.
-  QString run;
+  // The number: digits, points, commas and the blanks between groups of digits ("2 000").
+  const int from = i;
   for (; i < text.size(); ++i) {
     const QChar c = text.at(i);
-    if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
-      run += c;
+    if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(',')) continue;
+    if (c.isSpace() && i > from && text.at(i - 1).isDigit() && i + 1 < text.size() &&
+        text.at(i + 1).isDigit())
       continue;
-    }
-    const int v = c.digitValue();
-    if (!c.isDigit() || v < 0) break;
-    run += QLatin1Char(char('0' + v));
+    break;
   }
-  const double d = run.isEmpty() ? std::numeric_limits<double>::quiet_NaN() : numeroBrasileiro(run);
-  if (!std::isfinite(d)) return falha(ilegivel(text));
+  const QString run = text.mid(from, i - from);
+  // Words may follow after a blank ("1:2.500 (A1)"), and a closing bracket right after it;
+  // anything else glued to the digits is no number ("1:25OO", "1:2000x", "1:1e3").
+  const bool ends = i >= text.size() || text.at(i).isSpace() || text.at(i) == QLatin1Char(')') ||
+                    text.at(i) == QLatin1Char(']');
+  double d = 0;
+  if (run.isEmpty() || !ends || !NumeroBr::ler(run, &d)) return falha(ilegivel(text));
   if (!(d > 0))
     return falha(
         QStringLiteral("a escala “%1” não vale: o número depois de “1:” deve ser maior que zero")

@@ -1,11 +1,17 @@
 #include "base/MrvdInput.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QInputDialog>
-#include <QLocale>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include "base/AppTheme.h"
+#include "base/MrvdDoubleSpinBox.h"
 #include "base/MrvdMsg.h"
 #include "base/MrvdTestResponder.h"
+#include "base/NumeroBr.h"
 
 namespace {
 
@@ -111,19 +117,69 @@ int getInt(QWidget* parent, const QString& title, const QString& label, int valu
 
 double getDouble(QWidget* parent, const QString& title, const QString& label, double value,
                  double min, double max, int decimals, bool* ok, double step) {
-  return number<double>(
-      parent, title, label, value, min, max, ok,
-      [](const QString& t, bool* p) { return QLocale::c().toDouble(t, p); },
-      [&](QInputDialog* d) {
-        // Brazilian whatever the system says: "1.000" would read as a thousand.
-        d->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        d->setInputMode(QInputDialog::DoubleInput);
-        d->setDoubleRange(min, max);
-        d->setDoubleDecimals(decimals);
-        d->setDoubleStep(step);
-        d->setDoubleValue(value);
-      },
-      [](const QInputDialog& d) { return d.doubleValue(); });
+  if (MrvdTestResponder* r = MrvdTestResponder::current()) {
+    // The scripted answer is read as the box reads a typed one.
+    QString v;
+    double n = 0;
+    int typed = 0;
+    const bool good = r->answerInput(title, label, false, &v) &&
+                      NumeroBr::ler(v, &n, &typed, nullptr) && typed <= decimals && n >= min &&
+                      n <= max;
+    setOk(ok, good);
+    return good ? n : value;
+  }
+  // Not QInputDialog's number box: its pt_BR spin box takes "2.5" for 25.
+  QDialog d(parent);
+  d.setWindowTitle(title);
+  d.setStyleSheet(panelDialogStyleSheet(MrvdMsg::darkTheme()));
+  auto* layout = new QVBoxLayout(&d);
+  auto* caption = new QLabel(label, &d);
+  caption->setTextFormat(Qt::PlainText);
+  layout->addWidget(caption);
+  auto* box = new MrvdDoubleSpinBox(&d);
+  box->setObjectName(QStringLiteral("mrvdNumero"));
+  box->setDecimals(decimals);
+  box->setRange(min, max);
+  box->setSingleStep(step);
+  box->setValue(value);
+  caption->setBuddy(box);
+  layout->addWidget(box);
+  auto* reason = new QLabel(&d);
+  reason->setObjectName(QStringLiteral("mrvdNumeroMotivo"));
+  reason->setTextFormat(Qt::PlainText);
+  reason->setWordWrap(true);
+  reason->setStyleSheet(
+      QStringLiteral("color:%1;")
+          .arg(MrvdMsg::darkTheme() ? QStringLiteral("#ff8a80") : QStringLiteral("#b3261e")));
+  reason->hide();
+  layout->addWidget(reason);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+  layout->addWidget(buttons);
+  const auto say = [reason](const QString& why) {
+    reason->setText(why);
+    reason->setVisible(!why.isEmpty());
+  };
+  box->refused = say;
+  QObject::connect(box, &QDoubleSpinBox::textChanged, &d, [box, say] {
+    if (box->reads()) say(QString());
+  });
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &d, [&d, box, say] {
+    QString why;
+    if (!box->reads(&why)) {
+      say(why);
+      return;
+    }
+    box->interpretText();
+    d.accept();
+  });
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+  box->selectAll();
+  box->setFocus();
+  const bool accepted = d.exec() == QDialog::Accepted;
+  setOk(ok, accepted);
+  return accepted ? box->value() : value;
 }
 
 QString getItem(QWidget* parent, const QString& title, const QString& label,

@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "base/MrvdMsg.h"
+#include "base/NumeroBr.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/CadIndexRemoval.h"
 #include "canvas/ToolMode.h"
@@ -52,16 +53,15 @@ bool CadCanvas::anySelected() const {
 
 namespace {
 void applyTypedText(CadCanvas& c) {
-  QString t = c.typedDistance;
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
+  // Digits and one decimal comma, as shown beside the cursor while typed.
+  const QString t = c.typedDistance;
   c.typedDistance.clear();
-  bool ok = false;
-  const double d = t.toDouble(&ok);
-  if (ok && !std::isfinite(d)) {
-    say(c, QStringLiteral("PL — distância fora do limite — ignorada"));
-  } else if (ok) {
+  double d = 0;
+  QString why;
+  if (NumeroBr::ler(t, &d, &why))
     c.applyTypedPolylineDistance(d);
-  }
+  else
+    say(c, QStringLiteral("PL — distância ignorada: ") + why);
   c.update();
 }
 

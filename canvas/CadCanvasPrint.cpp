@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 #include <QSaveFile>
@@ -281,7 +282,8 @@ QImage CadCanvas::renderDrawingImage(const QSizeF& paperMm, int dpi, double scal
         error,
         QStringLiteral("A imagem ficaria com %1 × %2 pixels — grande demais para gerar e para "
                        "abrir nos outros programas. Use 300 dpi ou um papel menor.")
-            .arg(QString::number(iwD, 'f', 0), QString::number(ihD, 'f', 0)));
+            .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(iwD, 'f', 0),
+                 QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ihD, 'f', 0)));
     return QImage();
   }
   const int IW = int(iwD), IH = int(ihD);

@@ -298,7 +298,9 @@ QString CadCanvas::scaleFactorReadout(double factor) {
 QString CadCanvas::rotationAngleReadout(double radians) {
   double degrees = radians * 57.29577951308232;
   if (degrees < 0) degrees += 360;
-  return QStringLiteral("Ângulo: %1°").arg(QString::number(degrees, 'f', 1));
+  // The Brazilian form, as the scale factor's readout.
+  return QStringLiteral("Ângulo: %1°")
+      .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(degrees, 'f', 1));
 }
 
 void CadCanvas::paintTransformPreviews(QPainter& p, ToolPaintStage stage) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/NumeroBr.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/CadSpatialIndex.h"
 #include "canvas/SceneBands.h"
@@ -478,7 +479,8 @@ void ScenePasses::surveyPoints(CadCanvas& c, QPainter& p) {
       for (int b = 0; b < 8; ++b)
         if (pt.namePositions & (1 << b)) drawSurveyPointLabel(p, ctx, pt.name, b);
     if (pt.showElevation) {
-      const QString e = QString::number(pt.elevation, 'f', 3);
+      // The Brazilian form: "650.000" would read as six hundred fifty thousand.
+      const QString e = NumeroBr::texto(pt.elevation, 3);
       for (int b = 0; b < 8; ++b)
         if (pt.elevationPositions & (1 << b)) drawSurveyPointLabel(p, ctx, e, b);
     }

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "base/MrvdFile.h"
+#include "base/NumeroBr.h"
 
 namespace JanelaComum {
 
@@ -74,21 +75,10 @@ QPushButton* botao(const QString& texto, const QString& acao, bool principal) {
 }
 
 double lerNumero(const QString& texto) {
-  QString s = texto.trimmed();
-  s.remove(QLatin1Char(' '));
-  const qsizetype virgula = s.lastIndexOf(QLatin1Char(','));
-  const qsizetype ponto = s.lastIndexOf(QLatin1Char('.'));
-  if (virgula >= 0 && ponto >= 0) {
-    // Both marks: the last one is the decimal mark, the other groups thousands.
-    const QChar milhar = virgula > ponto ? QLatin1Char('.') : QLatin1Char(',');
-    s.remove(milhar);
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-  } else if (virgula >= 0) {
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-  }
-  bool ok = false;
-  const double v = QLocale::c().toDouble(s, &ok);
-  return ok && std::isfinite(v) ? v : 0.0;
+  // The program's one rule for typed numbers: "45.000" is forty-five thousand, as the
+  // tables write it back.
+  double v = 0;
+  return NumeroBr::ler(texto, &v) ? v : 0.0;
 }
 
 QSettings& ajustes() {

@@ -36,7 +36,8 @@ QTableWidgetItem* fixo(const QString& texto, bool direita = false);
 // Push button carrying its action key in the "acao" property; the primary one is named
 // "primaryButton" and takes the key as its accessible name.
 QPushButton* botao(const QString& texto, const QString& acao, bool principal = false);
-// A number typed in Brazilian or international style; 0 for anything unreadable or not finite.
+// A number typed in a table, read by the program's one rule (base/NumeroBr.h); 0 for anything
+// it refuses.
 double lerNumero(const QString& texto);
 // The settings shared with the CAD program.
 QSettings& ajustes();

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/MrvdDoubleSpinBox.h"
 #include "base/TextContrast.h"
 #include "forest/Ajustes.h"
 #include "forest/Cubagem.h"
@@ -60,7 +61,7 @@ QWidget* JanelaDuduridez::abaCubagem() {
   materialCubagem->setObjectName(QStringLiteral("materialCubagem"));
   materialCubagem->setMinimumWidth(180);
   topo->addWidget(materialCubagem);
-  ampClasse = new QDoubleSpinBox;
+  ampClasse = new MrvdDoubleSpinBox;
   ampClasse->setObjectName(QStringLiteral("ampClasse"));
   ampClasse->setRange(1, 10);
   ampClasse->setDecimals(0);

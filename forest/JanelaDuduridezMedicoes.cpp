@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/MrvdDoubleSpinBox.h"
 #include "base/MrvdMsg.h"
 #include "base/TextContrast.h"
 #include "forest/Coleta.h"
@@ -73,7 +74,7 @@ QWidget* JanelaDuduridez::passoMedicoes() {
   equipe->setFixedWidth(140);
   topo->addWidget(equipe);
   topo->addWidget(new QLabel(QStringLiteral("Declividade:")));
-  declividade = new QDoubleSpinBox;
+  declividade = new MrvdDoubleSpinBox;
   declividade->setObjectName(QStringLiteral("declividade"));
   declividade->setRange(0, 200);
   declividade->setDecimals(0);

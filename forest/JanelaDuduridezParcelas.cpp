@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "base/AtomicFile.h"
+#include "base/MrvdDoubleSpinBox.h"
 #include "base/MrvdMsg.h"
 #include "base/TextContrast.h"
 #include "forest/Coleta.h"
@@ -30,7 +31,7 @@ namespace {
 
 QDoubleSpinBox* caixa(const QString& nome, double minimo, double maximo, int decimais,
                       const QString& sufixo) {
-  auto* c = new QDoubleSpinBox;
+  auto* c = new MrvdDoubleSpinBox;
   c->setObjectName(nome);
   c->setRange(minimo, maximo);
   c->setDecimals(decimais);

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "base/MrvdDoubleSpinBox.h"
 #include "base/TextContrast.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
@@ -22,7 +23,7 @@ QWidget* JanelaDuduridez::abaSortimento() {
   v->setContentsMargins(8, 8, 8, 8);
   auto* topo = new QHBoxLayout;
   topo->addWidget(new QLabel(QStringLiteral("Fator de empilhamento (m³ → st):")));
-  empilhamento = new QDoubleSpinBox;
+  empilhamento = new MrvdDoubleSpinBox;
   empilhamento->setObjectName(QStringLiteral("empilhamento"));
   empilhamento->setRange(1, 3);
   empilhamento->setDecimals(2);
@@ -30,7 +31,7 @@ QWidget* JanelaDuduridez::abaSortimento() {
   topo->addWidget(empilhamento);
   topo->addSpacing(12);
   topo->addWidget(new QLabel(QStringLiteral("Altura do toco:")));
-  toco = new QDoubleSpinBox;
+  toco = new MrvdDoubleSpinBox;
   toco->setObjectName(QStringLiteral("toco"));
   toco->setRange(0, 1);
   toco->setDecimals(2);

@@ -1,6 +1,7 @@
 // The budget page's groups, laid out in two scrolling columns.
 #include "forest/PaginaOrcamento.h"
 
+#include "base/MrvdDoubleSpinBox.h"
 #include "base/TextContrast.h"
 #include "forest/FonteRelativa.h"
 
@@ -137,7 +138,7 @@ PaginaOrcamento::PaginaOrcamento(ControlesOrcamento& controles) : controles_(con
   ctl.orcAjudantes->setObjectName(QStringLiteral("orcAjudantes"));
   ctl.orcAjudantes->setRange(0, 20);
   ctl.orcAjudantes->setStyleSheet(QStringLiteral("QSpinBox{border:2px solid #2e7d32;}"));
-  ctl.orcParcelasDia = new QDoubleSpinBox;
+  ctl.orcParcelasDia = new MrvdDoubleSpinBox;
   ctl.orcParcelasDia->setObjectName(QStringLiteral("orcParcelasDia"));
   ctl.orcParcelasDia->setRange(0.5, 100);
   ctl.orcParcelasDia->setDecimals(1);
@@ -395,7 +396,7 @@ PaginaOrcamento::PaginaOrcamento(ControlesOrcamento& controles) : controles_(con
 
 QDoubleSpinBox* PaginaOrcamento::decimal(const QString& nome, double maximo, int decimais,
                                          const QString& sufixo, Campo campo) {
-  auto* c = new QDoubleSpinBox;
+  auto* c = new MrvdDoubleSpinBox;
   c->setObjectName(nome);
   c->setRange(0, maximo);
   c->setDecimals(decimais);

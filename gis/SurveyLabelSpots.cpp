@@ -1,5 +1,7 @@
 #include "gis/SurveyLabelSpots.h"
 
+#include "base/NumeroBr.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 
@@ -24,7 +26,7 @@ double capHeightRatio() {
 }
 
 QString elevationText(double elevation) {
-  return QString::number(elevation, 'f', 3);
+  return NumeroBr::texto(elevation, 3);
 }
 
 double labelRotation(const DrawingRecords::SurveyPoint& p) {

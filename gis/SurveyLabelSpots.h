@@ -17,7 +17,8 @@ QPointF centre(const DrawingRecords::SurveyPoint& p, const QString& text, int co
 int nearest(const DrawingRecords::SurveyPoint& p, const QString& text, const QPointF& anchor);
 // Cap height of the labels' font over its pixel size (the DXF text height of a label).
 double capHeightRatio();
-// The elevation label as the painter writes it.
+// The elevation label as the painter writes it: the Brazilian form, three decimals
+// ("1.740,176").
 QString elevationText(double elevation);
 // The DXF rotation of a point's labels (the painter turns them by textRotation - 90 on the
 // screen, whose y axis points down).

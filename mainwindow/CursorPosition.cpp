@@ -1,6 +1,9 @@
 #include "mainwindow/CursorPosition.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QVariant>
 
 #include <cmath>
@@ -12,7 +15,57 @@
 namespace {
 // The text this feature put in the area last: any other text there is another feature's.
 const char* const kShown = "mrvdCursorText";
+// The widest position of the south convention (northing up to 10.000.000 m): digits are as
+// wide as one another in the program's fonts.
+const char* const kWidest = "E 999.999,999  N 99.999.999,999  Z 0,000 m";
+
+int widestPosition(const QStatusBar* bar) {
+  return bar->fontMetrics().horizontalAdvance(QString::fromUtf8(kWidest));
+}
+
+// The cells that hold no information of their own.
+QList<QLabel*> fixedCells(const MainWindow& w) {
+  QList<QLabel*> out;
+  for (QLabel* l : w.statusBar()->findChildren<QLabel*>(QStringLiteral("statusCell"),
+                                                        Qt::FindDirectChildrenOnly))
+    if (l != w.crsLabel) out << l;
+  return out;
+}
 }  // namespace
+
+int statusMessageRoom(const MainWindow& window) {
+  const QStatusBar* bar = window.statusBar();
+  // As QStatusBar draws its message: from 6 pixels in to 2 before the first permanent widget.
+  int right = bar->width() - 12;
+  for (const QWidget* c : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (c->isVisible()) right = std::min(right, c->x() - 2);
+  return right - 6;
+}
+
+void fitStatusBarToCursorPosition(MainWindow& w) {
+  QStatusBar* bar = w.statusBar();
+  if (!bar) return;
+  const int need = widestPosition(bar);
+  const auto settle = [bar] {
+    if (QLayout* l = bar->layout()) l->activate();
+  };
+  const auto question = [&w](bool wide) {
+    if (!w.pergunteBarra) return;
+    w.pergunteBarra->setText(wide ? QStringLiteral("?  Pergunte ao Marvendo…  (F1)")
+                                  : QStringLiteral("?  Pergunte (F1)"));
+    w.pergunteBarra->setMinimumWidth(w.pergunteBarra->sizeHint().width());
+  };
+  const QList<QLabel*> fixed = fixedCells(w);
+  for (QLabel* l : fixed) l->setVisible(true);
+  question(w.width() >= 1300);
+  settle();
+  if (statusMessageRoom(w) >= need) return;
+  question(false);
+  settle();
+  if (statusMessageRoom(w) >= need) return;
+  for (QLabel* l : fixed) l->setVisible(false);
+  settle();
+}
 
 void showCursorPosition(MainWindow& window, const CadCanvas& canvas, const QPointF* local) {
   QStatusBar* bar = window.statusBar();
@@ -26,8 +79,11 @@ void showCursorPosition(MainWindow& window, const CadCanvas& canvas, const QPoin
       text = QStringLiteral("E %1  N %2  Z 0,000 m").arg(brGrouped(p.x(), 3), brGrouped(p.y(), 3));
   }
   bar->setProperty(kShown, text);
-  if (text.isEmpty())
+  if (text.isEmpty()) {
     bar->clearMessage();
-  else
-    bar->showMessage(text);
+    return;
+  }
+  // A cell that grew since the last fit (the zone's name) may have taken the room.
+  if (statusMessageRoom(window) < widestPosition(bar)) fitStatusBarToCursorPosition(window);
+  bar->showMessage(text);
 }

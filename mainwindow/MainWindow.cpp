@@ -2,6 +2,7 @@
 // restored, reset, and the context menu that lists them), resizing, the state-base
 // progress line and the drawing access of plug-in modules.
 #include "mainwindow/MainWindow.h"
+
 #include "base/MrvdFile.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include "base/EnterSaves.h"
 #include "base/WheelScrollsArea.h"
 #include "canvas/CadCanvas.h"
+#include "mainwindow/CursorPosition.h"
 #include "mainwindow/FloatingBars.h"
 #include "mainwindow/IconSet.h"
 #include "mainwindow/Themes.h"
@@ -176,11 +178,8 @@ QMenu* MainWindow::createPopupMenu() {
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   keepQuestionBoxInside();
-  if (pergunteBarra) {
-    pergunteBarra->setText(width() >= 1300 ? QStringLiteral("?  Pergunte ao Marvendo…  (F1)")
-                                           : QStringLiteral("?  Pergunte (F1)"));
-    pergunteBarra->setMinimumWidth(pergunteBarra->sizeHint().width());
-  }
+  // The question button's long text only where the cursor's position stays whole beside it.
+  fitStatusBarToCursorPosition(*this);
 }
 
 DesenhoHost* MainWindow::desenhoForTesting() {

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "base/CoordConvert.h"
+#include "base/NumeroBr.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/ToolMode.h"
 #include "mainwindow/MainWindow.h"
@@ -48,7 +49,7 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
   double value = 0;
 
   // A. Dynamic lengthen: a typed length for the chosen line end.
-  if (c && c->toolMode == ToolMode::LengthenDynamic && readTypedNumber(word, &value)) {
+  if (c && c->toolMode == ToolMode::LengthenDynamic && NumeroBr::ler(word, &value)) {
     c->applyLengthenTyped(value);
     focusCommandLine();
     return true;
@@ -59,7 +60,7 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
     if (!inLengthenModes(c)) {
       alongarAguardando = 0;
     } else if (alongarAguardando == 1) {
-      if (readTypedNumber(word, &value)) {
+      if (NumeroBr::ler(word, &value)) {
         alongarValores[0] = value;
         alongarValorDado[0] = true;
         alongarAguardando = 0;
@@ -97,10 +98,16 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
           "Alongar — responda D, T, P ou DI (ou digite a metragem direto). Esc cancela."));
       return true;
     } else if (alongarAguardando == 2) {
-      bool ok = readTypedNumber(word, &value);
+      QString why;
+      bool ok = NumeroBr::ler(word, &value, &why);
       if (!ok && word.isEmpty() && alongarValorDado[alongarModo]) {
         value = alongarValores[alongarModo];
         ok = true;
+      }
+      if (!ok && !word.isEmpty()) {
+        // A text that is no number: the reason, by the rule every number box reads with.
+        appendCommand(QStringLiteral("Alongar — %1. Esc cancela.").arg(why));
+        return true;
       }
       if (!ok || (alongarModo == 0 && value == 0) || (alongarModo != 0 && value <= 0)) {
         appendCommand(
@@ -198,8 +205,8 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
 
   // G. A typed segment length towards the cursor.
   if (drawingPolyline && !c->polylineInProgress.empty() &&
-      !(c->roadDrawing && c->roadOptionSecond) && !word.isEmpty() &&
-      readTypedNumber(word, &value) && value > 0) {
+      !(c->roadDrawing && c->roadOptionSecond) && !word.isEmpty() && NumeroBr::ler(word, &value) &&
+      value > 0) {
     // Without the canvas's typed distance nothing was drawn: the word goes on.
     const size_t vertices = c->polylineInProgress.size();
     if (c->applyTypedPolylineDistance(value)) {
@@ -300,7 +307,7 @@ bool MainWindow::runTypedAnswersAfterEcho(const QString& word) {
   if (c) {
     const bool factorOnly = word.endsWith(QLatin1Char('X'));
     double value = 0;
-    if (readTypedNumber(factorOnly ? word.chopped(1) : word, &value)) {
+    if (NumeroBr::ler(factorOnly ? word.chopped(1) : word, &value)) {
       const size_t vertices = c->polylineInProgress.size();
       if (!factorOnly && c->applyTypedPolylineDistance(value)) {
         if (c->polylineInProgress.size() > vertices)

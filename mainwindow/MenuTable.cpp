@@ -125,11 +125,13 @@ std::vector<Row> build() {
           +[](MainWindow& w) {
             if (CadCanvas* c = w.canvas()) c->stepBackOrUndo();
           }),
+      // Ctrl+Y as the glossary names it: some desktops' redo is Ctrl+Shift+Z alone.
       windowAction(
           "Refazer", K::Redo,
           +[](MainWindow& w) {
             if (CadCanvas* c = w.canvas()) c->redo();
-          }),
+          })
+          .shortcut("Ctrl+Y"),
 
       entry(kExibir, "Aparência...", "aparencia", &MainWindow::openAppearanceDialog),
       separator(kExibir),

@@ -28,6 +28,8 @@ QPointF utmSouthToGeographic(const QPointF& utm, int zone);
 // Easting 100,000–900,000 m and northing 0–10,000,000 m: a UTM position of the south
 // convention; anything else (local coordinates) has no longitude or latitude.
 bool withinUtmSouthRange(const QPointF& utm);
-// A typed number: every comma becomes a point, then the C-locale reading; only finite
-// values count (so "inf", "nan" and "1e999" are no numbers).
+// A number of the vertex tables' cells and of SIGEF's files, which write no thousands points:
+// every comma becomes a point, then the C-locale reading; only finite values count (so "inf",
+// "nan" and "1e999" are no numbers). What a user types into a box or a prompt is read by
+// NumeroBr::ler (base/NumeroBr.h).
 bool readTypedNumber(const QString& text, double* value);

@@ -18,6 +18,7 @@
 
 #include <cmath>
 
+#include "base/MrvdDoubleSpinBox.h"
 #include "symbology/EstiloCamadaDialog.h"
 
 using namespace Simbologia;
@@ -32,7 +33,7 @@ QString textoTipo(const Camada& c) {
 }
 
 QDoubleSpinBox* spin(const char* nome, double min, double max, int casas, const QString& sufixo) {
-  auto* s = new QDoubleSpinBox;
+  auto* s = new MrvdDoubleSpinBox;
   s->setObjectName(QLatin1String(nome));
   s->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
   s->setMinimumWidth(110);

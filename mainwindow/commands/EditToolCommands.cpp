@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/MrvdDoubleSpinBox.h"
 #include "base/MrvdInput.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
@@ -173,7 +174,7 @@ void MainWindow::activateBoundary() {
   layout->addWidget(new QLabel(QStringLiteral("Como escolher as linhas do contorno?"), dialog));
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(QStringLiteral("Tolerância pra juntar linhas próximas (m):"), dialog));
-  auto* tolerance = new QDoubleSpinBox(dialog);
+  auto* tolerance = new MrvdDoubleSpinBox(dialog);
   tolerance->setObjectName(QStringLiteral("contornoTolerancia"));
   tolerance->setRange(0, 10000);
   tolerance->setDecimals(2);

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "base/AppInfo.h"
+#include "base/MrvdDoubleSpinBox.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
@@ -93,7 +94,7 @@ bool execHatchDialog(QWidget* parent, const QString& title, QString& pattern, do
   kind->setCurrentIndex(current);
   form->addRow(QStringLiteral("Tipo:"), kind);
 
-  auto* scaleBox = new QDoubleSpinBox(group);
+  auto* scaleBox = new MrvdDoubleSpinBox(group);
   scaleBox->setObjectName(QStringLiteral("hachuraEscala"));
   scaleBox->setRange(0.01, 1000);
   scaleBox->setDecimals(3);

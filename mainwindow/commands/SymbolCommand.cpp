@@ -18,6 +18,7 @@
 
 #include <cmath>
 
+#include "base/MrvdDoubleSpinBox.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/Symbols.h"
@@ -172,7 +173,7 @@ Choice runSymbolDialog(QWidget* parent, bool dark, double azimuth, double denomi
   directionColumn->addWidget(title(QStringLiteral("Direção")));
   auto* pad = new QGridLayout;
   pad->setSpacing(4);
-  auto* angle = new QDoubleSpinBox(&dialog);
+  auto* angle = new MrvdDoubleSpinBox(&dialog);
   angle->setObjectName(QStringLiteral("symbolAngle"));
   angle->setRange(0, 359.9);
   angle->setDecimals(1);
@@ -248,7 +249,7 @@ Choice runSymbolDialog(QWidget* parent, bool dark, double azimuth, double denomi
   const QString scaleText = QString::number(qRound64(denominator));
   auto* sizeRow = new QHBoxLayout;
   sizeRow->addWidget(new QLabel(QStringLiteral("Tamanho:"), &dialog));
-  auto* size = new QDoubleSpinBox(&dialog);
+  auto* size = new MrvdDoubleSpinBox(&dialog);
   size->setObjectName(QStringLiteral("symbolSize"));
   size->setRange(0.01, 100000);
   size->setDecimals(2);

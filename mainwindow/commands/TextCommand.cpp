@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "base/AppInfo.h"
+#include "base/MrvdDoubleSpinBox.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
@@ -54,7 +55,7 @@ void upperCase(QPlainTextEdit* editor) {
 
 QDoubleSpinBox* spinBox(QWidget* parent, double lo, double hi, int decimals, const QString& suffix,
                         double value) {
-  auto* box = new QDoubleSpinBox(parent);
+  auto* box = new MrvdDoubleSpinBox(parent);
   box->setRange(lo, hi);
   box->setDecimals(decimals);
   box->setSuffix(suffix);

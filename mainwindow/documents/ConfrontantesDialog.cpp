@@ -21,6 +21,7 @@
 #include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/EnterSaves.h"
+#include "base/MrvdDoubleSpinBox.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/ConfrontanteKinds.h"
@@ -148,7 +149,7 @@ ConfrontantesDialog::ConfrontantesDialog(
 
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("Tamanho do texto:"), this));
-  textHeightSpin = new QDoubleSpinBox(this);
+  textHeightSpin = new MrvdDoubleSpinBox(this);
   textHeightSpin->setObjectName(QStringLiteral("confrontantesTextHeight"));
   textHeightSpin->setRange(0.1, 10000);
   textHeightSpin->setSingleStep(0.5);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "base/MrvdDoubleSpinBox.h"
 #include "base/TextContrast.h"
 #include "mainwindow/documents/RequerimentoDialog.h"
 
@@ -72,7 +73,7 @@ QGroupBox* RequerimentoDialog::construirQualificacao() {
   reqCondicao->setToolTip(
       QStringLiteral("Usufrutuário não tem detenção (%): a soma de 100,00% é dos proprietários / "
                      "nu-proprietários"));
-  reqPercentual = new QDoubleSpinBox(g);
+  reqPercentual = new MrvdDoubleSpinBox(g);
   reqPercentual->setObjectName(QStringLiteral("reqPercentual"));
   reqPercentual->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
   reqPercentual->setRange(0, 100);

@@ -166,6 +166,13 @@ CroquiDialog::CroquiDialog(const std::vector<QPointF>& perimeter, int zone, bool
               if (!widgets.preview || !widgets.status) return;
               if (!r.ok) {
                 widgets.status->setText(r.error);
+                // Without a first picture nothing is loading any more: the area says so.
+                if (widgets.preview->baseImage.isNull()) {
+                  widgets.preview->emptyText = QStringLiteral(
+                      "Não foi possível baixar a imagem de satélite (o motivo está abaixo). "
+                      "Feche e rode o comando de novo para tentar outra vez.");
+                  widgets.preview->update();
+                }
                 return;
               }
               if (!r.image.isNull() && box.width() > 0 && box.height() > 0)

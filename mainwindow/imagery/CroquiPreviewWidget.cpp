@@ -261,7 +261,7 @@ void CroquiPreviewWidget::paintEvent(QPaintEvent*) {
   if (baseImage.isNull()) {
     p.fillRect(rect(), kBackground);
     p.setPen(QColor(0x8a, 0x95, 0xa1));
-    p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Carregando imagem de satélite..."));
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, emptyText);
     return;
   }
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);

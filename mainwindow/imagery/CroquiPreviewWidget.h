@@ -42,6 +42,8 @@ class CroquiPreviewWidget : public QWidget {
   QPixmap baseImage;
   QRectF baseBounds{0, 0, 0, 0};
   std::vector<QPointF> perimeter;
+  // What the area says while it has no picture: the wait, or that the first picture failed.
+  QString emptyText = QStringLiteral("Carregando imagem de satélite...");
   std::function<void()> viewChanged;
   std::shared_ptr<Loader> loader;
   double scale = 1.0;

@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "base/AppTheme.h"
+#include "base/MrvdDoubleSpinBox.h"
 #include "base/SemExcecao.h"
 #include "mainwindow/perimeter/AreaText.h"
 #include "perimeter/PolygonSplitRings.h"
@@ -69,7 +70,7 @@ DesmembrarAreaDialog::DesmembrarAreaDialog(const std::vector<QPointF>& ring, boo
   auto* areaRow = new QWidget(this);
   auto* areaLay = new QHBoxLayout(areaRow);
   areaLay->setContentsMargins(0, 0, 0, 0);
-  area = new QDoubleSpinBox(areaRow);
+  area = new MrvdDoubleSpinBox(areaRow);
   area->setDecimals(4);
   area->setRange(0.0001, 1e12);
   area->setValue(totalArea_ > 0 ? totalArea_ / 20000 : 1);
@@ -89,7 +90,7 @@ DesmembrarAreaDialog::DesmembrarAreaDialog(const std::vector<QPointF>& ring, boo
   vertical = new QRadioButton(QStringLiteral("Vertical"), sense);
   manual = new QRadioButton(QStringLiteral("Informar ângulo manualmente"), sense);
   horizontal->setChecked(true);
-  angle = new QDoubleSpinBox(sense);
+  angle = new MrvdDoubleSpinBox(sense);
   angle->setDecimals(2);
   angle->setRange(0, 179.999);
   angle->setSuffix(QStringLiteral("°"));

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "base/AppTheme.h"
+#include "base/NumeroBr.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/perimeter/EstadoPerimetro.h"
 #include "mainwindow/perimeter/PerimetroInteligente.h"
@@ -51,9 +52,8 @@ Feicoes::Codigo lerLinha(const QTableWidget* t, int i) {
   c.camada = celula(t, i, 2).trimmed();
   c.cor = QColor::fromString(celula(t, i, 3).trimmed());
   if (!c.cor.isValid()) c.cor = QColor(0xd7, 0xdd, 0xe5);
-  bool ok = false;
-  const double off =
-      celula(t, i, 4).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+  double off = 0;
+  const bool ok = NumeroBr::ler(celula(t, i, 4), &off);  // the program's one rule
   // The features table's offset goes from 0 to 500 m; the stored list keeps to it as well.
   c.offset = ok && std::isfinite(off) ? std::clamp(off, 0.0, 500.0) : 0.0;
   c.alongar = !celula(t, i, 5).trimmed().toLower().startsWith(QLatin1Char('n'));

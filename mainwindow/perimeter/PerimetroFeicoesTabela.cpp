@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "base/MrvdDoubleSpinBox.h"
 #include "mainwindow/perimeter/EstadoPerimetro.h"
 #include "mainwindow/perimeter/MinimapaFeicoes.h"
 #include "mainwindow/perimeter/PerimetroInteligente.h"
@@ -70,7 +71,7 @@ void reagruparFeicoes(EstadoPerimetro& e) {
                           (i >= agrupadas ? QStringLiteral(" (manual)") : QString())));
       t->setItem(i, 2, itemFixo(QString::number(l.pontos.size() - (fecha ? 1 : 0))));
       t->setItem(i, 3, new QTableWidgetItem(c.camada));
-      auto* offset = new QDoubleSpinBox;
+      auto* offset = new MrvdDoubleSpinBox;
       offset->setRange(0, 500);
       offset->setDecimals(2);
       offset->setSuffix(QStringLiteral(" m"));

@@ -20,6 +20,7 @@
 
 #include "base/AppTheme.h"
 #include "base/CoordConvert.h"
+#include "base/MrvdDoubleSpinBox.h"
 #include "base/MrvdFile.h"
 #include "imagery/ImageLinks.h"
 #include "imagery/SavedServer.h"
@@ -183,7 +184,7 @@ QDialog* construirJanela(MainWindow& janela, EstadoPerimetro& e) {
   direita->addLayout(linhaEstado);
   auto* linhaLimite = new QHBoxLayout;
   linhaLimite->addWidget(new QLabel(QStringLiteral("Alongar/aparar até"), d));
-  e.limiteAlongar = new QDoubleSpinBox(d);
+  e.limiteAlongar = new MrvdDoubleSpinBox(d);
   e.limiteAlongar->setObjectName(QStringLiteral("limiteAlongar"));
   e.limiteAlongar->setRange(1.0, 1000.0);
   e.limiteAlongar->setDecimals(1);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "base/AppTheme.h"
+#include "base/MrvdDoubleSpinBox.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/perimeter/EstadoPerimetro.h"
 #include "mainwindow/perimeter/PerimetroInteligente.h"
@@ -16,7 +17,7 @@ namespace PerimetroInteligente {
 namespace {
 
 QDoubleSpinBox* coordenada(const char* nome, int casas, double valor) {
-  auto* s = new QDoubleSpinBox;
+  auto* s = new MrvdDoubleSpinBox;
   s->setObjectName(QLatin1String(nome));
   s->setRange(-100000000.0, 100000000.0);
   s->setDecimals(casas);

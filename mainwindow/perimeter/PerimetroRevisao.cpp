@@ -352,9 +352,10 @@ void aplicar(EstadoPerimetro& e, Calculo c) {
       for (int i = 1; i < anel.size(); ++i)
         perimetro += std::hypot(anel[i].x() - anel[i - 1].x(), anel[i].y() - anel[i - 1].y());
       const double a = Feicoes::area(anel);
+      // The Brazilian form with thousands points: "596.557,58 m² · 3.072,11 m".
       e.infoPerimetro->setText(QStringLiteral("%1 vértices · %2 ha (%3 m²) · %4 m")
-                                   .arg(QString::number(anel.size() - 1), fmtBr(a / 10000, 4),
-                                        fmtBr(a, 2), fmtBr(perimetro, 2)));
+                                   .arg(brGrouped(anel.size() - 1, 0), brGrouped(a / 10000, 4),
+                                        brGrouped(a, 2), brGrouped(perimetro, 2)));
     }
   }
   const bool etapas = !pendentes && escolhida >= 0;

@@ -2,6 +2,7 @@
 // of the dialog-level controls.
 #include "mainwindow/points/EstacaoTotalDialog.h"
 
+#include "base/MrvdDoubleSpinBox.h"
 #include "mainwindow/points/CartaoNumerado.h"
 
 #include <QCheckBox>
@@ -52,7 +53,7 @@ QLabel* mini(const QString& texto, QWidget* pai) {
 }
 
 QDoubleSpinBox* precisao(QWidget* pai, double minimo, double maximo, const QString& sufixo) {
-  auto* s = new QDoubleSpinBox(pai);
+  auto* s = new MrvdDoubleSpinBox(pai);
   s->setDecimals(1);
   s->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
   s->setMinimumWidth(90);

@@ -18,6 +18,8 @@
 #include <cmath>
 
 #include "base/CoordConvert.h"
+#include "base/MrvdDoubleSpinBox.h"
+#include "base/NumeroBr.h"
 #include "mainwindow/points/EstacaoTotalDialog.h"
 
 namespace {
@@ -25,17 +27,9 @@ namespace {
 // Coordinates beyond this are no survey position (and the drawing reader would drop them).
 constexpr double kLimiteCoordenada = 1e9;
 
-// A typed number: "1.234,5", "125,5042" and "1234.567" all read; infinities and NaN do not.
+// A typed number, by the program's one rule: "1.234,5", "125,5042" and "1234.567" all read.
 bool numero(const QString& texto, double* valor) {
-  QString t = texto.trimmed();
-  if (t.isEmpty()) return false;
-  if (t.contains(QLatin1Char(',')) && t.contains(QLatin1Char('.'))) t.remove(QLatin1Char('.'));
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double v = QLocale::c().toDouble(t, &ok);
-  if (!ok || !std::isfinite(v)) return false;
-  *valor = v;
-  return true;
+  return NumeroBr::ler(texto, valor);
 }
 
 QLabel* mini(const QString& texto, QWidget* pai) {
@@ -45,8 +39,9 @@ QLabel* mini(const QString& texto, QWidget* pai) {
   return l;
 }
 
+// With the decimal comma: "650.123" would read back as six hundred fifty thousand.
 QString tresCasas(double v) {
-  return QString::number(v, 'f', 3);
+  return QString::number(v, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 }  // namespace
@@ -107,7 +102,7 @@ void EstacaoTotalDialog::montarCartoes(QVBoxLayout* layout) {
     cabeca->addWidget(titulo);
     if (c.ehEstacao) {
       cabeca->addWidget(mini(QStringLiteral("estação · alt. instrumento"), quadro));
-      c.spinAltura = new QDoubleSpinBox(quadro);
+      c.spinAltura = new MrvdDoubleSpinBox(quadro);
       c.spinAltura->setObjectName(QStringLiteral("etHi_") + nome);
       c.spinAltura->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
       c.spinAltura->setDecimals(3);

@@ -1,5 +1,6 @@
 // The point import dialog: size, layout, the format controls and the re-read.
 #include "mainwindow/points/ImportPontosDialog.h"
+#include "mainwindow/NumberTexts.h"
 #include "mainwindow/points/CartaoNumerado.h"
 #include "points/ImportPontosGrade.h"
 
@@ -379,8 +380,8 @@ void ImportPontosDialog::montarChips() {
   else
     sep = QStringLiteral("espaço");
   const QStringList textos = {
-      QStringLiteral("%1 linha(s) de dados").arg(tabela.linhas.size()),
-      QStringLiteral("%1 coluna(s)").arg(tabela.colunas),
+      QStringLiteral("%1 linha(s) de dados").arg(brGrouped(double(tabela.linhas.size()), 0)),
+      QStringLiteral("%1 coluna(s)").arg(brGrouped(tabela.colunas, 0)),
       tabela.comCabecalho ? QStringLiteral("1ª linha é cabeçalho")
                           : QStringLiteral("sem cabeçalho"),
       QStringLiteral("separador: %1").arg(sep),

@@ -194,8 +194,8 @@ void ImportPontosDialog::atualizar() {
     else if (converte)
       linhas << erro(QStringLiteral("<b>%1</b>").arg(foraDoDesenho.toHtmlEscaped()));
     linhas << bom(QStringLiteral("%1 ponto(s) válido(s) · %2 linha(s) ignorada(s)")
-                      .arg(br.toString(qlonglong(resultado.pontos.size())))
-                      .arg(resultado.ignoradas));
+                      .arg(br.toString(qlonglong(resultado.pontos.size())),
+                           br.toString(qlonglong(resultado.ignoradas))));
     if (resultado.naoFinitas > 0)
       linhas << aviso(QStringLiteral("%1 linha(s) recusada(s): cota ou sigma que não é um número "
                                      "finito (nan, inf ou grande demais)")
@@ -203,11 +203,11 @@ void ImportPontosDialog::atualizar() {
     if (tabela.cortadas > 0)
       linhas << aviso(
           QStringLiteral("%1 linha(s) ficaram de fora ou cortadas (arquivo largo ou grande demais)")
-              .arg(tabela.cortadas));
+              .arg(br.toString(qlonglong(tabela.cortadas))));
     if (!resultado.repetidos.isEmpty()) {
       const QStringList primeiros = resultado.repetidos.mid(0, 4);
       linhas << aviso(QStringLiteral("%1 nome(s) repetido(s): %2%3")
-                          .arg(resultado.repetidos.size())
+                          .arg(br.toString(qlonglong(resultado.repetidos.size())))
                           .arg(primeiros.join(QStringLiteral(", ")).toHtmlEscaped(),
                                resultado.repetidos.size() > 4 ? QStringLiteral("…") : QString()));
     }
@@ -219,7 +219,7 @@ void ImportPontosDialog::atualizar() {
         if (primeiros.size() == 4) break;
       }
       linhas << aviso(QStringLiteral("<b>%1 ponto(s) FLOAT</b> (não fixos): %2%3")
-                          .arg(resultado.flutuantes)
+                          .arg(br.toString(qlonglong(resultado.flutuantes)))
                           .arg(primeiros.join(QStringLiteral(", ")).toHtmlEscaped(),
                                resultado.flutuantes > 4 ? QStringLiteral("…") : QString()));
     }
@@ -268,7 +268,7 @@ void ImportPontosDialog::atualizar() {
                         .arg(br.toString(n),
                              resultado.flutuantes > 0
                                  ? QStringLiteral(" <span style='color:#b06a00'>(%1 FLOAT)</span>")
-                                       .arg(resultado.flutuantes)
+                                       .arg(br.toString(qlonglong(resultado.flutuantes)))
                                  : QString()));
   }
   previa->update();

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "mainwindow/NumberTexts.h"
 #include "mainwindow/points/ImportPontosDialog.h"
 #include "points/ImportPontosGrade.h"
 
@@ -180,12 +181,12 @@ void ImportPontosDialog::montarTabela() {
     hh->setSectionResizeMode(QHeaderView::Stretch);
   }
 
-  rotuloUso->setText(
-      QStringLiteral("<b>%1</b> de %2 colunas em uso").arg(colunasEmUso()).arg(tabela.colunas));
-  QString nota =
-      mostradas < total
-          ? QStringLiteral("mostrando as %1 primeiras de %2 linhas").arg(mostradas).arg(total)
-          : QStringLiteral("mostrando as %1 linha(s)").arg(total);
+  rotuloUso->setText(QStringLiteral("<b>%1</b> de %2 colunas em uso")
+                         .arg(brGrouped(colunasEmUso(), 0), brGrouped(tabela.colunas, 0)));
+  QString nota = mostradas < total
+                     ? QStringLiteral("mostrando as %1 primeiras de %2 linhas")
+                           .arg(brGrouped(double(mostradas), 0), brGrouped(double(total), 0))
+                     : QStringLiteral("mostrando as %1 linha(s)").arg(brGrouped(double(total), 0));
   if (ImportPontos::colunaStatus(tabela) >= 0)
     nota += QStringLiteral(" · em laranja: pontos FLOAT");
   notaGrade->setText(nota);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "base/EscalaTexto.h"
 #include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
@@ -89,14 +90,8 @@ void aplicarTamanhoDoDesenho(const PointDialogUi& ui, CadCanvas* c) {
 
 void gravarTamanhoNoDesenho(const PointDialogUi& ui, CadCanvas* c) {
   if (!c) return;
-  QString t = ui.scaleCombo->currentText();
-  const qsizetype colon = t.indexOf(QLatin1Char(':'));
-  if (colon >= 0) t = t.mid(colon + 1);
-  t.remove(QLatin1Char('.'));
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double escala = t.trimmed().toDouble(&ok);
-  if (!ok || !usableScale(escala)) return;
+  const double escala = denominadorDaEscalaTexto(ui.scaleCombo->currentText());
+  if (!usableScale(escala)) return;
   const double ponto = ui.pointSizeSpin->value(), texto = ui.textSizeSpin->value();
   if (escala == c->pontuacaoEscala && ponto == c->pontuacaoPonto && texto == c->pontuacaoTexto)
     return;

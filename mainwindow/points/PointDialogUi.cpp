@@ -21,6 +21,8 @@
 #include <climits>
 #include <cmath>
 
+#include "base/EscalaTexto.h"
+#include "base/MrvdDoubleSpinBox.h"
 #include "mainwindow/points/PointDialogLook.h"
 
 namespace {
@@ -71,7 +73,7 @@ QPushButton* chip(const QString& text, const QColor& colour) {
 
 QDoubleSpinBox* spin(double lo, double hi, int decimals, double value, const QString& suffix,
                      const char* name) {
-  auto* s = new QDoubleSpinBox;
+  auto* s = new MrvdDoubleSpinBox;
   s->setRange(lo, hi);
   s->setDecimals(decimals);
   s->setValue(value);
@@ -286,13 +288,8 @@ PointDialogUi buildPointDialogUi(QDialog& dialog, QVBoxLayout* layout, bool auto
   second->addLayout(placing);
   QObject::connect(ui.scaleCombo, &QComboBox::currentTextChanged, &dialog,
                    [ui](const QString& text) {
-                     const int colon = int(text.lastIndexOf(QLatin1Char(':')));
-                     QString n = (colon >= 0 ? text.mid(colon + 1) : text).trimmed();
-                     n.remove(QLatin1Char('.'));
-                     n.replace(QLatin1Char(','), QLatin1Char('.'));
-                     bool ok = false;
-                     const double v = n.toDouble(&ok);
-                     if (!ok || !(v > 0)) return;
+                     const double v = denominadorDaEscalaTexto(text);
+                     if (!(v > 0)) return;
                      ui.pointSizeSpin->setValue(v * 0.001);
                      ui.textSizeSpin->setValue(v * 0.002);
                    });

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "base/AppInfo.h"
+#include "base/MrvdDoubleSpinBox.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
@@ -26,7 +27,7 @@ namespace {
 constexpr double kChange = 0.0005;
 
 QDoubleSpinBox* sizeField(double low, double high, double value) {
-  auto* f = new QDoubleSpinBox;
+  auto* f = new MrvdDoubleSpinBox;
   f->setDecimals(3);
   f->setRange(low, high);
   f->setSuffix(QStringLiteral(" m"));

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "base/AppInfo.h"
+#include "base/MrvdDoubleSpinBox.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
@@ -22,7 +23,7 @@ namespace {
 
 QDoubleSpinBox* numberField(int decimals, double low, double high, double value,
                             const QString& suffix = QString()) {
-  auto* f = new QDoubleSpinBox;
+  auto* f = new MrvdDoubleSpinBox;
   f->setDecimals(decimals);
   f->setRange(low, high);
   f->setValue(value);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/CoordConvert.h"
+#include "base/NumeroBr.h"
 
 namespace {
 
@@ -14,12 +15,8 @@ constexpr double kMaxTypedCoordinate = 1e9;
 bool readNumber(QString text, double* out) {
   static const QRegularExpression edges(QStringLiteral("^[\\s,;]+|[\\s,;]+$"));
   text.remove(edges);
-  text.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double v = text.toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return false;
-  *out = v;
-  return true;
+  // The program's one rule for typed numbers.
+  return NumeroBr::ler(text, out);
 }
 
 }  // namespace

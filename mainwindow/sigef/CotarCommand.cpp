@@ -15,6 +15,7 @@
 
 #include "base/AppTheme.h"
 #include "base/LastFolder.h"
+#include "base/MrvdDoubleSpinBox.h"
 #include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/Cotas.h"
@@ -83,7 +84,7 @@ void MainWindow::finishCotarPick(const std::vector<QPointF>& points) {
   below->setObjectName(QStringLiteral("cotarBaixo"));
   below->addItems(kinds);
   below->setCurrentIndex(std::clamp(s->value(QStringLiteral("Cotar/below"), 2).toInt(), 0, 3));
-  auto* height = new QDoubleSpinBox(&dlg);
+  auto* height = new MrvdDoubleSpinBox(&dlg);
   height->setObjectName(QStringLiteral("cotarAltura"));
   height->setRange(0.01, 1000);
   height->setDecimals(2);

@@ -81,8 +81,7 @@ std::optional<VertexTableRows> prepareTableWithQuestions(MainWindow& w, std::vec
           QStringLiteral(
               "O vértice %1 não possui um ponto cadastrado no nó.\nCoordenadas: X=%2, Y=%3")
               .arg(rows.missingVertex)
-              .arg(QString::number(rows.missingPosition.x(), 'f', 4),
-                   QString::number(rows.missingPosition.y(), 'f', 4)));
+              .arg(brGrouped(rows.missingPosition.x(), 4), brGrouped(rows.missingPosition.y(), 4)));
       return stop(QStringLiteral("%1 — vértice %2 sem ponto; tabela não gerada")
                       .arg(title)
                       .arg(rows.missingVertex));

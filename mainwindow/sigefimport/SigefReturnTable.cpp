@@ -243,13 +243,9 @@ bool MainWindow::openSigefReturnFile(const QString& pdfPath) {
           for (int k = 0; k < headers.size(); ++k) linha << textoDe(tabela, r, k);
           linhas << linha;
         }
-        QString s = escala->currentText();
-        s = s.mid(s.lastIndexOf(QLatin1Char(':')) + 1).trimmed();
-        s.remove(QLatin1Char('.'));
-        s.replace(QLatin1Char(','), QLatin1Char('.'));
-        double altura = 2.0;
-        double n = 0;
-        if (readTypedNumber(s, &n) && n > 0) altura = n * 0.002;
+        // The program's one reading of scale texts ("1:2.500" is 2500, "1:2.5" is 2,5).
+        const double n = denominadorDaEscalaTexto(escala->currentText());
+        const double altura = n > 0 ? n * 0.002 : 2.0;
         const QList<std::pair<QString, QList<QString>>> rodape{
             {textoDe(resumo, 0, 0), {textoDe(resumo, 0, 1)}},
             {textoDe(resumo, 1, 0), {textoDe(resumo, 1, 1)}}};

@@ -1,4 +1,6 @@
 #include "mainwindow/sigefimport/SigefWallScaleDialog.h"
+#include "base/EscalaTexto.h"
+#include "base/MrvdDoubleSpinBox.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -43,7 +45,7 @@ SigefWallScaleDialog::SigefWallScaleDialog(QWidget* parent, int clicked, bool cl
   escala->setToolTip(QStringLiteral("Selecione uma escala ou digite, por exemplo, 1:3000"));
   form->addRow(QStringLiteral("Escala:"), escala);
   auto caixa = [this](const char* name) {
-    auto* b = new QDoubleSpinBox(this);
+    auto* b = new MrvdDoubleSpinBox(this);
     b->setObjectName(QString::fromLatin1(name));
     b->setRange(0.001, 100000);
     b->setDecimals(3);
@@ -71,12 +73,9 @@ SigefWallScaleDialog::SigefWallScaleDialog(QWidget* parent, int clicked, bool cl
 }
 
 bool SigefWallScaleDialog::denominador(const QString& text, double* value) {
-  QString t = text.mid(text.lastIndexOf(QLatin1Char(':')) + 1).trimmed();
-  t.remove(QLatin1Char('.'));
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double n = t.toDouble(&ok);
-  if (!ok || !std::isfinite(n) || n <= 0) return false;
+  // The program's one reading of scale texts ("1:2.500" is 2500, "1:2.5" is 2,5).
+  const double n = denominadorDaEscalaTexto(text);
+  if (!(n > 0)) return false;
   *value = n;
   return true;
 }

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
@@ -43,7 +44,9 @@ QPushButton* smallButton(const QString& text, const QString& tip) {
 QString sizeText(const QList<PdfSign::StampInfo>& stamps, const QSizeF& sheet) {
   if (stamps.isEmpty()) return QString();
   const QSizeF s = PdfSign::stampSizeOnPage(stamps.first(), sheet);
-  const auto cm = [](double pt) { return QString::number(pt / 72.0 * 2.54, 'f', 1); };
+  const auto cm = [](double pt) {
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(pt / 72.0 * 2.54, 'f', 1);
+  };
   return QStringLiteral("%1 x %2 cm").arg(cm(s.width()), cm(s.height()));
 }
 }  // namespace

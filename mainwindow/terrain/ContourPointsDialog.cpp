@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/MrvdDoubleSpinBox.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/NumberTexts.h"
 
@@ -140,7 +141,7 @@ ContourPointsDialog::ContourPointsDialog(const CadCanvas& canvas, const QStringL
   useTexts_->setObjectName(QStringLiteral("curvasUsarTextos"));
   useTexts_->setChecked(true);
   form->addRow(QString(), useTexts_);
-  step_ = new QDoubleSpinBox(this);
+  step_ = new MrvdDoubleSpinBox(this);
   step_->setObjectName(QStringLiteral("curvasPasso"));
   step_->setRange(0.5, 200);
   step_->setDecimals(1);

@@ -161,8 +161,11 @@ void MainWindow::openCoordinateConverter() {
     } else {
       const int zone = inZone->currentData().toInt();
       double e = 0, n = 0;
-      if (!parseBrNumber(inE->text(), &e) || !parseBrNumber(inN->text(), &n)) {
-        result->setPlainText(QStringLiteral("Informe Este e Norte (números, ex.: 712345,67)."));
+      QString why;
+      if (!parseBrNumber(inE->text(), &e, &why) || !parseBrNumber(inN->text(), &n, &why)) {
+        why[0] = why.at(0).toUpper();
+        result->setPlainText(QStringLiteral("Informe Este e Norte (números, ex.: 712345,67).\n") +
+                             why);
         return;
       }
       if (zone == 0) {

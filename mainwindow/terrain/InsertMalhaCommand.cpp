@@ -1,5 +1,6 @@
 // "Inserir Malha": options, then the perimeter and islands picked on the drawing.
 #include "base/EscalaTexto.h"
+#include "base/MrvdDoubleSpinBox.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
@@ -44,7 +45,7 @@ void MainWindow::activateInsertMalha() {
   scale->setToolTip(QStringLiteral("Selecione uma escala ou digite, por exemplo, 1:3000"));
   // The drawing's own scale when it has one.
   scale->setEditText(escalaDoCarimboTexto(mapScaleDenominatorFromInfoBlock()));
-  auto* spacing = new QDoubleSpinBox(dlg);
+  auto* spacing = new MrvdDoubleSpinBox(dlg);
   spacing->setObjectName(QStringLiteral("malhaEspacamento"));
   spacing->setRange(1, 100);
   spacing->setDecimals(1);

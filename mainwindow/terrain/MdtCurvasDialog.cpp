@@ -23,6 +23,7 @@
 #include <cmath>
 #include <optional>
 
+#include "base/MrvdDoubleSpinBox.h"
 #include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/commands/EnsureLayerColored.h"
@@ -168,7 +169,7 @@ void MdtCurvasDialog::addMdtBox(QVBoxLayout* layout, const QStringList& clipLaye
   QSettings& settings = *MrvdFile::settings();
   auto* mdtBox = new QGroupBox(QStringLiteral("MDT (triangulação)"), this);
   auto* mdtForm = new QFormLayout(mdtBox);
-  ladoMaximo_ = new QDoubleSpinBox(mdtBox);
+  ladoMaximo_ = new MrvdDoubleSpinBox(mdtBox);
   ladoMaximo_->setObjectName(QStringLiteral("mdtLadoMaximo"));
   ladoMaximo_->setRange(0, 100000);
   ladoMaximo_->setDecimals(1);
@@ -207,7 +208,7 @@ QPushButton* MdtCurvasDialog::addContoursBox(QVBoxLayout* layout) {
       QStringLiteral("Equidistância 1 m e curva mestra a cada 5 curvas (cotas múltiplas de 5 m)"));
   preset->setAutoDefault(false);
   curvasForm->addRow(preset);
-  equidistancia_ = new QDoubleSpinBox(curvasBox);
+  equidistancia_ = new MrvdDoubleSpinBox(curvasBox);
   equidistancia_->setObjectName(QStringLiteral("mdtEquidistancia"));
   equidistancia_->setRange(0.05, 1000);
   equidistancia_->setDecimals(2);

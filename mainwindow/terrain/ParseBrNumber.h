@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
-// A typed easting or northing: blanks dropped; with a comma present every point is a
-// thousands separator; the comma is the decimal mark. Only finite numbers count.
-bool parseBrNumber(const QString& text, double* value);
+// A typed easting or northing, read by the program's one rule for typed numbers
+// (base/NumeroBr.h): "712.345,67", "712345.67" and "712 345,67" are the same. `error` gets
+// the reason of a text that is no number.
+bool parseBrNumber(const QString& text, double* value, QString* error = nullptr);

@@ -474,6 +474,13 @@ class TstCoordConvert : public QObject {
     QTest::newRow("three numbers") << "1 2 3" << false << 0.0 << 0.0;
     QTest::newRow("letter left") << "X=1 Z=2" << false << 0.0 << 0.0;
     QTest::newRow("empty") << "X=" << false << 0.0 << 0.0;
+    // Each number by the program's one rule for typed numbers.
+    QTest::newRow("thousands points, semicolon")
+        << "712.345,67;7.345.678,90" << true << 712345.67 << 7345678.9;
+    QTest::newRow("thousands blanks, tab")
+        << "712 345,67\t7 345 678,90" << true << 712345.67 << 7345678.9;
+    QTest::newRow("two commas in one") << "1,2,3;4" << false << 0.0 << 0.0;
+    QTest::newRow("exponent") << "1e5;7345678" << false << 0.0 << 0.0;
   }
   void pairs() {
     QFETCH(QString, text);

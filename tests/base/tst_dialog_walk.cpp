@@ -20,14 +20,16 @@
 #include <QtTest>
 
 #include "base/EnterSaves.h"
+#include "base/MrvdDoubleSpinBox.h"
 #include "base/WheelScrollsArea.h"
 #include "tests/common/DialogWalk.h"
 
 namespace {
-// A box that writes its numbers with a point, whatever its locale.
-class PointSpinBox : public QDoubleSpinBox {
+// A box that writes its numbers with a point, whatever its locale (and reads as the program's
+// boxes do).
+class PointSpinBox : public MrvdDoubleSpinBox {
  public:
-  using QDoubleSpinBox::QDoubleSpinBox;
+  using MrvdDoubleSpinBox::MrvdDoubleSpinBox;
   QString textFromValue(double v) const override { return QString::number(v, 'f', decimals()); }
 };
 }  // namespace
@@ -64,6 +66,11 @@ class TstDialogWalk : public QObject {
         << "spinPoint"
         << "janela | número | QDoubleSpinBox \"1.50 m\": mostra \"1.50\", na forma brasileira "
            "\"1,50\"";
+    QTest::newRow("Qt's own number box")
+        << "spinStock"
+        << "janela | número | QDoubleSpinBox \"1,50 m\": lê “2.5” como 25, não 2.5";
+    QTest::newRow("the program's number box") << "spinOurs"
+                                              << "";
     QTest::newRow("cell cut")
         << "cellCut"
         << "janela | cortado | QTableWidget \"Talhão de eucalipto\" (linha 1, "
@@ -123,6 +130,13 @@ class TstDialogWalk : public QObject {
       auto* b = new PointSpinBox(&d);
       b->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
       b->setSuffix(QStringLiteral(" m"));
+      b->setValue(1.5);
+      b->setGeometry(10, 40, 120, 28);
+    } else if (fault == "spinStock" || fault == "spinOurs") {
+      QDoubleSpinBox* b = fault == "spinOurs" ? new MrvdDoubleSpinBox(&d) : new QDoubleSpinBox(&d);
+      b->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+      b->setSuffix(QStringLiteral(" m"));
+      b->setRange(0, 100000);
       b->setValue(1.5);
       b->setGeometry(10, 40, 120, 28);
     } else if (fault == "cellCut" || fault == "cellHint") {

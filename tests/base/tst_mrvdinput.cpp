@@ -1,8 +1,11 @@
 // Input dialogs: scripted answers through the responder, and the real dialog typed into.
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -15,7 +18,10 @@ class TestMrvdInput : public QObject {
   void scriptedAnswers();
   void secretStaysOutOfRecord();
   void realDialogTyped();
-  void realNumberDialogBrazilian();
+  void realNumberDialog_data();
+  void realNumberDialog();
+  void scriptedNumbers_data();
+  void scriptedNumbers();
 };
 
 void TestMrvdInput::scriptedAnswers() {
@@ -97,25 +103,63 @@ void TestMrvdInput::realDialogTyped() {
   QCOMPARE(QString::fromUtf8(bytes), QStringLiteral("senha açaí ção"));
 }
 
-// The number box shows and reads the Brazilian form whatever the system's locale: 1 with
-// three decimals is "1,000", never "1.000"; a typed "10,5" is ten and a half.
-void TestMrvdInput::realNumberDialogBrazilian() {
+// The number dialog, typed into: shown in the Brazilian form whatever the system's locale (1
+// with three decimals is "1,000", never "1.000"), read by the program's one rule, and what it
+// does not take refused with the reason under the box, the dialog left open.
+void TestMrvdInput::realNumberDialog_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("confirm");  // "enter" or "ok"
+  QTest::addColumn<double>("value");     // 0: the dialog must stay open
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("10,5") << "10,5"
+                        << "enter" << 10.5 << "";
+  QTest::newRow("2.5") << "2.5"
+                       << "enter" << 2.5 << "";
+  QTest::newRow("2.5 by the button") << "2.5"
+                                     << "ok" << 2.5 << "";
+  QTest::newRow("1.234,5") << "1.234,5"
+                           << "enter" << 1234.5 << "";
+  QTest::newRow("2.500") << "2.500"
+                         << "enter" << 2500.0 << "";
+  QTest::newRow("half typed, Enter")
+      << "5,"
+      << "enter" << 0.0 << "“5,” não foi lido: faltam os algarismos depois da vírgula";
+  QTest::newRow("half typed, OK") << "5,"
+                                  << "ok" << 0.0
+                                  << "“5,” não foi lido: faltam os algarismos depois da vírgula";
+  QTest::newRow("above the range")
+      << "200000"
+      << "enter" << 0.0 << "“200000” está fora do que esta caixa aceita: de 0,001 a 100.000,000";
+}
+
+void TestMrvdInput::realNumberDialog() {
+  QFETCH(QString, typed);
+  QFETCH(QString, confirm);
+  QFETCH(double, value);
+  QFETCH(QString, reason);
   const QLocale before;
   QLocale::setDefault(QLocale::c());
-  QString shown;
+  QString shown, said;
+  bool open = false;
   QTimer::singleShot(0, [&] {
-    auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-    auto* box = d ? d->findChild<QDoubleSpinBox*>() : nullptr;
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    auto* box = d ? d->findChild<QDoubleSpinBox*>(QStringLiteral("mrvdNumero")) : nullptr;
     if (!box) {
       if (d) d->reject();
       return;
     }
     shown = box->text();
     box->selectAll();
-    QTest::keyClicks(box, QStringLiteral("10,5"));
-    QTest::keyClick(box, Qt::Key_Return);
-    // A value the box refused leaves it open: the answer is then no answer.
-    if (d->isVisible()) d->reject();
+    QTest::keyClicks(box, typed);
+    if (confirm == QLatin1String("enter"))
+      QTest::keyClick(box, Qt::Key_Return);
+    else
+      QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                        Qt::LeftButton);
+    open = d->isVisible();
+    if (auto* l = d->findChild<QLabel*>(QStringLiteral("mrvdNumeroMotivo")))
+      said = l->isVisibleTo(d) ? l->text() : QString();
+    if (open) d->reject();
   });
   bool ok = false;
   const double v = MrvdInput::getDouble(nullptr, QStringLiteral("Offset — distância"),
@@ -123,8 +167,40 @@ void TestMrvdInput::realNumberDialogBrazilian() {
                                         100000, 3, &ok, 1);
   QLocale::setDefault(before);
   QCOMPARE(shown, QStringLiteral("1,000"));
-  QVERIFY(ok);
-  QCOMPARE(v, 10.5);
+  QCOMPARE(said, reason);
+  QCOMPARE(open, value == 0);
+  QCOMPARE(ok, value != 0);
+  QCOMPARE(v, value != 0 ? value : 1.0);
+}
+
+// A scripted answer is read as the box reads a typed one: the same values, the same refusals.
+void TestMrvdInput::scriptedNumbers_data() {
+  QTest::addColumn<QString>("answer");
+  QTest::addColumn<bool>("taken");
+  QTest::addColumn<double>("value");
+  QTest::newRow("2.5") << "2.5" << true << 2.5;
+  QTest::newRow("2,5") << "2,5" << true << 2.5;
+  QTest::newRow("1.234,5") << "1.234,5" << true << 1234.5;
+  QTest::newRow("2.500") << "2.500" << true << 2500.0;
+  QTest::newRow("1 234,5") << "1 234,5" << true << 1234.5;
+  QTest::newRow("-0,5 below the range") << "-0,5" << false << 1.0;
+  QTest::newRow("1,2,3") << "1,2,3" << false << 1.0;
+  QTest::newRow("1e3") << "1e3" << false << 1.0;
+  QTest::newRow("a fourth decimal") << "0,0005" << false << 1.0;
+  QTest::newRow("empty") << "" << false << 1.0;
+}
+
+void TestMrvdInput::scriptedNumbers() {
+  QFETCH(QString, answer);
+  QFETCH(bool, taken);
+  QFETCH(double, value);
+  MrvdTestResponder r;
+  r.text(answer);
+  bool ok = !taken;
+  QCOMPARE(MrvdInput::getDouble(nullptr, "Offset — distância", "Distância do offset (metros):", 1,
+                                0.001, 100000, 3, &ok, 1),
+           value);
+  QCOMPARE(ok, taken);
 }
 
 QTEST_MAIN(TestMrvdInput)

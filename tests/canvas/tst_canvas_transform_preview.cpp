@@ -207,11 +207,13 @@ class TestCanvasTransformPreview : public QObject {
     QTest::newRow("factor without reference")
         << CadCanvas::scaleFactorReadout(1) << "Escala: 1,000x";
     QTest::newRow("1250") << CadCanvas::scaleFactorReadout(1250) << "Escala: 1.250,000x";
-    QTest::newRow("0 degrees") << CadCanvas::rotationAngleReadout(0) << "Ângulo: 0.0°";
+    QTest::newRow("0 degrees") << CadCanvas::rotationAngleReadout(0) << "Ângulo: 0,0°";
     QTest::newRow("straight below")
-        << CadCanvas::rotationAngleReadout(std::atan2(-1.0, 0.0)) << "Ângulo: 270.0°";
+        << CadCanvas::rotationAngleReadout(std::atan2(-1.0, 0.0)) << "Ângulo: 270,0°";
     QTest::newRow("45 degrees") << CadCanvas::rotationAngleReadout(std::atan2(1.0, 1.0))
-                                << "Ângulo: 45.0°";
+                                << "Ângulo: 45,0°";
+    QTest::newRow("a tenth") << CadCanvas::rotationAngleReadout(12.5 * M_PI / 180)
+                             << "Ângulo: 12,5°";
   }
   void readouts() {
     QFETCH(QString, text);

@@ -149,13 +149,13 @@ class TestPrintExport : public QObject {
     QTest::addColumn<QSizeF>("paper");
     QTest::addColumn<int>("dpi");
     QTest::addColumn<QString>("message");
-    QTest::newRow("A0 at 400 dpi")
-        << QSizeF(841, 1189) << 400
-        << "A imagem ficaria com 13244 × 18724 pixels — grande demais para gerar e para abrir nos "
-           "outros programas. Use 300 dpi ou um papel menor.";
+    QTest::newRow("A0 at 400 dpi") << QSizeF(841, 1189) << 400
+                                   << "A imagem ficaria com 13.244 × 18.724 pixels — grande demais "
+                                      "para gerar e para abrir nos "
+                                      "outros programas. Use 300 dpi ou um papel menor.";
     QTest::newRow("huge dpi does not wrap")
         << QSizeF(210, 297) << 2147483647
-        << "A imagem ficaria com 17754786058 × 25110340282 pixels — "
+        << "A imagem ficaria com 17.754.786.058 × 25.110.340.282 pixels — "
            "grande demais para gerar e para abrir nos outros "
            "programas. Use 300 dpi ou um papel menor.";
     QTest::newRow("tiny paper") << QSizeF(1, 1) << 96 << "Tamanho de papel inválido.";

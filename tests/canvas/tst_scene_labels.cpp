@@ -1,4 +1,5 @@
 #include <QElapsedTimer>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QtTest>
 
@@ -28,6 +29,66 @@ QRect inkIn(const QImage& img, const QRect& area) {
       }
   return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
 }
+
+// A paint device that keeps the strings drawn on it and nothing else: the texts of the
+// labels exactly as the painter writes them.
+class TextCatcher : public QPaintDevice {
+ public:
+  explicit TextCatcher(const QSize& size) : size_(size) {}
+  QStringList texts;
+  QPaintEngine* paintEngine() const override { return &engine_; }
+
+ protected:
+  int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+      case PdmWidth:
+        return size_.width();
+      case PdmHeight:
+        return size_.height();
+      case PdmWidthMM:
+        return size_.width() * 254 / 960;
+      case PdmHeightMM:
+        return size_.height() * 254 / 960;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDepth:
+        return 32;
+      case PdmNumColors:
+        return INT_MAX;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return int(devicePixelRatioFScale());
+    }
+    return 0;
+  }
+
+ private:
+  class Engine : public QPaintEngine {
+   public:
+    explicit Engine(QStringList* t) : QPaintEngine(AllFeatures), texts(t) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+    }
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawTextItem(const QPointF&, const QTextItem& t) override { *texts << t.text(); }
+    Type type() const override { return User; }
+    QStringList* texts;
+  };
+  QSize size_;
+  mutable Engine engine_{&texts};
+};
 
 CadCanvas::SurveyPoint point(int positions, double marker = 4, double spacing = 1) {
   CadCanvas::SurveyPoint p;
@@ -131,9 +192,37 @@ class TestSceneLabels : public QObject {
     const QImage img = paint(c);
     const QRect below = inkIn(img, QRect(QPoint(0, 231), QPoint(399, 399)));
     QVERIFY(!below.isEmpty());
-    // "812.500" is wider than the name would be
+    // "812,500" is wider than the name would be
     QVERIFY(below.width() > 60);
     QVERIFY(inkIn(img, QRect(QPoint(0, 0), QPoint(399, 169))).isEmpty());
+  }
+
+  // The elevation label in the Brazilian form with three decimals: "650.000" would read as
+  // six hundred fifty thousand metres.
+  void elevationText_data() {
+    QTest::addColumn<double>("elevation");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("650") << 650.0 << "650,000";
+    QTest::newRow("812,5") << 812.5 << "812,500";
+    QTest::newRow("thousands") << 1740.176 << "1.740,176";
+    QTest::newRow("below the datum") << -12.25 << "-12,250";
+  }
+  void elevationText() {
+    QFETCH(double, elevation);
+    QFETCH(QString, text);
+    CadCanvas c;
+    c.resize(400, 400);
+    c.viewScale = 10;
+    CadCanvas::SurveyPoint p = point(2);
+    p.showElevation = true;
+    p.elevation = elevation;
+    p.elevationPositions = 64;
+    c.surveyPoints.append(p);
+    TextCatcher catcher(c.size());
+    QPainter painter(&catcher);
+    c.paintScene(painter);
+    painter.end();
+    QCOMPARE(catcher.texts, (QStringList{"M12", text}));
   }
 
   void offsetsAreKeptInTextHeights() {

@@ -435,6 +435,30 @@ struct Walk {
         if (d->cleanText() != want)
           add("número", QStringLiteral("%1: mostra \"%2\", na forma brasileira \"%3\"")
                             .arg(who(s, s->text()), d->cleanText(), want));
+      typed(d);
+    }
+  }
+
+  // What is typed into a number box is read by the program's one rule: "2.5" and "2,5" are
+  // two and a half, "1.234,5" is 1234,5 (each where the box holds such a value).
+  void typed(QDoubleSpinBox* d) {
+    if (d->decimals() < 1 || d->isReadOnly()) return;
+    const struct {
+      const char* text;
+      double value;
+    } cases[] = {{"2.5", 2.5}, {"2,5", 2.5}, {"1.234,5", 1234.5}};
+    for (const auto& c : cases) {
+      if (c.value < d->minimum() || c.value > d->maximum()) continue;
+      QString t = d->prefix() + QString::fromLatin1(c.text) + d->suffix();
+      int pos = int(t.size());
+      const QValidator::State state = d->validate(t, pos);
+      const double v = d->valueFromText(t);
+      if (state != QValidator::Acceptable || v != c.value)
+        add("número", QStringLiteral("%1: lê “%2” como %3, não %4")
+                          .arg(who(d, d->text()), QString::fromLatin1(c.text),
+                               state == QValidator::Invalid ? QStringLiteral("nada")
+                                                            : QString::number(v, 'g', 10),
+                               QString::number(c.value, 'g', 10)));
     }
   }
 };

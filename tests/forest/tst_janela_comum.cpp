@@ -33,7 +33,13 @@ class TstJanelaComum : public QObject {
     QTest::newRow("infinity") << "inf" << 0.0;
     QTest::newRow("not a number") << "nan" << 0.0;
     QTest::newRow("overflow") << "1e999" << 0.0;
-    QTest::newRow("exponent") << "2,5e3" << 2500.0;
+    // The program's one rule for typed numbers: a point before three digits groups
+    // thousands, as the tables write whole numbers back ("45.000" for R$ 45.000).
+    QTest::newRow("thousands point") << "45.000" << 45000.0;
+    QTest::newRow("decimal point before four") << "1.2345" << 1.2345;
+    QTest::newRow("exponent refused") << "2,5e3" << 0.0;
+    QTest::newRow("two commas refused") << "1,2,3" << 0.0;
+    QTest::newRow("short group refused") << "1.23.456" << 0.0;
   }
   void numero() {
     QFETCH(QString, texto);

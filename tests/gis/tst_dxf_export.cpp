@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -206,7 +207,8 @@ print(json.dumps(out))
       QCOMPARE(lx[1].toArray()[1].toInt(), int(i));
       const bool elev = lx[0].toArray()[1].toString() == "SURVEYLABEL_ELEV";
       QCOMPARE(ents[k].toObject()["text"].toString(),
-               elev ? QString::number(p.elevation, 'f', 3) : p.name);
+               elev ? QLocale(QLocale::Portuguese, QLocale::Brazil).toString(p.elevation, 'f', 3)
+                    : p.name);
       ++k;
     }
   }

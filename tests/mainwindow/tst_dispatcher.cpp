@@ -42,6 +42,14 @@ void setUp(MainWindow& w, const QString& state) {
     addTwoPolylines(c);
   } else if (state == QLatin1String("dynamic")) {
     c.toolMode = 52;
+  } else if (state == QLatin1String("segment")) {
+    c.toolMode = 3;
+    c.polylineInProgress = {QPointF(0, 0)};
+    c.cursorWorld = QPointF(10, 0);
+  } else if (state == QLatin1String("scale")) {
+    addTwoPolylines(c);
+    c.selectedObjects = {0};
+    c.startScale();
   }
 }
 
@@ -161,7 +169,8 @@ void TstDispatcher::rows_data() {
   QTest::newRow("lengthen: 1e999 is no delta")
       << "lengthen" << QStringList{"d", "1e999"}
       << QStringList{"Quanto alongar (m; negativo encurta):",
-                     "Alongar — digite um número válido (ex.: 5,50). Esc cancela."}
+                     "Alongar — “1E999” não é um número: use só algarismos, a vírgula dos "
+                     "decimais e pontos de milhar, como 1.234,5. Esc cancela."}
       << "" << line;
   QTest::newRow("lengthen left behind")
       << "lengthen-left" << QStringList{"xyz"}
@@ -232,6 +241,49 @@ void TstDispatcher::rows_data() {
                      "MID — nenhum comando está esperando um ponto agora (ex.: "
                      "comece com PL antes)"}
       << "" << line;
+  // Numbers typed into the prompts, by the program's one rule: "2.5" and "2,5" are two and a
+  // half, "1.234,5" is 1234,5, "2.500" is 2500; what it cannot read is refused with the reason.
+  const QString delta =
+      QStringLiteral("Alongar %1 m — clique perto da ponta que quer alongar (Enter encerra)");
+  QTest::newRow("lengthen: 2.5") << "lengthen" << QStringList{"2.5"}
+                                 << QStringList{delta.arg("2,50")} << "" << canvas;
+  QTest::newRow("lengthen: 2,5") << "lengthen" << QStringList{"2,5"}
+                                 << QStringList{delta.arg("2,50")} << "" << canvas;
+  QTest::newRow("lengthen: 1.234,5")
+      << "lengthen" << QStringList{"1.234,5"} << QStringList{delta.arg("1.234,50")} << "" << canvas;
+  QTest::newRow("lengthen: 2.500")
+      << "lengthen" << QStringList{"2.500"} << QStringList{delta.arg("2.500,00")} << "" << canvas;
+  QTest::newRow("lengthen: 1,2,3 refused with its reason")
+      << "lengthen" << QStringList{"d", "1,2,3"}
+      << QStringList{"Quanto alongar (m; negativo encurta):",
+                     "Alongar — “1,2,3” não foi lido: tem mais de uma vírgula; a vírgula separa "
+                     "os decimais e o ponto, os milhares, como 1.234,5. Esc cancela."}
+      << "" << line;
+  QTest::newRow("lengthen: 1.2.3 refused with its reason")
+      << "lengthen" << QStringList{"t", "1.2.3"}
+      << QStringList{"Comprimento FINAL da linha inteira (m) — para somar metros use D:",
+                     "Alongar — “1.2.3” não foi lido: o ponto (ou o espaço) de milhar separa "
+                     "grupos de três algarismos, como 1.234.567,5. Esc cancela."}
+      << "" << line;
+  QTest::newRow("segment 10.5") << "segment" << QStringList{"10.5"}
+                                << QStringList{"PL — trecho de 10,50 m"} << "" << canvas;
+  QTest::newRow("segment 10,5") << "segment" << QStringList{"10,5"}
+                                << QStringList{"PL — trecho de 10,50 m"} << "" << canvas;
+  QTest::newRow("segment 1.234,5") << "segment" << QStringList{"1.234,5"}
+                                   << QStringList{"PL — trecho de 1.234,50 m"} << "" << canvas;
+  QTest::newRow("segment 2.500") << "segment" << QStringList{"2.500"}
+                                 << QStringList{"PL — trecho de 2.500,00 m"} << "" << canvas;
+  QTest::newRow("scale factor 1.5x")
+      << "scale" << QStringList{"1.5x"} << QStringList{"Comando: 1.5X", "SC — fator 1,500 aplicado"}
+      << "SC" << line;
+  QTest::newRow("scale factor 1,5")
+      << "scale" << QStringList{"1,5"} << QStringList{"Comando: 1,5", "SC — fator 1,500 aplicado"}
+      << "SC" << line;
+  QTest::newRow("move base point grouped")
+      << "move" << QStringList{"712.345,67;7.345.678,90"}
+      << QStringList{"MOVE — ponto base E 712.345,670  N 7.345.678,900",
+                     "Clique no destino ou digite a coordenada (E,N) e Enter"}
+      << "M" << line;
   QTest::newRow("module word in the table")
       << "idle" << QStringList{"fuso-no"}
       << QStringList{"Comando: FUSO-NO", "Comando desconhecido: FUSO-NO"} << "" << line;

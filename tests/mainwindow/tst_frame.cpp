@@ -100,18 +100,22 @@ void TstFrame::barsMenu() {
   QVERIFY(!menu->actions().first()->isEnabled());
 }
 
+// The long text on a wide window; the short one below 1300 pixels and wherever the long one
+// would leave the cursor's position no room (1366 pixels: tst_statusbar).
 void TstFrame::questionButtonText() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
-  QToolButton button;
-  w->pergunteBarra = &button;
+  QToolButton* button = w->pergunteBarra;
+  QVERIFY(button);
   w->setMinimumSize(0, 0);
-  w->resize(1300, 800);
-  QTRY_COMPARE(button.text(), QStringLiteral("?  Pergunte ao Marvendo…  (F1)"));
+  w->resize(1920, 800);
+  QTRY_COMPARE(button->text(), QStringLiteral("?  Pergunte ao Marvendo…  (F1)"));
   w->resize(1299, 800);
-  QTRY_COMPARE(button.text(), QStringLiteral("?  Pergunte (F1)"));
-  QCOMPARE(button.minimumWidth(), button.sizeHint().width());
-  w->pergunteBarra = nullptr;
+  QTRY_COMPARE(button->text(), QStringLiteral("?  Pergunte (F1)"));
+  QCOMPARE(button->minimumWidth(), button->sizeHint().width());
+  w->resize(1920, 800);
+  QTRY_COMPARE(button->text(), QStringLiteral("?  Pergunte ao Marvendo…  (F1)"));
+  QCOMPARE(button->minimumWidth(), button->sizeHint().width());
 }
 
 void TstFrame::stateBaseProgress() {

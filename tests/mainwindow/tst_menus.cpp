@@ -271,8 +271,9 @@ void TstMenus::windowUndoRedo() {
     QVERIFY(a->associatedObjects().size() == 1);  // the window only: no menu shows it
   }
   QVERIFY(standard(QKeySequence::Undo).startsWith(QLatin1String("Ctrl+Z")));
+  // Redo also takes the glossary's Ctrl+Y where the desktop's keys do not hold it.
   QCOMPARE(onWindow, (QStringList{"Desfazer | " + standard(QKeySequence::Undo),
-                                  "Refazer | " + standard(QKeySequence::Redo)}));
+                                  "Refazer | " + withOwn(QKeySequence::Redo, "Ctrl+Y")}));
 }
 
 void TstMenus::georrefActionsShared() {

@@ -150,25 +150,45 @@ void TstProgram::underVirtualDisplay() {
   const double f = TimeScale::factor();
   // The script runs inside the virtual display: start, wait for the window, type, take the
   // picture, close.
+  // Then a point typed on the idle drawing, Ctrl+Z, Ctrl+Y (the glossary's keys, which this
+  // desktop's redo lacks) and Ctrl+S: the saved drawing holds the point again.
   const QString script = (QString::fromUtf8(kStartScript) + QStringLiteral(R"(zone
 xdotool type --delay 60 xyz
 xdotool key Return
 sleep %2
 import -window root "$3"
+xdotool type --delay 60 712345.67,7345678.90
+xdotool key Return
+sleep %2
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key ctrl+z
+sleep %2
+xdotool key ctrl+y
+sleep %2
+xdotool key ctrl+s
+for i in $(seq 1 %3); do grep -q "Desenho salvo em: $2" "$4" 2>/dev/null && break; sleep 0.1; done
 kill $pid
 wait $pid 2>/dev/null
 exit 0
 )"))
                              .arg(int(60 * f))
-                             .arg(1.5 * f);
+                             .arg(1.5 * f)
+                             .arg(int(300 * f));
   const RunTool::Result r =
       RunTool::run(VirtualDisplay::runner(),
                    VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
                        QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script,
-                                   QStringLiteral("x"), program(), drawing, shot},
+                                   QStringLiteral("x"), program(), drawing, shot, logPath()},
                    {}, int(TimeScale::ms(180000)));
   QVERIFY(r.started);
   QVERIFY2(r.exitCode == 0, r.err.constData());
+  const RunTool::Result saved = RunTool::python(QStringLiteral(R"(
+import json, sys
+d = json.load(open(sys.argv[1], encoding='utf-8'))
+print(json.dumps([[p['name'], round(p['x'], 3), round(p['y'], 3)] for p in d['points']]))
+)"),
+                                                {drawing});
+  QVERIFY2(saved.exitCode == 0, saved.err.constData());
   QFile log(logPath());
   QVERIFY(log.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(log.readAll());
@@ -182,6 +202,9 @@ exit 0
   QVERIFY(text.contains(QStringLiteral("ativo agora: Desenho1")));
   QVERIFY(!text.contains(QStringLiteral("ativo agora: Desenho2")));
   QVERIFY(QFileInfo(shot).size() > 0);
+  QVERIFY2(text.contains(QStringLiteral("Desenho salvo em: ") + drawing), qPrintable(text));
+  QCOMPARE(QString::fromUtf8(saved.out.trimmed()),
+           QStringLiteral(R"([["P1", 712345.67, 7345678.9]])"));
 }
 
 // A whole session as a user runs it: open a drawing, change its zone, Ctrl+S, change the

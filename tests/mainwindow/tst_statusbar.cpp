@@ -29,6 +29,8 @@ class TstStatusBar : public QObject {
   void crsCellFollowsTheDrawing();
   void cursorPosition_data();
   void cursorPosition();
+  void cursorPositionWhole_data();
+  void cursorPositionWhole();
   void togglesWithoutDrawing();
   void togglesFollowTheButtons();
   void distanceFocus();
@@ -183,6 +185,60 @@ void TstStatusBar::cursorPosition() {
     QApplication::sendEvent(c, &leave);
     QCOMPARE(bar->currentMessage(), QString());
   }
+}
+
+// The position is never cut under the question button: at 1366 pixels the button takes its
+// short text, on narrower windows the two fixed cells step aside too; on wide windows all is
+// as before. The drawing is in zone 23 (the zone cell's longer text), the position the
+// widest of the south convention.
+void TstStatusBar::cursorPositionWhole_data() {
+  QTest::addColumn<int>("width");
+  QTest::addColumn<QString>("question");
+  QTest::addColumn<bool>("fixedCells");
+  QTest::newRow("1920") << 1920 << "?  Pergunte ao Marvendo…  (F1)" << true;
+  QTest::newRow("1600") << 1600 << "?  Pergunte ao Marvendo…  (F1)" << true;
+  QTest::newRow("1366") << 1366 << "?  Pergunte (F1)" << true;
+  QTest::newRow("1280") << 1280 << "?  Pergunte (F1)" << false;
+}
+
+void TstStatusBar::cursorPositionWhole() {
+  QFETCH(int, width);
+  QFETCH(QString, question);
+  QFETCH(bool, fixedCells);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  c->fusoUtm = 23;
+  w->syncCrsLabelFromCanvas();
+  QCOMPARE(w->crsLabel->text(), QStringLiteral("SIRGAS 2000 / UTM 23S"));
+  w->resize(width, 768);
+  QTRY_COMPARE(w->statusBar()->width(), width);
+  QStatusBar* bar = w->statusBar();
+  // Where the widest position is on the drawing: shown as the mouse would show it.
+  c->zoomToWorldRect(QRectF(999990, 99999990, 20, 20));
+  const QPointF local = c->toScreen(QPointF(999999.999, 99999999.999));
+  showCursorPosition(*w, *c, &local);
+  const QString shown = bar->currentMessage();
+  QVERIFY2(shown.startsWith(QStringLiteral("E 999.99")), qPrintable(shown));
+  QTRY_VERIFY2(statusMessageRoom(*w) >= bar->fontMetrics().horizontalAdvance(shown),
+               qPrintable(QStringLiteral("%1 px for %2 px")
+                              .arg(statusMessageRoom(*w))
+                              .arg(bar->fontMetrics().horizontalAdvance(shown))));
+  // Nothing drawn over it: the first widget to its right starts after the text.
+  for (QWidget* x : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (x->isVisible())
+      QVERIFY2(x->x() >= 6 + bar->fontMetrics().horizontalAdvance(shown),
+               qPrintable(x->objectName()));
+  QCOMPARE(w->pergunteBarra->text(), question);
+  QStringList cells;
+  for (QLabel* l : bar->findChildren<QLabel*>(QStringLiteral("statusCell")))
+    if (l->isVisible()) cells << l->text();
+  QCOMPARE(cells, fixedCells ? QStringList({"MODELO", "1:1 (m)", "SIRGAS 2000 / UTM 23S"})
+                             : QStringList({"SIRGAS 2000 / UTM 23S"}));
+  // Back to a wide window, everything comes back.
+  w->resize(1920, 950);
+  QTRY_COMPARE(w->pergunteBarra->text(), QStringLiteral("?  Pergunte ao Marvendo…  (F1)"));
+  QTRY_COMPARE(bar->findChildren<QLabel*>(QStringLiteral("statusCell")).first()->isVisible(), true);
 }
 
 void TstStatusBar::togglesWithoutDrawing() {

@@ -458,6 +458,14 @@ void TestPrint::scale_data() {
                                 << "A escala “1:<b>x</b>” não foi lida: escreva 1: e o número, "
                                    "como 1:2.000 ou 1:2,5 — a prévia fica ajustada à página";
   QTest::newRow("fit") << "Ajustar à Página (automático)" << 0.0 << fit;
+  // A blank groups thousands; a letter glued to the digits is no scale, not a shorter one.
+  QTest::newRow("1:2 000") << "1:2 000" << 2000.0 << "Escala lida: 1:2.000";
+  const QString refused = QStringLiteral(
+      "A escala “%1” não foi lida: escreva 1: e o número, como 1:2.000 ou 1:2,5 — a prévia fica "
+      "ajustada à página");
+  QTest::newRow("1:25OO") << "1:25OO" << 0.0 << refused.arg("1:25OO");
+  QTest::newRow("1:2000x") << "1:2000x" << 0.0 << refused.arg("1:2000x");
+  QTest::newRow("1:1e3") << "1:1e3" << 0.0 << refused.arg("1:1e3");
 }
 
 void TestPrint::scale() {
@@ -785,7 +793,7 @@ void TestPrint::failedWriteKeepsOldFile_data() {
       << "Não foi possível gerar o PDF: já existe uma pasta com esse nome.";
   QTest::newRow("image too large")
       << "toolarge" << 2 << "Imagem PNG"
-      << "A imagem ficaria com 19866 × 28087 pixels — grande demais para gerar e para abrir nos "
+      << "A imagem ficaria com 19.866 × 28.087 pixels — grande demais para gerar e para abrir nos "
          "outros programas. Use 300 dpi ou um papel menor.";
   // The drawing's own temporary copy, in the temporary folder.
   const QString copy = QStringLiteral(

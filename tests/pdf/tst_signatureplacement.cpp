@@ -342,8 +342,8 @@ void TestSignaturePlacement::sizeSlider() {
   });
   QCOMPARE(int(SignaturePlacement::chooseEx(nullptr, QPixmap(), kA4, &list, {})),
            int(SignaturePlacement::Accepted));
-  QCOMPARE(startText, QStringLiteral("7.8 x 2.1 cm"));
-  QCOMPARE(endText, QStringLiteral("15.5 x 4.2 cm"));
+  QCOMPARE(startText, QStringLiteral("7,8 x 2,1 cm"));
+  QCOMPARE(endText, QStringLiteral("15,5 x 4,2 cm"));
   QCOMPARE(list[0].zoom, 2.0);
   QCOMPARE(list[1].zoom, 2.0);
   // The second stamp grew past the right edge and was pushed back: 440 pt wide.

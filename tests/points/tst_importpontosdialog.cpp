@@ -496,6 +496,32 @@ class TstImportPontosDialog : public QObject {
     QVERIFY(r->textoConferencia().contains(QStringLiteral("repetido(s): &lt;i&gt;A&lt;/i&gt;")));
   }
 
+  // Counts of thousands with their point, as the import button beside them writes them.
+  void contagensMilhares() {
+    QByteArray bytes = "Nome;Este;Norte;Cota;Status\n";
+    for (int i = 0; i < 12345; ++i)
+      bytes += "P" + QByteArray::number(i) + ";" + QByteArray::number(500000 + i % 1000) + ";" +
+               QByteArray::number(7500000 + i / 1000) + ";10;FLOAT\n";
+    for (int i = 0; i < 1234; ++i) bytes += "X" + QByteArray::number(i) + ";abc;def;;FIX\n";
+    Dialogo d = abrir(bytes);
+    QCOMPARE(textos(d.get(), "ipChip").mid(0, 2),
+             QStringList({"13.579 linha(s) de dados", "5 coluna(s)"}));
+    QCOMPARE(
+        filho<QLabel>(d.get(), "ipNotaGrade")->text(),
+        QStringLiteral("mostrando as 60 primeiras de 13.579 linhas · em laranja: pontos FLOAT"));
+    const QString conf = d->textoConferencia();
+    QVERIFY2(
+        conf.contains(QStringLiteral("12.345 ponto(s) válido(s) · 1.234 linha(s) ignorada(s)")),
+        qPrintable(conf));
+    QVERIFY2(conf.contains(QStringLiteral("<b>12.345 ponto(s) FLOAT</b> (não fixos)")),
+             qPrintable(conf));
+    QCOMPARE(filho<QPushButton>(d.get(), "ipImportar")->text(),
+             QStringLiteral("Importar 12.345 ponto(s)"));
+    QCOMPARE(filho<QLabel>(d.get(), "ipResumo")->text(),
+             QStringLiteral("Pronto para importar <b>12.345 ponto(s)</b> <span "
+                            "style='color:#b06a00'>(12.345 FLOAT)</span>"));
+  }
+
   void linhasCortadas() {
     QByteArray bytes = "Nome;Este;Norte\nP1;500000;7500000\nP2;500001;7500001";
     for (int i = 0; i < 1200; ++i) bytes += ";x";

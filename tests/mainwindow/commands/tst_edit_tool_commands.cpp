@@ -5,9 +5,11 @@
 
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "base/MrvdTestResponder.h"
 #include "canvas/ToolMode.h"
+#include "tests/common/RunTool.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/commands/CanvasClicks.h"
 
@@ -73,6 +75,8 @@ class TestEditToolCommands : public QObject {
   void boundary();
   void boundaryToleranceKept();
   void explodeSurveyPointOnly();
+  void offsetTypedInTheBox_data();
+  void offsetTypedInTheBox();
 };
 
 void TestEditToolCommands::starts_data() {
@@ -400,6 +404,74 @@ void TestEditToolCommands::explodeSurveyPointOnly() {
   QCOMPARE(drawingLines(c), (Lines{{{0, 0}, {50, 0}, {50, 40}}}));
   QCOMPARE(c->surveyPoints.size(), std::size_t(1));
   QCOMPARE(QApplication::focusWidget(), w->commandLine);
+}
+
+// The offset distance typed into the real box as a user types it: the copy of a closed square,
+// read back from the saved file, against shapely's mitred buffer of the square by the distance
+// the text names, and the line that states the distance read.
+void TestEditToolCommands::offsetTypedInTheBox_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<double>("distance");
+  QTest::addColumn<QString>("said");
+  QTest::newRow("2.5") << "2.5" << 2.5 << "2,500";
+  QTest::newRow("2,5") << "2,5" << 2.5 << "2,500";
+  QTest::newRow("1.234,5") << "1.234,5" << 1234.5 << "1.234,500";
+  QTest::newRow("2.500 is thousands") << "2.500" << 2500.0 << "2.500,000";
+}
+
+void TestEditToolCommands::offsetTypedInTheBox() {
+  QFETCH(QString, typed);
+  QFETCH(double, distance);
+  QFETCH(QString, said);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  const QPointF o(612000, 7395000);
+  c->addPolylines({{o, o + QPointF(100, 0), o + QPointF(100, 100), o + QPointF(0, 100), o}},
+                  QStringLiteral("0"), false);
+  c->zoomToWorldRect(QRectF(o.x() - 20, o.y() - 20, 140, 140));
+  QString shown;
+  WindowTest::onNextDialog(QStringLiteral("Offset — distância"), [&](QDialog* d) {
+    auto* box = d->findChild<QDoubleSpinBox*>();
+    QVERIFY(box);
+    shown = box->text();
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  const int before = WindowTest::history(*w).size();
+  run(*w, {"w:O"});
+  CanvasClicks::click(c, o + QPointF(50, 0));
+  QTRY_COMPARE_WITH_TIMEOUT(c->toolMode, int(ToolMode::OffsetSide), TimeScale::timeout(10000));
+  CanvasClicks::click(c, o + QPointF(50, -10));  // outside the square
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("offset.mrvd"));
+  QString error;
+  QVERIFY2(c->saveToFile(file, &error), qPrintable(error));
+  const RunTool::Result py = RunTool::python(QStringLiteral(R"(
+import json, sys
+from shapely.geometry import Polygon
+d = json.load(open(sys.argv[1], encoding='utf-8'))
+rings = [[(q['x'], q['y']) if isinstance(q, dict) else (q[0], q[1]) for q in l['points']]
+         for l in d['polylines']]
+square, copy = Polygon(rings[0]), Polygon(rings[1])
+want = square.buffer(float(sys.argv[2]), join_style=2)
+print(json.dumps({'lines': len(rings), 'closed': rings[1][0] == rings[1][-1],
+                  'area': round(copy.area, 6), 'shapely': round(want.area, 6),
+                  'difference': round(copy.symmetric_difference(want).area, 6)}, sort_keys=True))
+)"),
+                                             {file, QString::number(distance, 'g', 17)});
+  QVERIFY2(py.exitCode == 0, py.err.constData());
+  const double side = 100 + 2 * distance;
+  QCOMPARE(QString::fromUtf8(py.out.trimmed()),
+           QStringLiteral(R"({"area": %1, "closed": true, "difference": 0.0, "lines": 2, )"
+                          R"("shapely": %1})")
+               .arg(QString::number(side * side, 'f', 1)));
+  QCOMPARE(shown, QStringLiteral("1,000"));
+  QVERIFY(WindowTest::newLines(*w, before)
+              .contains(QStringLiteral("O — mova o mouse pro lado desejado e clique para inserir "
+                                       "(distância: %1 m); Enter/Esc termina")
+                            .arg(said)));
 }
 
 QTEST_MAIN(TestEditToolCommands)

@@ -435,6 +435,17 @@ class TstCroquiCommand : public QObject {
               "O serviço de imagens de satélite recusou o pedido (HTTP 403 Forbidden).")))
         shown = true;
     QVERIFY(shown);
+    // The picture area no longer says it is loading.
+    CroquiPreviewWidget* empty = nullptr;
+    for (QWidget* child : dialog->findChildren<QWidget*>())
+      if (auto* p = dynamic_cast<CroquiPreviewWidget*>(child)) empty = p;
+    QVERIFY(empty);
+    QCOMPARE(empty->emptyText,
+             QStringLiteral("Não foi possível baixar a imagem de satélite (o motivo está abaixo). "
+                            "Feche e rode o comando de novo para tentar outra vez."));
+    CroquiPreviewWidget loading;  // what the area painted before: the wait
+    loading.resize(empty->size());
+    QVERIFY(empty->grab().toImage() != loading.grab().toImage());
     auto* mapType = dialog->findChild<QComboBox*>();
     QVERIFY(mapType);
     mapType->setCurrentIndex(1);  // no image yet: nothing asked

@@ -263,10 +263,8 @@ void TstPerimetroInsercao::insercao() {
            QStringLiteral("Já está no desenho — fecha o Perímetro Inteligente (o andamento fica "
                           "guardado para continuar depois)"));
   // The recompute's figures of the chosen area, then the mark of the insertion.
-  const QLocale c0 = QLocale::c();
-  const auto br = [&](double v, int casas) {
-    return c0.toString(v, 'f', casas).replace(QLatin1Char('.'), QLatin1Char(','));
-  };
+  const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
+  const auto br = [&](double v, int casas) { return ptBr.toString(v, 'f', casas); };
   QCOMPARE(
       d.e.infoPerimetro->text(),
       QStringLiteral("4 vértices · %1 ha (%2 m²) · %3 m · ✓ já inserido no desenho")

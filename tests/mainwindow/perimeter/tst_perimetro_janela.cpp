@@ -217,6 +217,7 @@ class TstPerimetroJanela : public QObject {
   void revisaoDeriva();
   void revisaoContagens();
   void revisaoAreas();
+  void revisaoAreasMilhares();
   void revisaoTextos_data();
   void revisaoTextos();
   void limiteDigitado();
@@ -604,6 +605,18 @@ void TstPerimetroJanela::revisaoContagens() {
   QCOMPARE(int(j.e.decisoesAjustes.size()), antes);
 }
 
+// A gleba's figures with their thousands points, in the Brazilian form as the window's other
+// texts (a square of 596.557,5828 m², the area of a real survey).
+void TstPerimetroJanela::revisaoAreasMilhares() {
+  QStringList nomes;
+  QList<QPointF> pos;
+  const double a = std::sqrt(596557.5828);
+  linha(nomes, pos, "cerca", {{0, 0}, {a, 0}, {a, a}, {0, a}, {0, 0}});
+  Janela j(*w, nomes, pos);
+  QCOMPARE(texto(j.d, "infoPerimetro"),
+           QStringLiteral("4 vértices · 59,6558 ha (596.557,58 m²) · 3.089,49 m"));
+}
+
 void TstPerimetroJanela::revisaoAreas() {
   // A closed fence of 987.654 m²: its figures; a click outside it chooses nothing.
   const double lado = std::sqrt(987.654);
@@ -614,6 +627,7 @@ void TstPerimetroJanela::revisaoAreas() {
   const QString perimetro = QString::number(4 * lado, 'f', 2).replace('.', ',');
   QCOMPARE(texto(j.d, "infoPerimetro"),
            QStringLiteral("4 vértices · 0,0988 ha (987,65 m²) · %1 m").arg(perimetro));
+
   QCOMPARE(j.e.minimapa->areaEscolhida, 0);
   for (const char* n : {"inserirVerticesPerimetro", "iniciarFluxoPerimetro"})
     QVERIFY(filho<QPushButton>(j.d, n)->isEnabled());

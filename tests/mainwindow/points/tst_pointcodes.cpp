@@ -194,7 +194,11 @@ void TstPointCodes::storeSizes_data() {
   QTest::newRow("grouped thousands") << "1:2.500" << true << 2500.0;
   QTest::newRow("decimal comma") << "1:2500,5" << true << 2500.5;
   QTest::newRow("no colon") << "2000" << true << 2000.0;
-  QTest::newRow("slash is no number") << "1/2000" << false << 700.0;
+  // The program's one reading of scale texts, as the stamp and the print dialog read them.
+  QTest::newRow("slash as a colon") << "1/2000" << true << 2000.0;
+  QTest::newRow("decimal point") << "1:2.5" << true << 2.5;
+  QTest::newRow("blank thousands") << "1:2 500" << true << 2500.0;
+  QTest::newRow("letters for zeros") << "1:25OO" << false << 700.0;
   QTest::newRow("zero") << "1:0" << false << 700.0;
   QTest::newRow("beyond 1e9") << "1:2000000000" << false << 700.0;
   QTest::newRow("infinite") << "1:inf" << false << 700.0;

@@ -534,7 +534,7 @@ void TstPlainTable::sigefTableWord() {
   QCOMPARE(
       r.calls().at(0).text,
       QStringLiteral(
-          "O vértice 1 não possui um ponto cadastrado no nó.\nCoordenadas: X=0.0000, Y=0.0000"));
+          "O vértice 1 não possui um ponto cadastrado no nó.\nCoordenadas: X=0,0000, Y=0,0000"));
 }
 
 void TstPlainTable::rowButtonsAndGroups() {
@@ -641,7 +641,7 @@ void TstPlainTable::refusals() {
   QCOMPARE(
       r.calls().value(1).text,
       QStringLiteral(
-          "O vértice 4 não possui um ponto cadastrado no nó.\nCoordenadas: X=10.0000, Y=20.0000"));
+          "O vértice 4 não possui um ponto cadastrado no nó.\nCoordenadas: X=10,0000, Y=20,0000"));
   QVERIFY(WindowTest::newLines(*w, before)
               .contains(QStringLiteral("Gerar Tabela — vértice 4 sem ponto; tabela não gerada")));
   // A closed polyline of three points has two vertices: refused as open.

@@ -385,8 +385,8 @@ void TstSigefTable::refusals_data() {
       << QList<QPointF>{{0, 0}, {100, 0}, {150.25, -50.125}, {100, -100}, {0, -100}, {0, 0}}
       << false << false
       << QStringLiteral(
-             "O vértice 3 não possui um ponto cadastrado no nó.\nCoordenadas: X=600150.2500, "
-             "Y=6999949.8750")
+             "O vértice 3 não possui um ponto cadastrado no nó.\nCoordenadas: X=600.150,2500, "
+             "Y=6.999.949,8750")
       << QStringLiteral("Gerar Tabela SIGEF — vértice 3 sem ponto; tabela não gerada");
   QTest::newRow("zone cancelled")
       << QList<QPointF>{{0, 0}, {100, 0}, {100, -100}, {0, -100}, {0, 0}} << true << false

@@ -605,7 +605,10 @@ void TstSigefMemorial::returnTableScale_data() {
   QTest::newRow("empty") << "" << 2.0;
   QTest::newRow("1:0") << "1:0" << 2.0;
   QTest::newRow("abc") << "abc" << 2.0;
-  QTest::newRow("1/250 has no colon") << "1/250" << 2.0;
+  // The program's one reading of scale texts, as the stamp and the print dialog read them.
+  QTest::newRow("1/250 as 1:250") << "1/250" << 0.5;
+  QTest::newRow("1:2 500") << "1:2 500" << 5.0;
+  QTest::newRow("1:25OO refused") << "1:25OO" << 2.0;
   QTest::newRow("5000") << "5000" << 10.0;
 }
 

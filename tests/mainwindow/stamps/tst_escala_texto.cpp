@@ -66,6 +66,10 @@ void TstEscalaTexto::normalizar_data() {
                                           << "1:2.500";
   QTest::newRow("word right after the colon") << "1:aprox 2000"
                                               << "1:aprox 2000";
+  QTest::newRow("blank thousands") << "1:2 000"
+                                   << "1:2.000";
+  QTest::newRow("letter glued stays") << "1:2000x"
+                                      << "1:2000x";
 }
 
 void TstEscalaTexto::normalizar() {
@@ -108,6 +112,16 @@ void TstEscalaTexto::denominador_data() {
   QTest::newRow("sheet after the number") << "1:2.500 (A1)" << 2500.0 << "";
   QTest::newRow("label before the scale") << "Escala: 1:2.500" << 2500.0 << "";
   QTest::newRow("beyond 32 bits") << "1:99999999999" << 99999999999.0 << "";
+  // A blank groups thousands too; anything glued to the digits makes no number.
+  QTest::newRow("1:2 000") << "1:2 000" << 2000.0 << "";
+  QTest::newRow("1:12 500 000") << "1:12 500 000" << 12500000.0 << "";
+  QTest::newRow("1:2 000 (A1)") << "1:2 000 (A1)" << 2000.0 << "";
+  QTest::newRow("in brackets") << "(Escala 1:2.500)" << 2500.0 << "";
+  QTest::newRow("letters O for zeros") << "1:25OO" << 0.0 << ilegivel.arg("1:25OO");
+  QTest::newRow("letter after") << "1:2000x" << 0.0 << ilegivel.arg("1:2000x");
+  QTest::newRow("exponent") << "1:1e3" << 0.0 << ilegivel.arg("1:1e3");
+  QTest::newRow("blank groups not of three") << "1:2 00" << 0.0 << ilegivel.arg("1:2 00");
+  QTest::newRow("semicolon glued") << "1:2.500;" << 0.0 << ilegivel.arg("1:2.500;");
 }
 
 void TstEscalaTexto::denominador() {

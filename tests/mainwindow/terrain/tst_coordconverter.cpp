@@ -91,6 +91,11 @@ void TstCoordConverter::numbers_data() {
   QTest::newRow("text") << "abc" << false << 0.0;
   QTest::newRow("inf") << "inf" << false << 0.0;
   QTest::newRow("huge") << "1e999" << false << 0.0;
+  // The program's one rule for typed numbers.
+  QTest::newRow("point and comma") << "7,345,678.90" << true << 7345678.9;
+  QTest::newRow("grouped by points") << "7.345.678" << true << 7345678.0;
+  QTest::newRow("groups not of three") << "7.34.678" << false << 0.0;
+  QTest::newRow("two commas") << "712345,6,7" << false << 0.0;
 }
 
 void TstCoordConverter::numbers() {
@@ -189,7 +194,13 @@ void TstCoordConverter::messages() {
            QStringLiteral("Informe latitude e longitude (decimal, ex.: -24,0995, ou graus/min/seg, "
                           "ex.: 24°05'58,25\" S)."));
   QCOMPARE(convert(*w, 0, 0, {"abc", "7345678"}, 0, 0, 0, 0).result,
-           QStringLiteral("Informe Este e Norte (números, ex.: 712345,67)."));
+           QStringLiteral("Informe Este e Norte (números, ex.: 712345,67).\n“abc” não é um "
+                          "número: use só algarismos, a vírgula dos decimais e pontos de milhar, "
+                          "como 1.234,5"));
+  QCOMPARE(convert(*w, 0, 0, {"712345", "7.345,678,9"}, 0, 0, 0, 0).result,
+           QStringLiteral("Informe Este e Norte (números, ex.: 712345,67).\n“7.345,678,9” não "
+                          "foi lido: tem mais de uma vírgula; a vírgula separa os decimais e o "
+                          "ponto, os milhares, como 1.234,5"));
   QCOMPARE(convert(*w, 0, 0, {"712345", "7345678"}, 0, 0, 0, 0).result,
            QStringLiteral("Selecione o fuso da coordenada de entrada."));
   // The automatic output zone of a position outside Brazil's zones is named, not clamped.

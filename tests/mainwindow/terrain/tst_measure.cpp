@@ -20,26 +20,30 @@ void TstMeasure::results_data() {
   QTest::addColumn<QPointF>("p2");
   QTest::addColumn<QStringList>("texts");
   QTest::newRow("north") << QPointF(10, 10) << QPointF(10, 20)
-                         << QStringList{"10,000 m", "00°00'", "0,000 m", "10,000 m"};
+                         << QStringList{"10,000 m", "00°00'00,0\"", "0,000 m", "10,000 m"};
   QTest::newRow("east") << QPointF(10, 10) << QPointF(15, 10)
-                        << QStringList{"5,000 m", "90°00'", "5,000 m", "0,000 m"};
+                        << QStringList{"5,000 m", "90°00'00,0\"", "5,000 m", "0,000 m"};
   QTest::newRow("south") << QPointF(0, 0) << QPointF(0, -2)
-                         << QStringList{"2,000 m", "180°00'", "0,000 m", "-2,000 m"};
+                         << QStringList{"2,000 m", "180°00'00,0\"", "0,000 m", "-2,000 m"};
   QTest::newRow("west") << QPointF(0, 0) << QPointF(-2, 0)
-                        << QStringList{"2,000 m", "270°00'", "-2,000 m", "0,000 m"};
+                        << QStringList{"2,000 m", "270°00'00,0\"", "-2,000 m", "0,000 m"};
   QTest::newRow("a hair west of north")
       << QPointF(0, 0) << QPointF(-1e-12, 1000)
-      << QStringList{"1000,000 m", "00°00'", "-0,000 m", "1000,000 m"};
+      << QStringList{"1.000,000 m", "00°00'00,0\"", "-0,000 m", "1.000,000 m"};
   QTest::newRow("same point") << QPointF(700000, 7400000) << QPointF(700000, 7400000)
-                              << QStringList{"0,000 m", "00°00'", "0,000 m", "0,000 m"};
-  QTest::newRow("no grouping") << QPointF(0, 0) << QPointF(-3.5, 1234.5678)
-                               << QStringList{"1234,573 m", "359°50'", "-3,500 m", "1234,568 m"};
-  QTest::newRow("no overflow")
-      << QPointF(0, 0) << QPointF(1e200, 1e200)
-      << QStringList{QStringLiteral("%1 m").arg(
-                         QString::number(std::hypot(1e200, 1e200), 'f', 3).replace('.', ',')),
-                     "45°00'", QString::number(1e200, 'f', 3).replace('.', ',') + " m",
-                     QString::number(1e200, 'f', 3).replace('.', ',') + " m"};
+                              << QStringList{"0,000 m", "00°00'00,0\"", "0,000 m", "0,000 m"};
+  // Thousands points and the seconds (python's hypot and atan2).
+  QTest::newRow("thousands points")
+      << QPointF(0, 0) << QPointF(-3.5, 1234.5678)
+      << QStringList{"1.234,573 m", "359°50'15,2\"", "-3,500 m", "1.234,568 m"};
+  QTest::newRow("a stretch of a survey")
+      << QPointF(480000, 7600000) << QPointF(481249.012, 7600701.17)
+      << QStringList{"1.432,365 m", "60°41'27,7\"", "1.249,012 m", "701,170 m"};
+  const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+  QTest::newRow("no overflow") << QPointF(0, 0) << QPointF(1e200, 1e200)
+                               << QStringList{br.toString(std::hypot(1e200, 1e200), 'f', 3) + " m",
+                                              "45°00'00,0\"", br.toString(1e200, 'f', 3) + " m",
+                                              br.toString(1e200, 'f', 3) + " m"};
 }
 
 void TstMeasure::results() {
@@ -72,6 +76,7 @@ void TstMeasure::command() {
   // The clicks land on the drawing's whole metres, as the pick's snapping puts them.
   const MeasureResult want = computeMeasureResult(QPointF(0, 0), QPointF(30, 40));
   QCOMPARE(want.distance, QStringLiteral("50,000 m"));
+  QCOMPARE(want.azimuth, QStringLiteral("36°52'11,6\""));
   QCOMPARE(shown, (QStringList{want.distance, want.azimuth, want.dx, want.dy}));
   QCOMPARE(clip, QStringLiteral("Distância: %1\nAzimute: %2\nΔX: %3\nΔY: %4")
                      .arg(want.distance, want.azimuth, want.dx, want.dy));

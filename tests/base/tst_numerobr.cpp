@@ -1,0 +1,293 @@
+// The program's one reading of typed numbers, and the number box that types by it: values,
+// decimals and the reasons of refusals, and the box driven by keys as a user types.
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QToolTip>
+#include <QtTest>
+
+#include "base/MrvdDoubleSpinBox.h"
+#include "base/NumeroBr.h"
+
+class TstNumeroBr : public QObject {
+  Q_OBJECT
+ private slots:
+  void ler_data();
+  void ler();
+  void podeCompletar_data();
+  void podeCompletar();
+  void texto();
+  void caixaDigitada_data();
+  void caixaDigitada();
+  void caixaMostra();
+  void caixaEnterRecusado();
+  void caixaAgrupada();
+};
+
+namespace {
+const QString kNaoNumero = QStringLiteral(
+    "“%1” não é um número: use só algarismos, a vírgula dos decimais e pontos de milhar, como "
+    "1.234,5");
+const QString kGrupo = QStringLiteral(
+    "“%1” não foi lido: o ponto (ou o espaço) de milhar separa grupos de três algarismos, como "
+    "1.234.567,5");
+const QString kDuasVirgulas = QStringLiteral(
+    "“%1” não foi lido: tem mais de uma vírgula; a vírgula separa os decimais e o ponto, os "
+    "milhares, como 1.234,5");
+const QString kDuasMarcas = QStringLiteral(
+    "“%1” não foi lido: tem mais de uma marca decimal; a vírgula separa os decimais e o ponto, "
+    "os milhares, como 1.234,5");
+}  // namespace
+
+void TstNumeroBr::ler_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<double>("value");
+  QTest::addColumn<int>("decimals");
+  QTest::addColumn<QString>("error");  // empty when the text is read
+  const auto lido = [](const char* name, const QString& t, double v, int d) {
+    QTest::newRow(name) << t << v << d << QString();
+  };
+  const auto recusado = [](const char* name, const QString& t, const QString& why) {
+    QTest::newRow(name) << t << 0.0 << 0 << why;
+  };
+  lido("2.5", "2.5", 2.5, 1);
+  lido("2,5", "2,5", 2.5, 1);
+  lido("10.5", "10.5", 10.5, 1);
+  lido("10,5", "10,5", 10.5, 1);
+  lido("1,5", "1,5", 1.5, 1);
+  lido("1.5", "1.5", 1.5, 1);
+  lido("1.234 groups thousands", "1.234", 1234, 0);
+  lido("2.500 groups thousands", "2.500", 2500, 0);
+  lido("1.234,5", "1.234,5", 1234.5, 1);
+  lido("1,234.5: the last mark is the decimal one", "1,234.5", 1234.5, 1);
+  lido("1.234.567", "1.234.567", 1234567, 0);
+  lido("1.234.567,891", "1.234.567,891", 1234567.891, 3);
+  lido("0.500: a lone 0 starts no group", "0.500", 0.5, 3);
+  lido("1234.567: four digits before the point", "1234.567", 1234.567, 3);
+  lido("1.2345", "1.2345", 1.2345, 4);
+  lido("12.50", "12.50", 12.5, 2);
+  lido("1 234,5", "1 234,5", 1234.5, 1);
+  lido("2 000", "2 000", 2000, 0);
+  lido("1 234.5: blanks group, the point is decimal", "1 234.5", 1234.5, 1);
+  lido("no-break space", QStringLiteral("1\u00a0234,5"), 1234.5, 1);
+  lido("-0,5", "-0,5", -0.5, 1);
+  lido("minus sign", QStringLiteral("\u22122,5"), -2.5, 1);
+  lido("+3", "+3", 3, 0);
+  lido(",5", ",5", 0.5, 1);
+  lido("blanks around", "  7,25  ", 7.25, 2);
+  lido("arabic-indic digits", QStringLiteral("\u0662,\u0665"), 2.5, 1);
+  lido("UTM easting", "712345.678", 712345.678, 3);
+  lido("UTM northing grouped", "7.345.678,90", 7345678.9, 2);
+  recusado("empty", "", "o número está em branco");
+  recusado("blanks only", "   ", "o número está em branco");
+  recusado("abc", "abc", kNaoNumero.arg("abc"));
+  recusado("1e3", "1e3", kNaoNumero.arg("1e3"));
+  recusado("25OO", "25OO", kNaoNumero.arg("25OO"));
+  recusado("inf", "inf", kNaoNumero.arg("inf"));
+  recusado("unit after the number", "10 m", kNaoNumero.arg("10 m"));
+  recusado("1,2,3", "1,2,3", kDuasVirgulas.arg("1,2,3"));
+  recusado("1.234,5,6", "1.234,5,6", kDuasVirgulas.arg("1.234,5,6"));
+  recusado("1,234.5.6", "1,234.5.6", kDuasMarcas.arg("1,234.5.6"));
+  recusado("1.2.3", "1.2.3", kGrupo.arg("1.2.3"));
+  recusado("12.34,5", "12.34,5", kGrupo.arg("12.34,5"));
+  recusado("1.2,5: short group", "1.2,5", kGrupo.arg("1.2,5"));
+  recusado("1 23", "1 23", kGrupo.arg("1 23"));
+  recusado("two blanks", "1  234", kGrupo.arg("1  234"));
+  recusado("blank and point both grouping", "1.234 567", kGrupo.arg("1.234 567"));
+  recusado("5,", "5,", QStringLiteral("“5,” não foi lido: faltam os algarismos depois da vírgula"));
+  recusado("2.5.", "2.5.", kGrupo.arg("2.5."));
+  recusado("-", "-", QStringLiteral("“-” não é um número: faltam os algarismos"));
+  recusado(",", ",", QStringLiteral("“,” não é um número: faltam os algarismos"));
+  recusado("too large", QString(400, QLatin1Char('9')),
+           QStringLiteral("“%1” não foi lido: é grande demais").arg(QString(400, '9')));
+}
+
+void TstNumeroBr::ler() {
+  QFETCH(QString, text);
+  QFETCH(double, value);
+  QFETCH(int, decimals);
+  QFETCH(QString, error);
+  double v = -99;
+  int d = -1;
+  QString why;
+  const bool read = NumeroBr::ler(text, &v, &d, &why);
+  QCOMPARE(why, error);
+  QCOMPARE(read, error.isEmpty());
+  if (read) {
+    QCOMPARE(v, value);
+    QCOMPARE(d, decimals);
+  } else {
+    QCOMPARE(v, -99.0);  // untouched
+  }
+}
+
+void TstNumeroBr::podeCompletar_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("more");
+  QTest::newRow("empty") << "" << true;
+  QTest::newRow("sign") << "-" << true;
+  QTest::newRow("comma last") << "1," << true;
+  QTest::newRow("point after a group") << "1.234." << true;
+  QTest::newRow("blank before a group") << "1 2" << true;
+  QTest::newRow("read already") << "2.5" << true;
+  QTest::newRow("two commas") << "1,2," << false;
+  QTest::newRow("short group before a point") << "1.23." << false;
+  QTest::newRow("a letter") << "1e" << false;
+}
+
+void TstNumeroBr::podeCompletar() {
+  QFETCH(QString, text);
+  QFETCH(bool, more);
+  QCOMPARE(NumeroBr::podeCompletar(text), more);
+}
+
+void TstNumeroBr::texto() {
+  QCOMPARE(NumeroBr::texto(1234.5, 2), QStringLiteral("1.234,50"));
+  QCOMPARE(NumeroBr::texto(-1234567.891, 3), QStringLiteral("-1.234.567,891"));
+  QCOMPARE(NumeroBr::texto(650, 3), QStringLiteral("650,000"));
+  QCOMPARE(NumeroBr::texto(2.5, 0), QStringLiteral("3"));
+}
+
+// Typed key by key into a box of 3 decimals from 0,001 to 100.000 m (the offset box) that
+// holds 7, then Enter: the value the box holds and the reasons it gave on the way.
+void TstNumeroBr::caixaDigitada_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<double>("value");
+  QTest::addColumn<QStringList>("told");
+  const QString fora =
+      QStringLiteral("“%1” está fora do que esta caixa aceita: de 0,001 a 100.000,000");
+  QTest::newRow("2.5") << "2.5" << 2.5 << QStringList();
+  QTest::newRow("2,5") << "2,5" << 2.5 << QStringList();
+  QTest::newRow("1.234,5") << "1.234,5" << 1234.5 << QStringList();
+  QTest::newRow("1,234.5") << "1,234.5" << 1234.5 << QStringList();
+  QTest::newRow("2.500") << "2.500" << 2500.0 << QStringList();
+  QTest::newRow("1 234,5") << "1 234,5" << 1234.5 << QStringList();
+  QTest::newRow("0.125") << "0.125" << 0.125 << QStringList();
+  // A keystroke that leaves no number is not let in: the second comma, the point after a
+  // short group, a letter, a fourth decimal.
+  QTest::newRow("1,2,3") << "1,2,3" << 1.23 << QStringList{kDuasVirgulas.arg("1,2,")};
+  QTest::newRow("1.2.3") << "1.2.3" << 1.23 << QStringList{kGrupo.arg("1.2.")};
+  QTest::newRow("a letter") << "2e5" << 25.0 << QStringList{kNaoNumero.arg("2e")};
+  QTest::newRow("a fourth decimal")
+      << "1,2345" << 1.234 << QStringList{"Esta caixa leva até 3 casas decimais"};
+  // Enter on a text that is not taken: the reason, and the value stays the last one taken.
+  QTest::newRow("above the range") << "200000" << 20000.0 << QStringList{fora.arg("200000")};
+  QTest::newRow("zero, below the range") << "0" << 7.0 << QStringList{fora.arg("0")};
+  QTest::newRow("half typed") << "5," << 5.0
+                              << QStringList{QStringLiteral(
+                                     "“5,” não foi lido: faltam os algarismos depois da vírgula")};
+  QTest::newRow("nothing") << "" << 7.0 << QStringList{"O número está em branco"};
+}
+
+void TstNumeroBr::caixaDigitada() {
+  QFETCH(QString, typed);
+  QFETCH(double, value);
+  QFETCH(QStringList, told);
+  QStringList heard;
+  const QLocale before;
+  QLocale::setDefault(QLocale::c());  // whatever the system says
+  QWidget window;
+  auto* box = new MrvdDoubleSpinBox(&window);
+  QLocale::setDefault(before);
+  box->setDecimals(3);
+  box->setRange(0.001, 100000);
+  box->setSuffix(QStringLiteral(" m"));
+  box->setValue(7);
+  box->refused = [&heard](const QString& why) { heard << why; };
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClick(box, Qt::Key_Delete);
+  QTest::keyClicks(box, typed);
+  QTest::keyClick(box, Qt::Key_Return);
+  QCOMPARE(box->value(), value);
+  QCOMPARE(heard, told);
+  if (!told.isEmpty()) QCOMPARE(QToolTip::text(), told.last());
+  // A reason given at Enter stays until the text reads again.
+  const bool enterRefused = !box->reads();
+  QCOMPARE(box->refusal(), enterRefused ? told.last() : QString());
+}
+
+// The decimal comma whatever the system's locale; no thousands points while edited.
+void TstNumeroBr::caixaMostra() {
+  const QLocale before;
+  QLocale::setDefault(QLocale::c());
+  MrvdDoubleSpinBox box;
+  QLocale::setDefault(before);
+  box.setDecimals(4);
+  box.setRange(-1e8, 1e8);
+  box.setValue(600150.25);
+  QCOMPARE(box.text(), QStringLiteral("600150,2500"));
+  box.setValue(-2.5);
+  QCOMPARE(box.text(), QStringLiteral("-2,5000"));
+}
+
+// Enter on a text the box does not take stays in the box: the dialog's default button, which
+// would take the old value instead, is not pressed; once the text reads, Enter reaches it.
+void TstNumeroBr::caixaEnterRecusado() {
+  int pressed = 0;
+  QStringList told;
+  QDialog d;
+  auto* box = new MrvdDoubleSpinBox(&d);
+  box->setRange(0, 100);
+  box->setValue(1);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &d);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, &d, [&pressed] { ++pressed; });
+  box->refused = [&told](const QString& why) { told << why; };
+  d.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&d));
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, QStringLiteral("5,"));
+  QTest::keyClick(box, Qt::Key_Return);
+  QCOMPARE(pressed, 0);
+  QCOMPARE(told, QStringList{
+                     QStringLiteral("“5,” não foi lido: faltam os algarismos depois da vírgula")});
+  box->selectAll();
+  QTest::keyClicks(box, QStringLiteral("2.5"));
+  QTest::keyClick(box, Qt::Key_Return);
+  QCOMPARE(pressed, 1);
+  QCOMPARE(box->value(), 2.5);
+  QCOMPARE(box->refusal(), QString());
+}
+
+// A box that shows thousands points (the budget's values) shows them while it is not edited;
+// while it is, it does not, so the keys typed land where they are meant to, also when the
+// window writes every value back into its box as it changes.
+void TstNumeroBr::caixaAgrupada() {
+  QWidget window;
+  auto* box = new MrvdDoubleSpinBox(&window);
+  auto* other = new QLineEdit(&window);
+  other->move(0, 40);
+  box->setDecimals(2);
+  box->setRange(0, 1e8);
+  box->setGroupSeparatorShown(true);
+  box->setValue(180000);
+  connect(box, &QDoubleSpinBox::valueChanged, box, [box](double v) { box->setValue(v); });
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  other->setFocus();
+  QCOMPARE(box->text(), QStringLiteral("180.000,00"));
+  box->setFocus();
+  QCOMPARE(box->text(), QStringLiteral("180000,00"));
+  box->selectAll();
+  QTest::keyClicks(box, QStringLiteral("50000"));
+  QCOMPARE(box->value(), 50000.0);
+  other->setFocus();
+  QCOMPARE(box->text(), QStringLiteral("50.000,00"));
+  QVERIFY(box->isGroupSeparatorShown());
+  // Typed with its thousands point, the same number.
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, QStringLiteral("45.000"));
+  QTest::keyClick(box, Qt::Key_Return);
+  QCOMPARE(box->value(), 45000.0);
+  QCOMPARE(box->refusal(), QString());
+}
+
+QTEST_MAIN(TstNumeroBr)
+#include "tst_numerobr.moc"
