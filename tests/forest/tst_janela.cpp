@@ -33,6 +33,7 @@
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
 #include "forest/MapaDuduridez.h"
+#include "forest/Operacoes.h"
 #include "forest/RelatorioNum.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TabelaDigitada.h"
@@ -403,6 +404,43 @@ class TstJanela : public QObject {
              QString("2 talhão(ões) importado(s) de 1 arquivo(s). · talhoes.shp: nomes do campo "
                      "\"Name\""));
     QCOMPARE(j.sistema->text(), QString("SIRGAS 2000 / UTM 23S (pelo SHP)"));
+    // The zone came from the shapefile, also once its stands are gone and a KML's come first.
+    QCOMPARE(j.importarAreas({em("talhoes.kml")}), 2);
+    const QString primeiro = j.projeto.dados.estratos[0].nome;
+    const QString segundo = j.projeto.dados.estratos[1].nome;
+    Lumbrasi::removerArea(j.projeto, primeiro);
+    Lumbrasi::removerArea(j.projeto, segundo);
+    j.atualizarAreas();
+    QCOMPARE(j.projeto.arquivos.value(j.projeto.dados.estratos[0].nome), QString("talhoes.kml"));
+    QCOMPARE(j.sistema->text(), QString("SIRGAS 2000 / UTM 23S (pelo SHP)"));
+    // Saved and opened again.
+    j.projeto = Lumbrasi::deJson(Lumbrasi::paraJson(j.projeto));
+    j.atualizarAreas();
+    QCOMPARE(j.sistema->text(), QString("SIRGAS 2000 / UTM 23S (pelo SHP)"));
+  }
+
+  // A shapefile of zone 22N (stands at 2° N): the zone is shown with its hemisphere, and the
+  // plots' northings are those of the north.
+  void sistemaAoNorte() {
+    QFile f(em("norte.geojson"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":)"
+            R"({"Name":"N1"},"geometry":{"type":"Polygon","coordinates":[[[700000,221000],)"
+            R"([700400,221000],[700400,222000],[700000,222000],[700000,221000]]]}}]})");
+    f.close();
+    QVERIFY(ogr2ogr(
+        {"-f", "ESRI Shapefile", "-a_srs", "EPSG:31976", em("norte.shp"), em("norte.geojson")}));
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    QCOMPARE(j.importarAreas({em("norte.shp")}), 1);
+    QCOMPARE(j.sistema->text(), QString("SIRGAS 2000 / UTM 22N (pelo SHP)"));
+    QVERIFY(Lumbrasi::lancarParcelas(j.projeto, false) > 0);
+    j.atualizarParcelas();
+    QVERIFY(j.tabParcelas->rowCount() > 0);
+    for (int i = 0; i < j.tabParcelas->rowCount(); ++i) {
+      const double n = j.tabParcelas->item(i, 3)->text().replace(',', '.').toDouble();
+      QVERIFY2(n > 221000 && n < 222000, qPrintable(j.tabParcelas->item(i, 3)->text()));
+    }
   }
 
   // Going to step 1 or 2 shows the whole project on the map again, fitted to the size the map
