@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <cmath>
 #include <functional>
 
 #include "base/CoordConvert.h"
@@ -137,6 +138,21 @@ QVector<SigefBase::KmlLine> linhasDoKmz(const QByteArray& kmz, QString* erro,
   return linhas;
 }
 
+// Why the KML reader refused a coordinate: two numbers beyond ±180° and ±90° are no degrees
+// (metres of a UTM zone, as some programs write them into a KML), anything else no pair of
+// numbers.
+QString porqueRecusada(const QString& token) {
+  const QStringList partes = token.split(QLatin1Char(','));
+  bool okX = false, okY = false;
+  const double x = partes.value(0).toDouble(&okX);
+  const double y = partes.value(1).toDouble(&okY);
+  if (partes.size() >= 2 && okX && okY && std::isfinite(x) && std::isfinite(y) &&
+      (std::abs(x) > 180 || std::abs(y) > 90))
+    return QStringLiteral(
+        "não está em graus (um KML traz longitude e latitude; estes números parecem metros)");
+  return QStringLiteral("não é um par de números");
+}
+
 Leitura lerKml(const QString& caminho, bool kmz) {
   Leitura r;
   QFile f(caminho);
@@ -167,9 +183,8 @@ Leitura lerKml(const QString& caminho, bool kmz) {
   };
   const auto recusar = [&](const SigefBase::KmlLine& l, const QString& token) {
     r.recusas << QStringLiteral(
-                     "Talhão \"%1\": a coordenada \"%2\" não é um par de números — o talhão "
-                     "não foi importado.")
-                     .arg(nomeDe(l), token);
+                     "Talhão \"%1\": a coordenada \"%2\" %3 — o talhão não foi importado.")
+                     .arg(nomeDe(l), token, porqueRecusada(token));
   };
   for (const SigefBase::KmlLine& l : faltosas)
     if (l.placemark < 0) {

@@ -491,6 +491,41 @@ class TstImportarArea : public QObject {
       QCOMPARE(tabela[i][3], Relatorio::num(p.dados.parcelas[i].y - falso, 2));
   }
 
+  // A coordinate the KML reader refuses names why: a pair of numbers beyond the degrees'
+  // range is metres (of a UTM zone), anything else no pair of numbers; the stand stays out.
+  void coordenadaRecusada_data() {
+    QTest::addColumn<QString>("coordenadas");
+    QTest::addColumn<QString>("porque");
+    QTest::newRow("metres") << "700000,221000,0 700400,221000,0 700400,222000,0 700000,221000,0"
+                            << "\"700000,221000,0\" não está em graus (um KML traz longitude e "
+                               "latitude; estes números parecem metros)";
+    QTest::newRow("not a number") << "-45.5,-23.5 -45.4,-23.5 abc,def -45.5,-23.5"
+                                  << "\"abc,def\" não é um par de números";
+    QTest::newRow("one number") << "-45.5,-23.5 -45.4,-23.5 -45.4 -45.5,-23.5"
+                                << "\"-45.4\" não é um par de números";
+  }
+  void coordenadaRecusada() {
+    QFETCH(QString, coordenadas);
+    QFETCH(QString, porque);
+    QFile f(em("recusada.kml"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("<?xml version=\"1.0\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\">"
+                           "<Document><Placemark><name>N1</name><Polygon><outerBoundaryIs>"
+                           "<LinearRing><coordinates>%1</coordinates></LinearRing>"
+                           "</outerBoundaryIs></Polygon></Placemark></Document></kml>")
+                .arg(coordenadas)
+                .toUtf8());
+    f.close();
+    Projeto p;
+    const QByteArray antes = json(p);
+    QString erro;
+    QCOMPARE(importarArea(p, em("recusada.kml"), &erro), 0);
+    QCOMPARE(
+        erro,
+        QStringLiteral("Talhão \"N1\": a coordenada %1 — o talhão não foi importado.").arg(porque));
+    QCOMPARE(json(p), antes);
+  }
+
   void kmlCortado() {
     // The polygons read before the XML fault become stands only when the caller says so; the
     // text tells of the fault and the count either way.
