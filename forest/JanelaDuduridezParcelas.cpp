@@ -122,6 +122,7 @@ QWidget* JanelaDuduridez::passoParcelas() {
       novaTabela(QStringLiteral("tabParcelas"),
                  {QStringLiteral("Parcela"), QStringLiteral("Talhão"), QStringLiteral("E (m)"),
                   QStringLiteral("N (m)"), QStringLiteral("Situação")});
+  JanelaComum::colunasDeNomes(tabParcelas, {1, 4});
   cv->addWidget(tabParcelas, 1);
   resumoParcelas = new QLabel;
   resumoParcelas->setWordWrap(true);

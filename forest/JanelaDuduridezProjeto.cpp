@@ -70,11 +70,9 @@ QWidget* JanelaDuduridez::passoProjeto() {
       QStringLiteral("tabAreas"),
       {QString(), QStringLiteral("Talhão"), QStringLiteral("Arquivo"), QStringLiteral("Espécie"),
        QStringLiteral("Material"), QStringLiteral("Plantio"), QStringLiteral("Área (ha)")});
-  // A long species or file name never pushes the area out of the panel: the species takes
-  // what the other columns leave, and no column grows past 180 px (its text then elided).
-  tabAreas->horizontalHeader()->setMaximumSectionSize(180);
-  tabAreas->horizontalHeader()->setStretchLastSection(false);
-  tabAreas->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+  // A long name, species or file name never pushes the area out of the panel: the names share
+  // what the other columns leave, in lines.
+  JanelaComum::colunasDeNomes(tabAreas, {1, 2, 3, 4});
   pv->addWidget(tabAreas, 1);
   resumoAreas = new QLabel;
   pv->addWidget(resumoAreas);
@@ -138,7 +136,7 @@ void JanelaDuduridez::atualizarAreas() {
     auto* nome = new QTableWidgetItem(e.nome);
     nome->setData(Qt::UserRole, e.nome);
     tabAreas->setItem(r, 1, nome);
-    tabAreas->setItem(r, 2, fixo(projeto.arquivos.value(e.nome)));
+    tabAreas->setItem(r, 2, fixo(JanelaComum::nomeQuebravel(projeto.arquivos.value(e.nome))));
     tabAreas->setItem(r, 3, new QTableWidgetItem(e.especie));
     tabAreas->setItem(r, 4, new QTableWidgetItem(e.material));
     tabAreas->setItem(r, 5, new QTableWidgetItem(e.plantio));
