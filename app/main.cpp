@@ -27,6 +27,7 @@
 #include "base/EnterSaves.h"
 #include "base/MdiTitleBarStyle.h"
 #include "base/QtPortugues.h"
+#include "base/SettingsFile.h"
 #include "base/WheelScrollsArea.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
@@ -96,8 +97,7 @@ int main(int argc, char** argv) {
     CrashLog::log(QStringLiteral("Cópia independente (--nova-instancia): não atende outras."));
   else if (!serving)
     CrashLog::log(QStringLiteral("Outra cópia ocupa o canal de abertura; esta não o atende."));
-  const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
-                           QStringLiteral("Marvendo"));
+  const SettingsFile::Settings settings;
   const bool dark =
       settings.value(QStringLiteral("Aparencia/tema"), QStringLiteral("dark")).toString() !=
       QLatin1String("classic");

@@ -11,13 +11,13 @@
 
 #include "base/FileListTexts.h"
 #include "base/MrvdTestResponder.h"
+#include "base/SettingsFile.h"
 
 namespace {
 
-// The settings file shared by both programs, opened once per process.
-Q_GLOBAL_STATIC_WITH_ARGS(QSettings, g_settings,
-                          (QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
-                           QStringLiteral("Marvendo")))
+// The settings file shared by both programs, opened once per process; written whole or not
+// at all (SettingsFile).
+Q_GLOBAL_STATIC(SettingsFile::Settings, g_settings)
 
 const QString kKey = QStringLiteral("Paths/lastDrawingFolder");
 

@@ -51,7 +51,8 @@ QString lastFolder();
 // Stores the folder of a chosen path (the path itself when it is a folder), when it exists.
 void rememberFolder(const QString& path);
 // The settings file shared by both programs (INI, user scope, Marvendo/Marvendo), opened
-// once per process; the remembered folder lives in it.
+// once per process; the remembered folder lives in it. A SettingsFile::Settings: written
+// whole or not at all; a write the user asks for goes through SettingsFile::save.
 QSettings* settings();
 
 }  // namespace MrvdFile

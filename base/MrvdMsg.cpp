@@ -17,6 +17,7 @@
 
 #include "base/AppTheme.h"
 #include "base/MrvdTestResponder.h"
+#include "base/SettingsFile.h"
 
 namespace {
 
@@ -402,8 +403,7 @@ bool darkTheme() {
     const QVariant v = app->property("marvendoEscuro");
     if (v.isValid()) return v.toBool();
   }
-  QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
-              QStringLiteral("Marvendo"));
+  const SettingsFile::Settings s;
   return s.value(QStringLiteral("Aparencia/tema"), QStringLiteral("dark")).toString() !=
          QLatin1String("classic");
 }

@@ -46,7 +46,9 @@ Situacao situacaoDoTexto(const QString& texto);
 Coleta lerColetaCsv(const QString& conteudo, bool cap);
 // Text of a field-data file: UTF-8 (byte-order mark dropped) when valid, else Windows-1252.
 QString decodificarColeta(const QByteArray& bytes);
-QString csvParaCampo(const QVector<Parcela>& parcelas);
+// The plots' planned centres in the project's zone; `norte`: northings of the north
+// convention (without the program's false northing of 10 000 km).
+QString csvParaCampo(const QVector<Parcela>& parcelas, bool norte = false);
 QString kml(const QVector<Parcela>& parcelas, const QVector<QPointF>& lonLat);
 QString gpx(const QVector<Parcela>& parcelas, const QVector<QPointF>& lonLat);
 

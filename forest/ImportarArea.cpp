@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <cmath>
 #include <functional>
 
 #include "base/CoordConvert.h"
@@ -28,6 +29,7 @@ struct Poligono {
   QVector<QVector<QPointF>> furos;   // its inner rings, the same way
   int chave = -1;                    // the KML Placemark or the shape record it came from
   int fuso = 0;                      // the UTM zone it lies in, where its area is measured
+  bool norte = false;                // it lies north of the equator
 };
 
 // The attribute fields a stand's name is taken from, in this order.
@@ -56,7 +58,7 @@ void guardarParte(QVector<Poligono>& poligonos, int chave, const QVector<QPointF
     poligonos.last().partes.append(anel);
     return;
   }
-  poligonos.append({nome(), anel, {}, {}, chave, 0});
+  poligonos.append({nome(), anel, {}, {}, chave, 0, false});
 }
 
 bool dentroDoAnel(const QPointF& p, const QVector<QPointF>& anel) {
@@ -94,9 +96,9 @@ bool guardarFuro(QVector<Poligono>& poligonos, int chave, const QVector<QPointF>
 struct Leitura {
   QVector<Poligono> poligonos;
   int furos = 0;
-  int zonaNomeada = 0;    // the zone a .prj names, 0 when none of ours
-  bool metros = false;    // UTM metres of no named zone (a shapefile without .prj)
-  int fusoEscolhido = 0;  // the zone the user said such metres are in
+  Fuso nomeado;         // the zone a .prj names, zone 0 when none of ours
+  bool metros = false;  // UTM metres of no named zone (a shapefile without .prj)
+  Fuso escolhido;       // the zone the user said such metres are in
   QString erro;
   QStringList recusas;         // polygons left out, each in a sentence naming it
   QStringList camposDosNomes;  // the attribute fields that named stands, in order of use
@@ -136,6 +138,21 @@ QVector<SigefBase::KmlLine> linhasDoKmz(const QByteArray& kmz, QString* erro,
   return linhas;
 }
 
+// Why the KML reader refused a coordinate: two numbers beyond ±180° and ±90° are no degrees
+// (metres of a UTM zone, as some programs write them into a KML), anything else no pair of
+// numbers.
+QString porqueRecusada(const QString& token) {
+  const QStringList partes = token.split(QLatin1Char(','));
+  bool okX = false, okY = false;
+  const double x = partes.value(0).toDouble(&okX);
+  const double y = partes.value(1).toDouble(&okY);
+  if (partes.size() >= 2 && okX && okY && std::isfinite(x) && std::isfinite(y) &&
+      (std::abs(x) > 180 || std::abs(y) > 90))
+    return QStringLiteral(
+        "não está em graus (um KML traz longitude e latitude; estes números parecem metros)");
+  return QStringLiteral("não é um par de números");
+}
+
 Leitura lerKml(const QString& caminho, bool kmz) {
   Leitura r;
   QFile f(caminho);
@@ -166,9 +183,8 @@ Leitura lerKml(const QString& caminho, bool kmz) {
   };
   const auto recusar = [&](const SigefBase::KmlLine& l, const QString& token) {
     r.recusas << QStringLiteral(
-                     "Talhão \"%1\": a coordenada \"%2\" não é um par de números — o talhão "
-                     "não foi importado.")
-                     .arg(nomeDe(l), token);
+                     "Talhão \"%1\": a coordenada \"%2\" %3 — o talhão não foi importado.")
+                     .arg(nomeDe(l), token, porqueRecusada(token));
   };
   for (const SigefBase::KmlLine& l : faltosas)
     if (l.placemark < 0) {
@@ -221,14 +237,28 @@ QString prjAoLado(const QString& caminho) {
   return QString();
 }
 
-// The UTM zone a .prj names ("SIRGAS_2000_UTM_Zone_23S", "WGS 84 / UTM zone 23S"), when it
-// is one of Brazil's; 0 otherwise.
-int zonaDoPrj(const QString& prj) {
-  static const QRegularExpression re(QStringLiteral("UTM[ _]?zone[ _]?(\\d{1,2})(?!\\d)"),
+// The UTM zone a .prj names ("SIRGAS_2000_UTM_Zone_23S", "WGS 84 / UTM zone 22N"), when it
+// is one of Brazil's, and its hemisphere: the letter after the number, else the words or the
+// false northing the text gives (0 in the north), else south. Zone 0 otherwise.
+Fuso fusoDoPrj(const QString& prj) {
+  static const QRegularExpression re(QStringLiteral("UTM[ _]?zone[ _]?(\\d{1,2})([NS]?)(?!\\d)"),
                                      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression falso(
+      QStringLiteral("False[ _]?Northing\\\"?\\s*,\\s*([0-9.eE+-]+)"),
+      QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch m = re.match(prj);
   const int z = m.hasMatch() ? m.captured(1).toInt() : 0;
-  return z >= 18 && z <= 26 ? z : 0;
+  if (z < 18 || z > 26) return {};
+  const QString letra = m.captured(2).toUpper();
+  bool norte = letra == QLatin1String("N");
+  if (letra.isEmpty()) {
+    const QRegularExpressionMatch f = falso.match(prj);
+    if (prj.contains(QLatin1String("Northern Hemisphere"), Qt::CaseInsensitive))
+      norte = true;
+    else if (f.hasMatch())
+      norte = f.captured(1).toDouble() == 0;
+  }
+  return {z, norte};
 }
 
 // The stands' names of a .dbf, per record, with the field each came from: the fields of
@@ -261,9 +291,9 @@ void nomesDoDbf(const QString& dbf, QStringList* nomes, QStringList* campoDe) {
 // Polygon rings of the usable layers, in longitude and latitude where the file says what its
 // coordinates are; metres without a .prj are in the zone the user says, even in a project with
 // a zone: nothing tells they are in that one.
-Leitura lerShp(const QString& caminho, const std::function<int()>& pedirFuso) {
+Leitura lerShp(const QString& caminho, const std::function<Fuso()>& pedirFuso) {
   Leitura r;
-  r.zonaNomeada = zonaDoPrj(prjAoLado(caminho));
+  r.nomeado = fusoDoPrj(prjAoLado(caminho));
   QString erro;
   const QList<ShpImport::Layer> camadas =
       ShpImport::readFile(caminho, ShpImport::kGeographic, &erro);
@@ -284,10 +314,10 @@ Leitura lerShp(const QString& caminho, const std::function<int()>& pedirFuso) {
   }
   for (const ShpImport::Layer& c : camadas) {
     if (!c.error.isEmpty()) continue;
-    if (c.assumedUtm && r.fusoEscolhido == 0) {
+    if (c.assumedUtm && r.escolhido.zona == 0) {
       // Metres of no named zone: the user says which, once per file, or nothing comes in.
-      const int z = pedirFuso ? pedirFuso() : 0;
-      if (z < 18 || z > 26) {
+      const Fuso z = pedirFuso ? pedirFuso() : Fuso();
+      if (z.zona < 18 || z.zona > 26) {
         r = Leitura();
         r.erro = pedirFuso ? QStringLiteral(
                                  "O shapefile está em metros e não tem o arquivo .prj, e o fuso "
@@ -297,7 +327,7 @@ Leitura lerShp(const QString& caminho, const std::function<int()>& pedirFuso) {
                                  "como saber o fuso. Inclua o .prj do shapefile.");
         return r;
       }
-      r.fusoEscolhido = z;
+      r.escolhido = z;
     }
     for (qsizetype k = 0; k < c.lines.size(); ++k) {
       const QVector<QPointF>& l = c.lines[k];
@@ -333,19 +363,39 @@ QString foraDoBrasil(const ZoneCheck::Place& lugar) {
       .arg(ZoneCheck::name(lugar));
 }
 
-// The zone of the data checked and chosen, every polygon converted into the project's zone
-// (or the one the data gives a project without zone); false with `erro` when the data lies
-// outside the program's zones.
-bool converter(Leitura& r, int fuso, int* zona, QString* erro) {
+// Where each polygon lies (its own zone, where its area is measured, whatever zone its file
+// writes it in) and every polygon converted into the project's zone (or the one the data
+// gives a project without zone); false with `erro` when the data lies outside the program's
+// zones. `destino` gets the project's zone and, for a project without zone, its hemisphere.
+bool converter(Leitura& r, int fuso, Fuso* destino, QString* erro) {
   if (r.metros) {
-    // Metres of the zone chosen; a project of another zone gets them moved into its own, each
-    // stand still measured in the zone it lies in.
-    const int de = r.fusoEscolhido;
-    *zona = fuso > 0 ? fuso : de;
-    const auto levar = [&](QVector<QPointF>& anel) { mudarDeFuso(anel, de, *zona); };
+    // Metres of the zone chosen, in the hemisphere chosen; the rings are kept on the south
+    // convention of the program (a false northing of 10 000 km north of the equator too).
+    const Fuso de = r.escolhido;
+    destino->zona = fuso > 0 ? fuso : de.zona;
+    destino->norte = de.norte;
+    const auto sul = [&](QVector<QPointF>& anel) {
+      if (de.norte)
+        for (QPointF& q : anel) q.ry() += Inventario::kFalsoNorte;
+    };
     for (Poligono& pg : r.poligonos) {
-      pg.fuso = de;
-      if (de == *zona) continue;
+      sul(pg.anel);
+      for (QVector<QPointF>& parte : pg.partes) sul(parte);
+      for (QVector<QPointF>& f : pg.furos) sul(f);
+      QVector<QPointF> lonLat;
+      for (const QPointF& q : pg.anel) {
+        CoordConvert::Utm u;
+        u.easting = q.x();
+        u.northing = q.y();
+        u.zone = de.zona;
+        const CoordConvert::Geo g = CoordConvert::utmToGeo(u, CoordConvert::Sirgas2000);
+        lonLat << QPointF(g.longitude, g.latitude);
+      }
+      const ZoneCheck::Place lugar = ZoneCheck::placeOf(lonLat);
+      pg.fuso = ZoneCheck::isProgramZone(lugar) ? lugar.zone : de.zona;
+      pg.norte = !lugar.south;
+      if (de.zona == destino->zona) continue;
+      const auto levar = [&](QVector<QPointF>& anel) { mudarDeFuso(anel, de.zona, destino->zona); };
       levar(pg.anel);
       for (QVector<QPointF>& parte : pg.partes) levar(parte);
       for (QVector<QPointF>& f : pg.furos) levar(f);
@@ -360,20 +410,23 @@ bool converter(Leitura& r, int fuso, int* zona, QString* erro) {
       *erro = foraDoBrasil(lugar);
       return false;
     }
-    // A file in a named zone measures its stands there; otherwise each stand's own longitude.
-    pg.fuso = r.zonaNomeada > 0 ? r.zonaNomeada : lugar.zone;
+    pg.fuso = lugar.zone;
+    pg.norte = !lugar.south;
   }
-  *zona = fuso;
-  if (*zona <= 0) {
-    // The zone a .prj names, else the one of the first polygon's mean longitude.
-    *zona = r.zonaNomeada > 0 ? r.zonaNomeada : ZoneCheck::placeOf(r.poligonos.first().anel).zone;
+  destino->zona = fuso;
+  if (destino->zona <= 0) {
+    // The zone a .prj names (the one the user works in), else the one of the first polygon's
+    // mean longitude; the hemisphere with it.
+    const ZoneCheck::Place primeiro = ZoneCheck::placeOf(r.poligonos.first().anel);
+    *destino = r.nomeado.zona > 0 ? r.nomeado : Fuso(primeiro.zone, !primeiro.south);
   }
+  const int zona = destino->zona;
   const auto utm = [&](QVector<QPointF>& anel) {
     for (QPointF& q : anel) {
       CoordConvert::Geo g;
       g.latitude = q.y();
       g.longitude = q.x();
-      const CoordConvert::Utm u = CoordConvert::geoToUtm(g, CoordConvert::Sirgas2000, *zona);
+      const CoordConvert::Utm u = CoordConvert::geoToUtm(g, CoordConvert::Sirgas2000, zona);
       q = QPointF(u.easting, u.northing);
     }
   };
@@ -389,7 +442,7 @@ bool converter(Leitura& r, int fuso, int* zona, QString* erro) {
 
 int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos,
                  const std::function<bool(int, const QString&)>& importarCortado,
-                 const std::function<int()>& pedirFuso, QStringList* camposDosNomes) {
+                 const std::function<Fuso()>& pedirFuso, QStringList* camposDosNomes) {
   if (furos) *furos = 0;
   if (camposDosNomes) camposDosNomes->clear();
   const QFileInfo info(caminho);
@@ -409,9 +462,9 @@ int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos,
     if (erro) *erro = texto.join(QLatin1Char('\n'));
     return 0;
   }
-  int zona = 0;
+  Fuso destino;
   QString recusa;
-  if (!converter(r, p.fuso, &zona, &recusa)) {
+  if (!converter(r, p.fuso, &destino, &recusa)) {
     if (erro) *erro = recusa;
     return 0;
   }
@@ -426,26 +479,48 @@ int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos,
       return 0;
     }
   }
-  if (p.fuso <= 0) p.fuso = zona;
+  if (p.fuso <= 0) {
+    p.fuso = destino.zona;
+    p.norte = destino.norte;
+    p.origemFuso = sufixo.toUpper();
+  }
   const int antes = int(p.dados.estratos.size());
-  QMap<int, QStringList> foraDoFuso;  // zone -> stands lying there, outside the project's
+  // Zone the file writes them in → zone they lie in → stands; and the stands lying outside the
+  // project's zone, by the zone they lie in.
+  QMap<QString, QMap<QString, QStringList>> escritosNoutro;
+  QMap<QString, QStringList> foraDoFuso;
+  const Fuso escrito = r.metros ? r.escolhido : r.nomeado;
+  const QString doProjeto = nomeDoFuso({p.fuso, p.norte});
   for (const Poligono& pg : r.poligonos) {
     adicionarTalhao(p, pg.nome, pg.anel, info.fileName(), pg.furos, pg.partes);
     Inventario::Estrato& s = p.dados.estratos.last();
+    const QString ondeEsta = nomeDoFuso({pg.fuso, pg.norte});
+    // One sentence per stand: the zone it is written in when that is not where it lies, else
+    // its own zone when that is not the project's.
+    if (escrito.zona > 0 && pg.fuso > 0 && pg.fuso != escrito.zona)
+      escritosNoutro[nomeDoFuso(escrito)][ondeEsta] << s.nome;
+    else if (pg.fuso > 0 && pg.fuso != p.fuso)
+      foraDoFuso[ondeEsta] << s.nome;
     if (pg.fuso > 0 && pg.fuso != p.fuso) {
       s.fuso = pg.fuso;
       s.area = areaNoProprioFuso(s, p.fuso);
-      foraDoFuso[pg.fuso] << s.nome;
     }
   }
+  for (auto de = escritosNoutro.constBegin(); de != escritosNoutro.constEnd(); ++de)
+    for (auto em = de->constBegin(); em != de->constEnd(); ++em)
+      notas << QStringLiteral(
+                   "%1 talhão(ões) com as coordenadas no fuso %2 (%3), mas dentro do fuso %4: a "
+                   "área de cada um foi calculada no fuso %4, onde está (%5).")
+                   .arg(em->size())
+                   .arg(de.key(),
+                        r.metros ? QStringLiteral("o escolhido") : QStringLiteral("o do .prj"),
+                        em.key(), em->join(QStringLiteral(", ")));
   for (auto it = foraDoFuso.constBegin(); it != foraDoFuso.constEnd(); ++it)
     notas << QStringLiteral(
-                 "%1 talhão(ões) no fuso %2S, não no fuso do projeto (%3S): a área de cada um foi "
+                 "%1 talhão(ões) no fuso %2, não no fuso do projeto (%3): a área de cada um foi "
                  "calculada no seu próprio fuso (%4).")
                  .arg(it->size())
-                 .arg(it.key())
-                 .arg(p.fuso)
-                 .arg(it->join(QStringLiteral(", ")));
+                 .arg(it.key(), doProjeto, it->join(QStringLiteral(", ")));
   if (erro) *erro = notas.join(QLatin1Char('\n'));
   if (furos) *furos = r.furos;
   if (camposDosNomes) *camposDosNomes = r.camposDosNomes;

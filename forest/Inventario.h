@@ -10,6 +10,10 @@
 
 namespace Inventario {
 
+// The false northing of the UTM south convention the rings and plots are kept in, north of
+// the equator too; outputs of a project of the north write northings without it.
+constexpr double kFalsoNorte = 10000000;
+
 struct Config {
   qint32 forma = 0;           // 0 circular, any other value rectangular
   double area = 400;          // plot area, m² on the horizontal

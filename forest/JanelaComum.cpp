@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QTableWidgetItem>
+#include <QTimer>
 
 #include <cmath>
 
@@ -29,6 +30,41 @@ QTableWidget* novaTabela(const QString& nomeObjeto, const QStringList& cabecalho
   return t;
 }
 
+namespace {
+constexpr char kNomes[] = "lumbrasiColunasDeNomes";
+
+// The rows fitted to their texts once the columns have their widths (after the current
+// event: a resize of every column then fits them once).
+void ajustarLinhas(QTableWidget* t) {
+  if (t->property("lumbrasiAjustePendente").toBool()) return;
+  t->setProperty("lumbrasiAjustePendente", true);
+  QTimer::singleShot(0, t, [t] {
+    t->setProperty("lumbrasiAjustePendente", false);
+    t->resizeRowsToContents();
+  });
+}
+}  // namespace
+
+void colunasDeNomes(QTableWidget* t, const QList<int>& colunas) {
+  QHeaderView* h = t->horizontalHeader();
+  h->setStretchLastSection(false);
+  for (int c : colunas) h->setSectionResizeMode(c, QHeaderView::Stretch);
+  t->setWordWrap(true);
+  t->setTextElideMode(Qt::ElideNone);
+  t->setProperty(kNomes, true);
+  QObject::connect(h, &QHeaderView::sectionResized, t, [t] { ajustarLinhas(t); });
+}
+
+QString nomeQuebravel(const QString& nome) {
+  QString s;
+  s.reserve(nome.size() + nome.size() / 4);
+  for (const QChar c : nome) {
+    s += c;
+    if (c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.')) s += QChar(0x200B);
+  }
+  return s;
+}
+
 Preenchimento::Preenchimento(QTableWidget* t) : tabela(t) {
   QHeaderView* h = tabela->horizontalHeader();
   for (int i = 0; i < h->count(); ++i)
@@ -41,6 +77,7 @@ Preenchimento::~Preenchimento() {
   h->setSectionResizeMode(QHeaderView::ResizeToContents);
   for (int i : std::as_const(esticadas))
     if (i < h->count()) h->setSectionResizeMode(i, QHeaderView::Stretch);
+  if (tabela->property(kNomes).toBool()) ajustarLinhas(tabela);
 }
 
 QLabel* titulo(const QString& texto) {

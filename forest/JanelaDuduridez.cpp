@@ -20,6 +20,7 @@
 #include "base/AppInfo.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/SettingsFile.h"
 #include "base/SupportContact.h"
 #include "forest/FilaProcessamento.h"
 #include "forest/JanelaComum.h"
@@ -49,6 +50,10 @@ JanelaDuduridez::JanelaDuduridez(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("janelaDuduridez"));
   new RodaSoComFoco(this);
   resize(1360, 860);
+  // A settings write nobody asked for (a remembered folder) that fails is said once: the
+  // status bar is the window's history.
+  SettingsFile::setTeller(this,
+                          [this](const QString& texto) { statusBar()->showMessage(texto, 15000); });
 
   QMenu* arquivo = menuBar()->addMenu(QStringLiteral("Arquivo"));
   arquivo->addAction(QStringLiteral("Novo"), QKeySequence::New, this, [this] { novo(); });

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
@@ -92,6 +93,7 @@ QWidget* JanelaDuduridez::abaCubagem() {
                  {QStringLiteral("Árvore"), QStringLiteral("Talhão"), QStringLiteral("DAP (cm)"),
                   QStringLiteral("Ht (m)"), QStringLiteral("V c/c (m³)"),
                   QStringLiteral("V s/c (m³)"), QStringLiteral("f")});
+  JanelaComum::colunasDeNomes(tabCubadas, {1});
   ev->addWidget(tabCubadas, 1);
   auto* be = new QHBoxLayout;
   auto* nova = new QPushButton(QStringLiteral("Nova árvore"));
@@ -111,6 +113,19 @@ QWidget* JanelaDuduridez::abaCubagem() {
        QStringLiteral("Diâm. c/c (cm)"), QStringLiteral("Diâm. s/c (cm)")});
   tabSecoes->setSelectionBehavior(QAbstractItemView::SelectItems);
   tabSecoes->horizontalHeader()->setStretchLastSection(false);
+  // Every column of the sections in view: the table asks for their width, which the divider
+  // keeps (the felled trees' names beside it break into lines instead).
+  // (measured again whenever the columns are fitted: the look's type and padding count).
+  const auto largura = [this, divisor] {
+    const int antes = tabSecoes->minimumWidth();
+    tabSecoes->setMinimumWidth(tabSecoes->horizontalHeader()->length() +
+                               2 * tabSecoes->frameWidth() +
+                               tabSecoes->verticalScrollBar()->sizeHint().width());
+    // The divider gives its side that width at once, not only at its next move.
+    if (tabSecoes->minimumWidth() != antes) divisor->refresh();
+  };
+  connect(tabSecoes->horizontalHeader(), &QHeaderView::sectionResized, this, largura);
+  connect(tabSecoes->horizontalHeader(), &QHeaderView::geometriesChanged, this, largura);
   dv->addWidget(tabSecoes, 1);
   auto* bd = new QHBoxLayout;
   auto* padrao = new QPushButton(QStringLiteral("Seções padrão"));

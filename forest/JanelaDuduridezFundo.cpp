@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+#include "base/SettingsFile.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
 #include "forest/ListaLinks.h"
@@ -189,9 +190,11 @@ void JanelaDuduridez::importarListaLinks() {
   QSettings& s = ajustes();
   s.setValue(kServidores, ListaLinks::juntar(links, s.value(kServidores).toStringList()));
   s.setValue(QStringLiteral("ImagemFundo/barra"), true);
-  s.sync();
-  if (s.status() != QSettings::NoError) {
-    mensagem(QStringLiteral("Não foi possível gravar a lista de links nas configurações."), true);
+  QString motivo;
+  if (!SettingsFile::save(s, &motivo)) {
+    mensagem(QStringLiteral("Não foi possível gravar a lista de links nas configurações.\n") +
+                 SettingsFile::failureText(s.fileName(), motivo),
+             true);
     return;
   }
   montarBotoesFundo();

@@ -88,7 +88,7 @@ QWidget* JanelaDuduridez::passoMedicoes() {
   topo->addWidget(mede);
   av->addLayout(topo);
 
-  auto* meio = new QHBoxLayout;
+  auto* meio = new QVBoxLayout;
   auto* esquerda = new QVBoxLayout;
   tabArvores = novaTabela(
       QStringLiteral("tabArvores"),
@@ -130,12 +130,13 @@ QWidget* JanelaDuduridez::passoMedicoes() {
   conferencia->setWordWrap(true);
   conferencia->setStyleSheet(TextContrast::hintStyle("#e0a030"));
   esquerda->addWidget(conferencia);
-  meio->addLayout(esquerda, 1);
+  meio->addLayout(esquerda, 2);
+  // Under the trees, the whole width: beside them the two do not fit a screen of 1366 px, and
+  // the coefficients' columns need more than a narrow panel gives.
   auto* grupo = new QGroupBox(QStringLiteral("Equação de volume"));
-  grupo->setFixedWidth(600);
   painelEquacoes = new QVBoxLayout(grupo);
   montarPainelEquacoes();
-  meio->addWidget(grupo);
+  meio->addWidget(grupo, 1);
   av->addLayout(meio, 1);
   resumoMedicoes = new QLabel;
   av->addWidget(resumoMedicoes);

@@ -133,7 +133,11 @@ void JanelaDuduridez::ligarOrcamento(const PaginaOrcamento& p) {
     atualizarTitulo();
   });
   connect(p.salvarModelo, &QPushButton::clicked, this, [this] {
-    Lumbrasi::salvarModelo(orcamento);
+    QString erro;
+    if (!Lumbrasi::salvarModelo(orcamento, &erro)) {
+      mensagem(QStringLiteral("O modelo do escritório não foi salvo.\n") + erro, true);
+      return;
+    }
     statusBar()->showMessage(
         QStringLiteral("Modelo do escritório salvo (vale para os próximos orçamentos)."), 6000);
   });

@@ -123,6 +123,7 @@ QWidget* JanelaDuduridez::passoParcelas() {
       novaTabela(QStringLiteral("tabParcelas"),
                  {QStringLiteral("Parcela"), QStringLiteral("Talhão"), QStringLiteral("E (m)"),
                   QStringLiteral("N (m)"), QStringLiteral("Situação")});
+  JanelaComum::colunasDeNomes(tabParcelas, {1, 4});
   cv->addWidget(tabParcelas, 1);
   resumoParcelas = new QLabel;
   resumoParcelas->setWordWrap(true);
@@ -178,7 +179,8 @@ void JanelaDuduridez::atualizarParcelas() {
     tabParcelas->insertRow(r);
     tabParcelas->setItem(r, 0, fixo(pc.nome));
     tabParcelas->setItem(r, 1, fixo(pc.talhao));
-    const double e = pc.temCampo ? pc.cx : pc.x, n = pc.temCampo ? pc.cy : pc.y;
+    const double e = pc.temCampo ? pc.cx : pc.x;
+    const double n = Lumbrasi::norteEscrito(projeto, pc.temCampo ? pc.cy : pc.y);
     tabParcelas->setItem(
         r, 2, fixo(QString::number(e, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')), true));
     tabParcelas->setItem(
@@ -302,9 +304,10 @@ void JanelaDuduridez::exportarCampo(const QString& ext) {
   if (!destino.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive))
     destino += QLatin1Char('.') + ext;
   const QVector<QPointF> lonLat = Lumbrasi::lonLatDasParcelas(projeto);
-  const QString texto = ext == QLatin1String("gpx")   ? Inventario::gpx(parcelas, lonLat)
-                        : ext == QLatin1String("kml") ? Inventario::kml(parcelas, lonLat)
-                                                      : Inventario::csvParaCampo(parcelas);
+  const QString texto = ext == QLatin1String("gpx") ? Inventario::gpx(parcelas, lonLat)
+                        : ext == QLatin1String("kml")
+                            ? Inventario::kml(parcelas, lonLat)
+                            : Inventario::csvParaCampo(parcelas, projeto.norte);
   QSaveFile f(destino);
   const QByteArray dados = texto.toUtf8();
   if (!AtomicFile::open(f, QIODevice::WriteOnly) || !AtomicFile::write(f, dados) ||

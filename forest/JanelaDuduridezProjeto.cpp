@@ -70,11 +70,9 @@ QWidget* JanelaDuduridez::passoProjeto() {
       QStringLiteral("tabAreas"),
       {QString(), QStringLiteral("Talhão"), QStringLiteral("Arquivo"), QStringLiteral("Espécie"),
        QStringLiteral("Material"), QStringLiteral("Plantio"), QStringLiteral("Área (ha)")});
-  // A long species or file name never pushes the area out of the panel: the species takes
-  // what the other columns leave, and no column grows past 180 px (its text then elided).
-  tabAreas->horizontalHeader()->setMaximumSectionSize(180);
-  tabAreas->horizontalHeader()->setStretchLastSection(false);
-  tabAreas->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+  // A long name, species or file name never pushes the area out of the panel: the names share
+  // what the other columns leave, in lines.
+  JanelaComum::colunasDeNomes(tabAreas, {1, 2, 3, 4});
   pv->addWidget(tabAreas, 1);
   resumoAreas = new QLabel;
   pv->addWidget(resumoAreas);
@@ -138,7 +136,7 @@ void JanelaDuduridez::atualizarAreas() {
     auto* nome = new QTableWidgetItem(e.nome);
     nome->setData(Qt::UserRole, e.nome);
     tabAreas->setItem(r, 1, nome);
-    tabAreas->setItem(r, 2, fixo(projeto.arquivos.value(e.nome)));
+    tabAreas->setItem(r, 2, fixo(JanelaComum::nomeQuebravel(projeto.arquivos.value(e.nome))));
     tabAreas->setItem(r, 3, new QTableWidgetItem(e.especie));
     tabAreas->setItem(r, 4, new QTableWidgetItem(e.material));
     tabAreas->setItem(r, 5, new QTableWidgetItem(e.plantio));
@@ -154,15 +152,19 @@ void JanelaDuduridez::atualizarAreas() {
                            .arg(ligados)
                            .arg(Relatorio::num(area, 2)));
   if (projeto.fuso > 0) {
-    // The zone comes from the first file imported: name its real format.
-    QString origem = QStringLiteral("KML");
-    if (!projeto.dados.estratos.isEmpty()) {
+    // The zone comes from the first file imported, whose format the project keeps; a project of
+    // an earlier version names the format of its first stand's file, when that is one of ours.
+    QString origem = projeto.origemFuso;
+    if (origem.isEmpty() && !projeto.dados.estratos.isEmpty()) {
       const QString sufixo =
           QFileInfo(projeto.arquivos.value(projeto.dados.estratos.first().nome)).suffix().toUpper();
-      if (sufixo == QLatin1String("SHP") || sufixo == QLatin1String("KMZ")) origem = sufixo;
+      if (QStringList{QStringLiteral("SHP"), QStringLiteral("KML"), QStringLiteral("KMZ")}.contains(
+              sufixo))
+        origem = sufixo;
     }
-    sistema->setText(
-        QStringLiteral("SIRGAS 2000 / UTM %1S (pelo %2)").arg(projeto.fuso).arg(origem));
+    const QString zona =
+        QStringLiteral("SIRGAS 2000 / UTM %1").arg(Lumbrasi::nomeDoFuso(Lumbrasi::fusoDe(projeto)));
+    sistema->setText(origem.isEmpty() ? zona : QStringLiteral("%1 (pelo %2)").arg(zona, origem));
   } else {
     sistema->setText(QStringLiteral("— (sai do 1º arquivo importado)"));
   }
@@ -289,10 +291,17 @@ int JanelaDuduridez::importarAreas(const QStringList& caminhos) {
     };
     // Metres without .prj: the zone is asked, never guessed nor taken from the project, whose
     // zone is only offered first.
-    const auto pedirFuso = [&]() {
+    // The northern zones are those of Roraima, Amapá and the north of Amazonas and Pará.
+    const auto pedirFuso = [&]() -> Lumbrasi::Fuso {
+      QList<Lumbrasi::Fuso> zonas;
+      for (int z = 18; z <= 26; ++z) zonas << Lumbrasi::Fuso(z, false);
+      for (int z = 18; z <= 22; ++z) zonas << Lumbrasi::Fuso(z, true);
       QStringList fusos;
-      for (int z = 18; z <= 26; ++z) fusos << QStringLiteral("SIRGAS 2000 / UTM %1S").arg(z);
-      const int proposto = projeto.fuso >= 18 && projeto.fuso <= 26 ? projeto.fuso - 18 : 5;
+      int proposto = 5;
+      for (const Lumbrasi::Fuso& z : zonas) {
+        if (z.zona == projeto.fuso && z.norte == projeto.norte) proposto = int(fusos.size());
+        fusos << QStringLiteral("SIRGAS 2000 / UTM %1").arg(Lumbrasi::nomeDoFuso(z));
+      }
       bool ok = false;
       const QString escolha = MrvdInput::getItem(
           this, QStringLiteral("Importar áreas"),
@@ -302,7 +311,7 @@ int JanelaDuduridez::importarAreas(const QStringList& caminhos) {
           fusos, proposto, false, &ok);
       // Cancelled: the user knows nothing came in.
       perguntou = !ok;
-      return ok ? 18 + int(fusos.indexOf(escolha)) : 0;
+      return ok ? zonas.value(int(fusos.indexOf(escolha))) : Lumbrasi::Fuso();
     };
     QStringList campos;
     const int n = Lumbrasi::importarArea(projeto, c, &erro, &furosArquivo, importarCortado,

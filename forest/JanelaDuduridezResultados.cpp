@@ -82,6 +82,7 @@ QWidget* JanelaDuduridez::passoResultados() {
        QStringLiteral("CV (%)"), QStringLiteral("Erro (%)"), QStringLiteral("IC (m³/ha)"),
        QStringLiteral("Necessárias"), QStringLiteral("Situação")});
   tabResultados->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  JanelaComum::colunasDeNomes(tabResultados, {0, 13});
   vv->addWidget(tabResultados, 1);
   auto* baixoVol = new QHBoxLayout;
   graficoDiametrica = new QLabel;

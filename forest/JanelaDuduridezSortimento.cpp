@@ -56,6 +56,7 @@ QWidget* JanelaDuduridez::abaSortimento() {
   v->addWidget(tabProdutos);
   tabSortimento = novaTabela(QStringLiteral("tabSortimento"), {QStringLiteral("Talhão")});
   tabSortimento->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  JanelaComum::colunasDeNomes(tabSortimento, {0});
   v->addWidget(tabSortimento, 1);
   resumoSortimento = new QLabel;
   resumoSortimento->setObjectName(QStringLiteral("resumoSortimento"));

@@ -82,6 +82,7 @@ Relatorio::Pacote pacote(const Projeto& p) {
   k.criador = QStringLiteral("LUMBRASI");
   k.estratificado = p.estratificado;
   k.fuso = p.fuso;
+  k.norte = p.norte;
   return k;
 }
 

@@ -19,18 +19,23 @@ namespace Lumbrasi {
 // the number added (0: `erro` says why, the project unchanged). Inner rings (holes) are not
 // stands: they stay with the stand they lie in, whose area leaves them out and which gets no
 // plot in them; `furos` gets how many. A project without a zone takes the zone the file
-// names, else the one of its first polygon's mean longitude; a file with a polygon outside
+// names, else the one of its first polygon's mean longitude, and the hemisphere with it (the
+// .prj's, else where that polygon lies). Each stand is measured in the zone it lies in,
+// whatever zone its file writes it in, and `erro` names the stands written in another zone
+// and those lying outside the project's; a file with a polygon outside
 // Brazil's zones (18 to 26, south or just north of the equator) is refused whole, with the
 // zone it lies in named. A stand with a coordinate that is not a number is left out and named
 // in `erro` (the others come in). A KML cut short by an XML fault imports the stands read
 // before it only when `importarCortado` (given the count and the fault's text) says yes.
-// A shapefile in metres without .prj comes in only in the zone `pedirFuso` returns (18 to 26;
+// A shapefile in metres without .prj comes in only in the zone `pedirFuso` returns (18 to 26,
+// with its hemisphere;
 // anything else, or no `pedirFuso`, refuses the file), asked even when the project has a zone;
 // a project without one takes it, a project of another zone gets the stands moved into its
 // zone and measured in theirs.
 int importarArea(Projeto& p, const QString& caminho, QString* erro = nullptr, int* furos = nullptr,
                  const std::function<bool(int lidos, const QString& erro)>& importarCortado = {},
-                 const std::function<int()>& pedirFuso = {}, QStringList* camposDosNomes = nullptr);
+                 const std::function<Fuso()>& pedirFuso = {},
+                 QStringList* camposDosNomes = nullptr);
 void removerArea(Projeto& p, const QString& nome);
 bool renomearArea(Projeto& p, const QString& atual, const QString& novo);
 // faltantes false: pilot plots; true: the plots still missing by the statistics.

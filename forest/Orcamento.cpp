@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <cmath>
 #include <limits>
+#include "base/SettingsFile.h"
 
 namespace Lumbrasi {
 
@@ -182,16 +183,18 @@ double Orcamento::parcelasDia() const {
   return tabelaParcelasDia.first();
 }
 
-void salvarModelo(const Orcamento& o) {
-  QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
-              QStringLiteral("Marvendo"));
+bool salvarModelo(const Orcamento& o, QString* erro) {
+  SettingsFile::Settings s;
   s.setValue(QStringLiteral("LUMBRASI/modeloOrcamento"),
              QJsonDocument(o.json()).toJson(QJsonDocument::Compact));
+  QString motivo;
+  if (SettingsFile::save(s, &motivo)) return true;
+  if (erro) *erro = SettingsFile::failureText(s.fileName(), motivo);
+  return false;
 }
 
 Orcamento carregarModelo() {
-  QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
-              QStringLiteral("Marvendo"));
+  const SettingsFile::Settings s;
   QByteArray b;
   for (const char* k : {"LUMBRASI/modeloOrcamento", "CordavinInventario/modeloOrcamento",
                         "QUELVORA/modeloOrcamento"}) {

@@ -68,7 +68,9 @@ struct Orcamento {
   double parcelasDia() const;
 };
 
-void salvarModelo(const Orcamento& o);
+// False, with the sentence naming the settings file and the cause, when the template could
+// not be written: the settings file then stays as it was.
+bool salvarModelo(const Orcamento& o, QString* erro = nullptr);
 Orcamento carregarModelo();
 
 }  // namespace Lumbrasi

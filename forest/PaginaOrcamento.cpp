@@ -41,7 +41,11 @@ constexpr int kColunas = 2 * kParesPorLinha + 1;  // the last one stretches
 QGridLayout* grade(const QList<Par>& pares) {
   auto* g = new QGridLayout;
   for (int i = 0; i < pares.size(); ++i) {
-    g->addWidget(new QLabel(pares.at(i).rotulo), i / kParesPorLinha, 2 * (i % kParesPorLinha));
+    // A long label takes two lines rather than push the boxes, each as wide as its values,
+    // out of the column at 1366 px.
+    auto* rotulo = new QLabel(pares.at(i).rotulo);
+    rotulo->setWordWrap(true);
+    g->addWidget(rotulo, i / kParesPorLinha, 2 * (i % kParesPorLinha));
     g->addWidget(pares.at(i).controle, i / kParesPorLinha, 2 * (i % kParesPorLinha) + 1);
   }
   g->setColumnStretch(kColunas - 1, 1);
@@ -402,7 +406,9 @@ QDoubleSpinBox* PaginaOrcamento::decimal(const QString& nome, double maximo, int
   c->setDecimals(decimais);
   c->setSuffix(sufixo);
   c->setGroupSeparatorShown(true);
-  c->setMinimumWidth(80);
+  // No least width of its own: the box's own (of its widest value, in the look's type and
+  // padding) keeps every value whole.
+
   controles_.camposOrcamento.append({c, campo});
   return c;
 }

@@ -128,6 +128,15 @@ QVector<QVector<QPointF>> aneisDe(const QJsonValue& v) {
 
 }  // namespace
 
+QString nomeDoFuso(const Fuso& f) {
+  if (f.zona <= 0) return QStringLiteral("—");
+  return QString::number(f.zona) + (f.norte ? QLatin1Char('N') : QLatin1Char('S'));
+}
+
+double norteEscrito(const Projeto& p, double northing) {
+  return p.norte ? northing - Inventario::kFalsoNorte : northing;
+}
+
 QJsonObject paraJson(const Projeto& p) {
   QJsonObject o;
   o.insert(QStringLiteral("formato"), QStringLiteral("LUMBRASI"));
@@ -154,6 +163,10 @@ QJsonObject paraJson(const Projeto& p) {
     eq.insert(it.key(), it.value().json());
   o.insert(QStringLiteral("equacoes"), eq);
   o.insert(QStringLiteral("fuso"), p.fuso);
+  // Only projects of the north, and those that know where their zone came from, carry these:
+  // earlier files read as before (south).
+  if (p.norte) o.insert(QStringLiteral("hemisferio"), QStringLiteral("N"));
+  if (!p.origemFuso.isEmpty()) o.insert(QStringLiteral("origemFuso"), p.origemFuso);
   o.insert(QStringLiteral("estratificado"), p.estratificado);
   o.insert(QStringLiteral("fundo"), p.fundo);
   o.insert(QStringLiteral("opacidade"), p.opacidade);
@@ -187,6 +200,9 @@ Projeto deJson(const QJsonObject& o) {
         f <= std::numeric_limits<qint32>::max())
       p.fuso = static_cast<qint32>(f);
   }
+  p.norte = o.value(QStringLiteral("hemisferio")).toString() == QLatin1String("N");
+  const QJsonValue origem = o.value(QStringLiteral("origemFuso"));
+  if (origem.isString()) p.origemFuso = origem.toString().left(40);
   // Areas once the project's zone is known: a stand of another zone is measured in its own.
   const QJsonObject fusos = o.value(QStringLiteral("fusos")).toObject();
   for (Inventario::Estrato& s : p.dados.estratos) {

@@ -38,6 +38,9 @@ struct Pacote {
   // The sampling design chosen: the stands as strata of one sample, else one sample per stand.
   bool estratificado = false;
   int fuso = 0;  // the project's UTM zone, 0 when it has none
+  // The project's coordinates are of the north: northings are written without the false
+  // northing of the program's rings (Lumbrasi::Projeto::norte).
+  bool norte = false;
 };
 
 Info infoDeJson(const QJsonObject& o);

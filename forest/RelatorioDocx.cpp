@@ -29,16 +29,17 @@ bool docx(const QString& caminho, const Pacote& p, QString* erro) {
                             QStringLiteral("Proprietário"), QStringLiteral("Data")},
                            {{p.info.fazenda, p.info.municipio, p.info.proprietario, hoje()}}, {},
                            18);
-  c += titulo(QStringLiteral("1. Área inventariada"));
+  // The charts first: their section's number depends on whether there are any.
+  const QList<QPair<QString, QImage>> imagens = graficos(p, QSize(1400, 760));
+  const auto secao = [&](Secao s) { return titulo(tituloDaSecao(s, p, int(imagens.size()))); };
+  c += secao(Secao::Area);
   c += texto(QStringLiteral("%1 talhão(ões), área útil total de %2 ha.")
                  .arg(QString::number(r.talhoes.size()), num(r.areaTotal, 4)));
-  c += titulo(QStringLiteral("2. Metodologia"));
+  c += secao(Secao::Metodologia);
   c += DocxSimples::par(metodologia(p), QStringLiteral("both"), false, 22, 160);
-  c += titulo(QStringLiteral("3. Resultados por talhão")) +
-       DocxSimples::tabela(kCabTalhoes, linhasTalhoes(p), {}, 14);
+  c += secao(Secao::Resultados) + DocxSimples::tabela(kCabTalhoes, linhasTalhoes(p), {}, 14);
   c += texto(QStringLiteral("Volume total com casca: %1 m³.").arg(num(r.volumeTotal, 1)));
-  c += titulo(QStringLiteral("4. Estatística do inventário")) +
-       DocxSimples::tabela(kCabEstat, linhasEstat(p), {}, 16);
+  c += secao(Secao::Estatistica) + DocxSimples::tabela(kCabEstat, linhasEstat(p), {}, 16);
   if (r.estratificada.ok)
     c += texto(
         QStringLiteral(
@@ -49,16 +50,14 @@ bool docx(const QString& caminho, const Pacote& p, QString* erro) {
   if (r.sortimento) {
     QStringList cab;
     const Linhas linhas = linhasSortimento(p, &cab);
-    c += titulo(QStringLiteral("5. Sortimento e valores")) +
-         DocxSimples::tabela(cab, linhas, {}, 16);
+    c += secao(Secao::Sortimento) + DocxSimples::tabela(cab, linhas, {}, 16);
   }
-  c += titulo(QStringLiteral("6. Parcelas")) +
-       DocxSimples::tabela(kCabParcelas, linhasParcelas(p), {}, 14);
+  // The sections of the PDF in its order, so both are numbered alike.
+  c += secao(Secao::Incremento) + texto(incremento(p));
   // The PDF's charts, as the same images.
-  const QList<QPair<QString, QImage>> imagens = graficos(p, QSize(1400, 760));
   QList<QByteArray> pngs;
   if (!imagens.isEmpty()) {
-    c += titulo(QStringLiteral("7. Gráficos"));
+    c += secao(Secao::Graficos);
     for (const auto& g : imagens) {
       QByteArray png;
       QBuffer b(&png);
@@ -68,6 +67,7 @@ bool docx(const QString& caminho, const Pacote& p, QString* erro) {
       pngs << png;
     }
   }
+  c += secao(Secao::Parcelas) + DocxSimples::tabela(kCabParcelas, linhasParcelas(p), {}, 14);
   c += texto(QString());
   c += centro(QStringLiteral("_______________________________________"), false);
   c += centro(p.info.responsavel, true);

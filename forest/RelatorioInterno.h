@@ -15,13 +15,16 @@ namespace Relatorio {
 
 using Linhas = QList<QStringList>;
 
-// `textoHtml`, when given, writes the HTML of each text cell (one with a letter), which may
-// break between words; other cells are figures and stay on one line.
+// `textoHtml`, when given, writes the HTML of each text cell (celulaDeTexto), which may break
+// between words; other cells are figures and stay on one line.
 QString tabelaHtml(const QStringList& cabecalho, const Linhas& linhas,
                    const std::function<QString(const QString&)>& textoHtml = {});
 // The table's type size in points.
 int pontosDaTabela(const QStringList& cabecalho);
-bool celulaDeTexto(const QString& celula);
+// A cell of text, which may be broken into lines: any cell of a column of names (stands,
+// plots, species, materials, crews, the property's data), whatever it holds (a registry code
+// of digits is a name), and elsewhere a cell with a letter. Any other cell is a figure.
+bool celulaDeTexto(const QString& cabecalho, const QString& celula);
 // The HTML table of the PDF, laid out as `modelo` lays out (its page, font and paint device):
 // when a column could not hold a word of its text cells, those words are broken into lines
 // the column holds, so that the table keeps every column inside the page.
@@ -33,6 +36,22 @@ Linhas linhasParcelas(const Pacote& p);
 // Replaces `cabecalho` with the assortment table's headers.
 Linhas linhasSortimento(const Pacote& p, QStringList* cabecalho);
 QString metodologia(const Pacote& p);
+
+// The report's sections, in the order both writers give them.
+enum class Secao {
+  Area,
+  Metodologia,
+  Resultados,
+  Estatistica,
+  Sortimento,
+  Incremento,
+  Graficos,
+  Parcelas
+};
+// A section's heading, numbered among those the report has (the assortment only when the
+// package has one, the charts only when there are `graficos`): "5. Incremento (IMA × ICA)".
+// Empty for a section the report leaves out.
+QString tituloDaSecao(Secao secao, const Pacote& p, int graficos);
 
 // The charts as (title, description), before painting.
 QList<QPair<QString, Grafico::Figura>> listaDeGraficos(const Pacote& p);

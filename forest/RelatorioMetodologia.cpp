@@ -47,17 +47,25 @@ QString equacoes(const Pacote& p) {
 // its own.
 QString areas(const Pacote& p) {
   if (p.fuso <= 0) return QString();
-  QMap<int, QStringList> outros;
-  for (const Inventario::Estrato& s : p.entrada.estratos)
-    if (s.usar && s.fuso > 0 && s.fuso != p.fuso) outros[s.fuso] << s.nome;
+  // A stand's hemisphere is where its ring lies: north of the equator its northings pass the
+  // program's false northing.
+  QMap<QString, QStringList> outros;
+  for (const Inventario::Estrato& s : p.entrada.estratos) {
+    if (!s.usar || s.fuso <= 0 || s.fuso == p.fuso) continue;
+    double soma = 0;
+    for (const QPointF& q : s.anel) soma += q.y();
+    const bool norte = !s.anel.isEmpty() && soma / s.anel.size() >= Inventario::kFalsoNorte;
+    outros[QString::number(s.fuso) + (norte ? QLatin1Char('N') : QLatin1Char('S'))] << s.nome;
+  }
   QString t = QStringLiteral(
                   "As áreas dos talhões foram calculadas sobre os polígonos em projeção UTM, "
-                  "SIRGAS 2000, fuso %1S")
-                  .arg(p.fuso);
+                  "SIRGAS 2000, fuso %1%2")
+                  .arg(p.fuso)
+                  .arg(p.norte ? QLatin1Char('N') : QLatin1Char('S'));
   if (outros.isEmpty()) return t + QStringLiteral(". ");
   QStringList partes;
   for (auto it = outros.constBegin(); it != outros.constEnd(); ++it)
-    partes << QStringLiteral("%1 no fuso %2S").arg(it->join(QStringLiteral(", "))).arg(it.key());
+    partes << QStringLiteral("%1 no fuso %2").arg(it->join(QStringLiteral(", ")), it.key());
   return t + QStringLiteral("; os talhões de outro fuso, cada um no seu próprio (%1). ")
                  .arg(partes.join(QStringLiteral("; ")));
 }

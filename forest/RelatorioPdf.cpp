@@ -5,7 +5,9 @@
 #include <QPalette>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QUrl>
 
@@ -29,7 +31,34 @@ QString e(const QString& s) {
   return s.toHtmlEscaped();
 }
 
-QString html(const Pacote& p, int graficos, const QTextDocument& modelo) {
+// Where what follows a block starts: the first line of the next block (in a table's first
+// cell too), which a page break may have pushed below the block's own top.
+double topoDoSeguinte(const QTextDocument& doc, const QTextBlock& bloco) {
+  const QTextBlock seguinte = bloco.next();
+  if (!seguinte.isValid()) return -1;
+  const QRectF caixa = doc.documentLayout()->blockBoundingRect(seguinte);
+  const QTextLayout* linhas = seguinte.layout();
+  return caixa.top() + (linhas && linhas->lineCount() > 0 ? linhas->lineAt(0).y() : 0);
+}
+
+// The first section heading that ends a page while its section starts on the next (a
+// heading is kept with what follows it), by its text; empty when there is none.
+QString tituloNoPe(const QTextDocument& doc) {
+  const double pagina = doc.pageSize().height();
+  if (pagina <= 0) return QString();
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    if (b.blockFormat().headingLevel() != 3) continue;
+    const double topo = topoDoSeguinte(doc, b);
+    if (topo >= 0 &&
+        int(topo / pagina) > int(doc.documentLayout()->blockBoundingRect(b).top() / pagina))
+      return b.text();
+  }
+  return QString();
+}
+
+// `novaPagina`: the section headings that start a page of their own.
+QString html(const Pacote& p, int graficos, const QTextDocument& modelo,
+             const QStringList& novaPagina) {
   const Inventario::Processamento& r = p.resultado;
   QString h = QStringLiteral("<html><body style='font-family:Arial;font-size:10pt'>");
   h += QStringLiteral("<h2 align='center'>INVENTÁRIO FLORESTAL</h2><p align='center'><b>%1</b></p>")
@@ -37,15 +66,21 @@ QString html(const Pacote& p, int graficos, const QTextDocument& modelo) {
   h += tabelaQueCabe({QStringLiteral("Imóvel"), QStringLiteral("Município"),
                       QStringLiteral("Proprietário"), QStringLiteral("Data")},
                      {{p.info.fazenda, p.info.municipio, p.info.proprietario, hoje()}}, modelo);
-  h += QStringLiteral(
-           "<h3>1. Área inventariada</h3><p>%1 talhão(ões), área útil total de <b>%2 ha</b>.</p>")
-           .arg(QString::number(r.talhoes.size()), num(r.areaTotal, 4));
-  h += QStringLiteral("<h3>2. Metodologia</h3><p align='justify'>%1</p>").arg(e(metodologia(p)));
-  h += QStringLiteral("<h3>3. Resultados por talhão</h3>") +
-       tabelaQueCabe(kCabTalhoes, linhasTalhoes(p), modelo) +
+  const auto secao = [&](Secao s) {
+    const QString t = tituloDaSecao(s, p, graficos);
+    return QStringLiteral("<h3%1>%2</h3>")
+        .arg(novaPagina.contains(t) ? QStringLiteral(" style='page-break-before:always'")
+                                    : QString(),
+             e(t));
+  };
+  h +=
+      secao(Secao::Area) + QStringLiteral("<p>%1 talhão(ões), área útil total de <b>%2 ha</b>.</p>")
+                               .arg(QString::number(r.talhoes.size()), num(r.areaTotal, 4));
+  h += secao(Secao::Metodologia) +
+       QStringLiteral("<p align='justify'>%1</p>").arg(e(metodologia(p)));
+  h += secao(Secao::Resultados) + tabelaQueCabe(kCabTalhoes, linhasTalhoes(p), modelo) +
        QStringLiteral("<p>Volume total com casca: <b>%1 m³</b>.</p>").arg(num(r.volumeTotal, 1));
-  h += QStringLiteral("<h3>4. Estatística do inventário</h3>") +
-       tabelaQueCabe(kCabEstat, linhasEstat(p), modelo);
+  h += secao(Secao::Estatistica) + tabelaQueCabe(kCabEstat, linhasEstat(p), modelo);
   if (r.estratificada.ok)
     h += QStringLiteral(
              "<p>Amostragem estratificada (toda a área): média de <b>%1 m³/ha</b>, erro de "
@@ -57,14 +92,13 @@ QString html(const Pacote& p, int graficos, const QTextDocument& modelo) {
   if (r.sortimento) {
     QStringList cab;
     const Linhas linhas = linhasSortimento(p, &cab);
-    h += QStringLiteral("<h3>5. Sortimento e valores</h3>") + tabelaQueCabe(cab, linhas, modelo);
+    h += secao(Secao::Sortimento) + tabelaQueCabe(cab, linhas, modelo);
   }
-  h += QStringLiteral("<h3>6. Incremento (IMA × ICA)</h3><p>%1</p>").arg(e(incremento(p)));
-  h += QStringLiteral("<h3>7. Gráficos</h3>");
+  h += secao(Secao::Incremento) + QStringLiteral("<p>%1</p>").arg(e(incremento(p)));
+  if (graficos > 0) h += secao(Secao::Graficos);
   for (int k = 0; k < graficos; ++k)
     h += QStringLiteral("<p align='center'><img src='grafico%1.png' width='620'></p>").arg(k);
-  h += QStringLiteral("<h3>8. Parcelas</h3>") +
-       tabelaQueCabe(kCabParcelas, linhasParcelas(p), modelo);
+  h += secao(Secao::Parcelas) + tabelaQueCabe(kCabParcelas, linhasParcelas(p), modelo);
   if (!r.avisos.isEmpty())
     h += QStringLiteral("<p style='color:#9a5b00'>Observações: %1</p>")
              .arg(e(r.avisos.join(QStringLiteral("; "))));
@@ -118,7 +152,15 @@ bool pdf(const QString& caminho, const Pacote& p, QString* erro) {
     // which a page size given afterwards would throw away, laying everything out again.
     const QSizeF pagina(w.width(), w.height());
     doc.setPageSize(pagina);
-    doc.setHtml(html(p, imagens.size(), doc));
+    // A heading left at a page's foot goes to the next page with its section: laid out again
+    // from the text each time (once per section at most).
+    QStringList novaPagina;
+    doc.setHtml(html(p, imagens.size(), doc, novaPagina));
+    for (QString t = tituloNoPe(doc);
+         !t.isEmpty() && !novaPagina.contains(t) && novaPagina.size() < 16; t = tituloNoPe(doc)) {
+      novaPagina << t;
+      doc.setHtml(html(p, imagens.size(), doc, novaPagina));
+    }
     QPainter painter;
     comecou = painter.begin(&w);
     if (comecou) {

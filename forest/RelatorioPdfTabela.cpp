@@ -64,7 +64,8 @@ QString celulaHtml(const QString& celula, const QFontMetricsF& m, double limite)
 
 // One row with, per column, the cell part that sets the column's least width: the widest
 // word (or piece of one) of its text cells, or its widest figure.
-QStringList linhaMaisLarga(const Linhas& linhas, const QFontMetricsF& m, double limite) {
+QStringList linhaMaisLarga(const QStringList& cabecalho, const Linhas& linhas,
+                           const QFontMetricsF& m, double limite) {
   QStringList r;
   QVector<double> larguras;
   for (const QStringList& l : linhas)
@@ -73,11 +74,11 @@ QStringList linhaMaisLarga(const Linhas& linhas, const QFontMetricsF& m, double 
         r.resize(c + 1);
         larguras.resize(c + 1, -1);
       }
-      const QStringList partes = celulaDeTexto(l[c])
-                                     ? l[c].split(QLatin1Char(' '), Qt::SkipEmptyParts)
-                                     : QStringList{l[c]};
+      const bool texto = celulaDeTexto(cabecalho.value(c), l[c]);
+      const QStringList partes =
+          texto ? l[c].split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList{l[c]};
       for (const QString& p : partes)
-        for (const QString& x : celulaDeTexto(l[c]) ? pedacos(p, m, limite) : QStringList{p}) {
+        for (const QString& x : texto ? pedacos(p, m, limite) : QStringList{p}) {
           const double w = m.horizontalAdvance(x);
           if (w > larguras[c]) {
             larguras[c] = w;
@@ -111,16 +112,17 @@ QString tabelaQueCabe(const QStringList& cabecalho, const Linhas& linhas,
   fonte.setPointSizeF(pontosDaTabela(cabecalho));
   const QFontMetricsF m(fonte, modelo.documentLayout()->paintDevice());
   const auto largura = [&](double limite) {
-    return larguraDe(tabelaHtml(cabecalho, {linhaMaisLarga(linhas, m, limite)}), modelo);
+    return larguraDe(tabelaHtml(cabecalho, {linhaMaisLarga(cabecalho, linhas, m, limite)}), modelo);
   };
   double excesso = largura(kSemLimite) - pagina;
   if (excesso <= 0.5) return tabelaHtml(cabecalho, linhas);
   // The widest word of each text column: the limit comes down on the widest of them, as
   // evenly as they allow, until the table fits, never below three characters.
-  const QStringList maisLarga = linhaMaisLarga(linhas, m, kSemLimite);
+  const QStringList maisLarga = linhaMaisLarga(cabecalho, linhas, m, kSemLimite);
   QVector<bool> deTexto(maisLarga.size(), false);
   for (const QStringList& l : linhas)
-    for (qsizetype c = 0; c < l.size(); ++c) deTexto[c] = deTexto[c] || celulaDeTexto(l[c]);
+    for (qsizetype c = 0; c < l.size(); ++c)
+      deTexto[c] = deTexto[c] || celulaDeTexto(cabecalho.value(c), l[c]);
   QVector<double> palavras;
   for (qsizetype c = 0; c < maisLarga.size(); ++c)
     if (deTexto[c]) palavras << m.horizontalAdvance(maisLarga[c]);

@@ -45,8 +45,13 @@ int pontosDaTabela(const QStringList& cabecalho) {
   return cabecalho.size() > 12 ? 7 : 8;
 }
 
-bool celulaDeTexto(const QString& celula) {
-  return std::any_of(celula.cbegin(), celula.cend(), [](QChar c) { return c.isLetter(); });
+bool celulaDeTexto(const QString& cabecalho, const QString& celula) {
+  static const QStringList nomes{QStringLiteral("Talhão"),    QStringLiteral("Parcela"),
+                                 QStringLiteral("Espécie"),   QStringLiteral("Material"),
+                                 QStringLiteral("Equipe"),    QStringLiteral("Imóvel"),
+                                 QStringLiteral("Município"), QStringLiteral("Proprietário")};
+  return nomes.contains(cabecalho) ||
+         std::any_of(celula.cbegin(), celula.cend(), [](QChar c) { return c.isLetter(); });
 }
 
 QString tabelaHtml(const QStringList& cabecalho, const Linhas& linhas,
@@ -68,7 +73,7 @@ QString tabelaHtml(const QStringList& cabecalho, const Linhas& linhas,
     h += QStringLiteral("<tr>");
     for (int i = 0; i < l.size(); ++i) {
       // Names ("Eucalyptus urophylla × grandis") may take two lines; figures stay whole.
-      const bool texto = celulaDeTexto(l[i]);
+      const bool texto = celulaDeTexto(cabecalho.value(i), l[i]);
       h += QStringLiteral("<td align='%1'%2>")
                .arg(i == 0 ? QStringLiteral("left") : QStringLiteral("right"),
                     texto ? QString() : QStringLiteral(" style='white-space:nowrap'")) +
@@ -140,7 +145,7 @@ Linhas linhasParcelas(const Pacote& p) {
   for (const Inventario::Parcela& pc : p.parcelas) {
     const int i = porNome.value(pc.nome, -1);
     const double e = pc.temCampo ? pc.cx : pc.x;
-    const double n = pc.temCampo ? pc.cy : pc.y;
+    const double n = (pc.temCampo ? pc.cy : pc.y) - (p.norte ? Inventario::kFalsoNorte : 0);
     const QString desloc = pc.temCampo ? num(std::hypot(pc.cx - pc.x, pc.cy - pc.y), 1) : kTraco;
     r << QStringList{pc.nome,
                      pc.talhao,

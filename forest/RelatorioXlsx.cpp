@@ -132,13 +132,14 @@ XlsxSimples::Aba parcelas(const Pacote& p) {
   QHash<QString, int> porNome;
   for (int k = 0; k < p.resultado.parcelas.size(); ++k)
     porNome.insert(p.resultado.parcelas[k].parcela, k);
+  const double falsoNorte = p.norte ? Inventario::kFalsoNorte : 0;
   for (const Inventario::Parcela& pc : p.parcelas) {
     QVariantList l{pc.nome,
                    pc.talhao,
                    d(pc.x),
-                   d(pc.y),
+                   d(pc.y - falsoNorte),
                    pc.temCampo ? d(pc.cx) : QVariant(),
-                   pc.temCampo ? d(pc.cy) : QVariant(),
+                   pc.temCampo ? d(pc.cy - falsoNorte) : QVariant(),
                    n(pc.decl),
                    pc.data,
                    pc.equipe};

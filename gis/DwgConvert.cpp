@@ -15,6 +15,7 @@
 #include <QUuid>
 #include <csignal>
 
+#include "base/SettingsFile.h"
 #include "gis/WinTrust.h"
 
 namespace DwgConvert {
@@ -27,8 +28,7 @@ QStringList installRoots = {QStringLiteral("/opt")};
 namespace {
 
 QSettings& settings() {
-  static QSettings* s = new QSettings(QSettings::IniFormat, QSettings::UserScope,
-                                      QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
+  static QSettings* s = new SettingsFile::Settings;
   return *s;
 }
 

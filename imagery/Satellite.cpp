@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "base/SettingsFile.h"
 
 namespace Satellite {
 namespace {
@@ -18,8 +19,7 @@ namespace {
 QString fromEnvOrSetting(const char* env, const QString& key, const QString& fallback) {
   const QString e = qEnvironmentVariable(env);
   if (!e.isEmpty()) return e;
-  const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
-                           QStringLiteral("Marvendo"));
+  const SettingsFile::Settings settings;
   const QString s = settings.value(key).toString();
   return s.isEmpty() ? fallback : s;
 }

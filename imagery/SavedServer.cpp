@@ -3,6 +3,7 @@
 #include <QSettings>
 
 #include "base/MrvdFile.h"
+#include "base/SettingsFile.h"
 
 namespace ServidoresSalvos {
 
@@ -63,10 +64,10 @@ namespace {
 QStringList stored() {
   return MrvdFile::settings()->value(QLatin1String(ServidoresSalvos::kChave)).toStringList();
 }
-void store(const QStringList& list) {
+bool store(const QStringList& list, QString* cause = nullptr) {
   QSettings* s = MrvdFile::settings();
   s->setValue(QLatin1String(ServidoresSalvos::kChave), list);
-  s->sync();
+  return SettingsFile::save(*s, cause);
 }
 }  // namespace
 
@@ -74,8 +75,8 @@ QList<SavedServer> userServers() {
   return ServidoresSalvos::ler(stored());
 }
 
-void saveUserServer(const SavedServer& server) {
-  store(ServidoresSalvos::comServidor(stored(), server));
+bool saveUserServer(const SavedServer& server, QString* cause) {
+  return store(ServidoresSalvos::comServidor(stored(), server), cause);
 }
 
 void removeImageLinks(const std::function<bool(const QStringList&)>& condition) {

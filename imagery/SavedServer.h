@@ -36,7 +36,8 @@ QStringList semLinks(const QStringList& entradas,
 
 // The list in the shared settings file.
 QList<SavedServer> userServers();
-void saveUserServer(const SavedServer& server);
+// False with the cause when the settings file could not take it (it stays as it was).
+bool saveUserServer(const SavedServer& server, QString* cause = nullptr);
 void removeImageLinks(const std::function<bool(const QStringList&)>& condition);
 void removeImageLink(const QString& address);
 void removeAllImageLinks();

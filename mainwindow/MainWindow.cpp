@@ -24,6 +24,7 @@
 #include "base/AppTheme.h"
 #include "base/CrashLog.h"
 #include "base/EnterSaves.h"
+#include "base/SettingsFile.h"
 #include "base/WheelScrollsArea.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/CursorPosition.h"
@@ -44,6 +45,9 @@ MainWindow::MainWindow() : QMainWindow(nullptr) {
   if (!CadCanvas::loadBlocksFromDisk(&blockError) && !blockError.isEmpty())
     CrashLog::log(QStringLiteral("Biblioteca de blocos não lida: ") + blockError);
   setWindowTitle(AppInfo::nomeVersao());
+  // A settings write nobody asked for (Qt's own, from the event loop) that fails is said
+  // once in the history.
+  SettingsFile::setTeller(this, [this](const QString& text) { appendCommand(text); });
   setMinimumSize(1100, 700);
   resize(1600, 950);
   networkManager = new QNetworkAccessManager(this);

@@ -13,6 +13,7 @@
 #include "base/AppTheme.h"
 #include "base/MrvdFile.h"
 #include "base/NativeTitleBar.h"
+#include "base/SettingsFile.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/AppearanceDialog.h"
 #include "mainwindow/DialogsOverCanvas.h"
@@ -122,20 +123,15 @@ void MainWindow::openAppearanceDialog() {
         {QStringLiteral("Aparencia/mira"), next.crosshairSize},
         {QStringLiteral("Aparencia/icones"),
          colouredIcons ? QStringLiteral("coloridos") : QStringLiteral("monocromaticos")}};
-    // QSettings keeps its first error for good: a new error is one that was not there
-    // before, and a file that is not there after the write failed too.
-    const bool errorBefore = s.status() != QSettings::NoError;
     for (const auto& [key, value] : keys) s.setValue(key, value);
-    s.sync();
-    const bool stored =
-        (errorBefore || s.status() == QSettings::NoError) && QFileInfo(s.fileName()).isFile();
-    // The choices still hold for this run; the user learns they will not come back.
-    if (!stored)
+    QString cause;
+    // The choices still hold for this run; the user learns they will not come back, and why.
+    if (!SettingsFile::save(s, &cause))
       appendCommand(
           QStringLiteral(
-              "Aparência — não foi possível gravar as preferências em %1; valem só até fechar o "
-              "programa")
-              .arg(s.fileName()));
+              "Aparência — não foi possível gravar as preferências em %1 (motivo: %2); valem só "
+              "até fechar o programa")
+              .arg(s.fileName(), cause));
 
     if (newDark != darkTheme) applyDarkTheme(newDark);
     CadCanvas::setViewAppearance(next);

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include "base/SettingsFile.h"
 #include "mainwindow/MainWindow.h"
 
 const char* const kUtmZonePlaceholder = "Selecione o fuso UTM...";
@@ -33,8 +34,7 @@ bool isValidUtmZone(int zone) {
 
 namespace {
 QSettings& utmZoneSettings() {
-  static QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
-                     QStringLiteral("Marvendo"));
+  static SettingsFile::Settings s;
   return s;
 }
 }  // namespace

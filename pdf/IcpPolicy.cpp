@@ -1,5 +1,6 @@
 #include "pdf/IcpPolicy.h"
 #include "base/AtomicFile.h"
+#include "base/SettingsFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -26,9 +27,8 @@ const char* kDefaultOid = "2.16.76.1.7.1.11.1.1";
 const char* kDefaultSha256 = "95752d26ca974d46675ae7fb787b606a71ea941f26b59f6b6a321f97d63b9cb1";
 constexpr qint64 kMaxPolicyBytes = 1 << 20;
 
-QSettings settings() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
-                   QStringLiteral("Marvendo"));
+SettingsFile::Settings settings() {
+  return SettingsFile::Settings();
 }
 
 bool matches(const QByteArray& bytes) {

@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include "base/MrvdInput.h"
+#include "base/SettingsFile.h"
 #include "pdf/PdfSignInterno.h"
 
 namespace Pkcs11Store {
@@ -30,9 +31,8 @@ const QString kPrefix =
     QStringLiteral("não foi possível abrir os certificados do token (PKCS#11): ");
 const QString kRemoved = QStringLiteral("certificado não encontrado (token removido?)");
 
-QSettings settings() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
-                   QStringLiteral("Marvendo"));
+SettingsFile::Settings settings() {
+  return SettingsFile::Settings();
 }
 
 QString rvText(CK_RV rv) {

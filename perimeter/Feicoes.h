@@ -70,7 +70,8 @@ QList<Codigo> codigosPadrao();
 // is stored.
 QList<Codigo> codigosSalvos();
 // Replaces the stored list (as given: neither validated nor normalized).
-void salvarCodigos(const QList<Codigo>& codigos);
+// False with the cause when the settings file could not take them (it stays as it was).
+bool salvarCodigos(const QList<Codigo>& codigos, QString* motivo = nullptr);
 // The stored form: a compact JSON array, one object per code.
 QByteArray codigosJson(const QList<Codigo>& codigos);
 // The valid codes of a stored form (normalized prefixes; offsets finite, 0 to 500 m);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "base/MrvdFile.h"
+#include "base/SettingsFile.h"
 #include "perimeter/Feicoes.h"
 
 namespace Feicoes {
@@ -120,10 +121,10 @@ QList<Codigo> codigosSalvos() {
   return c.isEmpty() ? codigosPadrao() : c;
 }
 
-void salvarCodigos(const QList<Codigo>& codigos) {
+bool salvarCodigos(const QList<Codigo>& codigos, QString* motivo) {
   QSettings* s = MrvdFile::settings();
   s->setValue(kChave, codigosJson(codigos));
-  s->sync();
+  return SettingsFile::save(*s, motivo);
 }
 
 QString semAcento(const QString& texto) {

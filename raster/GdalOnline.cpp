@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "base/AtomicFile.h"
+#include "base/SettingsFile.h"
 #include "raster/Gdal.h"
 #include "raster/GdalApi.h"
 #include "raster/TransformBox.h"
@@ -38,8 +39,7 @@ QMutex& settingsMutex() {
   return m;
 }
 QSettings& settings() {
-  static QSettings* s = new QSettings(QSettings::IniFormat, QSettings::UserScope,
-                                      QStringLiteral("Marvendo"), QStringLiteral("Marvendo"));
+  static QSettings* s = new SettingsFile::Settings;
   return *s;
 }
 

@@ -7,6 +7,7 @@
 #include <QSettings>
 
 #include "base/AtomicFile.h"
+#include "base/SettingsFile.h"
 #include "sigef/SigefAutofill.h"
 
 namespace SigefAutofill {
@@ -33,8 +34,7 @@ QMap<QString, QString> mapFromJson(const QJsonValue& v) {
 QString Memoria::caminho() {
   const QString env = qEnvironmentVariable("MARVENDO_SIGEF_MEMORIA");
   if (!env.isEmpty()) return env;
-  const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
-                           QStringLiteral("Marvendo"));
+  const SettingsFile::Settings settings;
   return QFileInfo(settings.fileName()).absolutePath() + QStringLiteral("/sigef-memoria.json");
 }
 

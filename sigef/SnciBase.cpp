@@ -18,6 +18,7 @@
 #include "base/AtomicFile.h"
 #include "base/Inflate.h"
 #include "base/MrvdFile.h"
+#include "base/SettingsFile.h"
 #include "sigef/BasesRede.h"
 #include "sigef/SigefBase.h"
 #include "sigef/SnciBase.h"
@@ -203,7 +204,10 @@ bool existe(const QString& uf) {
 
 QStringList urlsBase() {
   QString spec = qEnvironmentVariable("MARVENDO_SNCI_URL");
-  if (spec.isEmpty()) spec = QSettings().value(QStringLiteral("Bases/snciUrl")).toString();
+  if (spec.isEmpty())
+    spec = SettingsFile::Settings(SettingsFile::Settings::Own)
+               .value(QStringLiteral("Bases/snciUrl"))
+               .toString();
   QStringList list =
       spec.isEmpty()
           ? QStringList{QStringLiteral("https://bases.marvendo.com.br/snci/"),

@@ -23,6 +23,7 @@
 #include "base/AtomicFile.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/SettingsFile.h"
 #include "symbology/EstiloCamadaDialog.h"
 
 using namespace Simbologia;
@@ -32,9 +33,7 @@ namespace {
 const QString kChaveMeus = QStringLiteral("Estilos/meus");
 
 // The settings file shared by both programs, opened once for the rest of the process.
-Q_GLOBAL_STATIC_WITH_ARGS(QSettings, g_ajustes,
-                          (QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
-                           QStringLiteral("Marvendo")))
+Q_GLOBAL_STATIC(SettingsFile::Settings, g_ajustes)
 
 QSettings& ajustes() {
   return *g_ajustes;
@@ -250,11 +249,11 @@ QList<Simbolo> EstiloCamadaDialog::meusEstilos() const {
   return d.isArray() ? lerLista(d.array()) : QList<Simbolo>();
 }
 
-void EstiloCamadaDialog::salvarMeusEstilos(const QList<Simbolo>& estilos) const {
+bool EstiloCamadaDialog::salvarMeusEstilos(const QList<Simbolo>& estilos, QString* motivo) const {
   QJsonArray a;
   for (const Simbolo& s : estilos) a.append(toJson(s));
   ajustes().setValue(kChaveMeus, QJsonDocument(a).toJson(QJsonDocument::Compact));
-  ajustes().sync();
+  return SettingsFile::save(ajustes(), motivo);
 }
 
 QStringList EstiloCamadaDialog::nomesBiblioteca() const {
@@ -300,11 +299,12 @@ void EstiloCamadaDialog::salvarEstilo() {
   Simbolo copia = simbolo;
   copia.nome = nome;
   substituirOuAcrescentar(meus, copia);
-  salvarMeusEstilos(meus);
-  if (ajustes().status() != QSettings::NoError)
+  QString motivo;
+  if (!salvarMeusEstilos(meus, &motivo))
     MrvdMsg::warning(
         this, QStringLiteral("Salvar estilo"),
-        QStringLiteral("Não foi possível gravar o estilo nas configurações do programa."));
+        QStringLiteral("Não foi possível gravar o estilo nas configurações do programa.\n") +
+            SettingsFile::failureText(ajustes().fileName(), motivo));
   simbolo.nome = nome;
   montarBiblioteca();
   atualizarPrevia();
@@ -326,11 +326,12 @@ void EstiloCamadaDialog::apagarEstilo() {
   meus.erase(
       std::remove_if(meus.begin(), meus.end(), [&](const Simbolo& s) { return s.nome == escolha; }),
       meus.end());
-  salvarMeusEstilos(meus);
-  if (ajustes().status() != QSettings::NoError)
+  QString motivo;
+  if (!salvarMeusEstilos(meus, &motivo))
     MrvdMsg::warning(
         this, QStringLiteral("Apagar estilo"),
-        QStringLiteral("Não foi possível gravar os estilos nas configurações do programa."));
+        QStringLiteral("Não foi possível gravar os estilos nas configurações do programa.\n") +
+            SettingsFile::failureText(ajustes().fileName(), motivo));
   montarBiblioteca();
 }
 
@@ -402,12 +403,13 @@ bool EstiloCamadaDialog::importarQml(const QString& caminho, QString* mensagem) 
     const QList<Simbolo> lidos = lerLista(a);
     QList<Simbolo> meus = meusEstilos();
     for (const Simbolo& s : lidos) substituirOuAcrescentar(meus, s);
-    salvarMeusEstilos(meus);
+    QString motivo;
+    const bool gravados = salvarMeusEstilos(meus, &motivo);
     simbolo = lidos.first();
-    dizer(ajustes().status() == QSettings::NoError
-              ? QString()
-              : QStringLiteral("Os estilos foram lidos, mas não puderam ser gravados nas "
-                               "configurações do programa."));
+    dizer(gravados ? QString()
+                   : QStringLiteral("Os estilos foram lidos, mas não puderam ser gravados nas "
+                                    "configurações do programa.\n") +
+                         SettingsFile::failureText(ajustes().fileName(), motivo));
   }
   camadaAtual = int(simbolo.camadas.size()) - 1;
   montarArvore();

@@ -58,7 +58,9 @@ class EstiloCamadaDialog : public QDialog {
   void montarBiblioteca();
   void usarDaBiblioteca(const QString& nome);
   QList<Simbologia::Simbolo> meusEstilos() const;
-  void salvarMeusEstilos(const QList<Simbologia::Simbolo>& estilos) const;
+  // False with the cause when the settings file could not take them (it stays as it was).
+  bool salvarMeusEstilos(const QList<Simbologia::Simbolo>& estilos,
+                         QString* motivo = nullptr) const;
   bool importarQml(const QString& caminho, QString* mensagem = nullptr);
   QStringList nomesBiblioteca() const;
   QStringList nomesNbr15777() const;

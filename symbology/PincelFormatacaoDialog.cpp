@@ -12,12 +12,12 @@
 #include <memory>
 
 #include "base/AppTheme.h"
+#include "base/SettingsFile.h"
 
 namespace {
 
 QSettings* abrirAjustes() {
-  return new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
-                       QStringLiteral("Marvendo"));
+  return new SettingsFile::Settings;
 }
 
 }  // namespace

@@ -24,8 +24,10 @@
 
 #include "base/CoordConvert.h"
 #include "base/LogRedaction.h"
+#include "base/MrvdFile.h"
 #include "base/MrvdInput.h"
 #include "base/MrvdMsg.h"
+#include "base/SettingsFile.h"
 #include "imagery/ImageLinks.h"
 #include "imagery/SavedServer.h"
 #include "mainwindow/UtmZone.h"
@@ -237,7 +239,14 @@ void OnlineLayerDialog::saveServer() {
                                           QUrl(address).host(), &ok)
                            .trimmed();
   if (!guard || !ok || name.isEmpty()) return;
-  saveUserServer({tab.kind, name, address, 19});
+  QString cause;
+  if (!saveUserServer({tab.kind, name, address, 19}, &cause)) {
+    MrvdMsg::warning(this, QStringLiteral("Salvar servidor"),
+                     QStringLiteral("O servidor não foi salvo.\n") +
+                         SettingsFile::failureText(MrvdFile::settings()->fileName(), cause));
+    tab.status->setText(QStringLiteral("Servidor não salvo: %1.").arg(cause));
+    return;
+  }
   tab.saved->addItem(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")), address);
   tab.status->setText(QStringLiteral("Servidor salvo."));
 }

@@ -11,7 +11,9 @@
 #include <cmath>
 
 #include "base/AppTheme.h"
+#include "base/MrvdFile.h"
 #include "base/NumeroBr.h"
+#include "base/SettingsFile.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/perimeter/EstadoPerimetro.h"
 #include "mainwindow/perimeter/PerimetroInteligente.h"
@@ -138,7 +140,12 @@ void editorCodigos(MainWindow& janela, EstadoPerimetro& e) {
                        "de fora")
             .arg(semFeicao));
   e.codigos = novos;
-  Feicoes::salvarCodigos(e.codigos);
+  QString motivo;
+  // The codes hold for this run either way; the user learns they will not come back.
+  if (!Feicoes::salvarCodigos(e.codigos, &motivo))
+    janela.appendCommand(QStringLiteral("Editar códigos — não foi possível gravar os códigos em "
+                                        "%1 (motivo: %2); valem só até fechar o programa")
+                             .arg(MrvdFile::settings()->fileName(), motivo));
   e.temClique = false;
   reagruparFeicoes(e);
 }

@@ -12,6 +12,7 @@
 
 #include "base/MrvdInput.h"
 #include "base/MrvdMsg.h"
+#include "base/SettingsFile.h"
 #include "mainwindow/points/ImportPontosDialog.h"
 
 using ImportPontos::Papel;
@@ -21,8 +22,7 @@ namespace {
 const QString kChave = QStringLiteral("ImportPontos/modelos");
 
 QSettings& cfg() {
-  static QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
-                     QStringLiteral("Marvendo"));
+  static SettingsFile::Settings s;
   return s;
 }
 
@@ -252,20 +252,17 @@ void ImportPontosDialog::salvarModelo() {
       lista.append(v);
   lista.append(novo);
   cfg().setValue(kChave, QJsonDocument(lista).toJson(QJsonDocument::Compact));
-  cfg().sync();
-  if (cfg().status() != QSettings::NoError) {
+  QString motivo;
+  if (!SettingsFile::save(cfg(), &motivo)) {
     // Not on disk: the list in memory goes back to what the file holds.
     if (antes.isValid())
       cfg().setValue(kChave, antes);
     else
       cfg().remove(kChave);
-    MrvdMsg::warning(
-        this, QStringLiteral("Salvar modelo"),
-        QStringLiteral("Não foi possível salvar o modelo: %1")
-            .arg(cfg().status() == QSettings::FormatError
-                     ? QStringLiteral("o arquivo de configurações %1 está corrompido")
-                           .arg(cfg().fileName())
-                     : QStringLiteral("não foi possível gravar %1").arg(cfg().fileName())));
+    MrvdMsg::warning(this, QStringLiteral("Salvar modelo"),
+                     QStringLiteral("Não foi possível salvar o modelo: não foi possível gravar "
+                                    "%1 (motivo: %2).")
+                         .arg(cfg().fileName(), motivo));
     return;
   }
 

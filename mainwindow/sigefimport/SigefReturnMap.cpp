@@ -10,6 +10,7 @@
 
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/SettingsFile.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
@@ -29,14 +30,15 @@ const QString kCamada = QStringLiteral("SIGEF_Retorno");
 
 void MainWindow::importSigefReturnMap() {
   if (!canvas()) return;
-  QString pasta = QSettings().value(kPasta).toString();
+  QString pasta = SettingsFile::Settings(SettingsFile::Settings::Own).value(kPasta).toString();
   if (pasta.isEmpty() || !QDir(pasta).exists())
     pasta = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
   const QString path = MrvdFile::getOpenFileName(
       this, QStringLiteral("Retorno Mapa SIGEF — abrir o PDF do Memorial Descritivo"), pasta,
       QStringLiteral("Memorial do SIGEF (*.pdf)"));
   if (path.isEmpty()) return;
-  QSettings().setValue(kPasta, QFileInfo(path).absolutePath());
+  SettingsFile::Settings(SettingsFile::Settings::Own)
+      .setValue(kPasta, QFileInfo(path).absolutePath());
   importSigefReturnMapFile(path, 0);
 }
 

@@ -25,6 +25,7 @@
 #include "base/EscalaTexto.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/SettingsFile.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
@@ -39,7 +40,8 @@ const QString kPasta = QStringLiteral("RetornoSigef/pasta");
 const QString kTituloPadrao = QStringLiteral("ÁREA TOTAL - RETORNO SIGEF");
 
 QString pastaInicial() {
-  const QString pasta = QSettings().value(kPasta).toString();
+  const QString pasta =
+      SettingsFile::Settings(SettingsFile::Settings::Own).value(kPasta).toString();
   if (!pasta.isEmpty() && QDir(pasta).exists()) return pasta;
   return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
@@ -61,7 +63,8 @@ void MainWindow::importSigefReturn(QWidget* parent) {
       parent ? parent : this, QStringLiteral("Retorno SIGEF — abrir o PDF do Memorial Descritivo"),
       pastaInicial(), QStringLiteral("Memorial do SIGEF (*.pdf)"));
   if (path.isEmpty()) return;
-  QSettings().setValue(kPasta, QFileInfo(path).absolutePath());
+  SettingsFile::Settings(SettingsFile::Settings::Own)
+      .setValue(kPasta, QFileInfo(path).absolutePath());
   if (openSigefReturnFile(path) && parent) parent->close();
 }
 

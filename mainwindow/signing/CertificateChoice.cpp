@@ -8,6 +8,7 @@
 #include "base/CrashLog.h"
 #include "base/MrvdInput.h"
 #include "base/MrvdMsg.h"
+#include "base/SettingsFile.h"
 #include "pdf/IcpPolicy.h"
 #include "pdf/Pkcs11Store.h"
 
@@ -20,9 +21,8 @@ const QString kKeyPfx = QStringLiteral("Assinatura/pfx");
 const QString kKeySigners = QStringLiteral("Assinatura/assinantes");
 constexpr int kMaxSigners = 10;
 
-QSettings settings() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Marvendo"),
-                   QStringLiteral("Marvendo"));
+SettingsFile::Settings settings() {
+  return SettingsFile::Settings();
 }
 
 QString day(const QDateTime& t) {
@@ -137,7 +137,7 @@ Choice fromCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list
 }
 
 Choice lastUsed() {
-  const QSettings s = settings();
+  const SettingsFile::Settings s = settings();
   Choice c;
   c.id = s.value(kKeyCert).toString();
   const QStringList signers = s.value(kKeySigners).toStringList();
@@ -156,7 +156,7 @@ Choice lastUsed() {
 
 void remember(const Choice& choice) {
   if (choice.id.isEmpty()) return;
-  QSettings s = settings();
+  SettingsFile::Settings s = settings();
   s.setValue(kKeyCert, choice.id);
   if (choice.id == kPfx) s.setValue(kKeyPfx, choice.pfxPath);
   const QString entry = choice.id == kPfx ? QStringLiteral("pfx|") + choice.pfxPath : choice.id;

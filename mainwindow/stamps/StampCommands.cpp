@@ -11,6 +11,7 @@
 
 #include "base/EscalaTexto.h"
 #include "base/MrvdMsg.h"
+#include "base/SettingsFile.h"
 #include "base/TextContrast.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
@@ -125,7 +126,9 @@ void MainWindow::activateInsertCarimbo() {
                           QStringLiteral("A4 vertical (210 × 297 mm)"),
                           QStringLiteral("A4 horizontal (297 × 210 mm)")};
   for (int i = 0; i < names.size(); ++i) folha->addItem(names.at(i), i + 1);
-  const int stored = QSettings().value(QStringLiteral("Carimbo/folha"), 2).toInt();
+  const int stored = SettingsFile::Settings(SettingsFile::Settings::Own)
+                         .value(QStringLiteral("Carimbo/folha"), 2)
+                         .toInt();
   folha->setCurrentIndex(std::max(0, folha->findData(stored)));
   form->addRow(QStringLiteral("Folha:"), folha);
   auto* donos = new QSpinBox;
@@ -191,7 +194,8 @@ void MainWindow::activateInsertCarimbo() {
         const int n = donos->value();
         int key = sheet * 100 + n;
         if (bare > 0 && usufructuaries < n) key += usufructuaries * 10000;
-        QSettings().setValue(QStringLiteral("Carimbo/folha"), sheet);
+        SettingsFile::Settings(SettingsFile::Settings::Own)
+            .setValue(QStringLiteral("Carimbo/folha"), sheet);
         lastCommand.clear();
         appendCommand(QStringLiteral("Inserir Carimbo — clique no desenho para posicionar o centro "
                                      "da folha (escala 1:%1). ESC "

@@ -7,6 +7,7 @@
 
 #include "base/LastFolder.h"
 #include "base/MrvdFile.h"
+#include "base/SettingsFile.h"
 
 class TstLastFolder : public QObject {
   Q_OBJECT
@@ -46,7 +47,9 @@ void TstLastFolder::folders() {
   // A home with a Desktop folder (tst_mrvdfile covers one without).
   QVERIFY(QDir().mkpath(desktop));
   QCOMPARE(MrvdFile::settings(), MrvdFile::settings());  // one object per process
-  QCOMPARE(MrvdFile::settings()->format(), QSettings::IniFormat);
+  // The INI file of the user scope, written through the settings format of both programs.
+  QCOMPARE(MrvdFile::settings()->format(), SettingsFile::format());
+  QVERIFY(MrvdFile::settings()->fileName().endsWith("/Marvendo/Marvendo.ini"));
   QCOMPARE(lastUsedFolder(), desktop);
   QTemporaryDir dir;
   const QString sub = dir.filePath("pasta");

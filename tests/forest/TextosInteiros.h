@@ -1,12 +1,15 @@
 #pragma once
 // The texts of a page that do not show whole: a label, button or check box narrower than its
 // text needs or reaching past the part of the page an ancestor shows (a scroll area without a
-// horizontal bar clips it), and a table header section narrower than its title. One line
+// horizontal bar clips it), a spin box narrower than its value, and a table header section
+// narrower than its title or reaching past the table. One line
 // each, naming the text and the widths, for the test's message.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStringList>
 #include <QTableView>
 
@@ -28,6 +31,21 @@ inline QStringList cortados(QWidget* raiz) {
       if (b->text().isEmpty()) continue;
       texto = b->text();
       precisa = b->sizeHint().width();
+    } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) {
+      // A value is whole when its line's room holds its text (the line's own margins of 2 px
+      // each side and the frame's).
+      const QLineEdit* e = s->findChild<QLineEdit*>();
+      if (!e || e->text().isEmpty()) continue;
+      const int precisaTexto = e->fontMetrics().horizontalAdvance(e->text()) + 6;
+      if (e->width() < precisaTexto) {
+        fora << QStringLiteral("valor \"%1\" de %2: %3 px de %4")
+                    .arg(e->text(), s->objectName())
+                    .arg(e->width())
+                    .arg(precisaTexto);
+        continue;
+      }
+      texto = e->text();
+      precisa = 0;
     } else if (auto* t = qobject_cast<QTableView*>(w)) {
       QHeaderView* h = t->horizontalHeader();
       for (int i = 0; i < h->count(); ++i) {
@@ -46,7 +64,8 @@ inline QStringList cortados(QWidget* raiz) {
                       .arg(h->sectionSize(i))
                       .arg(h->viewport()->width());
       }
-      continue;
+      texto = t->objectName();
+      precisa = 0;
     } else {
       continue;
     }

@@ -3,11 +3,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "forest/Coleta.h"
+#include "forest/Motor.h"
 #include "forest/Operacoes.h"
 #include "forest/Projeto.h"
+#include "forest/RelatorioInterno.h"
+#include "forest/RelatorioNum.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 
@@ -132,6 +137,10 @@ class TstImportarArea : public QObject {
     const QString fora = QStringLiteral(
         "%1 talhão(ões) no fuso %2S, não no fuso do projeto (%3S): a área de cada um foi "
         "calculada no seu próprio fuso (%4).");
+    // A stand lies where its longitude is, whatever zone the file writes it in.
+    const QString escrito = QStringLiteral(
+        "%1 talhão(ões) com as coordenadas no fuso %2S (%3), mas dentro do fuso %4S: a área de "
+        "cada um foi calculada no fuso %4S, onde está (%5).");
     QTest::newRow("KML: zone of the first polygon's mean longitude")
         << "fazenda.kml" << 0 << "4674" << 23 << QStringList{"Talhão A", "fazenda 2"}
         << "31983,31984" << fora.arg(1).arg(24).arg(23).arg("fazenda 2") << 0;
@@ -148,14 +157,16 @@ class TstImportarArea : public QObject {
         << "graus.shp" << 0 << "4674" << 23 << QStringList{"Talhão A", "graus 2"} << "31983,31984"
         << fora.arg(1).arg(24).arg(23).arg("graus 2") << 0;
     QTest::newRow("shapefile whose .prj names zone 24")
-        << "z24.shp" << 0 << "31984" << 24 << QStringList{"Talhão A", "z24 2"} << "31984,31984"
-        << QString() << 0;
+        << "z24.shp" << 0 << "31984" << 24 << QStringList{"Talhão A", "z24 2"} << "31983,31984"
+        << escrito.arg(1).arg(24).arg("o do .prj").arg(23).arg("Talhão A") << 0;
     QTest::newRow("zone 24 shapefile into a zone 23 project")
-        << "z24.shp" << 23 << "31984" << 23 << QStringList{"Talhão A", "z24 2"} << "31984,31984"
-        << fora.arg(2).arg(24).arg(23).arg("Talhão A, z24 2") << 0;
+        << "z24.shp" << 23 << "31984" << 23 << QStringList{"Talhão A", "z24 2"} << "31983,31984"
+        << escrito.arg(1).arg(24).arg("o do .prj").arg(23).arg("Talhão A") + "\n" +
+               fora.arg(1).arg(24).arg(23).arg("z24 2")
+        << 0;
     QTest::newRow("metres without .prj into a zone 24 project")
         << "metros.shp" << 24 << "31984" << 24 << QStringList{"Talhão A", "metros 2"}
-        << "31984,31984" << QString() << 24;
+        << "31983,31984" << escrito.arg(1).arg(24).arg("o escolhido").arg(23).arg("Talhão A") << 24;
     QTest::newRow("metres of zone 22 without .prj into a zone 23 project")
         << "metros22.shp" << 23 << "31982" << 23 << QStringList{"Talhão S", "metros22 2"}
         << "31982,31982" << fora.arg(2).arg(22).arg(23).arg("Talhão S, metros22 2") << 22;
@@ -294,6 +305,28 @@ class TstImportarArea : public QObject {
                qPrintable(QString::number(p.dados.estratos[i].area, 'f', 9)));
     }
 
+    // The same stands written by ogr2ogr in zone 23 (where they do not lie) into a zone 22
+    // project: measured in zone 22, where they are; the project keeps no zone of its own
+    // for them.
+    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:31982", "-t_srs", "EPSG:31983",
+                     em("z22em23.shp"), em("z22.shp")}));
+    Projeto p22;
+    p22.fuso = 22;
+    QCOMPARE(importarArea(p22, em("z22em23.shp"), &erro), 3);
+    QCOMPARE(erro, QStringLiteral("3 talhão(ões) com as coordenadas no fuso 23S (o do .prj), mas "
+                                  "dentro do fuso 22S: a área de cada um foi calculada no fuso "
+                                  "22S, onde está (T1, T2, T3)."));
+    const QJsonObject salvo = paraJson(p22);
+    QVERIFY(!salvo.contains("fusos"));
+    QCOMPARE(salvo["fuso"].toInt(), 22);
+    const Projeto reaberto = deJson(salvo);
+    for (int i = 0; i < 3; ++i)
+      for (const Projeto* x : {static_cast<const Projeto*>(&p22), &reaberto}) {
+        QCOMPARE(x->dados.estratos[i].fuso, 0);
+        QVERIFY2(std::abs(x->dados.estratos[i].area - esperadas[i]) <= 1e-7 * esperadas[i],
+                 qPrintable(QString::number(x->dados.estratos[i].area, 'f', 9)));
+      }
+
     // Three stands in zone 23 and two in zone 22, in degrees as KML is.
     escrever("m23.geojson", QStringLiteral(R"({"type":"FeatureCollection","features":[
 {"type":"Feature","properties":{"Name":"A"},"geometry":{"type":"Polygon","coordinates":[%1]}},
@@ -330,6 +363,175 @@ class TstImportarArea : public QObject {
       for (const Projeto* x : {static_cast<const Projeto*>(&k), &aberto})
         QVERIFY2(std::abs(x->dados.estratos[i].area - areas[i]) <= 1e-7 * areas[i],
                  qPrintable(QString("%1: %2").arg(i).arg(x->dados.estratos[i].area, 0, 'f', 9)));
+  }
+
+  // North of the equator (Roraima, Amapá, the north of Amazonas and Pará): the hemisphere the
+  // file gives is kept and every output writes it: the project, the rings against cs2cs, the
+  // plots' CSV against cs2cs back to the degrees the GPX and the KML write, the report. A
+  // zone 22S file of the same place stays south, its northings past 10 000 km.
+  void norteDoEquador_data() {
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<QString>("origem");  // EPSG of the file's coordinates
+    QTest::addColumn<bool>("norte");      // the project's hemisphere
+    QTest::addColumn<bool>("semPrj");     // metres without .prj: 22N is chosen when asked
+    QTest::newRow("shapefile of zone 22N") << "n22.shp"
+                                           << "31976" << true << false;
+    QTest::newRow("KML at 2° N") << "n22.kml"
+                                 << "4674" << true << false;
+    QTest::newRow("metres without .prj, 22N chosen") << "n22m.shp"
+                                                     << "31976" << true << true;
+    QTest::newRow("shapefile of zone 22S north of the equator") << "s22.shp"
+                                                                << "31982" << false << false;
+  }
+
+  void norteDoEquador() {
+    QFETCH(QString, arquivo);
+    QFETCH(QString, origem);
+    QFETCH(bool, norte);
+    QFETCH(bool, semPrj);
+    if (!QFileInfo::exists(em("n22.shp"))) {
+      // Two stands of 40 and 12 ha at 2° N, 49,2° W (zone 22), in metres of 22N.
+      QFile f(em("norte.geojson"));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"Name":"N1"},"geometry":{"type":"Polygon","coordinates":[
+ [[700000,221000],[700400,221000],[700400,222000],[700000,222000],[700000,221000]]]}},
+{"type":"Feature","properties":{"Name":"N2"},"geometry":{"type":"Polygon","coordinates":[
+ [[701000,221000],[701300,221000],[701300,221400],[701000,221400],[701000,221000]]]}}]})");
+      f.close();
+      QVERIFY(ogr2ogr(
+          {"-f", "ESRI Shapefile", "-a_srs", "EPSG:31976", em("n22.shp"), em("norte.geojson")}));
+      QVERIFY(ogr2ogr(
+          {"-f", "ESRI Shapefile", "-a_srs", "EPSG:31976", em("n22m.shp"), em("norte.geojson")}));
+      QVERIFY(QFile::remove(em("n22m.prj")));
+      QVERIFY(ogr2ogr({"-f", "KML", "-s_srs", "EPSG:31976", "-t_srs", "EPSG:4674", em("n22.kml"),
+                       em("norte.geojson")}));
+      QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:31976", "-t_srs", "EPSG:31982",
+                       em("s22.shp"), em("norte.geojson")}));
+    }
+    Projeto p;
+    QString erro;
+    QCOMPARE(importarArea(p, em(arquivo), &erro, nullptr, {},
+                          [&]() -> Fuso { return semPrj ? Fuso(22, true) : Fuso(); }),
+             2);
+    QCOMPARE(erro, QString());
+    QCOMPARE(p.fuso, 22);
+    QCOMPARE(p.norte, norte);
+    QCOMPARE(nomeDoFuso(fusoDe(p)), norte ? QStringLiteral("22N") : QStringLiteral("22S"));
+    QCOMPARE(p.origemFuso, QFileInfo(arquivo).suffix().toUpper());
+    const double falso = norte ? 10000000 : 0;
+
+    // The rings, written as the project's hemisphere writes them, against cs2cs.
+    const QString destino = norte ? QStringLiteral("31976") : QStringLiteral("31982");
+    QJsonArray nossos;
+    for (const auto& s : p.dados.estratos) {
+      QJsonArray a;
+      for (const QPointF& q : s.anel) a.append(QJsonArray{q.x(), q.y() - falso});
+      nossos.append(QJsonArray{a});
+    }
+    const RunTool::Result r =
+        RunTool::python(QString::fromUtf8(lerTudo(TestPaths::data("forest/talhoes_oraculo.py"))),
+                        {em(arquivo), origem, destino}, QJsonDocument(nossos).toJson());
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QJsonArray aneis = QJsonDocument::fromJson(r.out).object()["aneis"].toArray();
+    QCOMPARE(aneis.size(), 2);
+    const QVector<double> areas{40.0, 12.0};
+    for (int i = 0; i < 2; ++i) {
+      const auto& s = p.dados.estratos[i];
+      const QJsonArray want = aneis[i].toArray();
+      QCOMPARE(s.anel.size(), want.size());
+      for (int k = 0; k < want.size(); ++k)
+        QVERIFY2(std::abs(s.anel[k].x() - want[k][0].toDouble()) < 1e-3 &&
+                     std::abs(s.anel[k].y() - falso - want[k][1].toDouble()) < 1e-3,
+                 qPrintable(QString("%1/%2: %3 %4")
+                                .arg(i)
+                                .arg(k)
+                                .arg(s.anel[k].x(), 0, 'f', 3)
+                                .arg(s.anel[k].y() - falso, 0, 'f', 3)));
+      QVERIFY2(std::abs(s.area - areas[i]) <= 1e-6 * areas[i],
+               qPrintable(QString::number(s.area, 'f', 9)));
+    }
+
+    // The project file keeps the hemisphere; an earlier file (without the key) reads south.
+    const QJsonObject salvo = paraJson(p);
+    QCOMPARE(salvo.contains("hemisferio"), norte);
+    if (norte) QCOMPARE(salvo["hemisferio"].toString(), QStringLiteral("N"));
+    QCOMPARE(deJson(salvo).norte, norte);
+
+    // Plots: the CSV's coordinates taken back to degrees by cs2cs are the GPX's and the KML's.
+    QVERIFY(lancarParcelas(p, false) > 0);
+    const QVector<QPointF> graus = lonLatDasParcelas(p);
+    QStringList linhas = Inventario::csvParaCampo(p.dados.parcelas, p.norte).split('\n');
+    QCOMPARE(linhas.takeFirst(), QStringLiteral("Parcela;Talhão;E;N"));
+    linhas.removeAll(QString());
+    QCOMPARE(linhas.size(), graus.size());
+    QString entrada;
+    for (const QString& l : linhas) {
+      QStringList c = l.split(';');
+      entrada +=
+          c[2].remove('.').replace(',', '.') + ' ' + c[3].remove('.').replace(',', '.') + '\n';
+      // 221 km of the equator in the north, 10 221 km on the south convention.
+      QVERIFY2(norte ? c[3].toDouble() < 300000 : c[3].toDouble() > 10000000, qPrintable(l));
+    }
+    const RunTool::Result volta =
+        RunTool::run(QStringLiteral("cs2cs"),
+                     {"EPSG:" + destino, "+to", "EPSG:4674", "-f", "%.10f"}, entrada.toUtf8());
+    QVERIFY2(volta.exitCode == 0, volta.err.constData());
+    const QStringList pontos = QString::fromUtf8(volta.out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(pontos.size(), graus.size());
+    for (int i = 0; i < graus.size(); ++i) {
+      const QStringList v = pontos[i].split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+      QVERIFY2(std::abs(v[0].toDouble() - graus[i].y()) < 1e-7 &&
+                   std::abs(v[1].toDouble() - graus[i].x()) < 1e-7,
+               qPrintable(pontos[i]));
+      QVERIFY(graus[i].y() > 1.9 && graus[i].y() < 2.1);
+    }
+    QVERIFY(Inventario::gpx(p.dados.parcelas, graus)
+                .contains(QStringLiteral("lat=\"%1").arg(graus[0].y(), 0, 'f', 2).left(9)));
+
+    // The report names the zone with its hemisphere and writes the CSV's northings.
+    const Relatorio::Pacote pacote = Lumbrasi::pacote(p);
+    QVERIFY2(Relatorio::metodologia(pacote).contains(
+                 QStringLiteral("SIRGAS 2000, fuso %1").arg(norte ? "22N" : "22S")),
+             qPrintable(Relatorio::metodologia(pacote)));
+    const Relatorio::Linhas tabela = Relatorio::linhasParcelas(pacote);
+    for (int i = 0; i < tabela.size(); ++i)
+      QCOMPARE(tabela[i][3], Relatorio::num(p.dados.parcelas[i].y - falso, 2));
+  }
+
+  // A coordinate the KML reader refuses names why: a pair of numbers beyond the degrees'
+  // range is metres (of a UTM zone), anything else no pair of numbers; the stand stays out.
+  void coordenadaRecusada_data() {
+    QTest::addColumn<QString>("coordenadas");
+    QTest::addColumn<QString>("porque");
+    QTest::newRow("metres") << "700000,221000,0 700400,221000,0 700400,222000,0 700000,221000,0"
+                            << "\"700000,221000,0\" não está em graus (um KML traz longitude e "
+                               "latitude; estes números parecem metros)";
+    QTest::newRow("not a number") << "-45.5,-23.5 -45.4,-23.5 abc,def -45.5,-23.5"
+                                  << "\"abc,def\" não é um par de números";
+    QTest::newRow("one number") << "-45.5,-23.5 -45.4,-23.5 -45.4 -45.5,-23.5"
+                                << "\"-45.4\" não é um par de números";
+  }
+  void coordenadaRecusada() {
+    QFETCH(QString, coordenadas);
+    QFETCH(QString, porque);
+    QFile f(em("recusada.kml"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("<?xml version=\"1.0\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\">"
+                           "<Document><Placemark><name>N1</name><Polygon><outerBoundaryIs>"
+                           "<LinearRing><coordinates>%1</coordinates></LinearRing>"
+                           "</outerBoundaryIs></Polygon></Placemark></Document></kml>")
+                .arg(coordenadas)
+                .toUtf8());
+    f.close();
+    Projeto p;
+    const QByteArray antes = json(p);
+    QString erro;
+    QCOMPARE(importarArea(p, em("recusada.kml"), &erro), 0);
+    QCOMPARE(
+        erro,
+        QStringLiteral("Talhão \"N1\": a coordenada %1 — o talhão não foi importado.").arg(porque));
+    QCOMPARE(json(p), antes);
   }
 
   void kmlCortado() {
@@ -434,7 +636,12 @@ class TstImportarArea : public QObject {
                           }),
              2);
     QCOMPARE(perguntas, 1);
-    QCOMPARE(erro, QString());
+    QCOMPARE(erro, QStringLiteral("1 talhão(ões) com as coordenadas no fuso 24S (o escolhido), "
+                                  "mas dentro do fuso 23S: a área de cada um foi calculada no "
+                                  "fuso 23S, onde está (Talhão A)."));
+    // The project without zone also keeps where its zone came from.
+    QCOMPARE(p.origemFuso, QStringLiteral("SHP"));
+    em24.origemFuso = p.origemFuso;
     QCOMPARE(json(p), json(em24));
     Projeto q;
     const QByteArray antes = json(q);

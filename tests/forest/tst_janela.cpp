@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -33,10 +34,14 @@
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
 #include "forest/MapaDuduridez.h"
+#include "forest/Operacoes.h"
 #include "forest/RelatorioNum.h"
+#include "tests/common/DialogWalk.h"
+#include "tests/common/ProjetoFloresta.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TabelaDigitada.h"
 #include "tests/forest/EsperaJanela.h"
+#include "tests/forest/TextosInteiros.h"
 
 using TabelaDigitada::coluna;
 using TabelaDigitada::digitar;
@@ -387,8 +392,9 @@ class TstJanela : public QObject {
     const auto& e = j.projeto.dados.estratos;
     for (int i = 0; i < 4; ++i)
       QCOMPARE(linha(j.tabAreas, i),
-               QStringList({"", e[i].nome, j.projeto.arquivos.value(e[i].nome), "", "", "",
-                            Relatorio::num(e[i].area, 2)}));
+               QStringList({"", e[i].nome,
+                            JanelaComum::nomeQuebravel(j.projeto.arquivos.value(e[i].nome)), "", "",
+                            "", Relatorio::num(e[i].area, 2)}));
     QCOMPARE(j.sistema->text(), QString("SIRGAS 2000 / UTM 23S (pelo KML)"));
     QCOMPARE(j.mapa->listaAreas().size(), size_t(4));
     QCOMPARE(j.mapa->listaAreas()[1].nome, e[1].nome);
@@ -403,6 +409,112 @@ class TstJanela : public QObject {
              QString("2 talhão(ões) importado(s) de 1 arquivo(s). · talhoes.shp: nomes do campo "
                      "\"Name\""));
     QCOMPARE(j.sistema->text(), QString("SIRGAS 2000 / UTM 23S (pelo SHP)"));
+    // The zone came from the shapefile, also once its stands are gone and a KML's come first.
+    QCOMPARE(j.importarAreas({em("talhoes.kml")}), 2);
+    const QString primeiro = j.projeto.dados.estratos[0].nome;
+    const QString segundo = j.projeto.dados.estratos[1].nome;
+    Lumbrasi::removerArea(j.projeto, primeiro);
+    Lumbrasi::removerArea(j.projeto, segundo);
+    j.atualizarAreas();
+    QCOMPARE(j.projeto.arquivos.value(j.projeto.dados.estratos[0].nome), QString("talhoes.kml"));
+    QCOMPARE(j.sistema->text(), QString("SIRGAS 2000 / UTM 23S (pelo SHP)"));
+    // Saved and opened again.
+    j.projeto = Lumbrasi::deJson(Lumbrasi::paraJson(j.projeto));
+    j.atualizarAreas();
+    QCOMPARE(j.sistema->text(), QString("SIRGAS 2000 / UTM 23S (pelo SHP)"));
+  }
+
+  // Lumbrasi on a screen of 1366 × 768: the window's least size fits it, and on every step
+  // and every tab, with long names in the project, each text, value and column shows whole.
+  void inteiroEm1366_data() {
+    QTest::addColumn<bool>("escuro");
+    QTest::newRow("claro") << false;
+    QTest::newRow("escuro") << true;
+  }
+  void inteiroEm1366() {
+    QFETCH(bool, escuro);
+    qApp->setStyleSheet(buildApplicationStyleSheet(escuro));
+    applyApplicationTheme(escuro);
+    const auto semTema = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    // The program's own number form (its start sets it).
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const auto volta = qScopeGuard([antes] { QLocale::setDefault(antes); });
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    const QSize minimo = j.minimumSizeHint().expandedTo(j.minimumSize());
+    // The screen less a title bar and a task bar.
+    QVERIFY2(minimo.width() <= 1366 && minimo.height() <= 768 - 80,
+             qPrintable(QString("%1 × %2").arg(minimo.width()).arg(minimo.height())));
+    ProjetoFloresta::Tamanho t;
+    t.talhoes = 3;
+    t.parcelas = 12;
+    t.cubadasPorMaterial = 6;
+    j.projeto = ProjetoFloresta::gerar(t);
+    const QString longo = QStringLiteral("Talhão Fazenda Santa Bárbara d'Oeste Gleba Norte %1");
+    for (int i = 0; i < j.projeto.dados.estratos.size(); ++i) {
+      const QString antes = j.projeto.dados.estratos[i].nome;
+      QVERIFY(Lumbrasi::renomearArea(j.projeto, antes, longo.arg(i + 1)));
+      j.projeto.dados.estratos[i].especie =
+          QStringLiteral("Eucalyptus urophylla × grandis (clone AEC 144)");
+      j.projeto.arquivos[longo.arg(i + 1)] =
+          QStringLiteral("fazenda_boa_vista_talhoes_sirgas2000_23s.shp");
+    }
+    j.orcamento = Lumbrasi::Orcamento::padrao();
+    j.recarregarTudo();
+    j.resize(1366, 768 - 80);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    QStringList cortes;
+    for (int passo = 0; passo < j.paginas->count(); ++passo) {
+      j.irPara(passo);
+      ESPERAR_JANELA(j);
+      QCoreApplication::processEvents();
+      QWidget* pagina = j.paginas->widget(passo);
+      const auto olhar = [&](const QString& onde) {
+        for (const QString& c : TextosInteiros::cortados(pagina)) cortes << onde + ": " + c;
+        // Table cells and the rest as the walker of the program reads them.
+        for (const QString& c : DialogWalk::check(&j, onde))
+          if (c.contains(QLatin1String("| cortado |"))) cortes << c;
+      };
+      olhar(QString("passo %1").arg(passo + 1));
+      for (QTabWidget* abas : pagina->findChildren<QTabWidget*>()) {
+        if (!abas->isVisibleTo(pagina)) continue;
+        for (int a = 0; a < abas->count(); ++a) {
+          abas->setCurrentIndex(a);
+          ESPERAR_JANELA(j);
+          QCoreApplication::processEvents();
+          olhar(QString("passo %1, aba %2").arg(passo + 1).arg(abas->tabText(a)));
+        }
+        abas->setCurrentIndex(0);
+      }
+    }
+    cortes.removeDuplicates();
+    QVERIFY2(cortes.isEmpty(), qPrintable(cortes.join('\n')));
+  }
+
+  // A shapefile of zone 22N (stands at 2° N): the zone is shown with its hemisphere, and the
+  // plots' northings are those of the north.
+  void sistemaAoNorte() {
+    QFile f(em("norte.geojson"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":)"
+            R"({"Name":"N1"},"geometry":{"type":"Polygon","coordinates":[[[700000,221000],)"
+            R"([700400,221000],[700400,222000],[700000,222000],[700000,221000]]]}}]})");
+    f.close();
+    QVERIFY(ogr2ogr(
+        {"-f", "ESRI Shapefile", "-a_srs", "EPSG:31976", em("norte.shp"), em("norte.geojson")}));
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    QCOMPARE(j.importarAreas({em("norte.shp")}), 1);
+    QCOMPARE(j.sistema->text(), QString("SIRGAS 2000 / UTM 22N (pelo SHP)"));
+    QVERIFY(Lumbrasi::lancarParcelas(j.projeto, false) > 0);
+    j.atualizarParcelas();
+    QVERIFY(j.tabParcelas->rowCount() > 0);
+    for (int i = 0; i < j.tabParcelas->rowCount(); ++i) {
+      const double n = j.tabParcelas->item(i, 3)->text().replace(',', '.').toDouble();
+      QVERIFY2(n > 221000 && n < 222000, qPrintable(j.tabParcelas->item(i, 3)->text()));
+    }
   }
 
   // Going to step 1 or 2 shows the whole project on the map again, fitted to the size the map

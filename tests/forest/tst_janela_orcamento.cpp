@@ -8,18 +8,24 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <optional>
 
 #include "base/AppTheme.h"
 #include "base/MrvdTestResponder.h"
 #include "forest/BarrasOrcamento.h"
 #include "forest/Interno.h"
 #include "forest/JanelaDuduridez.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TabelaDigitada.h"
+#include "tests/common/WriteFailures.h"
 #include "tests/forest/EsperaJanela.h"
 #include "tests/forest/TextosInteiros.h"
 
@@ -238,6 +244,93 @@ class TstJanelaOrcamento : public QObject {
                  qPrintable(QString("%1: %2 of %3").arg(i).arg(tinta).arg(img.width())));
       }
     }
+  }
+
+  // "Salvar como modelo" writes the shared settings file whole or not at all: a failure
+  // leaves the old file byte for byte and says why; the status bar never calls it saved.
+  void modeloNaoGravado_data() {
+    QTest::addColumn<int>("causa");  // 0 size limit, 1 full disk, 2 read-only folder
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("limite") << 0 << QStringLiteral("arquivo maior que o limite permitido");
+    QTest::newRow("disco cheio") << 1 << QStringLiteral("disco cheio");
+    QTest::newRow("pasta somente leitura") << 2 << QStringLiteral("sem permissão na pasta");
+  }
+  void modeloNaoGravado() {
+    QFETCH(int, causa);
+    QFETCH(QString, motivo);
+    std::signal(SIGXFSZ, SIG_IGN);
+    QTemporaryDir dir;
+    // The ordinary account of the read-only row reaches the file.
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::ExeOther);
+    WriteFailures::SmallDisk disco(dir.filePath("casa"), "size=64k");
+    if (causa == 1 && !disco.mounted) QSKIP(qPrintable(disco.why));
+    const QString pasta = disco.path + "/Marvendo";
+    QVERIFY(QDir().mkpath(pasta));
+    const QString arquivo = pasta + "/Marvendo.ini";
+    const QByteArray antigo = "[Paths]\nlastDrawingFolder=/home/eng/Desktop\n";
+    {
+      QFile f(arquivo);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      QCOMPARE(f.write(antigo), antigo.size());
+    }
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, disco.path);
+    const auto volta = qScopeGuard([] {
+      QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    });
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto = cemHectares(60);
+    j.recarregarTudo();
+    j.orcamento = Lumbrasi::Orcamento::padrao();
+    j.orcamento.lucro = 31;
+    j.irPara(2);
+    auto* botao = j.findChild<QPushButton*>("orcSalvarModelo");
+    QVERIFY(botao);
+    if (causa == 1) QVERIFY(disco.fill());
+    if (causa == 2)
+      QVERIFY(QFile::setPermissions(pasta, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                               QFile::ExeGroup | QFile::ReadOther |
+                                               QFile::ExeOther));
+    r.button(QMessageBox::Ok);
+    {
+      std::optional<FileSizeLimit> limite;
+      if (causa == 0) limite.emplace(1024);
+      std::optional<WriteFailures::OrdinaryFileAccess> comum;
+      if (causa == 2) comum.emplace();
+      if (causa == 2 && !QFile(arquivo).open(QIODevice::ReadOnly))
+        QSKIP("a conta comum não alcança a pasta de teste (casa 0700)");
+      botao->click();
+    }
+    QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString texto = QStringLiteral(
+                              "O modelo do escritório não foi salvo.\nNão foi possível gravar as "
+                              "configurações:\n%1\nMotivo: %2.")
+                              .arg(arquivo, motivo);
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(r.calls().size(), 1);
+    QCOMPARE(r.calls().at(0).icon, QMessageBox::Warning);
+    QCOMPARE(r.calls().at(0).text, texto);
+    QCOMPARE(j.statusBar()->currentMessage(), texto);
+    {
+      QFile f(arquivo);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QCOMPARE(f.readAll(), antigo);
+    }
+    QCOMPARE(QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{"Marvendo.ini"});
+    // Once the cause is gone the same button saves, and the file holds the model and the rest.
+    if (causa == 1) QVERIFY(QFile::remove(disco.path + "/.enchimento"));
+    botao->click();
+    QCOMPARE(j.statusBar()->currentMessage(),
+             QStringLiteral("Modelo do escritório salvo (vale para os próximos orçamentos)."));
+    QVERIFY(QFile::copy(arquivo, dir.filePath("copia.ini")));
+    const QSettings lido(dir.filePath("copia.ini"), QSettings::IniFormat);
+    QCOMPARE(lido.value("LUMBRASI/modeloOrcamento").toByteArray(),
+             QJsonDocument(j.orcamento.json()).toJson(QJsonDocument::Compact));
+    QCOMPARE(lido.value("Paths/lastDrawingFolder").toString(), QString("/home/eng/Desktop"));
   }
 
   void planilha() {

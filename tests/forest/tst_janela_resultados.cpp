@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -311,8 +312,9 @@ class TstJanelaResultados : public QObject {
     QCOMPARE(r.pending(), 0);
     const QString texto =
         QString::fromUtf8(RunTool::run("pdftotext", {base + ".pdf", "-"}).out).simplified();
-    const QString secao6 =
-        texto.section("6. Incremento (IMA × ICA)", 1).section("7. Gráficos", 0, 0);
+    // Its number depends on the sections before it (the assortment is one).
+    const QString secao6 = texto.section("Incremento (IMA × ICA)", 1)
+                               .section(QRegularExpression("\\d+\\. Gráficos"), 0, 0);
     QCOMPARE(secao6.trimmed(),
              curva ? QString("Clone A: idade técnica de corte ≈ 8,0 anos (IMA máximo de %1 "
                              "m³/ha/ano).")

@@ -131,13 +131,15 @@ class TstRelatorioDocx : public QObject {
           << "[tabela]"
           << "";
     }
-    esperado << "6. Parcelas"
-             << "[tabela]"
-             << "";
+    // The PDF's sections in its order, numbered without a gap as it numbers them.
     const int graficos = int(Relatorio::graficos(p, QSize(10, 10)).size());
     QCOMPARE(graficos > 0, caso > 0);
-    if (graficos) esperado << "7. Gráficos";
+    int n = caso == 2 ? 5 : 4;
+    esperado << QStringLiteral("%1. Incremento (IMA × ICA)").arg(++n) << Relatorio::incremento(p);
+    if (graficos) esperado << QStringLiteral("%1. Gráficos").arg(++n);
     for (int k = 0; k < graficos; ++k) esperado << "";  // one picture each
+    esperado << QStringLiteral("%1. Parcelas").arg(++n) << "[tabela]"
+             << "";
     esperado
         << ""
         << "_______________________________________" << p.info.responsavel
@@ -219,6 +221,69 @@ class TstRelatorioDocx : public QObject {
     }
   }
 
+  // Stand names without a letter (registry codes, 40 digits) in every table, converted by
+  // LibreOffice: every word of every cell and header is on the page, figures whole, the long
+  // codes broken across lines where a column cannot hold them.
+  void nomesSemLetras() {
+    Relatorio::Pacote p = gerado(3, 9, 6);
+    QVERIFY(p.resultado.sortimento);
+    QHash<QString, QString> nomes;
+    const QStringList codigos{QStringLiteral("3127701-0001-2345.678/90"),
+                              QStringLiteral("3127701000123456789012345678901234567890"),
+                              QStringLiteral("31277010001")};
+    for (int i = 0; i < p.resultado.talhoes.size(); ++i) {
+      nomes.insert(p.resultado.talhoes[i].talhao, codigos[i]);
+      p.resultado.talhoes[i].talhao = codigos[i];
+    }
+    for (Inventario::Parcela& pc : p.parcelas) pc.talhao = nomes.value(pc.talhao, pc.talhao);
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("codigos.docx"));
+    QString erro;
+    QVERIFY2(Relatorio::docx(caminho, p, &erro), qPrintable(erro));
+    const RunTool::Result r = RunTool::run(
+        QStringLiteral("soffice"),
+        {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("perfil")),
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+         QStringLiteral("--outdir"), dir.path(), caminho},
+        {}, TimeScale::ms(180000));
+    const QString pdf = dir.filePath(QStringLiteral("codigos.pdf"));
+    QVERIFY2(QFile::exists(pdf), r.err.constData());
+    QJsonArray celulas;
+    QStringList cabSort;
+    const Relatorio::Linhas sortimento = Relatorio::linhasSortimento(p, &cabSort);
+    for (const Relatorio::Linhas& tabela : {Relatorio::linhasTalhoes(p), Relatorio::linhasEstat(p),
+                                            Relatorio::linhasParcelas(p), sortimento})
+      for (const QStringList& l : tabela)
+        for (const QString& c : l) celulas.append(c);
+    for (const QStringList& cab :
+         {Relatorio::kCabTalhoes, Relatorio::kCabEstat, Relatorio::kCabParcelas, cabSort})
+      for (const QString& c : cab) celulas.append(c);
+    const RunTool::Result o = RunTool::python(QStringLiteral(R"py(
+import collections, html, json, re, subprocess, sys
+caixas = subprocess.run(["pdftotext", "-bbox", sys.argv[1], "-"], check=True,
+                        capture_output=True, text=True).stdout
+fora, palavras = [], []
+for pg in caixas.split("<page ")[1:]:
+    largura = float(re.search(r'width="([\d.]+)"', pg).group(1))
+    for m in re.finditer(r'<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" '
+                         r'yMax="[\d.]+">([^<]*)</word>', pg):
+        w = html.unescape(m.group(3))
+        palavras.append(w)
+        if float(m.group(1)) < 0 or float(m.group(2)) > largura:
+            fora.append(w)
+corrido = "".join(palavras)
+contagem = collections.Counter(palavras)
+faltam = [w for c in json.load(sys.stdin) for w in c.split()
+          if contagem[w] == 0 and w not in corrido]
+print(json.dumps({"fora": fora[:20], "faltam": faltam[:20]}))
+)py"),
+                                              {pdf}, QJsonDocument(celulas).toJson());
+    QVERIFY2(o.exitCode == 0, o.err.constData());
+    const QJsonObject res = QJsonDocument::fromJson(o.out).object();
+    QVERIFY2(res["fora"].toArray().isEmpty(), o.out.constData());
+    QVERIFY2(res["faltam"].toArray().isEmpty(), o.out.constData());
+  }
+
   // LibreOffice as a second reader: landscape A4 pages, the plot header repeated on every
   // page with plot rows, and a stand name holding U+0001 still opens.
   void libreOffice() {
@@ -271,8 +336,8 @@ class TstRelatorioDocx : public QObject {
         {pdf});
     QCOMPARE(QString::fromUtf8(arvore.out).trimmed(),
              QStringLiteral("INVENTÁRIO FLORESTAL>1. Área inventariada|2. Metodologia|3. "
-                            "Resultados por talhão|4. Estatística do inventário|6. Parcelas|7. "
-                            "Gráficos"));
+                            "Resultados por talhão|4. Estatística do inventário|5. Incremento "
+                            "(IMA × ICA)|6. Gráficos|7. Parcelas"));
   }
 };
 

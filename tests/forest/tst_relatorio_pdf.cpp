@@ -96,13 +96,18 @@ class TstRelatorioPdf : public QObject {
     QStringList titulos{"INVENTÁRIO FLORESTAL",     p.info.inventario,
                         "1. Área inventariada",     "2. Metodologia",
                         "3. Resultados por talhão", "4. Estatística do inventário"};
+    // Numbered without a gap, as the DOCX numbers them: no assortment and no charts, no
+    // sections of theirs.
     if (cheio)
       titulos << "Amostragem estratificada (toda a área)"
-              << "5. Sortimento e valores";
-    titulos << "6. Incremento (IMA × ICA)"
-            << "7. Gráficos"
-            << "8. Parcelas"
-            << "_______________________________________"
+              << "5. Sortimento e valores"
+              << "6. Incremento (IMA × ICA)"
+              << "7. Gráficos"
+              << "8. Parcelas";
+    else
+      titulos << "5. Incremento (IMA × ICA)"
+              << "6. Parcelas";
+    titulos << "_______________________________________"
             << "Responsável técnico — CREA " + p.info.crea << "ART nº " + p.info.art;
     // pdftotext may close up the spaces of a bold centred line: the order is read without them.
     const QString junto = QString(t).remove(QLatin1Char(' '));
@@ -114,7 +119,8 @@ class TstRelatorioPdf : public QObject {
       onde = i + s.size();
     }
     if (!cheio) {
-      QVERIFY(!t.contains(QStringLiteral("5. Sortimento")));
+      QVERIFY(!t.contains(QStringLiteral("Sortimento")));
+      QVERIFY(!t.contains(QStringLiteral("Gráficos")));
       QVERIFY(t.contains(QStringLiteral("Dados insuficientes para a curva de incremento")));
       QVERIFY(t.contains(QStringLiteral("0 talhão(ões), área útil total de 0,0000 ha.")));
     } else {
@@ -207,6 +213,11 @@ if palavras < 50 or escuros[-1] >= 80:
     QTemporaryDir dir;
     const QString caminho = dir.filePath(QStringLiteral("t.pdf"));
     QVERIFY(Relatorio::pdf(caminho, p));
+    // The plots' section number ("7."), as the report numbers it.
+    const QString parcelas =
+        Relatorio::tituloDaSecao(Relatorio::Secao::Parcelas, p,
+                                 int(Relatorio::graficos(p, QSize(10, 10)).size()))
+            .section(' ', 0, 0);
     QJsonArray celulas;
     for (const Relatorio::Linhas& tabela :
          {Relatorio::linhasTalhoes(p), Relatorio::linhasEstat(p), Relatorio::linhasParcelas(p)})
@@ -230,7 +241,7 @@ nas_celulas = collections.Counter(w for c in json.load(sys.stdin) for w in c.spl
 partidas = sorted(w for w, n in nas_celulas.items() if no_pdf[w] < n)
 # Pages after the one where the plots table starts: each begins with its header row.
 cabecalho = ["Parcela", "Talhão", "E", "(m)", "N", "(m)"]
-inicio = next(i for i, pg in enumerate(paginas) if any(w == "8." for _, _, w in pg))
+inicio = next(i for i, pg in enumerate(paginas) if any(w == sys.argv[2] for _, _, w in pg))
 sem = []
 for i in range(inicio + 1, len(paginas)):
     primeiras = [w for _, _, w in paginas[i][:12]]
@@ -241,7 +252,7 @@ for i in range(inicio + 1, len(paginas)):
 print(json.dumps({"partidas": partidas[:20], "paginasSemCabecalho": sem,
                   "paginas": len(paginas) - inicio}))
 )py"),
-                                              {caminho}, QJsonDocument(celulas).toJson());
+                                              {caminho, parcelas}, QJsonDocument(celulas).toJson());
     QVERIFY2(r.exitCode == 0, r.err.constData());
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     QVERIFY2(o["paginas"].toInt() >= 3, r.out.constData());
@@ -322,6 +333,17 @@ print(json.dumps({"fora": fora[:20], "faltam": faltam[:20], "sitio": "Sítio (m)
         << "CloneAEC144SeminalDeMinasGeraisLoteDaFazenda%1"
         << "TalhãoSemEspaçosDaFazendaSantaBárbaraGlebaNorte%1"
         << "FazendaSantaBárbaraDoOesteEAdjacênciasGlebaNorte";
+    // Names without a letter (registry and property codes) are names too.
+    QTest::newRow("stand names of digits")
+        << "Eucalyptus urophylla × grandis|Eucalyptus camaldulensis"
+        << ""
+        << "3127701-0001-2345.678/9%1"
+        << "Boa Vista";
+    QTest::newRow("stand codes of 40 digits")
+        << "Eucalyptus urophylla × grandis (híbrido)|Corymbia citriodora"
+        << "Clone AEC 144 seminal de Minas Gerais %1"
+        << "312770100012345678901234567890123456789%1"
+        << "Boa Vista";
   }
   void tabelasNaPagina() {
     QFETCH(QString, especie);
@@ -437,6 +459,68 @@ print(json.dumps({"fora": fora[:20], "cortadas": cortadas[:20], "faltam": faltam
     QVERIFY2(o["cortadas"].toArray().isEmpty(), r.out.constData());
     QVERIFY2(o["faltam"].toArray().isEmpty(), r.out.constData());
     QVERIFY2(o["tinta"].toDouble() <= o["margem"].toDouble() + 1, r.out.constData());
+  }
+
+  // A section heading never ends a page with its section on the next: over reports of many
+  // sizes (which move the headings along the pages), no page has a heading as its last text
+  // with nothing inked below it (a chart, a table's rules).
+  void tituloComASecao() {
+    int paginas = 0;
+    for (int talhoes = 1; talhoes <= 12; ++talhoes) {
+      ProjetoFloresta::Tamanho t;
+      t.talhoes = talhoes;
+      t.parcelas = 3 * talhoes + (talhoes % 4) * 5;
+      t.cubadasPorMaterial = talhoes % 2 ? 8 : 0;
+      const Relatorio::Pacote p = ProjetoFloresta::pacote(t);
+      const int graficos = int(Relatorio::graficos(p, QSize(10, 10)).size());
+      QJsonArray secoes;
+      for (Relatorio::Secao s :
+           {Relatorio::Secao::Area, Relatorio::Secao::Metodologia, Relatorio::Secao::Resultados,
+            Relatorio::Secao::Estatistica, Relatorio::Secao::Sortimento,
+            Relatorio::Secao::Incremento, Relatorio::Secao::Graficos, Relatorio::Secao::Parcelas})
+        if (!Relatorio::tituloDaSecao(s, p, graficos).isEmpty())
+          secoes << Relatorio::tituloDaSecao(s, p, graficos);
+      QTemporaryDir dir;
+      const QString caminho = dir.filePath(QStringLiteral("r.pdf"));
+      QVERIFY(Relatorio::pdf(caminho, p));
+      const RunTool::Result r = RunTool::python(QStringLiteral(R"py(
+import html, json, os, re, subprocess, sys, tempfile
+from PIL import Image
+pdf, secoes = sys.argv[1], json.load(sys.stdin)
+tmp = tempfile.mkdtemp()
+dpi = 72
+subprocess.run(["pdftoppm", "-r", str(dpi), "-gray", pdf, os.path.join(tmp, "p")], check=True)
+imagens = sorted(f for f in os.listdir(tmp) if f.startswith("p-"))
+caixas = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True,
+                        text=True).stdout
+sozinhos = []
+paginas = caixas.split("<page ")[1:]
+for n, pg in enumerate(paginas):
+    palavras = [(float(m.group(2)), float(m.group(1)), float(m.group(3)), html.unescape(m.group(4)))
+                for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" '
+                                     r'yMax="([\d.]+)">([^<]*)</word>', pg)]
+    if not palavras:
+        continue
+    fundo = max(p[0] for p in palavras)
+    linha = [p for p in sorted(palavras) if p[0] > fundo - 2]
+    texto = " ".join(w for _, _, _, w in linha)
+    if texto not in secoes:
+        continue
+    img = Image.open(os.path.join(tmp, imagens[n])).point(lambda v: 255 if v < 200 else 0)
+    largura, altura = img.size
+    abaixo = img.crop((0, int(max(y for _, _, y, _ in linha)) + 2, largura, altura)).getbbox()
+    if not abaixo:
+        sozinhos.append("%d: %s" % (n + 1, texto))
+print(json.dumps({"sozinhos": sozinhos, "paginas": len(paginas)}))
+)py"),
+                                                {caminho}, QJsonDocument(secoes).toJson());
+      QVERIFY2(r.exitCode == 0, r.err.constData());
+      const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+      QVERIFY2(o["sozinhos"].toArray().isEmpty(),
+               qPrintable(QStringLiteral("%1 talhões: %2").arg(talhoes).arg(r.out.constData())));
+      paginas += o["paginas"].toInt();
+    }
+    QVERIFY(paginas > 24);
   }
 
   // The window writes on a worker thread: the three writers there, side by side.

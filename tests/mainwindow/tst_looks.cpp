@@ -308,8 +308,8 @@ class TstLooks : public QObject {
         newLines(*w, lines),
         (QStringList{
             QString(
-                "Aparência — não foi possível gravar as preferências em %1; valem só até fechar o "
-                "programa")
+                "Aparência — não foi possível gravar as preferências em %1 (motivo: já existe uma "
+                "pasta com esse nome); valem só até fechar o programa")
                 .arg(file),
             "Aparência: DARK • fundo branco • seleção #1683C5 • mira Média (padrão) • ícones "
             "coloridos"}));

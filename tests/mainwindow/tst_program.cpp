@@ -101,6 +101,7 @@ class TstProgram : public QObject {
   void savedAndClosedUnderVirtualDisplay();
   void saveUnderFileSizeLimitUnderVirtualDisplay();
   void kmzBombUnderAddressLimitUnderVirtualDisplay();
+  void settingsUnderFileSizeLimitUnderVirtualDisplay();
   void smartPerimeterUnderVirtualDisplay();
 };
 
@@ -375,6 +376,80 @@ echo fim
   QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
   left.removeAll(QStringLiteral("Backup.zip"));
   QCOMPARE(left, QStringList{QFileInfo(drawing).fileName()});
+}
+
+// Started with a drawing under a file-size limit smaller than the settings file, the program
+// writes its settings (the recent list) with no action of the user: the file stays byte for
+// byte, and the history (and so the log) says so once.
+void TstProgram::settingsUnderFileSizeLimitUnderVirtualDisplay() {
+  if (!haveVirtualDisplay())
+    QFAIL("Xvfb and xdotool are installed by scripts/packages.d/mainwindow.txt");
+  const QString dir = QDir::tempPath() + QStringLiteral("/ajustes");
+  QDir(dir).removeRecursively();
+  QDir().mkpath(dir);
+  const QString drawing = dir + QStringLiteral("/Fazenda Boa Vista.mrvd");
+  {
+    CadCanvas c;
+    QString error;
+    QVERIFY2(c.saveToFile(drawing, &error), qPrintable(error));
+  }
+  freshStart();
+  const QString settings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           QStringLiteral("/Marvendo/Marvendo.ini");
+  QVERIFY(QDir().mkpath(QFileInfo(settings).absolutePath()));
+  QByteArray earlier =
+      "[Layout]\ncommandDockHeight=180\n\n[Paths]\nlastDrawingFolder=" + QFile::encodeName(dir) +
+      "\n\n[Recentes]\narquivos=";
+  for (int i = 1; i <= 20; ++i)
+    earlier += (i > 1 ? ", " : "") + QFile::encodeName(dir) +
+               QByteArray("/obras/fazenda_sao_joao_") + QByteArray::number(i) +
+               "/levantamento_final.mrvd";
+  earlier +=
+      "\n\n[LUMBRASI]\nmodeloOrcamento=\"@ByteArray({\\\"lucro\\\":20,\\\"condicoes\\\":\\\"" +
+      QByteArray(2500, 'x') + "\\\"})\"\n";
+  {
+    QFile f(settings);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(earlier), earlier.size());
+  }
+  QVERIFY(earlier.size() > 4096 + 1024);
+  const double f = TimeScale::factor();
+  // 4 KiB: the program starts and logs, the settings (more than that) cannot be written.
+  const QString script =
+      (QStringLiteral("ulimit -f 4\n") + QString::fromUtf8(kStartScript) + QStringLiteral(R"(
+sleep %2
+kill -0 $pid 2>/dev/null && echo vivo
+kill $pid 2>/dev/null
+wait $pid
+echo fim
+)"))
+          .arg(int(60 * f))
+          .arg(1.5 * f);
+  const RunTool::Result r =
+      RunTool::run(VirtualDisplay::runner(),
+                   VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
+                       QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script,
+                                   QStringLiteral("x"), program(), drawing},
+                   {}, int(TimeScale::ms(180000)));
+  QVERIFY(r.started);
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  QCOMPARE(r.out.trimmed(), QByteArray("vivo\nfim"));
+  {
+    QFile now(settings);
+    QVERIFY(now.open(QIODevice::ReadOnly));
+    QVERIFY(now.readAll() == earlier);
+  }
+  QCOMPARE(QDir(QFileInfo(settings).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+           QStringList{QStringLiteral("Marvendo.ini")});
+  QFile log(logPath());
+  QVERIFY(log.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(log.readAll());
+  const QString line = QStringLiteral(
+                           "Configurações não gravadas em %1 — motivo: arquivo maior que o "
+                           "limite permitido. As mudanças valem até fechar o programa; o "
+                           "arquivo anterior ficou como estava.")
+                           .arg(settings);
+  QVERIFY2(text.count(line) == 1, qPrintable(text.right(3000)));
 }
 
 // `marvendo bomba.kmz` under an address-space bound (ulimit -v, 2.5 GB), the KMZ of 250 kB

@@ -63,6 +63,7 @@ class TstSaving : public QObject {
   void recentList();
   void recentMenu();
   void recentVanishedAndClear();
+  void recentListWhenStoreFails();
 };
 
 void TstSaving::proposals_data() {
@@ -636,6 +637,49 @@ void TstSaving::recentVanishedAndClear() {
   w->rebuildRecentMenu();
   w->recentMenu->actions().last()->trigger();
   QVERIFY(!WindowTest::settings().contains(QStringLiteral("Recentes/arquivos")));
+}
+
+// Opening drawings writes the recent list with no action of the user: under a file-size limit
+// the settings file stays byte for byte, the history says so once, the list holds for the run.
+void TstSaving::recentListWhenStoreFails() {
+  QTemporaryDir dir;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QSettings* s = MrvdFile::settings();
+  QStringList stored;
+  for (int i = 1; i <= 20; ++i)
+    stored << dir.filePath(
+        QStringLiteral("obras/fazenda_sao_joao_%1/levantamento_final.mrvd").arg(i));
+  s->setValue(QStringLiteral("Recentes/arquivos"), stored);
+  s->setValue(QStringLiteral("Layout/commandDockHeight"), 180);
+  s->sync();
+  QFile file(s->fileName());
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  QVERIFY(before.size() > 2048);
+  const int lines = WindowTest::history(*w).size();
+  {
+    const FileSizeLimit limit(2048);
+    for (const char* name : {"a.mrvd", "b.mrvd", "c.mrvd"}) {
+      w->addRecentFile(dir.filePath(QLatin1String(name)));
+      QCoreApplication::processEvents();
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+  }
+  QCOMPARE(
+      WindowTest::newLines(*w, lines),
+      QStringList{QStringLiteral("Configurações não gravadas em %1 — motivo: arquivo maior que "
+                                 "o limite permitido. As mudanças valem até fechar o "
+                                 "programa; o arquivo anterior ficou como estava.")
+                      .arg(s->fileName())});
+  QCOMPARE(w->recentFiles().mid(0, 3),
+           (QStringList{dir.filePath("c.mrvd"), dir.filePath("b.mrvd"), dir.filePath("a.mrvd")}));
+  QDir folder = QFileInfo(s->fileName()).dir();
+  QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("Marvendo.ini")),
+           QStringList{QStringLiteral("Marvendo.ini")});
 }
 
 QTEST_MAIN(TstSaving)

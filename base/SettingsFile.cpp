@@ -1,0 +1,277 @@
+// QSettings keeps the pending changes of a file in one record shared by every object on that
+// file, and hands a custom format's writer the QSaveFile it commits afterwards: the writer
+// below refuses that file unless it holds every byte, so the commit never happens on a cut
+// one. Whether all went to disk is asked of a fresh object on the file (its start writes what
+// is still pending and fails again if that cannot be done): a QSettings keeps its first error
+// for good, so an object's own status says nothing of a later write.
+#include "base/SettingsFile.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThread>
+
+#include <cerrno>
+
+#include "base/AtomicFile.h"
+#include "base/CrashLog.h"
+#include "base/SettingsIni.h"
+#include "base/WriteCause.h"
+
+namespace SettingsFile {
+namespace {
+
+// What the writer saw of each file since the last look: the cause of a refused write and
+// the size the file was to have.
+struct Written {
+  QString cause;
+  qint64 bytes = 0;
+};
+
+struct Journal {
+  QMutex mutex;
+  QHash<QString, Written> files;
+  QPointer<QObject> owner;
+  std::function<void(const QString&)> teller;
+  bool told = false;         // a failure was told and no write has succeeded since
+  bool toldSkipped = false;  // unreadable lines were told once
+};
+
+Journal& journal() {
+  static Journal j;
+  return j;
+}
+
+void note(const QString& path, const QString& cause, qint64 bytes) {
+  Journal& j = journal();
+  const QMutexLocker lock(&j.mutex);
+  Written& w = j.files[path];
+  if (w.cause.isEmpty()) w.cause = cause;
+  w.bytes = bytes;
+}
+
+// Said through the teller, on its owner's thread while the owner lives (the history writes
+// the program log too); else in the program log.
+void tell(const QString& text) {
+  QPointer<QObject> owner;
+  {
+    Journal& j = journal();
+    const QMutexLocker lock(&j.mutex);
+    if (j.teller) owner = j.owner;
+  }
+  if (!owner) {
+    CrashLog::log(text);
+    return;
+  }
+  const auto say = [text] {
+    std::function<void(const QString&)> teller;
+    {
+      Journal& j = journal();
+      const QMutexLocker lock(&j.mutex);
+      if (j.owner) teller = j.teller;
+    }
+    if (teller) teller(text);
+  };
+  if (QThread::currentThread() == owner->thread())
+    say();
+  else
+    QMetaObject::invokeMethod(owner, say, Qt::QueuedConnection);
+}
+
+bool readIni(QIODevice& device, QSettings::SettingsMap& map) {
+  int skipped = 0;
+  map = SettingsIni::read(device.readAll(), &skipped);
+  if (skipped > 0) {
+    bool first = false;
+    {
+      Journal& j = journal();
+      const QMutexLocker lock(&j.mutex);
+      first = !j.toldSkipped;
+      j.toldSkipped = true;
+    }
+    const QFileDevice* file = qobject_cast<QFileDevice*>(&device);
+    if (first)
+      tell(QStringLiteral("Configurações: %1 linha(s) ilegível(is) em %2 deixada(s) de lado.")
+               .arg(skipped)
+               .arg(file ? file->fileName() : QString()));
+  }
+  // Whatever could be read is kept: refusing would drop every key of the file.
+  return true;
+}
+
+bool writeIni(QIODevice& device, const QSettings::SettingsMap& map) {
+  auto* file = qobject_cast<QSaveFile*>(&device);
+  const QByteArray bytes = SettingsIni::write(map);
+  if (!file || file->directWriteFallback()) {
+    // Writing straight into the old file would cut it on any failure.
+    const QFileDevice* any = qobject_cast<QFileDevice*>(&device);
+    note(any ? any->fileName() : QString(), QStringLiteral("a gravação não seria atômica"),
+         bytes.size());
+    return false;
+  }
+  const QString path = file->fileName();
+  if (!AtomicFile::write(*file, bytes)) {
+    note(path, AtomicFile::errorText(*file), bytes.size());
+    return false;
+  }
+  // QSettings commits right after: every byte must be in the file before it does.
+  errno = 0;
+  const bool flushed = file->flush();
+  const int err = errno;
+  if (!flushed || file->error() != QFileDevice::NoError || file->pos() != bytes.size() ||
+      file->size() != bytes.size()) {
+    QString cause = err == EINTR ? QString() : WriteCause::fromErrno(err);
+    if (cause.isEmpty()) cause = WriteCause::diagnose(path, bytes.size());
+    file->cancelWriting();
+    note(path, cause, bytes.size());
+    return false;
+  }
+  note(path, QString(), bytes.size());
+  return true;
+}
+
+struct Formats {
+  QSettings::Format shared;
+  QSettings::Format own;
+};
+
+Formats registered() {
+  // The journal first: it then outlives every object made after it (static objects go in
+  // the reverse order), the shared one of MrvdFile too, whose end still writes.
+  journal();
+  return {QSettings::registerFormat(QStringLiteral("ini"), readIni, writeIni, Qt::CaseSensitive),
+          QSettings::registerFormat(QStringLiteral("conf"), readIni, writeIni, Qt::CaseSensitive)};
+}
+
+const Formats& formats() {
+  // Registered once (thread-safe static), before any object uses them.
+  static const Formats f = registered();
+  return f;
+}
+
+// Why QSettings gave up before the writer: it opens the file itself for writing and makes
+// a temporary file beside it; each is tried here the same way, and given up at once.
+QString whyNotWritable(const QString& path) {
+  if (QFileInfo(path).isDir()) return WriteCause::fromErrno(EISDIR);
+  {
+    QSaveFile beside(path);
+    if (!AtomicFile::open(beside)) return AtomicFile::errorText(beside);
+    beside.cancelWriting();
+  }
+  QFile file(path);
+  errno = 0;
+  if (file.exists() && !file.open(QIODevice::ReadWrite)) {
+    const QString cause = WriteCause::fromErrno(errno);
+    return cause.isEmpty() ? QStringLiteral("o arquivo está protegido contra gravação") : cause;
+  }
+  return {};
+}
+
+// Nothing left unwritten on the file; else false with the cause the writer or the folder
+// gives. A failure of a write the user asked for counts as told: the caller says it, and
+// the retries of the same changes that follow say nothing more.
+bool settled(const QString& path, QSettings::Format format, QString* cause, bool asked) {
+  bool ok = false;
+  {
+    const QSettings probe(path, format);
+    ok = probe.status() != QSettings::AccessError;
+  }
+  Written w;
+  {
+    Journal& j = journal();
+    const QMutexLocker lock(&j.mutex);
+    w = j.files.take(path);
+    if (ok)
+      j.told = false;
+    else if (asked)
+      j.told = true;
+  }
+  if (ok) return true;
+  if (cause) {
+    *cause = w.cause;
+    if (cause->isEmpty()) *cause = whyNotWritable(path);
+    if (cause->isEmpty()) *cause = WriteCause::diagnose(path, w.bytes);
+    if (cause->isEmpty()) *cause = QStringLiteral("a gravação não se completou");
+  }
+  return false;
+}
+
+void forget(const QString& path) {
+  Journal& j = journal();
+  const QMutexLocker lock(&j.mutex);
+  j.files.remove(path);
+}
+
+// After a write nobody asked for: a failure is told once.
+void checkUnasked(const QSettings& s) {
+  QString cause;
+  if (settled(s.fileName(), s.format(), &cause, false)) return;
+  {
+    Journal& j = journal();
+    const QMutexLocker lock(&j.mutex);
+    if (j.told) return;
+    j.told = true;
+  }
+  tell(QStringLiteral("Configurações não gravadas em %1 — motivo: %2. As mudanças valem até "
+                      "fechar o programa; o arquivo anterior ficou como estava.")
+           .arg(s.fileName(), cause));
+}
+
+// The organisation a default-constructed QSettings takes.
+QString ownOrganization() {
+  const QString name = QCoreApplication::organizationName();
+  return name.isEmpty() ? QCoreApplication::organizationDomain() : name;
+}
+
+}  // namespace
+
+QSettings::Format format() {
+  return formats().shared;
+}
+
+QSettings::Format ownFormat() {
+  return formats().own;
+}
+
+Settings::Settings(Store store, QObject* parent)
+    : QSettings(store == Shared ? SettingsFile::format() : SettingsFile::ownFormat(),
+                QSettings::UserScope,
+                store == Shared ? QStringLiteral("Marvendo") : ownOrganization(),
+                store == Shared ? QStringLiteral("Marvendo") : QCoreApplication::applicationName(),
+                parent) {}
+
+Settings::~Settings() {
+  sync();
+  checkUnasked(*this);
+}
+
+bool Settings::event(QEvent* e) {
+  const bool handled = QSettings::event(e);
+  // Qt's own write of the pending changes, posted when they were made.
+  if (e->type() == QEvent::UpdateRequest) checkUnasked(*this);
+  return handled;
+}
+
+bool save(QSettings& s, QString* cause) {
+  forget(s.fileName());
+  s.sync();
+  return settled(s.fileName(), s.format(), cause, true);
+}
+
+QString failureText(const QString& path, const QString& cause) {
+  return QStringLiteral("Não foi possível gravar as configurações:\n%1\nMotivo: %2.")
+      .arg(path, cause);
+}
+
+void setTeller(QObject* owner, const std::function<void(const QString&)>& teller) {
+  Journal& j = journal();
+  const QMutexLocker lock(&j.mutex);
+  j.owner = owner;
+  j.teller = teller;
+}
+
+}  // namespace SettingsFile

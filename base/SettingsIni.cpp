@@ -1,0 +1,522 @@
+// Mirrors what Qt 6's IniFormat writes byte for byte (the tests compare the two), so that a
+// home with earlier settings keeps them and a file written here is read as before.
+#include "base/SettingsIni.h"
+
+#include <QDataStream>
+#include <QMap>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
+#include <QVector>
+
+namespace SettingsIni {
+namespace {
+
+bool isHex(uint c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+int octValue(char c) {
+  return c >= '0' && c <= '7' ? c - '0' : -1;
+}
+
+char hexDigit(uint v) {
+  return "0123456789ABCDEF"[v & 0xF];
+}
+
+// A section or key name: letters, digits, "_", "-" and "." as they are, "/" as "\", any
+// other character as %XX (up to U+00FF) or %UXXXX.
+void appendName(const QString& name, QByteArray& out) {
+  for (const QChar qc : name) {
+    const uint c = qc.unicode();
+    if (c == '/') {
+      out += '\\';
+    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-' || c == '.') {
+      out += char(c);
+    } else if (c <= 0xFF) {
+      out += '%';
+      out += hexDigit(c >> 4);
+      out += hexDigit(c);
+    } else {
+      out += "%U";
+      for (int shift = 12; shift >= 0; shift -= 4) out += hexDigit(c >> shift);
+    }
+  }
+}
+
+// Reverses appendName; text after a lone "%" or a bad code stays as written.
+QString readName(QByteArrayView bytes) {
+  const QString text = QString::fromUtf8(bytes);
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size();) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('\\')) {
+      out += QLatin1Char('/');
+      ++i;
+      continue;
+    }
+    if (c != QLatin1Char('%') || i + 1 >= text.size()) {
+      out += c;
+      ++i;
+      continue;
+    }
+    qsizetype first = i + 1;
+    int digits = 2;
+    if (text.at(first) == QLatin1Char('U')) {
+      ++first;
+      digits = 4;
+    }
+    bool ok = false;
+    const ushort code =
+        first + digits <= text.size() ? text.mid(first, digits).toUShort(&ok, 16) : 0;
+    if (!ok) {
+      out += QLatin1Char('%');
+      ++i;
+      continue;
+    }
+    out += QChar(code);
+    i = first + digits;
+  }
+  return out;
+}
+
+// One value as a text, before escaping: the plain types as their own text (a leading "@"
+// doubled, a text holding a NUL as @String(…)), the others in Qt's tagged forms.
+QString valueText(const QVariant& v) {
+  switch (v.metaType().id()) {
+    case QMetaType::UnknownType:
+      return QStringLiteral("@Invalid()");
+    case QMetaType::QByteArray: {
+      const QByteArray a = v.toByteArray();
+      return QStringLiteral("@ByteArray(") + QString::fromLatin1(a) + QLatin1Char(')');
+    }
+    case QMetaType::QKeySequence:
+    case QMetaType::QString:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::Float:
+    case QMetaType::Double: {
+      QString s = v.toString();
+      if (s.contains(QChar::Null)) return QStringLiteral("@String(") + s + QLatin1Char(')');
+      if (s.startsWith(QLatin1Char('@'))) s.prepend(QLatin1Char('@'));
+      return s;
+    }
+    case QMetaType::QRect: {
+      const QRect r = v.toRect();
+      return QString::asprintf("@Rect(%d %d %d %d)", r.x(), r.y(), r.width(), r.height());
+    }
+    case QMetaType::QSize: {
+      const QSize s = v.toSize();
+      return QString::asprintf("@Size(%d %d)", s.width(), s.height());
+    }
+    case QMetaType::QPoint: {
+      const QPoint p = v.toPoint();
+      return QString::asprintf("@Point(%d %d)", p.x(), p.y());
+    }
+    default: {
+      const bool dateTime = v.metaType().id() == QMetaType::QDateTime;
+      QByteArray a;
+      {
+        QDataStream s(&a, QIODevice::WriteOnly);
+        s.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+        s << v;
+      }
+      return QLatin1String(dateTime ? "@DateTime(" : "@Variant(") + QString::fromLatin1(a) +
+             QLatin1Char(')');
+    }
+  }
+}
+
+// A text as it stands after "=": control characters and quotes escaped, UTF-8 for the rest
+// (byte values above 0x7E escaped instead in the tagged binary forms); quoted when it holds
+// ";", "," or "=" or begins or ends with a blank.
+void appendText(const QString& s, QByteArray& out) {
+  const bool binary = s.startsWith(QLatin1String("@ByteArray(")) ||
+                      s.startsWith(QLatin1String("@Variant(")) ||
+                      s.startsWith(QLatin1String("@DateTime("));
+  const qsizetype start = out.size();
+  bool quote = false;
+  // After a numeric escape a hex digit would join it: it is escaped too.
+  bool guardDigit = false;
+  for (qsizetype k = 0; k < s.size(); ++k) {
+    const QChar qc = s.at(k);
+    const uint c = qc.unicode();
+    if (c == ';' || c == ',' || c == '=') quote = true;
+    if (guardDigit && isHex(c)) {
+      out += "\\x" + QByteArray::number(c, 16);
+      continue;
+    }
+    guardDigit = false;
+    switch (c) {
+      case 0:
+        out += "\\0";
+        guardDigit = true;
+        break;
+      case '\a':
+        out += "\\a";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\v':
+        out += "\\v";
+        break;
+      case '"':
+      case '\\':
+        out += '\\';
+        out += char(c);
+        break;
+      default:
+        if (c <= 0x1F || (c >= 0x7F && binary)) {
+          out += "\\x" + QByteArray::number(c, 16);
+          guardDigit = true;
+        } else if (binary) {
+          out += char(c);
+        } else if (qc.isHighSurrogate() && k + 1 < s.size() && s.at(k + 1).isLowSurrogate()) {
+          out += s.mid(k, 2).toUtf8();  // one character beyond the BMP
+          ++k;
+        } else {
+          out += QString(qc).toUtf8();
+        }
+    }
+  }
+  if (quote || (out.size() > start && (out.at(start) == ' ' || out.back() == ' '))) {
+    out.insert(start, '"');
+    out += '"';
+  }
+}
+
+void appendValue(const QVariant& value, QByteArray& out) {
+  const int type = value.metaType().id();
+  // A list of one item is written as that item (QVariant of a text is no list).
+  if (type == QMetaType::QStringList ||
+      (type == QMetaType::QVariantList && value.toList().size() != 1)) {
+    const QVariantList items = value.toList();
+    if (items.isEmpty()) {
+      // The empty list reads back as no value, whose list is empty.
+      out += "@Invalid()";
+      return;
+    }
+    for (qsizetype i = 0; i < items.size(); ++i) {
+      if (i > 0) out += ", ";
+      appendText(valueText(items.at(i)), out);
+    }
+    return;
+  }
+  appendText(valueText(value), out);
+}
+
+// "@Rect(1 2 3 4)" → {"1","2","3","4"}: the items between the parenthesis at `open` and the
+// last character, one blank apart.
+QStringList tagItems(const QString& s, qsizetype open) {
+  QStringList items;
+  QString item;
+  for (qsizetype i = open + 1; i < s.size(); ++i) {
+    const QChar c = s.at(i);
+    if (i == s.size() - 1) {
+      items << item;
+    } else if (c == QLatin1Char(' ')) {
+      items << item;
+      item.clear();
+    } else {
+      item += c;
+    }
+  }
+  return items;
+}
+
+QVariant valueOf(const QString& s) {
+  if (!s.startsWith(QLatin1Char('@'))) return s;
+  if (s.endsWith(QLatin1Char(')'))) {
+    if (s.startsWith(QLatin1String("@ByteArray(")))
+      return QStringView(s).sliced(11).chopped(1).toLatin1();
+    if (s.startsWith(QLatin1String("@String(")))
+      return QStringView(s).sliced(8).chopped(1).toString();
+    const bool dateTime = s.startsWith(QLatin1String("@DateTime("));
+    if (dateTime || s.startsWith(QLatin1String("@Variant("))) {
+      QByteArray a = QStringView(s).sliced(dateTime ? 10 : 9).toLatin1();
+      QDataStream stream(&a, QIODevice::ReadOnly);
+      stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+      QVariant v;
+      stream >> v;
+      return v;
+    }
+    if (s.startsWith(QLatin1String("@Rect("))) {
+      const QStringList a = tagItems(s, 5);
+      if (a.size() == 4) return QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
+    } else if (s.startsWith(QLatin1String("@Size("))) {
+      const QStringList a = tagItems(s, 5);
+      if (a.size() == 2) return QSize(a[0].toInt(), a[1].toInt());
+    } else if (s.startsWith(QLatin1String("@Point("))) {
+      const QStringList a = tagItems(s, 6);
+      if (a.size() == 2) return QPoint(a[0].toInt(), a[1].toInt());
+    } else if (s == QLatin1String("@Invalid()")) {
+      return QVariant();
+    }
+  }
+  if (s.startsWith(QLatin1String("@@"))) return s.mid(1);
+  return s;
+}
+
+// A list's items: plain texts (a doubled "@" undone) unless one is tagged, then every item
+// as its own value.
+QVariant listOf(const QStringList& items) {
+  QStringList plain = items;
+  for (QString& item : plain) {
+    if (!item.startsWith(QLatin1Char('@'))) continue;
+    if (item.size() < 2 || item.at(1) != QLatin1Char('@')) {
+      QVariantList values;
+      values.reserve(items.size());
+      for (const QString& i : items) values << valueOf(i);
+      return values;
+    }
+    item.remove(0, 1);
+  }
+  return plain;
+}
+
+void chopBlanks(QString& s, qsizetype keep) {
+  while (s.size() > keep && (s.back() == QLatin1Char(' ') || s.back() == QLatin1Char('\t')))
+    s.chop(1);
+}
+
+// The text after "=": escapes undone, quotes taken off, blanks around unquoted items
+// dropped; true with `list` filled when unquoted commas make it a list.
+bool readText(QByteArrayView in, QString& text, QStringList& list) {
+  const qsizetype n = in.size();
+  qsizetype i = 0;
+  bool isList = false;
+  bool inQuotes = false;
+  bool quoted = false;  // the current item had quotes
+  const auto skipBlanks = [&] {
+    while (i < n && (in[i] == ' ' || in[i] == '\t')) ++i;
+  };
+  skipBlanks();
+  qsizetype keep = 0;  // blanks before this length came from escapes or quotes: kept
+  while (i < n) {
+    const char c = in[i];
+    if (c == '\\') {
+      if (++i >= n) {
+        keep = text.size();
+        break;
+      }
+      const char e = in[i++];
+      static const char simple[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
+                                       {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
+                                       {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+      bool done = false;
+      for (const auto& m : simple)
+        if (e == m[0]) {
+          text += QLatin1Char(m[1]);
+          done = true;
+          break;
+        }
+      if (!done) {
+        if (e == 'x') {
+          if (i < n && hexValue(in[i]) >= 0) {
+            char16_t code = 0;
+            while (i < n && hexValue(in[i]) >= 0) code = char16_t((code << 4) + hexValue(in[i++]));
+            text += QChar(code);
+          }
+        } else if (octValue(e) >= 0) {
+          char16_t code = char16_t(octValue(e));
+          while (i < n && octValue(in[i]) >= 0) code = char16_t((code << 3) + octValue(in[i++]));
+          text += QChar(code);
+        } else if (e == '\n' || e == '\r') {
+          // A line continued: "\r\n" and "\n\r" are one break.
+          if (i < n && (in[i] == '\n' || in[i] == '\r') && in[i] != e) ++i;
+        }
+        // Any other escaped character is dropped.
+      }
+      keep = text.size();
+    } else if (c == '"') {
+      ++i;
+      quoted = true;
+      inQuotes = !inQuotes;
+      if (!inQuotes) {
+        skipBlanks();
+        keep = text.size();
+      }
+    } else if (c == ',' && !inQuotes) {
+      if (!quoted) chopBlanks(text, keep);
+      if (!isList) {
+        isList = true;
+        list.clear();
+      }
+      list << text;
+      text.clear();
+      quoted = false;
+      ++i;
+      skipBlanks();
+      keep = 0;
+    } else {
+      qsizetype j = i + 1;
+      while (j < n && in[j] != '\\' && in[j] != '"' && in[j] != ',') ++j;
+      text += QString::fromUtf8(in.sliced(i, j - i));
+      i = j;
+    }
+  }
+  if (!quoted) chopBlanks(text, keep);
+  if (isList) list << text;
+  return isList;
+}
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The next logical line from `pos`: leading blanks and comment lines skipped, a quoted text
+// and a "\" at the end of a line carrying it on, an unquoted ";" ending it. `equals` is the
+// position of its first unquoted "=", or -1.
+bool nextLine(QByteArrayView data, qsizetype& pos, qsizetype& start, qsizetype& length,
+              qsizetype& equals) {
+  const qsizetype n = data.size();
+  bool inQuotes = false;
+  equals = -1;
+  start = pos;
+  while (start < n && isBlank(data[start])) ++start;
+  qsizetype i = start;
+  while (i < n) {
+    const char c = data[i];
+    if (c != '\n' && c != '\r' && c != '"' && c != ';' && c != '=' && c != '\\') {
+      ++i;
+      continue;
+    }
+    ++i;
+    if (c == '=') {
+      if (!inQuotes && equals < 0) equals = i - 1;
+    } else if (c == '\n' || c == '\r') {
+      if (i == start + 1) {
+        ++start;
+      } else if (!inQuotes) {
+        --i;
+        break;
+      }
+    } else if (c == '\\') {
+      if (i < n) {
+        const char e = data[i++];
+        if (i < n && ((e == '\n' && data[i] == '\r') || (e == '\r' && data[i] == '\n'))) ++i;
+      }
+    } else if (c == '"') {
+      inQuotes = !inQuotes;
+    } else if (i == start + 1) {  // ";" opening a line: a comment to its end
+      while (i < n && data[i] != '\n' && data[i] != '\r') ++i;
+      while (i < n && isBlank(data[i])) ++i;
+      start = i;
+    } else if (!inQuotes) {  // ";" after something: the line ends there
+      --i;
+      break;
+    }
+  }
+  pos = i;
+  length = i - start;
+  return length > 0;
+}
+
+}  // namespace
+
+QByteArray write(const QSettings::SettingsMap& map) {
+  // Section → its keys, both in name order (the map is already ordered by whole key).
+  QMap<QString, QVector<QPair<QString, QVariant>>> sections;
+  for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+    const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
+    if (slash < 0)
+      sections[QString()].append({it.key(), it.value()});
+    else
+      sections[it.key().left(slash)].append({it.key().mid(slash + 1), it.value()});
+  }
+  QByteArray out;
+  bool first = true;
+  for (auto s = sections.constBegin(); s != sections.constEnd(); ++s) {
+    if (!first) out += '\n';
+    first = false;
+    QByteArray name;
+    appendName(s.key(), name);
+    if (name.isEmpty())
+      out += "[General]";
+    else if (name.compare("general", Qt::CaseInsensitive) == 0)
+      out += "[%General]";
+    else
+      out += '[' + name + ']';
+    out += '\n';
+    for (const auto& [key, value] : *s) {
+      appendName(key, out);
+      out += '=';
+      appendValue(value, out);
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+QSettings::SettingsMap read(const QByteArray& text, int* skipped) {
+  QSettings::SettingsMap map;
+  int bad = 0;
+  QByteArrayView data(text);
+  if (data.startsWith("\xEF\xBB\xBF")) data = data.sliced(3);
+  QString section;  // with its trailing "/", empty for [General]
+  qsizetype pos = 0, start = 0, length = 0, equals = -1;
+  QStringList list;
+  while (nextLine(data, pos, start, length, equals)) {
+    const QByteArrayView line = data.sliced(start, length);
+    if (line.startsWith('[')) {
+      qsizetype close = line.indexOf(']');
+      if (close < 0) {
+        ++bad;
+        close = line.size();
+      }
+      const QByteArrayView name = line.sliced(1, close - 1).trimmed();
+      if (name.compare("general", Qt::CaseInsensitive) == 0) {
+        section.clear();
+      } else {
+        section = name.compare("%general", Qt::CaseInsensitive) == 0
+                      ? QString::fromLatin1(name.sliced(1))
+                      : readName(name);
+        section += QLatin1Char('/');
+      }
+      continue;
+    }
+    if (equals < 0) {
+      ++bad;
+      continue;
+    }
+    const QString key = readName(line.first(equals - start).trimmed());
+    if (key.isEmpty()) {
+      ++bad;
+      continue;
+    }
+    QString value;
+    list.clear();
+    const QByteArrayView after = line.sliced(equals - start + 1);
+    map.insert(section + key, readText(after, value, list) ? listOf(list) : valueOf(value));
+  }
+  if (skipped) *skipped = bad;
+  return map;
+}
+
+}  // namespace SettingsIni

@@ -1,0 +1,23 @@
+#pragma once
+// The text of the settings files, as Qt's own INI format writes and reads it: a section per
+// first part of a key ([General] for keys without one, [%General] for a group of that
+// name), "\" for the further slashes, %XX and %UXXXX for other characters of names,
+// @ByteArray(…), @Variant(…), @Rect(…) and the like for values that are not plain texts,
+// quoted and escaped texts, lists joined by ", ". Files written by earlier versions read the
+// same here, and the ones written here read the same in those versions.
+// Free of files and of QSettings' state: the settings format registered in SettingsFile
+// calls these with the whole file.
+#include <QByteArray>
+#include <QSettings>
+
+namespace SettingsIni {
+
+// The whole file for these keys: sections and the keys in each in name order.
+QByteArray write(const QSettings::SettingsMap& map);
+
+// Every key the text holds; a later key of the same name wins. `skipped`, when given, gets
+// the number of lines that are neither a section, a comment nor a key with its value
+// (they are left out, as Qt leaves them).
+QSettings::SettingsMap read(const QByteArray& text, int* skipped = nullptr);
+
+}  // namespace SettingsIni

@@ -1,0 +1,389 @@
+// The settings files of both programs: the text is Qt's own INI (the same bytes as Qt's
+// IniFormat writes, the same values as it reads, a home with earlier settings kept whole),
+// and a write is whole or not at all: under a file-size limit, on a full disk and in a
+// read-only folder the old file stays byte for byte, a save asked for says why, and a write
+// nobody asked for is told once. No product file opens a settings object another way.
+#include <QColor>
+#include <QDateTime>
+#include <QDirIterator>
+#include <QPoint>
+#include <QRect>
+#include <QRegularExpression>
+#include <QSize>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <optional>
+
+#include "base/SettingsFile.h"
+#include "base/SettingsIni.h"
+#include "tests/common/FileSizeLimit.h"
+#include "tests/common/TestPaths.h"
+#include "tests/common/WriteFailures.h"
+
+namespace {
+
+using Pairs = QList<QPair<QString, QVariant>>;
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(sem arquivo)");
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Every key and value as a reader takes them from the file's bytes: read from a copy of its
+// own, since QSettings answers from what it holds of a file it has open.
+QSettings::SettingsMap readCopy(const QString& path, QSettings::Format format) {
+  static int n = 0;
+  const QString copy = QFileInfo(path).absolutePath() + QStringLiteral("/.copia%1.ini").arg(++n);
+  QSettings::SettingsMap m;
+  if (!QFile::copy(path, copy)) return m;
+  {
+    const QSettings s(copy, format);
+    for (const QString& k : s.allKeys()) m.insert(k, s.value(k));
+  }
+  QFile::remove(copy);
+  return m;
+}
+
+// As Qt's own INI reader takes them.
+QSettings::SettingsMap readByQt(const QString& path) {
+  return readCopy(path, QSettings::IniFormat);
+}
+
+QSettings::SettingsMap readHere(const QString& path) {
+  return readCopy(path, SettingsFile::format());
+}
+
+// What an earlier version left in a home: keys of both programs as Qt wrote them, and the
+// forms a hand edit brings (comments, a continued line, CR LF, blanks, quotes).
+const char kEarlier[] =
+    "; editado à mão\r\n"
+    "[General]\r\n"
+    "versao=3\r\n"
+    "\r\n"
+    "[%General]\r\n"
+    "x=1\r\n"
+    "\n"
+    "[Aparencia]\n"
+    "tema=classic\n"
+    "corSelecao=#ffaa00\n"
+    "mira=  25  \n"
+    "\n"
+    "[Layout]\n"
+    "commandDockHeight=180\n"
+    "janela=@ByteArray(\\x1\\xd9\\xd0\\xcb\\0\\x3\\0\\0\\0\\0\\0\\0)\n"
+    "tamanho=@Size(1366 768)\n"
+    "canto=@Point(10 20)\n"
+    "area=@Rect(0 0 800 600)\n"
+    "cor=@Variant(\\0\\0\\0\\x43\\x1\\xff\\xff\\xff\\xff\\0\\0\\0\\0\\0\\0)\n"
+    "\n"
+    "[Paths]\n"
+    "lastDrawingFolder=/home/eng/Área de Trabalho/Fazenda São João\n"
+    "\n"
+    "[Recentes]\n"
+    "arquivos=/home/eng/a.mrvd, \"/home/eng/b, c.mrvd\", /home/eng/d.mrvd\n"
+    "vazio=@Invalid()\n"
+    "\n"
+    "[LUMBRASI]\n"
+    "modeloOrcamento=\"@ByteArray({\\\"funcoes\\\":[{\\\"nome\\\":\\\"Motorista\\\",\\\"qtd\\\":1},"
+    "{\\\"nome\\\":\\\"Ajudante\\\",\\\"qtd\\\":2}]})\"\n"
+    "suporte=\"Fulano; (61) 9999-0000\"\n"
+    "\n"
+    "[Pontuacao]\n"
+    "ultimoCodigo=M\\\n"
+    "-\n"
+    "sitio\\uf=GO\n"
+    "texto=linha1\\nlinha2\\ttab \\\"aspas\\\"\n"
+    "arroba=@@nome\n"
+    "%U00E7%U00E3o=sim\n";
+
+}  // namespace
+
+class TstSettingsFile : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void sameBytesAsQt_data();
+  void sameBytesAsQt();
+  void earlierHomeReadsAsBefore();
+  void failedSaveKeepsTheOldFile_data();
+  void failedSaveKeepsTheOldFile();
+  void unaskedFailureToldOnce();
+  void ownStoreIsTheDefaultOne();
+  void everyStoreGoesThroughHere();
+
+ private:
+  QTemporaryDir tmp_;
+};
+
+void TstSettingsFile::initTestCase() {
+  QVERIFY(tmp_.isValid());
+  // The ordinary account of the read-only case reaches the files.
+  QFile::setPermissions(tmp_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                         QFile::ExeOther);
+}
+
+void TstSettingsFile::sameBytesAsQt_data() {
+  QTest::addColumn<Pairs>("pairs");  // keys in name order, as both write them
+  QTest::newRow("textos") << Pairs{
+      {QStringLiteral("A/aspas"), QStringLiteral("diz \"sim\" e \\ barra")},
+      {QStringLiteral("A/brancos"), QStringLiteral("  nas pontas  ")},
+      {QStringLiteral("A/controle"), QStringLiteral("a\tb\nc\rd\x01"
+                                                    "1\x7f")},
+      {QStringLiteral("A/especiais"), QStringLiteral("a;b,c=d")},
+      {QStringLiteral("A/nul"), QString::fromLatin1("a\0b", 3)},
+      {QStringLiteral("A/unicode"), QStringLiteral("Área São João — ✓ \U0001F332")},
+      {QStringLiteral("A/vazio"), QString()},
+      {QStringLiteral("A/arroba"), QStringLiteral("@meu")}};
+  QTest::newRow("números e marcas") << Pairs{{QStringLiteral("B/bool"), true},
+                                             {QStringLiteral("B/double"), 0.1},
+                                             {QStringLiteral("B/float"), 1.5f},
+                                             {QStringLiteral("B/int"), -42},
+                                             {QStringLiteral("B/longo"), qint64(1) << 40}};
+  QTest::newRow("listas") << Pairs{
+      {QStringLiteral("L/texto1"), QStringList{QStringLiteral("só")}},
+      {QStringLiteral("L/textos"), QStringList{QStringLiteral("x, y"), QStringLiteral(" a"),
+                                               QStringLiteral("@z"), QStringLiteral("q\"u")}},
+      {QStringLiteral("L/vazia"), QStringList{}},
+      {QStringLiteral("L/variantes"), QVariantList{1, QStringLiteral("a"), QRect(1, 2, 3, 4)}},
+      {QStringLiteral("L/variante1"), QVariantList{QStringLiteral("só")}}};
+  QTest::newRow("binários e formas")
+      << Pairs{{QStringLiteral("C/bytes"), QByteArray("\x01\xff ab\x00"
+                                                      "9",
+                                                      7)},
+               {QStringLiteral("C/cor"), QColor(255, 170, 0)},
+               {QStringLiteral("C/data"), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC)},
+               {QStringLiteral("C/ponto"), QPoint(-3, 4)},
+               {QStringLiteral("C/retangulo"), QRect(0, 0, 1366, 768)},
+               {QStringLiteral("C/tamanho"), QSize(1366, 768)},
+               {QStringLiteral("C/nada"), QVariant()}};
+  QTest::newRow("nomes") << Pairs{{QStringLiteral("General/x"), 1},
+                                  {QStringLiteral("Grupo com espaço/chave ç"), 2},
+                                  {QStringLiteral("Z/sub/mais/fundo"), 3},
+                                  {QStringLiteral("raiz"), 4},
+                                  {QStringLiteral("ção/%u"), 5}};
+}
+
+void TstSettingsFile::sameBytesAsQt() {
+  QFETCH(Pairs, pairs);
+  static int n = 0;
+  const QString qtPath = tmp_.filePath(QStringLiteral("qt%1.ini").arg(++n));
+  QSettings::SettingsMap map;
+  {
+    QSettings qt(qtPath, QSettings::IniFormat);
+    for (const auto& [k, v] : pairs) {
+      qt.setValue(k, v);
+      map.insert(k, v);
+    }
+    qt.sync();
+    QCOMPARE(qt.status(), QSettings::NoError);
+  }
+  const QByteArray byQt = readFile(qtPath);
+  QCOMPARE(SettingsIni::write(map), byQt);
+  // And what Qt reads of its file is what is read here.
+  QCOMPARE(SettingsIni::read(byQt), readByQt(qtPath));
+}
+
+void TstSettingsFile::earlierHomeReadsAsBefore() {
+  const QString earlier = tmp_.filePath(QStringLiteral("anterior.ini"));
+  QVERIFY(writeFile(earlier, kEarlier));
+  const QSettings::SettingsMap byQt = readByQt(earlier);
+  QVERIFY(byQt.size() > 20);
+  QCOMPARE(readHere(earlier), byQt);
+
+  // The shared file of a home with those settings: one key more, every other kept.
+  const QString home = tmp_.filePath(QStringLiteral("casa"));
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
+  QVERIFY(QDir().mkpath(home + QStringLiteral("/Marvendo")));
+  const QString shared = home + QStringLiteral("/Marvendo/Marvendo.ini");
+  QVERIFY(writeFile(shared, kEarlier));
+  {
+    SettingsFile::Settings s;
+    QCOMPARE(s.fileName(), shared);
+    QCOMPARE(s.value(QStringLiteral("Paths/lastDrawingFolder")).toString(),
+             QStringLiteral("/home/eng/Área de Trabalho/Fazenda São João"));
+    QCOMPARE(s.value(QStringLiteral("Recentes/arquivos")).toStringList(),
+             (QStringList{QStringLiteral("/home/eng/a.mrvd"), QStringLiteral("/home/eng/b, c.mrvd"),
+                          QStringLiteral("/home/eng/d.mrvd")}));
+    QCOMPARE(
+        s.value(QStringLiteral("LUMBRASI/modeloOrcamento")).toByteArray(),
+        QByteArray(R"({"funcoes":[{"nome":"Motorista","qtd":1},{"nome":"Ajudante","qtd":2}]})"));
+    s.setValue(QStringLiteral("Fuso/ultimo"), 22);
+    QString cause;
+    QVERIFY2(SettingsFile::save(s, &cause), qPrintable(cause));
+  }
+  QSettings::SettingsMap expected = byQt;
+  expected.insert(QStringLiteral("Fuso/ultimo"), QStringLiteral("22"));
+  QCOMPARE(readByQt(shared), expected);
+}
+
+enum class Cause { SizeLimit, FullDisk, ReadOnlyFolder };
+Q_DECLARE_METATYPE(Cause)
+
+void TstSettingsFile::failedSaveKeepsTheOldFile_data() {
+  QTest::addColumn<Cause>("cause");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("limite de tamanho")
+      << Cause::SizeLimit << QStringLiteral("arquivo maior que o limite permitido");
+  QTest::newRow("disco cheio") << Cause::FullDisk << QStringLiteral("disco cheio");
+  QTest::newRow("pasta somente leitura")
+      << Cause::ReadOnlyFolder << QStringLiteral("sem permissão na pasta");
+}
+
+void TstSettingsFile::failedSaveKeepsTheOldFile() {
+  QFETCH(Cause, cause);
+  QFETCH(QString, text);
+  static int n = 0;
+  const QString home = tmp_.filePath(QStringLiteral("falha%1").arg(++n));
+  WriteFailures::SmallDisk disk(home, "size=64k");
+  if (cause == Cause::FullDisk && !disk.mounted) QSKIP(qPrintable(disk.why));
+  const QString folder = home + QStringLiteral("/Marvendo");
+  QVERIFY(QDir().mkpath(folder));
+  const QString path = folder + QStringLiteral("/Marvendo.ini");
+  const QByteArray old = "[Paths]\nlastDrawingFolder=/home/eng/Desktop\n";
+  QVERIFY(writeFile(path, old));
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
+  // A budget model of some kilobytes, as the forest program keeps.
+  QByteArray model = "{\"funcoes\":[";
+  for (int i = 0; i < 60; ++i) model += "{\"nome\":\"Ajudante de campo\",\"qtd\":1},";
+  model += "{}]}";
+  SettingsFile::Settings s;
+  QCOMPARE(s.fileName(), path);
+  if (cause == Cause::FullDisk) QVERIFY(disk.fill());
+  if (cause == Cause::ReadOnlyFolder)
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                              QFile::ExeOther | QFile::ReadGroup |
+                                              QFile::ExeGroup));
+  QString why;
+  bool saved = true;
+  {
+    std::optional<FileSizeLimit> limit;
+    if (cause == Cause::SizeLimit) limit.emplace(1024);
+    std::optional<WriteFailures::OrdinaryFileAccess> ordinary;
+    if (cause == Cause::ReadOnlyFolder) ordinary.emplace();
+    if (cause == Cause::ReadOnlyFolder && !QFile(path).open(QIODevice::ReadOnly))
+      QSKIP("a conta comum não alcança a pasta de teste (casa 0700)");
+    s.setValue(QStringLiteral("LUMBRASI/modeloOrcamento"), model);
+    saved = SettingsFile::save(s, &why);
+  }
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QVERIFY(!saved);
+  QCOMPARE(why, text);
+  QCOMPARE(
+      SettingsFile::failureText(path, why),
+      QStringLiteral("Não foi possível gravar as configurações:\n%1\nMotivo: %2.").arg(path, text));
+  QCOMPARE(readFile(path), old);
+  QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+           QStringList{QStringLiteral("Marvendo.ini")});
+  // The change was kept: once the cause is gone, the next save writes it with the rest.
+  if (cause == Cause::FullDisk) QVERIFY(QFile::remove(home + QStringLiteral("/.enchimento")));
+  QVERIFY2(SettingsFile::save(s, &why), qPrintable(why));
+  const QSettings::SettingsMap now = readByQt(path);
+  QCOMPARE(now.value(QStringLiteral("LUMBRASI/modeloOrcamento")).toByteArray(), model);
+  QCOMPARE(now.value(QStringLiteral("Paths/lastDrawingFolder")).toString(),
+           QStringLiteral("/home/eng/Desktop"));
+}
+
+void TstSettingsFile::unaskedFailureToldOnce() {
+  const QString home = tmp_.filePath(QStringLiteral("fundo"));
+  QVERIFY(QDir().mkpath(home + QStringLiteral("/Marvendo")));
+  const QString path = home + QStringLiteral("/Marvendo/Marvendo.ini");
+  QByteArray old = "[Layout]\ncommandDockHeight=180\n[Paths]\nlastDrawingFolder=/x\n";
+  QVERIFY(writeFile(path, old));
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
+  QStringList told;
+  QObject window;
+  SettingsFile::setTeller(&window, [&told](const QString& t) { told << t; });
+  const QString line =
+      QStringLiteral(
+          "Configurações não gravadas em %1 — motivo: arquivo maior que o limite permitido. As "
+          "mudanças valem até fechar o programa; o arquivo anterior ficou como estava.")
+          .arg(path);
+  const QByteArray big(1500, 'r');
+  {
+    SettingsFile::Settings s;
+    const FileSizeLimit limit(1024);
+    // Three of Qt's own writes from the event loop, and one of an object that goes.
+    for (int i = 0; i < 3; ++i) {
+      s.setValue(QStringLiteral("Recentes/arquivos%1").arg(i), big);
+      QCoreApplication::processEvents();
+    }
+    {
+      SettingsFile::Settings other;
+      other.setValue(QStringLiteral("Layout/commandDockHeight"), 200);
+    }
+    QCOMPARE(told, QStringList{line});
+    QCOMPARE(readFile(path), old);
+  }
+  // Written once the limit is gone (the object's end); a later failure is told again.
+  QCOMPARE(told.size(), 1);
+  QCOMPARE(readByQt(path).value(QStringLiteral("Layout/commandDockHeight")).toString(),
+           QStringLiteral("200"));
+  old = readFile(path);
+  {
+    SettingsFile::Settings s;
+    const FileSizeLimit limit(1024);
+    s.setValue(QStringLiteral("Recentes/outro"), big);
+    QCoreApplication::processEvents();
+  }
+  SettingsFile::setTeller(nullptr, {});
+  QCOMPARE(told, (QStringList{line, line}));
+}
+
+void TstSettingsFile::ownStoreIsTheDefaultOne() {
+  // The folder the earlier functions moved the files to, back where a program has it.
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                     QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+  QCoreApplication::setOrganizationName(QString());
+  QCoreApplication::setApplicationName(QStringLiteral("Marvendo"));
+  const QSettings byDefault;
+  const SettingsFile::Settings own(SettingsFile::Settings::Own);
+  QCOMPARE(own.fileName(), byDefault.fileName());
+  QVERIFY(own.fileName().endsWith(QLatin1String("/Marvendo.conf")));
+  QCoreApplication::setOrganizationName(QStringLiteral("Cordavin Tecnologias"));
+  QCoreApplication::setApplicationName(QStringLiteral("LUMBRASI"));
+  QCOMPARE(SettingsFile::Settings(SettingsFile::Settings::Own).fileName(), QSettings().fileName());
+}
+
+// A settings object made any other way would write with Qt's own INI writer, which reports a
+// cut file as saved.
+void TstSettingsFile::everyStoreGoesThroughHere() {
+  const QRegularExpression made(
+      QStringLiteral(R"((new\s+QSettings\b|\bQSettings\s*\(|\bQSettings\s+\w+\s*[({;=]|)"
+                     R"(Q_GLOBAL_STATIC\w*\s*\(\s*QSettings\b|QSettings::(Ini|Native)Format))"));
+  QStringList found;
+  int files = 0;
+  for (const char* folder :
+       {"app", "base", "canvas", "documents", "forest", "gis", "help", "imagery", "mainwindow",
+        "pdf", "perimeter", "points", "raster", "sigef", "symbology", "terrain"}) {
+    QDirIterator it(TestPaths::sourceDir() + QLatin1Char('/') + QLatin1String(folder),
+                    {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString file = it.next();
+      if (file.endsWith(QLatin1String("/base/SettingsFile.cpp"))) continue;
+      ++files;
+      const QStringList lines = QString::fromUtf8(readFile(file)).split(QLatin1Char('\n'));
+      for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString code = lines[i].section(QStringLiteral("//"), 0, 0);
+        if (made.match(code).hasMatch())
+          found << QStringLiteral("%1:%2: %3")
+                       .arg(file.mid(TestPaths::sourceDir().size() + 1))
+                       .arg(i + 1)
+                       .arg(lines[i].trimmed());
+      }
+    }
+  }
+  QVERIFY(files > 500);
+  QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+QTEST_GUILESS_MAIN(TstSettingsFile)
+#include "tst_settings_file.moc"
