@@ -47,9 +47,12 @@ class DialogFilter : public QObject {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
     if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-    // A button that holds the focus is the one Enter means, as with a click.
+    // A button that holds the focus is the one Enter means, as with a click. Only when it
+    // holds it now: a dialog that is not the active window keeps the button focused last,
+    // while the key comes from the field it was sent to.
     auto* focused = qobject_cast<QPushButton*>(dialog_->focusWidget());
-    if (!focused || focused->isDefault() || !focused->isEnabled() || !focused->isVisible())
+    if (!focused || !focused->hasFocus() || focused->isDefault() || !focused->isEnabled() ||
+        !focused->isVisible())
       return false;
     focused->click();
     return true;

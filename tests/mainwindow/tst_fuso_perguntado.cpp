@@ -415,6 +415,8 @@ void TstFusoPerguntado::comandoSemFuso() {
       p.name = QStringLiteral("M%1").arg(i + 1);
       p.x = kQuadrado[std::size_t(i)].x();
       p.y = kQuadrado[std::size_t(i)].y();
+      // Measured heights: a vertex without one is asked about before the letters.
+      p.elevation = 740.5 + i;
       p.layer = QStringLiteral("Pontos_Importados");
       pontos.push_back(p);
     }

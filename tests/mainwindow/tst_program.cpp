@@ -406,7 +406,7 @@ void TstProgram::settingsUnderFileSizeLimitUnderVirtualDisplay() {
                "/levantamento_final.mrvd";
   earlier +=
       "\n\n[LUMBRASI]\nmodeloOrcamento=\"@ByteArray({\\\"lucro\\\":20,\\\"condicoes\\\":\\\"" +
-      QByteArray(2500, 'x') + "\\\"})\"\n";
+      QByteArray(4500, 'x') + "\\\"})\"\n";
   {
     QFile f(settings);
     QVERIFY(f.open(QIODevice::WriteOnly));
