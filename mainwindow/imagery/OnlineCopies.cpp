@@ -10,7 +10,6 @@
 #include <QStandardPaths>
 #include <thread>
 
-#include "base/ReplaceFile.h"
 #include "base/SemExcecao.h"
 #include "canvas/CadCanvas.h"
 #include "imagery/BackgroundJobs.h"
@@ -54,29 +53,19 @@ void MainWindow::guardarCopiaOnline(const OnlineSource& source, const QString& d
         [&] {
           RasterReader reader(descriptor, epsg);
           if (reader.ok && !BackgroundJobs::cancelled()) {
-            const QString temporary = finalPath + QStringLiteral(".parte");
             QString err;
-            // One warp of the source into the copy's grid; the first failed read ends it.
-            const bool written = reader.writeGeoTiff(
-                temporary, area, pixel, epsg, [](double) { return !BackgroundJobs::cancelled(); },
+            // One warp of the source into the copy's grid; the first failed read ends it. The
+            // writer stages the file (and its overviews) in a private folder and publishes them
+            // by rename, so no half copy, and no name another account could swap, is ever left.
+            ok = reader.writeGeoTiff(
+                finalPath, area, pixel, epsg, [](double) { return !BackgroundJobs::cancelled(); },
                 &err);
-            if (written) {
-              ok = ReplaceFile::replace(temporary, finalPath);
-              if (ok && QFile::exists(temporary + QStringLiteral(".ovr")))
-                ReplaceFile::replace(temporary + QStringLiteral(".ovr"),
-                                     finalPath + QStringLiteral(".ovr"));
-            } else {
-              QFile::remove(temporary);
-              QFile::remove(temporary + QStringLiteral(".ovr"));
-            }
           }
         },
         &falha);
     // Nothing after the copy may throw out of the thread either.
     SemExcecao::executar([&] {
       if (!ok) {
-        QFile::remove(finalPath + QStringLiteral(".parte"));
-        QFile::remove(finalPath + QStringLiteral(".parte.ovr"));
         // Only a folder this copy made and left empty goes; an older complete copy stays.
         QDir().rmdir(folder);
       }

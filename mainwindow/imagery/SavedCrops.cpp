@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "base/MrvdFile.h"
-#include "base/ReplaceFile.h"
 #include "canvas/CadCanvas.h"
 #include "imagery/NomeArquivo.h"
 #include "mainwindow/MainWindow.h"
@@ -101,29 +100,18 @@ QStringList MainWindow::salvarRecortesImagem(CadCanvas* c, const QString& drawin
     if (QFileInfo::exists(s.outputPath) &&
         settings->value(key).toString() == storedForm(s.signature))
       continue;
-    const QString temporary = s.outputPath + QStringLiteral(".tmp.tif");
-    QFile::remove(temporary);
     const QRectF r = s.cropRect;
     const std::vector<QPointF> ring{r.bottomLeft(), r.bottomRight(), r.topRight(), r.topLeft(),
                                     r.bottomLeft()};
     QString error;
     const QString title = guard->rasterTitle(s.rasterIndex);
-    if (!perimeterImageTo(temporary, s.rasterIndex, ring, s.resolution, 0, false, &error, false)) {
-      QFile::remove(temporary);
+    // Written in place: the writer stages the image and its overviews in a private folder and
+    // publishes them by rename, keeping the old crop whole if this one fails.
+    if (!perimeterImageTo(s.outputPath, s.rasterIndex, ring, s.resolution, 0, false, &error,
+                          false)) {
       appendCommand(QStringLiteral("Imagem recortada não salva (%1): %2").arg(title, error));
       continue;
     }
-    if (!ReplaceFile::replace(temporary, s.outputPath)) {
-      QFile::remove(temporary + QStringLiteral(".ovr"));
-      appendCommand(
-          QStringLiteral(
-              "Imagem recortada: não foi possível gravar %1 (arquivo aberto em outro programa?)")
-              .arg(QDir::toNativeSeparators(s.outputPath)));
-      continue;
-    }
-    if (QFileInfo::exists(temporary + QStringLiteral(".ovr")))
-      ReplaceFile::replace(temporary + QStringLiteral(".ovr"),
-                           s.outputPath + QStringLiteral(".ovr"));
     settings->setValue(key, storedForm(s.signature));
     settings->sync();
     written.append(s.outputPath);
