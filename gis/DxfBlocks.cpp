@@ -116,6 +116,25 @@ std::size_t Reader::skipLayoutBlock(std::size_t k) {
   return k;
 }
 
+void Reader::readArray(std::size_t j, InsertRef& ref) const {
+  switch (px_.code(j)) {
+    case 70:
+      ref.columns = px_.integer(j);
+      break;
+    case 71:
+      ref.rows = px_.integer(j);
+      break;
+    case 44:
+      ref.columnSpacing = px_.real(j);
+      break;
+    case 45:
+      ref.rowSpacing = px_.real(j);
+      break;
+    default:
+      break;
+  }
+}
+
 std::size_t Reader::readInsertRef(std::size_t i, bool block, InsertRef& ref, bool* refused) {
   const std::size_t n = size();
   std::size_t e = next0(i + 1);
@@ -140,18 +159,6 @@ std::size_t Reader::readInsertRef(std::size_t i, bool block, InsertRef& ref, boo
       case 60:
         ref.invisible = px_.integer(j) != 0;
         break;
-      case 70:
-        ref.columns = px_.integer(j);
-        break;
-      case 71:
-        ref.rows = px_.integer(j);
-        break;
-      case 44:
-        ref.columnSpacing = px_.real(j);
-        break;
-      case 45:
-        ref.rowSpacing = px_.real(j);
-        break;
       case 62:
         ref.color = px_.integer(j);
         break;
@@ -174,6 +181,7 @@ std::size_t Reader::readInsertRef(std::size_t i, bool block, InsertRef& ref, boo
         ref.rotation = px_.real(j);
         break;
       default:
+        readArray(j, ref);
         break;
     }
   }

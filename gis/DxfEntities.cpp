@@ -98,25 +98,10 @@ void Reader::reserveResults(std::size_t from) {
       // The name and the array of the insertion.
       InsertRef ref;
       for (std::size_t j = i + 1; j < n && px_.code(j) != 0; ++j) {
-        switch (px_.code(j)) {
-          case 2:
-            ref.name = nameKey(px_.name(j));
-            break;
-          case 70:
-            ref.columns = px_.integer(j);
-            break;
-          case 71:
-            ref.rows = px_.integer(j);
-            break;
-          case 44:
-            ref.columnSpacing = px_.real(j);
-            break;
-          case 45:
-            ref.rowSpacing = px_.real(j);
-            break;
-          default:
-            break;
-        }
+        if (px_.code(j) == 2)
+          ref.name = nameKey(px_.name(j));
+        else
+          readArray(j, ref);
       }
       if (!blocks_.contains(ref.name)) continue;
       const Totals& t = totalsOf(ref.name);

@@ -109,6 +109,8 @@ class Reader {
   // around the insertion: scaled and converted at top level, in block units inside a block).
   // `refused` tells an insertion whose own numbers are not finite or out of range (its
   // attributes so refused are counted and left out by it).
+  // The array groups of a MINSERT (70, 71, 44, 45) at pair `j`; other groups are left.
+  void readArray(std::size_t j, InsertRef& ref) const;
   std::size_t readInsertRef(std::size_t i, bool block, InsertRef& ref, bool* refused);
   std::size_t readInsert(std::size_t i);
   const Totals& totalsOf(const QString& name, int depth = 0);
