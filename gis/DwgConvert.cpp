@@ -185,7 +185,9 @@ QString convertToDxf(const QString& dwgPath, QString* error, QStringList* log,
   workDir = QDir::tempPath() + QStringLiteral("/marvendo_dwg_") + uuid;
   const QString in = workDir + QStringLiteral("/in"), out = workDir + QStringLiteral("/out");
   const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-  if (!QDir().mkpath(in) || !QDir().mkpath(out) || !QFile::setPermissions(workDir, ownerOnly))
+  // The folder is closed to others before anything is made in it.
+  if (!QDir().mkdir(workDir) || !QFile::setPermissions(workDir, ownerOnly) || !QDir().mkpath(in) ||
+      !QDir().mkpath(out))
     return fail(QStringLiteral("Não foi possível criar a pasta temporária de conversão."));
   if (!QFile::copy(dwgPath, in + QLatin1Char('/') + dwg.fileName()))
     return fail(QStringLiteral("Não foi possível copiar o DWG pra pasta temporária de conversão."));
@@ -240,8 +242,11 @@ QString convertToDxf(const QString& dwgPath, QString* error, QStringList* log,
   const QString result = QDir::tempPath() + QLatin1Char('/') + dwg.completeBaseName() +
                          QLatin1Char('_') + uuid + QStringLiteral(".dxf");
   QFile::remove(result);
-  const bool copied = QFile::copy(expected, result);
-  if (copied) QFile::setPermissions(result, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  // Owner-only while still in the private folder, then moved out whole: the drawing is never
+  // readable by others in the shared temporary folder, not even for a moment.
+  const bool copied =
+      QFile::setPermissions(expected, QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+      QFile::rename(expected, result);
   QDir(workDir).removeRecursively();
   workDir.clear();
   if (!copied)
