@@ -28,8 +28,9 @@ class DialogFilter : public QObject {
   }
 
   void settle() {
-    if (!dialog_) return;
-    for (QPushButton* b : ownButtons(dialog_)) {
+    QDialog* dialog = qobject_cast<QDialog*>(dialog_.data());
+    if (!dialog) return;
+    for (QPushButton* b : ownButtons(dialog)) {
       if (b == save) continue;
       b->setAutoDefault(false);
       if (b->isDefault()) b->setDefault(false);
@@ -50,7 +51,8 @@ class DialogFilter : public QObject {
     // A button that holds the focus is the one Enter means, as with a click. Only when it
     // holds it now: a dialog that is not the active window keeps the button focused last,
     // while the key comes from the field it was sent to.
-    auto* focused = qobject_cast<QPushButton*>(dialog_->focusWidget());
+    QDialog* dialog = qobject_cast<QDialog*>(dialog_.data());
+    auto* focused = dialog ? qobject_cast<QPushButton*>(dialog->focusWidget()) : nullptr;
     if (!focused || !focused->hasFocus() || focused->isDefault() || !focused->isEnabled() ||
         !focused->isVisible())
       return false;
@@ -61,7 +63,9 @@ class DialogFilter : public QObject {
   QPointer<QPushButton> save;
 
  private:
-  QPointer<QDialog> dialog_;
+  // Held as a plain object: events reach the filter while the dialog is being destroyed,
+  // when it is no longer a QDialog, and only qobject_cast may tell.
+  QPointer<QObject> dialog_;
 };
 
 DialogFilter* filterOf(QWidget* dialog) {

@@ -238,21 +238,24 @@ void TestBackup::plantedLinksLose_data() {
       "conta");
   for (int mode : {0777, 01777}) {
     const QString folder = mode == 0777 ? QStringLiteral("0777") : QStringLiteral("1777");
+    // The name's bytes live until the end of the statement that adds the row.
     const auto row = [&](const char* what) {
-      return qPrintable(QStringLiteral("%1, %2").arg(what, folder));
+      return QStringLiteral("%1, %2").arg(QLatin1String(what), folder).toUtf8();
     };
-    QTest::newRow(row("Backup.zip a link to a file of the user's")) << "user" << mode << archive;
-    QTest::newRow(row("Backup.zip a link to the other account's file"))
+    QTest::newRow(row("Backup.zip a link to a file of the user's").constData())
+        << "user" << mode << archive;
+    QTest::newRow(row("Backup.zip a link to the other account's file").constData())
         << "theirs" << mode << archive;
-    QTest::newRow(row("the drawing a link to the user's secret")) << "secret" << mode << drawing;
-    QTest::newRow(row("the drawing the user's own link"))
+    QTest::newRow(row("the drawing a link to the user's secret").constData())
+        << "secret" << mode << drawing;
+    QTest::newRow(row("the drawing the user's own link").constData())
         << "own" << mode
         << QStringLiteral(
                "Não foi possível ler o arquivo pra fazer o backup: o nome é um link "
                "simbólico numa pasta em que outras contas podem gravar");
     // The earlier layout's folder, put there as a link to a folder of the user's with an
     // archive of the old layout in it: neither merged nor removed.
-    QTest::newRow(row("the earlier layout's folder a link")) << "legacy" << mode << "";
+    QTest::newRow(row("the earlier layout's folder a link").constData()) << "legacy" << mode << "";
   }
 }
 

@@ -427,7 +427,10 @@ class TstImportarArea : public QObject {
     for (const auto& s : p.dados.estratos) {
       QJsonArray a;
       for (const QPointF& q : s.anel) a.append(QJsonArray{q.x(), q.y() - falso});
-      nossos.append(QJsonArray{a});
+      // Appended, not braced: QJsonArray{a} of one array is a copy of it for some compilers.
+      QJsonArray estrato;
+      estrato.append(a);
+      nossos.append(estrato);
     }
     const RunTool::Result r =
         RunTool::python(QString::fromUtf8(lerTudo(TestPaths::data("forest/talhoes_oraculo.py"))),
