@@ -4,8 +4,20 @@
 # Prints its port. /solid/... answers every tile with TILE.png; /stall/... answers nothing
 # for two minutes. Each request is logged as "time-in-ms<TAB>path" to LOGFILE.
 import http.server
+import os
 import sys
+import threading
 import time
+
+
+# Ends with the test that started it, also one that died without stopping it.
+def _end_with_parent(parent=os.getppid()):
+    while os.getppid() == parent:
+        time.sleep(0.5)
+    os._exit(0)
+
+
+threading.Thread(target=_end_with_parent, daemon=True).start()
 
 tile, logfile = sys.argv[1], sys.argv[2]
 data = open(tile, "rb").read()

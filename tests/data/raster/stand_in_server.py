@@ -37,6 +37,16 @@ import ssl
 import threading
 import urllib.parse
 
+
+# Ends with the test that started it, also one that died without stopping it.
+def _end_with_parent(parent=os.getppid()):
+    while os.getppid() == parent:
+        time.sleep(0.5)
+    os._exit(0)
+
+
+threading.Thread(target=_end_with_parent, daemon=True).start()
+
 root, logfile = sys.argv[1], sys.argv[2]
 lock = threading.Lock()
 seen = set()

@@ -26,6 +26,17 @@ import os
 import ssl
 import sys
 import threading
+import time
+
+
+# Ends with the test that started it, also one that died without stopping it.
+def _end_with_parent(parent=os.getppid()):
+    while os.getppid() == parent:
+        time.sleep(0.5)
+    os._exit(0)
+
+
+threading.Thread(target=_end_with_parent, daemon=True).start()
 
 root, logfile, cert, key = sys.argv[1:5]
 login = len(sys.argv) > 5 and sys.argv[5] == "login"
