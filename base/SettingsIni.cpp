@@ -3,6 +3,7 @@
 #include "base/SettingsIni.h"
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QMap>
 #include <QPoint>
 #include <QRect>
