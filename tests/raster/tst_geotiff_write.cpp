@@ -781,6 +781,9 @@ print(acts)
   }
   for (int round = 0; round < (race ? 5 : 1); ++round) {
     QString e;
+    const QString before = QFileInfo(out).symLinkTarget();
+    QStringList sidecarsBefore;
+    for (const char* s : kSidecars) sidecarsBefore << QFileInfo(out + s).symLinkTarget();
     const bool wrote = writeKind(kind, out, 600, true, &e);
     // Racing, the writer may find its working folder taken from it: it refuses then, and the
     // attacker has lost all the same. With nobody racing, the write goes through.
@@ -789,11 +792,22 @@ print(acts)
     struct stat st;
     QVERIFY(::stat(QFile::encodeName(victim).constData(), &st) == 0);
     QCOMPARE(int(st.st_mode & 07777), 0600);
-    QVERIFY(!QFileInfo(out).isSymLink());
+    // A write publishes its own file; one refused publishes nothing, so the name stays as it
+    // was (the link planted before the first round, or the image of an earlier round).
+    if (wrote)
+      QVERIFY(!QFileInfo(out).isSymLink());
+    else
+      QCOMPARE(QFileInfo(out).symLinkTarget(), before);
     if (wrote) QCOMPARE(info(out)["size"].toArray(), QJsonArray({600, 600}));
-    // Overviews added to an image publish their own file only.
-    for (const char* s : kSidecars)
-      QVERIFY2(!QFileInfo(out + s).isSymLink() || (kind == "overviews" && qstrcmp(s, ".ovr")), s);
+    // Overviews added to an image publish their own file only; a refused write leaves every
+    // sidecar name as it was.
+    for (int k = 0; k < int(std::size(kSidecars)); ++k) {
+      const char* s = kSidecars[k];
+      if (wrote)
+        QVERIFY2(!QFileInfo(out + s).isSymLink() || (kind == "overviews" && qstrcmp(s, ".ovr")), s);
+      else
+        QCOMPARE(QFileInfo(out + s).symLinkTarget(), sidecarsBefore.at(k));
+    }
   }
   if (race) {
     QFile(base + "/pare").open(QIODevice::WriteOnly);
