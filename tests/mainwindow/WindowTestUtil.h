@@ -1,13 +1,16 @@
 #pragma once
 // The real main window for tests: shown offscreen with its first empty drawing, typed
 // into through the command line as a user would.
+#include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QtTest>
 
@@ -138,5 +141,45 @@ inline void clickWorld(CadCanvas* c, const QPointF& world) {
   QTest::mouseMove(c, at);
   QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
 }
+
+// The surveyor's filled drawing of the zone tests: estr1, surveyed in `zone`.
+inline void fillWithSurvey(MainWindow& w, int zone, const QString& layer = QString()) {
+  w.setDrawingUtmZone(zone);
+  CadCanvas::SurveyPoint estr;
+  estr.name = QStringLiteral("estr1");
+  estr.x = 479900;
+  estr.y = 8120792.809;
+  if (!layer.isEmpty()) estr.layer = layer;
+  w.canvas()->addSurveyPoints({estr});
+}
+
+// Answers every zone question that shows with `zone`, as a user reading the data's own
+// longitude would, and keeps the title of the last one asked (where the drawing's zone
+// holds, none should come).
+class ZoneAnswers {
+ public:
+  explicit ZoneAnswers(int zone) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this, zone] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* d = qobject_cast<QDialog*>(top);
+        auto* combo = d && d->isVisible()
+                          ? d->findChild<QComboBox*>(QStringLiteral("utmZonePicker"))
+                          : nullptr;
+        auto* box = combo ? d->findChild<QDialogButtonBox*>() : nullptr;
+        if (!box) continue;
+        asked = d->windowTitle();
+        combo->setCurrentIndex(combo->findData(zone));
+        box->button(QDialogButtonBox::Ok)->click();
+      }
+    });
+    timer_.start();
+  }
+  void stop() { timer_.stop(); }
+  QString asked;
+
+ private:
+  QTimer timer_;
+};
 
 }  // namespace WindowTest

@@ -399,25 +399,9 @@ void TstGisWindow::filledDrawingKeepsItsZone() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
-  w->setDrawingUtmZone(23);
-  CadCanvas::SurveyPoint estr;
-  estr.name = QStringLiteral("estr1");
-  estr.x = 479900;
-  estr.y = 8120792.809;
-  c->addSurveyPoints({estr});
+  WindowTest::fillWithSurvey(*w, 23);
   // A zone question, if one came, answered with the data's own zone.
-  QString asked;
-  QTimer watch;
-  watch.setInterval(10);
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    QWidget* d = QApplication::activeModalWidget();
-    auto* combo = d ? d->findChild<QComboBox*>(QStringLiteral("utmZonePicker")) : nullptr;
-    if (!combo) return;
-    asked = d->windowTitle();
-    combo->setCurrentIndex(combo->findData(22));
-    d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-  });
-  watch.start();
+  WindowTest::ZoneAnswers zones(22);
   MrvdTestResponder responder;
   responder.button(QMessageBox::No);
   if (kind == "kml") {
@@ -427,7 +411,7 @@ void TstGisWindow::filledDrawingKeepsItsZone() {
     w->importGeoTiffFile(path, true);
     QTRY_COMPARE_WITH_TIMEOUT(c->rasters.size(), std::size_t(1), TimeScale::timeout(20000));
   }
-  watch.stop();
+  zones.stop();
   QCOMPARE(c->fusoUtm, 23);
   QCOMPARE(c->surveyPoint(0).x, 479900.0);
   QCOMPARE(c->surveyPoint(0).y, 8120792.809);
@@ -446,7 +430,7 @@ void TstGisWindow::filledDrawingKeepsItsZone() {
     QCOMPARE(c->rasters.at(0).epsg, 31983);
   }
   // And no question came: a filled drawing's zone is not the user's to change here.
-  QCOMPARE(asked, QString());
+  QCOMPARE(zones.asked, QString());
 }
 
 void TstGisWindow::perimetersOutAsKml() {

@@ -992,13 +992,7 @@ void TstPerimetroComando::desenhoCheioDeOutroFuso() {
   QFETCH(bool, sessao);
   QFETCH(QString, linha);
   CadCanvas* c = w->canvas();
-  w->setDrawingUtmZone(desenho);
-  CadCanvas::SurveyPoint estr;
-  estr.name = QStringLiteral("estr1");
-  estr.x = 479900;
-  estr.y = 8120792.809;
-  estr.layer = QStringLiteral("Levantamento");
-  c->addSurveyPoints({estr});
+  WindowTest::fillWithSurvey(*w, desenho, QStringLiteral("Levantamento"));
   const QList<QPointF> cantos{{787501.782, 8124084.837},
                               {787621.782, 8124084.837},
                               {787621.782, 8123914.837},

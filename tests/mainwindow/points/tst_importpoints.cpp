@@ -299,15 +299,10 @@ class TstImportPoints : public QObject {
     auto w = WindowTest::makeWindow();
     QVERIFY(w);
     CadCanvas* c = w->canvas();
-    w->setDrawingUtmZone(23);
-    if (cheio) {
-      CadCanvas::SurveyPoint estr;
-      estr.name = QStringLiteral("estr1");
-      estr.x = 479900;
-      estr.y = 8120792.809;
-      estr.layer = QStringLiteral("Levantamento");
-      c->addSurveyPoints({estr});
-    }
+    if (cheio)
+      WindowTest::fillWithSurvey(*w, 23, QStringLiteral("Levantamento"));
+    else
+      w->setDrawingUtmZone(23);
     const QString caminho = dir.filePath(QStringLiteral("outro_fuso.csv"));
     QFile f(caminho);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -1009,31 +1009,11 @@ void TstSigefImport::filledDrawingKeepsItsZone() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
-  w->setDrawingUtmZone(23);
-  CadCanvas::SurveyPoint estr;
-  estr.name = QStringLiteral("estr1");
-  estr.x = 479900;
-  estr.y = 8120792.809;
-  c->addSurveyPoints({estr});
-  // Any zone question is recorded: none should come.
-  QString asked;
-  QTimer watch;
-  watch.setInterval(10);
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      auto* d = qobject_cast<QDialog*>(top);
-      if (!d || !d->isVisible() || !d->findChild<QComboBox*>(QStringLiteral("utmZonePicker")))
-        continue;
-      // Answered as a user reading the parcel's longitude would: 22S.
-      asked = d->windowTitle();
-      auto* combo = d->findChild<QComboBox*>(QStringLiteral("utmZonePicker"));
-      combo->setCurrentIndex(combo->findData(22));
-      d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    }
-  });
-  watch.start();
+  WindowTest::fillWithSurvey(*w, 23);
+  // Any zone question is answered with the parcel's own zone, 22S: none should come.
+  WindowTest::ZoneAnswers zones(22);
   const Run run = importInteractive(*w, "sigefVertices", tmp.filePath("Vertices.csv"));
-  watch.stop();
+  zones.stop();
   QCOMPARE(run.preselectedZone, 0);
   QCOMPARE(c->fusoUtm, 23);
   QCOMPARE(int(c->surveyPoints.size()), 6);
@@ -1052,7 +1032,7 @@ void TstSigefImport::filledDrawingKeepsItsZone() {
                             .arg(oracle[i].y(), 0, 'f', 4)));
   }
   // And no question came: a filled drawing's zone is not the user's to change here.
-  QCOMPARE(asked, QString());
+  QCOMPARE(zones.asked, QString());
 }
 
 QTEST_MAIN(TstSigefImport)

@@ -850,31 +850,11 @@ void TstSigefMemorial::returnIntoFilledDrawing() {
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
-  w->setDrawingUtmZone(23);
-  CadCanvas::SurveyPoint estr;
-  estr.name = QStringLiteral("estr1");
-  estr.x = 479900;
-  estr.y = 8120792.809;
-  c->addSurveyPoints({estr});
-  QString asked;
-  QTimer watch;
-  watch.setInterval(10);
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      auto* d = qobject_cast<QDialog*>(top);
-      if (!d || !d->isVisible() || !d->findChild<QComboBox*>(QStringLiteral("utmZonePicker")))
-        continue;
-      // Answered as a user reading the parcel's longitude would: 22S.
-      asked = d->windowTitle();
-      auto* combo = d->findChild<QComboBox*>(QStringLiteral("utmZonePicker"));
-      combo->setCurrentIndex(combo->findData(22));
-      d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    }
-  });
-  watch.start();
+  WindowTest::fillWithSurvey(*w, 23);
+  WindowTest::ZoneAnswers zones(22);
   const int lines = WindowTest::history(*w).size();
   QVERIFY(w->importSigefReturnMapFile(pdf, 0));
-  watch.stop();
+  zones.stop();
   QCOMPARE(c->fusoUtm, 23);
   QVERIFY2(WindowTest::newLines(*w, lines)
                .filter("Retorno Mapa SIGEF — 5 vértice(s)")
@@ -896,7 +876,7 @@ void TstSigefMemorial::returnIntoFilledDrawing() {
                             .arg(oracle[i].y(), 0, 'f', 4)));
   }
   // And no question came: a filled drawing's zone is not the user's to change here.
-  QCOMPARE(asked, QString());
+  QCOMPARE(zones.asked, QString());
 }
 
 QTEST_MAIN(TstSigefMemorial)
