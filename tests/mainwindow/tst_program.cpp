@@ -90,6 +90,17 @@ zone() {
   sleep %2
 }
 )";
+
+// Runs `script` in bash inside a fresh virtual display, `args` as $1, $2, ….
+RunTool::Result inVirtualDisplay(const QString& script, const QStringList& args,
+                                 int budgetMs = 180000) {
+  return RunTool::run(
+      VirtualDisplay::runner(),
+      VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
+          QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script, QStringLiteral("x")} +
+          args,
+      {}, int(TimeScale::ms(budgetMs)));
+}
 }  // namespace
 
 class TstProgram : public QObject {
@@ -175,12 +186,7 @@ exit 0
                              .arg(int(60 * f))
                              .arg(1.5 * f)
                              .arg(int(300 * f));
-  const RunTool::Result r =
-      RunTool::run(VirtualDisplay::runner(),
-                   VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
-                       QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script,
-                                   QStringLiteral("x"), program(), drawing, shot, logPath()},
-                   {}, int(TimeScale::ms(180000)));
+  const RunTool::Result r = inVirtualDisplay(script, {program(), drawing, shot, logPath()});
   QVERIFY(r.started);
   QVERIFY2(r.exitCode == 0, r.err.constData());
   const RunTool::Result saved = RunTool::python(QStringLiteral(R"(
@@ -274,12 +280,7 @@ echo "saida $?"
                              .arg(int(60 * f))
                              .arg(1.5 * f)
                              .arg(int(300 * f));
-  const RunTool::Result r =
-      RunTool::run(VirtualDisplay::runner(),
-                   VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
-                       QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script,
-                                   QStringLiteral("x"), program(), drawing, logPath(), afterCtrlS},
-                   {}, int(TimeScale::ms(180000)));
+  const RunTool::Result r = inVirtualDisplay(script, {program(), drawing, logPath(), afterCtrlS});
   QVERIFY(r.started);
   QVERIFY2(r.exitCode == 0, r.err.constData());
   QCOMPARE(r.out.trimmed(), QByteArray("saida 0"));
@@ -361,12 +362,7 @@ echo fim
 )"))
           .arg(int(60 * f))
           .arg(1.5 * f);
-  const RunTool::Result r =
-      RunTool::run(VirtualDisplay::runner(),
-                   VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
-                       QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script,
-                                   QStringLiteral("x"), program(), drawing},
-                   {}, int(TimeScale::ms(180000)));
+  const RunTool::Result r = inVirtualDisplay(script, {program(), drawing});
   QVERIFY(r.started);
   QVERIFY2(r.exitCode == 0, r.err.constData());
   QCOMPARE(r.out.trimmed(), QByteArray("caixa\nvivo\nfim"));
@@ -425,12 +421,7 @@ echo fim
 )"))
           .arg(int(60 * f))
           .arg(1.5 * f);
-  const RunTool::Result r =
-      RunTool::run(VirtualDisplay::runner(),
-                   VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
-                       QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script,
-                                   QStringLiteral("x"), program(), drawing},
-                   {}, int(TimeScale::ms(180000)));
+  const RunTool::Result r = inVirtualDisplay(script, {program(), drawing});
   QVERIFY(r.started);
   QVERIFY2(r.exitCode == 0, r.err.constData());
   QCOMPARE(r.out.trimmed(), QByteArray("vivo\nfim"));
@@ -486,12 +477,7 @@ echo fim
 )"))
                              .arg(int(120 * f))
                              .arg(1.5 * f);
-  const RunTool::Result r =
-      RunTool::run(VirtualDisplay::runner(),
-                   VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
-                       QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script,
-                                   QStringLiteral("x"), program(), bomb},
-                   {}, int(TimeScale::ms(240000)));
+  const RunTool::Result r = inVirtualDisplay(script, {program(), bomb}, 240000);
   QVERIFY(r.started);
   QVERIFY2(r.exitCode == 0, r.err.constData());
   QCOMPARE(r.out.trimmed(), QByteArray("caixa\nvivo\nfim"));
@@ -604,12 +590,8 @@ exit 0
                              .arg(0.7 * f)
                              .arg(int(200 * f));
   const QString saved = dir + QStringLiteral("/salvo.mrvd");
-  const RunTool::Result r = RunTool::run(
-      VirtualDisplay::runner(),
-      VirtualDisplay::xvfbRunArgs(QStringLiteral("1600x1000x24")) +
-          QStringList{QStringLiteral("bash"), QStringLiteral("-c"), script, QStringLiteral("x"),
-                      program(), drawing, points, logPath(), saved},
-      {}, int(TimeScale::ms(300000)));
+  const RunTool::Result r =
+      inVirtualDisplay(script, {program(), drawing, points, logPath(), saved}, 300000);
   QVERIFY(r.started);
   QVERIFY2(r.exitCode == 0, r.err.constData());
 
