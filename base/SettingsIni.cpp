@@ -2,6 +2,8 @@
 // home with earlier settings keeps them and a file written here is read as before.
 #include "base/SettingsIni.h"
 
+#include "base/VariantStream.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QMap>
@@ -251,7 +253,8 @@ QStringList tagItems(const QString& s, qsizetype open) {
   return items;
 }
 
-QVariant valueOf(const QString& s) {
+// `refused` is set for a value whose bytes Qt's reader cannot be given (VariantStream).
+QVariant valueOf(const QString& s, bool& refused) {
   if (!s.startsWith(QLatin1Char('@'))) return s;
   if (s.endsWith(QLatin1Char(')'))) {
     if (s.startsWith(QLatin1String("@ByteArray(")))
@@ -261,6 +264,10 @@ QVariant valueOf(const QString& s) {
     const bool dateTime = s.startsWith(QLatin1String("@DateTime("));
     if (dateTime || s.startsWith(QLatin1String("@Variant("))) {
       QByteArray a = QStringView(s).sliced(dateTime ? 10 : 9).toLatin1();
+      if (!dateTime && !VariantStream::bounded(a)) {
+        refused = true;
+        return QVariant();
+      }
       QDataStream stream(&a, QIODevice::ReadOnly);
       stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
       QVariant v;
@@ -286,14 +293,14 @@ QVariant valueOf(const QString& s) {
 
 // A list's items: plain texts (a doubled "@" undone) unless one is tagged, then every item
 // as its own value.
-QVariant listOf(const QStringList& items) {
+QVariant listOf(const QStringList& items, bool& refused) {
   QStringList plain = items;
   for (QString& item : plain) {
     if (!item.startsWith(QLatin1Char('@'))) continue;
     if (item.size() < 2 || item.at(1) != QLatin1Char('@')) {
       QVariantList values;
       values.reserve(items.size());
-      for (const QString& i : items) values << valueOf(i);
+      for (const QString& i : items) values << valueOf(i, refused);
       return values;
     }
     item.remove(0, 1);
@@ -514,7 +521,14 @@ QSettings::SettingsMap read(const QByteArray& text, int* skipped) {
     QString value;
     list.clear();
     const QByteArrayView after = line.sliced(equals - start + 1);
-    map.insert(section + key, readText(after, value, list) ? listOf(list) : valueOf(value));
+    bool refused = false;
+    const QVariant v =
+        readText(after, value, list) ? listOf(list, refused) : valueOf(value, refused);
+    if (refused) {
+      ++bad;
+      continue;
+    }
+    map.insert(section + key, v);
   }
   if (skipped) *skipped = bad;
   return map;

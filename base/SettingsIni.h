@@ -17,7 +17,9 @@ QByteArray write(const QSettings::SettingsMap& map);
 
 // Every key the text holds; a later key of the same name wins. `skipped`, when given, gets
 // the number of lines that are neither a section, a comment nor a key with its value
-// (they are left out, as Qt leaves them).
+// (they are left out, as Qt leaves them), and of keys whose "@Variant(…)" holds a type not
+// kept in settings or a count beyond its bytes (left out too, where Qt would try to make
+// room for that count).
 QSettings::SettingsMap read(const QByteArray& text, int* skipped = nullptr);
 
 }  // namespace SettingsIni

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QDirIterator>
+#include <QLine>
 #include <QPoint>
 #include <QRect>
 #include <QRegularExpression>
@@ -112,6 +113,8 @@ class TstSettingsFile : public QObject {
   void sameBytesAsQt_data();
   void sameBytesAsQt();
   void earlierHomeReadsAsBefore();
+  void hostileVariantsLeftOut_data();
+  void hostileVariantsLeftOut();
   void failedSaveKeepsTheOldFile_data();
   void failedSaveKeepsTheOldFile();
   void unaskedFailureToldOnce();
@@ -164,6 +167,30 @@ void TstSettingsFile::sameBytesAsQt_data() {
                {QStringLiteral("C/retangulo"), QRect(0, 0, 1366, 768)},
                {QStringLiteral("C/tamanho"), QSize(1366, 768)},
                {QStringLiteral("C/nada"), QVariant()}};
+  // Every type the "@Variant(…)" check walks, nested in maps and lists as Qt writes them.
+  QTest::newRow("tipos dentro de @Variant") << Pairs{
+      {QStringLiteral("D/char"), QVariant::fromValue(QChar(0x00e7))},
+      {QStringLiteral("D/curto"), QVariant::fromValue(short(-7))},
+      {QStringLiteral("D/data"), QDate(2024, 5, 6)},
+      {QStringLiteral("D/hash"),
+       QVariantHash{{QStringLiteral("x"), 1.25}, {QStringLiteral("y"), QVariant()}}},
+      {QStringLiteral("D/hora"), QTime(7, 8, 9, 10)},
+      {QStringLiteral("D/linhas"), QVariantList{QLine(1, 2, 3, 4), QLineF(0.5, 1, 2, 3)}},
+      {QStringLiteral("D/mapa"),
+       QVariantMap{{QStringLiteral("cores"), QVariantList{QColor(255, 170, 0), 2.5f}},
+                   {QStringLiteral("sitio"), QStringLiteral("Fazenda São João")},
+                   {QStringLiteral("textos"), QStringList{"a", QString(), "ç"}},
+                   {QStringLiteral("vazio"), QVariantMap{}}}},
+      {QStringLiteral("D/numeros"),
+       QVariantList{uint(4000000000u), qulonglong(1) << 63, qlonglong(-1),
+                    QVariant::fromValue(uchar(200)), QVariant::fromValue(char('a')),
+                    QVariant::fromValue(ushort(65535)), false}},
+      {QStringLiteral("D/reais"),
+       QVariantList{QPointF(1.5, -2), QSizeF(3, 4), QRectF(0.25, 0.5, 10, 20)}},
+      {QStringLiteral("D/varios"),
+       QVariantList{
+           QByteArray::fromHex("00ff61"), QByteArray(), QString(),
+           QVariantList{QVariantList{QDateTime(QDate(2024, 1, 2), QTime(3, 4), Qt::UTC)}}}}};
   QTest::newRow("nomes") << Pairs{{QStringLiteral("General/x"), 1},
                                   {QStringLiteral("Grupo com espaço/chave ç"), 2},
                                   {QStringLiteral("Z/sub/mais/fundo"), 3},
@@ -222,6 +249,42 @@ void TstSettingsFile::earlierHomeReadsAsBefore() {
   QSettings::SettingsMap expected = byQt;
   expected.insert(QStringLiteral("Fuso/ultimo"), QStringLiteral("22"));
   QCOMPARE(readByQt(shared), expected);
+}
+
+// "@Variant(…)" bytes Qt's reader would make room for before reading: a count of gigabytes
+// in a few bytes, a type no settings file holds, lists nested past any use. The key is left
+// out and counted (the program says so once); the keys around it are read.
+void TstSettingsFile::hostileVariantsLeftOut_data() {
+  QTest::addColumn<QByteArray>("value");  // as it stands after "k="
+  const auto tagged = [](const char* hex) {
+    QByteArray out = "@Variant(";
+    for (const char b : QByteArray::fromHex(hex)) out += "\\x" + QByteArray::number(uchar(b), 16);
+    return out + ')';
+  };
+  QTest::newRow("lista de 2^29 valores") << tagged("0000000920000000");
+  QTest::newRow("lista de 2^30 textos") << tagged("0000000b40000000");
+  QTest::newRow("mapa de 2^31 pares") << tagged("0000000880000000");
+  QTest::newRow("hash de 2^28 pares") << tagged("0000001c10000000");
+  QTest::newRow("texto de 2 GiB") << tagged("0000000a7ffffffe0041");
+  QTest::newRow("bytes de 4 GiB") << tagged("0000000cfffffffe");
+  QTest::newRow("bits: tipo que não se guarda") << tagged("0000000dffffffff");
+  QTest::newRow("tipo do usuário") << tagged("0000007f00000005517461746f");
+  QTest::newRow("cor cortada") << tagged("0000004301ffff");
+  QByteArray deep;
+  for (int i = 0; i < 100; ++i) deep += "0000000900000001";
+  deep += "0000000200000007";
+  QTest::newRow("listas 100 vezes aninhadas") << tagged(deep.constData());
+  QTest::newRow("num item de lista") << "1, " + tagged("0000000920000000");
+}
+
+void TstSettingsFile::hostileVariantsLeftOut() {
+  QFETCH(QByteArray, value);
+  int skipped = -1;
+  const QSettings::SettingsMap read = SettingsIni::read(
+      "[A]\nantes=1\nk=" + value + "\ndepois=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x7)\n", &skipped);
+  QCOMPARE(read, (QSettings::SettingsMap{{QStringLiteral("A/antes"), QStringLiteral("1")},
+                                         {QStringLiteral("A/depois"), 7}}));
+  QCOMPARE(skipped, 1);
 }
 
 enum class Cause { SizeLimit, FullDisk, ReadOnlyFolder };
