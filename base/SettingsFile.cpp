@@ -154,20 +154,12 @@ const Formats& formats() {
 }
 
 // Why QSettings gave up before the writer: it opens the file itself for writing and makes
-// a temporary file beside it; each is tried here the same way, and given up at once.
+// a temporary file beside it. Opening the writer's own temporary answers both: it is refused
+// for a folder, for an existing file this account may not write, and in a folder it may not.
 QString whyNotWritable(const QString& path) {
-  if (QFileInfo(path).isDir()) return WriteCause::fromErrno(EISDIR);
-  {
-    QSaveFile beside(path);
-    if (!AtomicFile::open(beside)) return AtomicFile::errorText(beside);
-    beside.cancelWriting();
-  }
-  QFile file(path);
-  errno = 0;
-  if (file.exists() && !file.open(QIODevice::ReadWrite)) {
-    const QString cause = WriteCause::fromErrno(errno);
-    return cause.isEmpty() ? QStringLiteral("o arquivo está protegido contra gravação") : cause;
-  }
+  QSaveFile beside(path);
+  if (!AtomicFile::open(beside)) return AtomicFile::errorText(beside);
+  beside.cancelWriting();
   return {};
 }
 

@@ -76,9 +76,9 @@ bool value(Reader& r, int depth) {
     case 21:  // size
     case 25:  // point
       return r.skip(8);
-    case 16:  // date and time: date, time, time spec
+    case 16:  // date and time: date, time, whether local or UTC
       return r.skip(9);
-    case 67:  // colour: spec, alpha, red, green, blue, padding
+    case 67:  // colour: its model, alpha, red, green, blue, padding
       return r.skip(11);
     case 19:  // rect
     case 22:  // sizeF

@@ -203,16 +203,16 @@ bool existe(const QString& uf) {
 }
 
 QStringList urlsBase() {
-  QString spec = qEnvironmentVariable("MARVENDO_SNCI_URL");
-  if (spec.isEmpty())
-    spec = SettingsFile::Settings(SettingsFile::Settings::Own)
-               .value(QStringLiteral("Bases/snciUrl"))
-               .toString();
+  QString enderecos = qEnvironmentVariable("MARVENDO_SNCI_URL");
+  if (enderecos.isEmpty())
+    enderecos = SettingsFile::Settings(SettingsFile::Settings::Own)
+                    .value(QStringLiteral("Bases/snciUrl"))
+                    .toString();
   QStringList list =
-      spec.isEmpty()
+      enderecos.isEmpty()
           ? QStringList{QStringLiteral("https://bases.marvendo.com.br/snci/"),
                         QStringLiteral("https://marvendo-bases.s3.sa-east-1.amazonaws.com/snci/")}
-          : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+          : enderecos.split(QLatin1Char(';'), Qt::SkipEmptyParts);
   for (QString& u : list)
     if (!u.endsWith(QLatin1Char('/'))) u += QLatin1Char('/');
   return list;

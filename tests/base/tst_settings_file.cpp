@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <optional>
 
 #include "base/SettingsFile.h"
@@ -287,7 +289,7 @@ void TstSettingsFile::hostileVariantsLeftOut() {
   QCOMPARE(skipped, 1);
 }
 
-enum class Cause { SizeLimit, FullDisk, ReadOnlyFolder };
+enum class Cause { SizeLimit, FullDisk, ReadOnlyFolder, ReadOnlyFile };
 Q_DECLARE_METATYPE(Cause)
 
 void TstSettingsFile::failedSaveKeepsTheOldFile_data() {
@@ -298,6 +300,8 @@ void TstSettingsFile::failedSaveKeepsTheOldFile_data() {
   QTest::newRow("disco cheio") << Cause::FullDisk << QStringLiteral("disco cheio");
   QTest::newRow("pasta somente leitura")
       << Cause::ReadOnlyFolder << QStringLiteral("sem permissão na pasta");
+  QTest::newRow("arquivo somente leitura")
+      << Cause::ReadOnlyFile << QStringLiteral("sem permissão para gravar no arquivo existente");
 }
 
 void TstSettingsFile::failedSaveKeepsTheOldFile() {
@@ -324,6 +328,13 @@ void TstSettingsFile::failedSaveKeepsTheOldFile() {
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
                                               QFile::ExeOther | QFile::ReadGroup |
                                               QFile::ExeGroup));
+  if (cause == Cause::ReadOnlyFile) {
+    // Root writes any file whatever its mode (and a borrowed file-system identity would be
+    // taken by the writer's own checks for another account working in the folder).
+    if (::geteuid() == 0)
+      QSKIP("como root todo arquivo aceita gravação: o caso vale para uma conta comum");
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+  }
   QString why;
   bool saved = true;
   {
@@ -337,6 +348,7 @@ void TstSettingsFile::failedSaveKeepsTheOldFile() {
     saved = SettingsFile::save(s, &why);
   }
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
   QVERIFY(!saved);
   QCOMPARE(why, text);
   QCOMPARE(

@@ -906,6 +906,7 @@ void TstGeoTiffWrite::nonRegularFilesRefused() {
   QFuture<bool> build = QtConcurrent::run([&] { return buildRasterOverviews(image, kGo, &e); });
   QElapsedTimer t;
   t.start();
+  // A hang guard, not a speed check: a build that waits on the FIFO never ends by itself.
   while (!build.isFinished() && t.elapsed() < TimeScale::ms(20000)) QThread::msleep(10);
   if (!build.isFinished()) {
     // The reader waiting on the FIFO is let go, so that the test can end.
