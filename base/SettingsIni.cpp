@@ -264,7 +264,9 @@ QVariant valueOf(const QString& s, bool& refused) {
     const bool dateTime = s.startsWith(QLatin1String("@DateTime("));
     if (dateTime || s.startsWith(QLatin1String("@Variant("))) {
       QByteArray a = QStringView(s).sliced(dateTime ? 10 : 9).toLatin1();
-      if (!dateTime && !VariantStream::bounded(a)) {
+      // A date and time is a variant too, written at a later stream version: only that type
+      // is taken under its tag, so no count in it reaches Qt's reader unchecked.
+      if (dateTime ? !VariantStream::isDateTime(a) : !VariantStream::bounded(a)) {
         refused = true;
         return QVariant();
       }

@@ -107,6 +107,12 @@ bool value(Reader& r, int depth) {
 
 }  // namespace
 
+bool isDateTime(QByteArrayView bytes) {
+  Reader r(bytes);
+  quint32 type = 0;
+  return r.number(type) && type == 16;
+}
+
 bool bounded(QByteArrayView bytes) {
   Reader r(bytes);
   return value(r, 0);

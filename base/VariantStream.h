@@ -12,4 +12,8 @@ namespace VariantStream {
 // in it within the bytes that follow it and its lists nested at most 64 deep.
 bool bounded(QByteArrayView bytes);
 
+// True when the bytes of a "@DateTime(…)" (the stream of a later version) start with the
+// date-and-time type: that type holds no count, only numbers and short texts read piecewise.
+bool isDateTime(QByteArrayView bytes);
+
 }  // namespace VariantStream

@@ -277,6 +277,8 @@ void TstSettingsFile::hostileVariantsLeftOut_data() {
   deep += "0000000200000007";
   QTest::newRow("listas 100 vezes aninhadas") << tagged(deep.constData());
   QTest::newRow("num item de lista") << "1, " + tagged("0000000920000000");
+  QByteArray list = tagged("000000090020000000");
+  QTest::newRow("lista sob @DateTime") << list.replace("@Variant(", "@DateTime(");
 }
 
 void TstSettingsFile::hostileVariantsLeftOut() {
