@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTreeView>
@@ -14,6 +15,12 @@
 #include "base/SettingsFile.h"
 
 namespace {
+// "KML (*.kml)" → "kml": the ending a saved name without one takes, so that the dialog asks
+// before replacing that very file (an ending added after it closed was never asked about).
+QString firstEnding(const QString& filter) {
+  static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+  return pattern.match(filter).captured(1);
+}
 
 // The settings file shared by both programs, opened once per process; written whole or not
 // at all (SettingsFile).
@@ -97,10 +104,15 @@ std::unique_ptr<QFileDialog> dialog(Choice choice, QWidget* parent, const QStrin
     case Choice::OpenFiles:
       d->setFileMode(QFileDialog::ExistingFiles);
       break;
-    case Choice::SaveFile:
+    case Choice::SaveFile: {
       d->setAcceptMode(QFileDialog::AcceptSave);
       d->setFileMode(QFileDialog::AnyFile);
+      QFileDialog* raw = d.get();
+      QObject::connect(raw, &QFileDialog::filterSelected, raw,
+                       [raw](const QString& f) { raw->setDefaultSuffix(firstEnding(f)); });
+      raw->setDefaultSuffix(firstEnding(selectedFilter.isEmpty() ? filter : selectedFilter));
       break;
+    }
     case Choice::Folder:
       d->setFileMode(QFileDialog::Directory);
       break;

@@ -2,9 +2,11 @@
 // without a Desktop folder and the file list's texts in Portuguese under the C locale.
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "base/MrvdFile.h"
@@ -31,6 +33,8 @@ class TestMrvdFile : public QObject {
   void withoutDesktop_data();
   void withoutDesktop();
   void listTexts();
+  void savedNameTakesItsEnding_data();
+  void savedNameTakesItsEnding();
 
  private:
   // $T: a temporary tree; $D: the Desktop; $L: the remembered folder.
@@ -230,6 +234,64 @@ void TestMrvdFile::listTexts() {
            (QStringList{"LEIAME", "850 bytes", "Arquivo", "31/12/2025 23:59"}));
   const QStringList fotos = FileDialogTexts::row(*d, QStringLiteral("Fotos"));
   QCOMPARE(fotos.mid(0, 3), (QStringList{"Fotos", "", "Pasta"}));
+}
+
+void TestMrvdFile::savedNameTakesItsEnding_data() {
+  QTest::addColumn<QString>("filter");
+  QTest::addColumn<QString>("picked");  // the filter the user picks, empty for the first
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("KML") << "KML (*.kml)" << QString() << "perimetro.kml";
+  QTest::newRow("PNG picked after PDF") << "PDF (*.pdf);;PNG (*.png)"
+                                        << "PNG (*.png)"
+                                        << "perimetro.png";
+  QTest::newRow("all files: no ending") << "Todos (*)" << QString() << "perimetro";
+}
+
+// A name typed without its ending gets the chosen filter's before the dialog closes, so a
+// file of that name already there is asked about (No keeps the dialog open) and never
+// replaced unasked after it closed.
+void TestMrvdFile::savedNameTakesItsEnding() {
+  QFETCH(QString, filter);
+  QFETCH(QString, picked);
+  QFETCH(QString, expected);
+  const QString folder = tmp_.filePath("sufixo_" + QString::number(qHash(filter)));
+  QVERIFY(QDir().mkpath(folder));
+  QFile existing(folder + "/" + expected);
+  QVERIFY(existing.open(QIODevice::WriteOnly));
+  existing.close();
+  const auto d = MrvdFile::dialog(MrvdFile::Choice::SaveFile, nullptr, "Salvar", folder + "/",
+                                  filter, QString(), QFileDialog::DontUseNativeDialog);
+  if (!picked.isEmpty()) {
+    d->selectNameFilter(picked);
+    emit d->filterSelected(picked);  // as the filter box does when the user picks one
+  }
+  QStringList asked;
+  int answers = 0;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    asked << box->text();
+    // No first: the dialog stays; then Yes.
+    box->button(++answers == 1 ? QMessageBox::No : QMessageBox::Yes)->click();
+  });
+  watch.start();
+  d->show();
+  QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+  auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  QVERIFY(name);
+  name->setText(QStringLiteral("perimetro"));
+  QTest::keyClick(name, Qt::Key_Return);
+  QTRY_COMPARE(answers, 1);
+  QVERIFY(d->isVisible());
+  QTest::keyClick(name, Qt::Key_Return);
+  QTRY_VERIFY(!d->isVisible());
+  QCOMPARE(d->result(), int(QDialog::Accepted));
+  QCOMPARE(d->selectedFiles(), QStringList{folder + "/" + expected});
+  QCOMPARE(answers, 2);
+  QCOMPARE(asked.size(), 2);
+  QVERIFY2(asked[0].contains(expected), qPrintable(asked[0]));
 }
 
 QTEST_MAIN(TestMrvdFile)
