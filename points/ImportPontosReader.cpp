@@ -290,9 +290,10 @@ bool decimalCom(Vista v, char marca) {
 // Whether `b`..`e` (a sign already taken) is a value no double holds as a number: "nan",
 // "inf", "infinity" in any case, or digits whose magnitude passes the double range.
 bool semValorFinito(const char* b, const char* e) {
-  QByteArray w(b, int(e - b));
-  w = w.toLower();
-  if (w == "nan" || w == "inf" || w == "infinity" || (w.startsWith("nan(") && w.endsWith(')')))
+  const std::size_t n = std::size_t(e - b);
+  const auto is = [&](const char* w) { return n == qstrlen(w) && qstrnicmp(b, w, n) == 0; };
+  if (is("nan") || is("inf") || is("infinity") ||
+      (n > 4 && qstrnicmp(b, "nan(", 4) == 0 && e[-1] == ')'))
     return true;
   // The power of ten of the first significant digit, plus the exponent: past 308 overflows.
   qint64 potencia = 0;
@@ -345,7 +346,16 @@ bool converter(const char* buf, int n, bool virgula, double* valor, bool* naoFin
   const char* e = out + m;
   if (b < e && *b == '+') ++b;  // the C locale takes a leading plus too
   if (b < e && (*b == '+' || *b == '-') && b != out) return false;
-  if (naoFinito) *naoFinito = semValorFinito(b < e && *b == '-' ? b + 1 : b, e);
+  // Only a text with letters (a word, an exponent) can stand for a value past the doubles:
+  // plain decimals, nearly every cell, skip the check.
+  if (naoFinito) {
+    *naoFinito = false;
+    for (const char* p = b; p < e; ++p)
+      if ((*p | 0x20) >= 'a' && (*p | 0x20) <= 'z') {
+        *naoFinito = semValorFinito(b < e && *b == '-' ? b + 1 : b, e);
+        break;
+      }
+  }
   // Digits, point, exponent only: no "inf", "nan" or hexadecimal.
   for (const char* p = b; p < e; ++p) {
     const char c = *p;
