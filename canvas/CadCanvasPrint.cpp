@@ -18,6 +18,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/CrashLog.h"
+#include "base/NumeroBr.h"
 #include "base/StagedFile.h"
 #include "base/WriteCause.h"
 #include "canvas/CadCanvas.h"
@@ -282,8 +283,7 @@ QImage CadCanvas::renderDrawingImage(const QSizeF& paperMm, int dpi, double scal
         error,
         QStringLiteral("A imagem ficaria com %1 × %2 pixels — grande demais para gerar e para "
                        "abrir nos outros programas. Use 300 dpi ou um papel menor.")
-            .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(iwD, 'f', 0),
-                 QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ihD, 'f', 0)));
+            .arg(NumeroBr::texto(iwD, 0), NumeroBr::texto(ihD, 0)));
     return QImage();
   }
   const int IW = int(iwD), IH = int(ihD);

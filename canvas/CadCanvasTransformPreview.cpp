@@ -2,10 +2,10 @@
 // drawn under the cursor from the tool's state at every paint. Only what meets the
 // view is drawn.
 #include <QApplication>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "base/NumeroBr.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/SelectionTransform.h"
 #include "canvas/ToolMode.h"
@@ -291,16 +291,14 @@ void matchPoint(CadCanvas& c, QPainter& p) {
 
 QString CadCanvas::scaleFactorReadout(double factor) {
   // Brazilian form: "1.250x" would read as twelve hundred and fifty times.
-  return QStringLiteral("Escala: %1x")
-      .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(factor, 'f', 3));
+  return QStringLiteral("Escala: %1x").arg(NumeroBr::texto(factor, 3));
 }
 
 QString CadCanvas::rotationAngleReadout(double radians) {
   double degrees = radians * 57.29577951308232;
   if (degrees < 0) degrees += 360;
   // The Brazilian form, as the scale factor's readout.
-  return QStringLiteral("Ângulo: %1°")
-      .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(degrees, 'f', 1));
+  return QStringLiteral("Ângulo: %1°").arg(NumeroBr::texto(degrees, 1));
 }
 
 void CadCanvas::paintTransformPreviews(QPainter& p, ToolPaintStage stage) {

@@ -1,15 +1,14 @@
 #include "mainwindow/NumberTexts.h"
 
 #include "base/CoordConvert.h"
+#include "base/NumeroBr.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
 
 QString brGrouped(double value, int decimals) {
-  static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-  return br.toString(value, 'f', decimals);
+  return NumeroBr::texto(value, decimals);
 }
 
 QString fmtBr(double value, int decimals) {

@@ -1,12 +1,12 @@
 // KML documents as parcels and lines, and the KML document inside a KMZ archive.
 #include <QBuffer>
-#include <QLocale>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "base/Inflate.h"
+#include "base/NumeroBr.h"
 #include "base/OdsWriter.h"
 #include "base/XmlErrorText.h"
 #include "sigef/SigefBase.h"
@@ -144,7 +144,7 @@ bool textWithin(QXmlStreamReader& x, qsizetype limit, QString* out) {
 }
 
 QString countBr(qint64 n) {
-  return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n);
+  return NumeroBr::texto(double(n), 0);
 }
 
 quint32 rd16(const QByteArray& a, qint64 at) {

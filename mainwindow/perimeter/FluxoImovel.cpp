@@ -26,6 +26,7 @@
 #include "base/PolygonArea.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/NumberTexts.h"
 #include "mainwindow/documents/ConfrontantesRoad.h"
 #include "mainwindow/perimeter/PerimetroSessoes.h"
 #include "mainwindow/stamps/CamposFormatados.h"
@@ -172,16 +173,12 @@ void lembrarTabelasDaEtapa(MainWindow& w) {
         {registroDaTabela(c->tables[i]), QPointF(c->tables[i].originX, c->tables[i].originY)});
 }
 
-QString metros(double v) {
-  return QString::number(v, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 // Where a table passes the stamp's sheet, side by side ("35,2 m à direita e 12,0 m abaixo");
 // empty when it lies within.
 QString foraDaFolha(const QRectF& tabela, const QRectF& folha) {
   QStringList lados;
   const auto lado = [&lados](double passa, const char* onde) {
-    if (passa > 0.05) lados << metros(passa) + QStringLiteral(" m ") + QString::fromUtf8(onde);
+    if (passa > 0.05) lados << fmtBr(passa, 1) + QStringLiteral(" m ") + QString::fromUtf8(onde);
   };
   lado(folha.left() - tabela.left(), "à esquerda");
   lado(tabela.right() - folha.right(), "à direita");
@@ -246,7 +243,7 @@ void tabelasNaEscalaDoCarimbo(MainWindow& w) {
     w.appendCommand(QStringLiteral("Fluxo do imóvel — %1 na escala 1:%2 do carimbo, texto %3")
                         .arg(feitas == 1 ? QStringLiteral("tabela de vértices")
                                          : QStringLiteral("%1 tabelas de vértices").arg(feitas),
-                             escala, metros(altura)));
+                             escala, fmtBr(altura, 1)));
   }
   // A table grown to the stamp's scale may no longer fit where it was put: said, not moved.
   const QRectF folha = c->property("mrvdFolhaCarimbo").toRectF();

@@ -20,6 +20,7 @@
 #include "base/CoordConvert.h"
 #include "base/MrvdDoubleSpinBox.h"
 #include "base/NumeroBr.h"
+#include "mainwindow/NumberTexts.h"
 #include "mainwindow/points/EstacaoTotalDialog.h"
 
 namespace {
@@ -40,10 +41,6 @@ QLabel* mini(const QString& texto, QWidget* pai) {
 }
 
 // With the decimal comma: "650.123" would read back as six hundred fifty thousand.
-QString tresCasas(double v) {
-  return QString::number(v, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 }  // namespace
 
 bool EstacaoTotalDialog::lerNumero(const QString& texto, double* valor) {
@@ -307,9 +304,9 @@ void EstacaoTotalDialog::definirCoordenada(const QString& nome, double este, dou
   if (!c) return;
   if (QAbstractButton* b = c->origem->button(Coordenada)) b->setChecked(true);
   montando = true;
-  c->editEste->setText(tresCasas(este));
-  c->editNorte->setText(tresCasas(norte));
-  c->editCota->setText(std::isnan(cota) ? QString() : tresCasas(cota));
+  c->editEste->setText(fmtBr(este, 3));
+  c->editNorte->setText(fmtBr(norte, 3));
+  c->editCota->setText(std::isnan(cota) ? QString() : fmtBr(cota, 3));
   montando = false;
   atualizar();
 }

@@ -5,13 +5,13 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "base/NumeroBr.h"
 #include "mainwindow/signing/PlacementWidget.h"
 
 namespace SignaturePlacement {
@@ -44,9 +44,7 @@ QPushButton* smallButton(const QString& text, const QString& tip) {
 QString sizeText(const QList<PdfSign::StampInfo>& stamps, const QSizeF& sheet) {
   if (stamps.isEmpty()) return QString();
   const QSizeF s = PdfSign::stampSizeOnPage(stamps.first(), sheet);
-  const auto cm = [](double pt) {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(pt / 72.0 * 2.54, 'f', 1);
-  };
+  const auto cm = [](double pt) { return NumeroBr::texto(pt / 72.0 * 2.54, 1); };
   return QStringLiteral("%1 x %2 cm").arg(cm(s.width()), cm(s.height()));
 }
 }  // namespace
