@@ -315,10 +315,10 @@ Coleta lerColetaCsv(const QString& conteudo, bool cap) {
 
 QString csvParaCampo(const QVector<Parcela>& parcelas, bool norte) {
   QString s = QStringLiteral("Parcela;Talhão;E;N\n");
-  const double falso = norte ? kFalsoNorte : 0;
   for (const Parcela& p : parcelas)
     s += QStringLiteral("%1;%2;%3;%4\n")
-             .arg(celulaCsv(p.nome), celulaCsv(p.talhao), br(p.x, 3), br(p.y - falso, 3));
+             .arg(celulaCsv(p.nome), celulaCsv(p.talhao), br(p.x, 3),
+                  br(norteEscrito(norte, p.y), 3));
   return s;
 }
 

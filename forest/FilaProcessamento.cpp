@@ -85,13 +85,13 @@ void FilaProcessamento::laco() {
     // A job that throws hands back its failure instead of a result: nothing leaves the thread.
     std::function<void()> depois;
     QString falha;
-    if (!SemExcecao::executar(
-            [&] {
-              if (antes) antes(pedido.tipo);
-              if (pedido.trabalho) depois = pedido.trabalho();
-            },
-            &falha))
-      depois = std::function<void()>();
+    // `depois` is set only once the job returned: a job that threw leaves it empty.
+    SemExcecao::executar(
+        [&] {
+          if (antes) antes(pedido.tipo);
+          if (pedido.trabalho) depois = pedido.trabalho();
+        },
+        &falha);
     SemExcecao::executar([&] {
       // The job goes back with its result: what it captured (the window's guarded pointer,
       // the project copy) is let go on the GUI thread, after the hand-over under the lock.

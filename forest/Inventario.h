@@ -13,6 +13,11 @@ namespace Inventario {
 // The false northing of the UTM south convention the rings and plots are kept in, north of
 // the equator too; outputs of a project of the north write northings without it.
 constexpr double kFalsoNorte = 10000000;
+// A northing as the outputs write it: north of the equator without the false northing the
+// program keeps on every position (one frame for the whole project).
+inline double norteEscrito(bool norte, double y) {
+  return norte ? y - kFalsoNorte : y;
+}
 
 struct Config {
   qint32 forma = 0;           // 0 circular, any other value rectangular

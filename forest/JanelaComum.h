@@ -15,8 +15,6 @@ namespace JanelaComum {
 // Table with one column per header, no row numbers, whole-row selection, columns sized to
 // their contents and the last one stretched.
 QTableWidget* novaTabela(const QString& nomeObjeto, const QStringList& cabecalhos);
-// While alive, a table from novaTabela is filled cell by cell without fitting its columns
-// after every cell (each fit measures the whole column); they are fitted once at the end.
 // The columns of names (stands, species, files, situations) of a table: they share what the
 // columns of figures leave and break their texts into lines, each row as tall as its text,
 // so that with long names every figure still shows whole on a screen of 1366 px.
@@ -24,6 +22,8 @@ void colunasDeNomes(QTableWidget* tabela, const QList<int>& colunas);
 // A file name as such a column shows it: it may break after "_", "-" and "." (zero-width
 // spaces), as a name of one word could not.
 QString nomeQuebravel(const QString& nome);
+// While alive, a table from novaTabela is filled cell by cell without fitting its columns
+// after every cell (each fit measures the whole column); they are fitted once at the end.
 class Preenchimento {
  public:
   explicit Preenchimento(QTableWidget* tabela);

@@ -114,8 +114,8 @@ QWidget* JanelaDuduridez::abaCubagem() {
   tabSecoes->setSelectionBehavior(QAbstractItemView::SelectItems);
   tabSecoes->horizontalHeader()->setStretchLastSection(false);
   // Every column of the sections in view: the table asks for their width, which the divider
-  // keeps (the felled trees' names beside it break into lines instead).
-  // (measured again whenever the columns are fitted: the look's type and padding count).
+  // keeps (the felled trees' names beside it break into lines instead). Measured again
+  // whenever the columns are fitted: the look's type and padding count.
   const auto largura = [this, divisor] {
     const int antes = tabSecoes->minimumWidth();
     tabSecoes->setMinimumWidth(tabSecoes->horizontalHeader()->length() +

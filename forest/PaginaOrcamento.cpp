@@ -406,9 +406,6 @@ QDoubleSpinBox* PaginaOrcamento::decimal(const QString& nome, double maximo, int
   c->setDecimals(decimais);
   c->setSuffix(sufixo);
   c->setGroupSeparatorShown(true);
-  // No least width of its own: the box's own (of its widest value, in the look's type and
-  // padding) keeps every value whole.
-
   controles_.camposOrcamento.append({c, campo});
   return c;
 }

@@ -1,6 +1,7 @@
 // The project record, the per-material equation choice and the .lmbs file.
 #include "forest/Projeto.h"
 #include "base/AtomicFile.h"
+#include "base/ZoneCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -130,11 +131,14 @@ QVector<QVector<QPointF>> aneisDe(const QJsonValue& v) {
 
 QString nomeDoFuso(const Fuso& f) {
   if (f.zona <= 0) return QStringLiteral("—");
-  return QString::number(f.zona) + (f.norte ? QLatin1Char('N') : QLatin1Char('S'));
+  ZoneCheck::Place place;
+  place.zone = f.zona;
+  place.south = !f.norte;
+  return ZoneCheck::name(place);
 }
 
 double norteEscrito(const Projeto& p, double northing) {
-  return p.norte ? northing - Inventario::kFalsoNorte : northing;
+  return Inventario::norteEscrito(p.norte, northing);
 }
 
 QJsonObject paraJson(const Projeto& p) {

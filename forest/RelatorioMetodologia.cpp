@@ -55,13 +55,12 @@ QString areas(const Pacote& p) {
     double soma = 0;
     for (const QPointF& q : s.anel) soma += q.y();
     const bool norte = !s.anel.isEmpty() && soma / s.anel.size() >= Inventario::kFalsoNorte;
-    outros[QString::number(s.fuso) + (norte ? QLatin1Char('N') : QLatin1Char('S'))] << s.nome;
+    outros[Lumbrasi::nomeDoFuso({s.fuso, norte})] << s.nome;
   }
   QString t = QStringLiteral(
                   "As áreas dos talhões foram calculadas sobre os polígonos em projeção UTM, "
-                  "SIRGAS 2000, fuso %1%2")
-                  .arg(p.fuso)
-                  .arg(p.norte ? QLatin1Char('N') : QLatin1Char('S'));
+                  "SIRGAS 2000, fuso %1")
+                  .arg(Lumbrasi::nomeDoFuso({p.fuso, p.norte}));
   if (outros.isEmpty()) return t + QStringLiteral(". ");
   QStringList partes;
   for (auto it = outros.constBegin(); it != outros.constEnd(); ++it)

@@ -145,7 +145,7 @@ Linhas linhasParcelas(const Pacote& p) {
   for (const Inventario::Parcela& pc : p.parcelas) {
     const int i = porNome.value(pc.nome, -1);
     const double e = pc.temCampo ? pc.cx : pc.x;
-    const double n = (pc.temCampo ? pc.cy : pc.y) - (p.norte ? Inventario::kFalsoNorte : 0);
+    const double n = Inventario::norteEscrito(p.norte, pc.temCampo ? pc.cy : pc.y);
     const QString desloc = pc.temCampo ? num(std::hypot(pc.cx - pc.x, pc.cy - pc.y), 1) : kTraco;
     r << QStringList{pc.nome,
                      pc.talhao,

@@ -132,14 +132,13 @@ XlsxSimples::Aba parcelas(const Pacote& p) {
   QHash<QString, int> porNome;
   for (int k = 0; k < p.resultado.parcelas.size(); ++k)
     porNome.insert(p.resultado.parcelas[k].parcela, k);
-  const double falsoNorte = p.norte ? Inventario::kFalsoNorte : 0;
   for (const Inventario::Parcela& pc : p.parcelas) {
     QVariantList l{pc.nome,
                    pc.talhao,
                    d(pc.x),
-                   d(pc.y - falsoNorte),
+                   d(Inventario::norteEscrito(p.norte, pc.y)),
                    pc.temCampo ? d(pc.cx) : QVariant(),
-                   pc.temCampo ? d(pc.cy - falsoNorte) : QVariant(),
+                   pc.temCampo ? d(Inventario::norteEscrito(p.norte, pc.cy)) : QVariant(),
                    n(pc.decl),
                    pc.data,
                    pc.equipe};
