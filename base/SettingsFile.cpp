@@ -198,19 +198,20 @@ void forget(const QString& path) {
   j.files.remove(path);
 }
 
-// After a write nobody asked for: a failure is told once.
-void checkUnasked(const QSettings& s) {
+// After a write nobody asked for: a failure is told once. True when nothing is left unwritten.
+bool checkUnasked(const QSettings& s) {
   QString cause;
-  if (settled(s.fileName(), s.format(), &cause, false)) return;
+  if (settled(s.fileName(), s.format(), &cause, false)) return true;
   {
     Journal& j = journal();
     const QMutexLocker lock(&j.mutex);
-    if (j.told) return;
+    if (j.told) return false;
     j.told = true;
   }
   tell(QStringLiteral("Configurações não gravadas em %1 — motivo: %2. As mudanças valem até "
                       "fechar o programa; o arquivo anterior ficou como estava.")
            .arg(s.fileName(), cause));
+  return false;
 }
 
 // The organisation a default-constructed QSettings takes.
@@ -251,7 +252,10 @@ bool Settings::event(QEvent* e) {
 bool save(QSettings& s, QString* cause) {
   forget(s.fileName());
   s.sync();
-  return settled(s.fileName(), s.format(), cause, true);
+  if (cause) return settled(s.fileName(), s.format(), cause, true);
+  // A caller that takes no cause says nothing of a failure: it is told, once, as a write
+  // nobody asked for is.
+  return checkUnasked(s);
 }
 
 QString failureText(const QString& path, const QString& cause) {

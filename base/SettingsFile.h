@@ -46,7 +46,8 @@ class Settings : public QSettings {
 // Writes every change still pending on the file of `s` (made through any settings object of
 // the process) now. False when any of it could not be written, with the cause in
 // Portuguese ("arquivo maior que o limite permitido", "disco cheio", "sem permissão na
-// pasta", …); the file on disk is then the old one, and the changes stay pending.
+// pasta", …); the file on disk is then the old one, and the changes stay pending. Without
+// `cause` a failure is told once through the teller, as for a write nobody asked for.
 bool save(QSettings& s, QString* cause = nullptr);
 
 // "Não foi possível gravar as configurações:\n<path>\nMotivo: <cause>."

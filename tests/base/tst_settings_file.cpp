@@ -410,8 +410,16 @@ void TstSettingsFile::unaskedFailureToldOnce() {
     s.setValue(QStringLiteral("Recentes/outro"), big);
     QCoreApplication::processEvents();
   }
-  SettingsFile::setTeller(nullptr, {});
   QCOMPARE(told, (QStringList{line, line}));
+  // A save whose caller takes no cause (a link removed, a server list) is told the same way.
+  {
+    SettingsFile::Settings s;
+    const FileSizeLimit limit(1024);
+    s.setValue(QStringLiteral("Recentes/terceiro"), big);
+    QVERIFY(!SettingsFile::save(s));
+  }
+  SettingsFile::setTeller(nullptr, {});
+  QCOMPARE(told, (QStringList{line, line, line}));
 }
 
 void TstSettingsFile::ownStoreIsTheDefaultOne() {
