@@ -37,8 +37,7 @@ QString sentence(QString s) {
 
 MrvdDoubleSpinBox::MrvdDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent) {
   setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-  // Without thousands points while edited: a digit taken out of a group would otherwise leave
-  // a text the rule refuses ("600.15,25").
+  // A refusal said for a half-typed text goes once the text reads again.
   connect(this, &QDoubleSpinBox::textChanged, this, [this] {
     if (reads()) refusal_.clear();
   });

@@ -36,27 +36,6 @@ void wipe(QString* s) {
   s->clear();
 }
 
-// A number dialog: the scripted answer read with `parse`, or the real dialog set up by
-// `setUp` and read by `read`.
-template <typename T, typename Parse, typename SetUp, typename Read>
-T number(QWidget* parent, const QString& title, const QString& label, T value, T min, T max,
-         bool* ok, Parse parse, SetUp setUp, Read read) {
-  if (MrvdTestResponder* r = MrvdTestResponder::current()) {
-    QString v;
-    bool parsed = false;
-    const T n = r->answerInput(title, label, false, &v) ? parse(v.trimmed(), &parsed) : T(0);
-    const bool good = parsed && n >= min && n <= max;
-    setOk(ok, good);
-    return good ? n : value;
-  }
-  QInputDialog d(parent);
-  prepare(&d, title, label);
-  setUp(&d);
-  const bool accepted = d.exec() == QDialog::Accepted;
-  setOk(ok, accepted);
-  return accepted ? read(d) : value;
-}
-
 }  // namespace
 
 namespace MrvdInput {
@@ -103,16 +82,23 @@ bool getSecret(QWidget* parent, const QString& title, const QString& label, QByt
 
 int getInt(QWidget* parent, const QString& title, const QString& label, int value, int min, int max,
            int step, bool* ok) {
-  return number<int>(
-      parent, title, label, value, min, max, ok,
-      [](const QString& t, bool* p) { return t.toInt(p); },
-      [&](QInputDialog* d) {
-        d->setInputMode(QInputDialog::IntInput);
-        d->setIntRange(min, max);
-        d->setIntStep(step);
-        d->setIntValue(value);
-      },
-      [](const QInputDialog& d) { return d.intValue(); });
+  if (MrvdTestResponder* r = MrvdTestResponder::current()) {
+    QString v;
+    bool parsed = false;
+    const int n = r->answerInput(title, label, false, &v) ? v.trimmed().toInt(&parsed) : 0;
+    const bool good = parsed && n >= min && n <= max;
+    setOk(ok, good);
+    return good ? n : value;
+  }
+  QInputDialog d(parent);
+  prepare(&d, title, label);
+  d.setInputMode(QInputDialog::IntInput);
+  d.setIntRange(min, max);
+  d.setIntStep(step);
+  d.setIntValue(value);
+  const bool accepted = d.exec() == QDialog::Accepted;
+  setOk(ok, accepted);
+  return accepted ? d.intValue() : value;
 }
 
 double getDouble(QWidget* parent, const QString& title, const QString& label, double value,
@@ -129,9 +115,10 @@ double getDouble(QWidget* parent, const QString& title, const QString& label, do
     return good ? n : value;
   }
   // Not QInputDialog's number box: its pt_BR spin box takes "2.5" for 25.
+  const bool dark = MrvdMsg::darkTheme();
   QDialog d(parent);
   d.setWindowTitle(title);
-  d.setStyleSheet(panelDialogStyleSheet(MrvdMsg::darkTheme()));
+  d.setStyleSheet(panelDialogStyleSheet(dark));
   auto* layout = new QVBoxLayout(&d);
   auto* caption = new QLabel(label, &d);
   caption->setTextFormat(Qt::PlainText);
@@ -148,9 +135,8 @@ double getDouble(QWidget* parent, const QString& title, const QString& label, do
   reason->setObjectName(QStringLiteral("mrvdNumeroMotivo"));
   reason->setTextFormat(Qt::PlainText);
   reason->setWordWrap(true);
-  reason->setStyleSheet(
-      QStringLiteral("color:%1;")
-          .arg(MrvdMsg::darkTheme() ? QStringLiteral("#ff8a80") : QStringLiteral("#b3261e")));
+  reason->setStyleSheet(QStringLiteral("color:%1;")
+                            .arg(dark ? QStringLiteral("#ff8a80") : QStringLiteral("#b3261e")));
   reason->hide();
   layout->addWidget(reason);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);

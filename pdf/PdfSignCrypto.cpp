@@ -418,11 +418,6 @@ QByteArray buildCms(X509* cert, STACK_OF(X509) * chain, EVP_PKEY* key, QIODevice
     if (error) *error = detail.isEmpty() ? t : t + QStringLiteral(" (") + detail + QLatin1Char(')');
     return QByteArray();
   };
-  const unsigned flags = CMS_BINARY | CMS_DETACHED | CMS_PARTIAL | CMS_NOSMIMECAP;
-  CMS_ContentInfo* cms = CMS_sign(nullptr, nullptr, nullptr, nullptr, flags);
-  if (!cms) return fail(QStringLiteral("não foi possível criar a assinatura CMS"));
-  std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> guard(cms,
-                                                                          CMS_ContentInfo_free);
   // A signature its verifiers refuse for the certificate's purpose is never made.
   const QString purpose = signingPurposeProblem(cert);
   if (!purpose.isEmpty()) {
@@ -430,6 +425,11 @@ QByteArray buildCms(X509* cert, STACK_OF(X509) * chain, EVP_PKEY* key, QIODevice
     if (error) *error = QStringLiteral("o certificado não pode assinar: ") + purpose;
     return QByteArray();
   }
+  const unsigned flags = CMS_BINARY | CMS_DETACHED | CMS_PARTIAL | CMS_NOSMIMECAP;
+  CMS_ContentInfo* cms = CMS_sign(nullptr, nullptr, nullptr, nullptr, flags);
+  if (!cms) return fail(QStringLiteral("não foi possível criar a assinatura CMS"));
+  std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> guard(cms,
+                                                                          CMS_ContentInfo_free);
   CMS_SignerInfo* si = CMS_add1_signer(cms, cert, key, EVP_sha256(), flags | CMS_CADES);
   if (!si) return fail(QStringLiteral("o certificado ou a chave não servem para assinar"));
   const QByteArray pol = policyAttribute(PdfSignCrypto::policy());

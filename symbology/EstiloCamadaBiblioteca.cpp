@@ -301,10 +301,8 @@ void EstiloCamadaDialog::salvarEstilo() {
   substituirOuAcrescentar(meus, copia);
   QString motivo;
   if (!salvarMeusEstilos(meus, &motivo))
-    MrvdMsg::warning(
-        this, QStringLiteral("Salvar estilo"),
-        QStringLiteral("Não foi possível gravar o estilo nas configurações do programa.\n") +
-            SettingsFile::failureText(ajustes().fileName(), motivo));
+    MrvdMsg::warning(this, QStringLiteral("Salvar estilo"),
+                     SettingsFile::failureText(ajustes().fileName(), motivo));
   simbolo.nome = nome;
   montarBiblioteca();
   atualizarPrevia();
@@ -328,10 +326,8 @@ void EstiloCamadaDialog::apagarEstilo() {
       meus.end());
   QString motivo;
   if (!salvarMeusEstilos(meus, &motivo))
-    MrvdMsg::warning(
-        this, QStringLiteral("Apagar estilo"),
-        QStringLiteral("Não foi possível gravar os estilos nas configurações do programa.\n") +
-            SettingsFile::failureText(ajustes().fileName(), motivo));
+    MrvdMsg::warning(this, QStringLiteral("Apagar estilo"),
+                     SettingsFile::failureText(ajustes().fileName(), motivo));
   montarBiblioteca();
 }
 
@@ -407,8 +403,7 @@ bool EstiloCamadaDialog::importarQml(const QString& caminho, QString* mensagem) 
     const bool gravados = salvarMeusEstilos(meus, &motivo);
     simbolo = lidos.first();
     dizer(gravados ? QString()
-                   : QStringLiteral("Os estilos foram lidos, mas não puderam ser gravados nas "
-                                    "configurações do programa.\n") +
+                   : QStringLiteral("Os estilos foram lidos, mas não foram gravados.\n") +
                          SettingsFile::failureText(ajustes().fileName(), motivo));
   }
   camadaAtual = int(simbolo.camadas.size()) - 1;
