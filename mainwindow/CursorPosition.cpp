@@ -15,6 +15,9 @@
 namespace {
 // The text this feature put in the area last: any other text there is another feature's.
 const char* const kShown = "mrvdCursorText";
+// The room the last fit left: while it is the same, a position that still does not fit is
+// not fitted again on every move of the mouse (the fit lays the bar out three times).
+const char* const kFittedRoom = "mrvdFittedRoom";
 // The widest position of the south convention (northing up to 10.000.000 m): digits are as
 // wide as one another in the program's fonts.
 const char* const kWidest = "E 999.999,999  N 99.999.999,999  Z 0,000 m";
@@ -42,9 +45,19 @@ int statusMessageRoom(const MainWindow& window) {
   return right - 6;
 }
 
+namespace {
+void fitCells(MainWindow& w, QStatusBar* bar);
+}  // namespace
+
 void fitStatusBarToCursorPosition(MainWindow& w) {
   QStatusBar* bar = w.statusBar();
   if (!bar) return;
+  fitCells(w, bar);
+  bar->setProperty(kFittedRoom, statusMessageRoom(w));
+}
+
+namespace {
+void fitCells(MainWindow& w, QStatusBar* bar) {
   const int need = widestPosition(bar);
   const auto settle = [bar] {
     if (QLayout* l = bar->layout()) l->activate();
@@ -66,6 +79,7 @@ void fitStatusBarToCursorPosition(MainWindow& w) {
   for (QLabel* l : fixed) l->setVisible(false);
   settle();
 }
+}  // namespace
 
 void showCursorPosition(MainWindow& window, const CadCanvas& canvas, const QPointF* local) {
   QStatusBar* bar = window.statusBar();
@@ -84,6 +98,8 @@ void showCursorPosition(MainWindow& window, const CadCanvas& canvas, const QPoin
     return;
   }
   // A cell that grew since the last fit (the zone's name) may have taken the room.
-  if (statusMessageRoom(window) < widestPosition(bar)) fitStatusBarToCursorPosition(window);
+  const int room = statusMessageRoom(window);
+  if (room < widestPosition(bar) && bar->property(kFittedRoom) != QVariant(room))
+    fitStatusBarToCursorPosition(window);
   bar->showMessage(text);
 }
