@@ -243,8 +243,12 @@ bool addOverviews(RasterStaging& staging, const QString& destination,
                   const Gdal::Progress& progress, QString* error) {
   QString message;
   switch (overviewsAt(staging.path(), progress, &message)) {
-    case Overviews::Built:
-      return whole(staging, destination, error);
+    case Overviews::Built: {
+      // The image was found whole before; only what the build added is read again.
+      QString why;
+      return GdalWriteCheck::blocksWhole(staging.path(), false, &why) ||
+             fail(error, cutWrite(destination, why));
+    }
     case Overviews::None:
       return true;
     case Overviews::Cancelled:
@@ -600,7 +604,8 @@ bool converterParaGeoTiff(const QString& source, const QString& destination, int
         ok = GdalC::CE_Failure;
         msg = why;
       }
-      if (ok == GdalC::CE_None && !GdalWriteCheck::blocksWhole(stage.path(), true, &why)) {
+      // The image was found whole above: the pyramids alone are read again.
+      if (ok == GdalC::CE_None && !GdalWriteCheck::blocksWhole(stage.path(), false, &why)) {
         ok = GdalC::CE_Failure;
         msg = why;
       }
