@@ -497,9 +497,13 @@ class TstImportarArea : public QObject {
     QVERIFY2(Relatorio::metodologia(pacote).contains(
                  QStringLiteral("SIRGAS 2000, fuso %1").arg(norte ? "22N" : "22S")),
              qPrintable(Relatorio::metodologia(pacote)));
+    // The report's northings are the CSV's (cs2cs's above), to the report's 2 decimals.
     const Relatorio::Linhas tabela = Relatorio::linhasParcelas(pacote);
+    QCOMPARE(tabela.size(), linhas.size());
+    const auto lido = [](QString t) { return t.remove('.').replace(',', '.').toDouble(); };
     for (int i = 0; i < tabela.size(); ++i)
-      QCOMPARE(tabela[i][3], Relatorio::num(p.dados.parcelas[i].y - falso, 2));
+      QVERIFY2(std::abs(lido(tabela[i][3]) - lido(linhas[i].split(';')[3])) <= 0.005 + 1e-9,
+               qPrintable(tabela[i][3] + " × " + linhas[i]));
   }
 
   // A coordinate the KML reader refuses names why: a pair of numbers beyond the degrees'
