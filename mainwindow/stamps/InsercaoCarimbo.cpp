@@ -1,10 +1,8 @@
 #include "mainwindow/stamps/InsercaoCarimbo.h"
 
 #include <QLocale>
-#include <QSettings>
 
 #include "base/LastFolder.h"
-#include "base/MrvdFile.h"
 #include "canvas/CadCanvas.h"
 #include "documents/ProjectDocuments.h"
 #include "mainwindow/stamps/CarimboComposicao.h"
@@ -15,14 +13,11 @@ struct Tecnico {
   QString nome, titulo, crea, incra;
 };
 
+// The technician the letters and the request name too (with the memorial's credentials
+// where the settings leave a field blank).
 Tecnico tecnico() {
-  QSettings* s = MrvdFile::settings();
-  Tecnico t;
-  t.nome = s->value(QStringLiteral("Profissional/nome")).toString().trimmed();
-  t.titulo = s->value(QStringLiteral("Profissional/titulo")).toString().trimmed();
-  t.crea = s->value(QStringLiteral("Profissional/crea")).toString().trimmed();
-  t.incra = codigoIncraLimpo(s->value(QStringLiteral("Profissional/codigoIncra")).toString());
-  return t;
+  const Profissional p = profissionalLembrado();
+  return {p.nome.trimmed(), p.titulo.trimmed(), p.crea.trimmed(), p.codigoIncra};
 }
 
 QString resolved(const QString& text, const Tecnico& t, int denominator, QString* role) {

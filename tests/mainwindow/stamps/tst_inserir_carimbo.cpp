@@ -96,23 +96,31 @@ class TstInserirCarimbo : public QObject {
 };
 
 void TstInserirCarimbo::colocacao_data() {
-  QTest::addColumn<QStringList>("settings");  // nome, titulo, crea, codigoIncra
+  QTest::addColumn<QStringList>("settings");  // nome, titulo, crea, codigoIncra, credenciais
   QTest::addColumn<QStringList>("texts");     // name, title and CREA, INCRA as placed
   QTest::newRow("digits-only CREA")
-      << QStringList{" Ana Lima ", "Eng. Agrimensora", "12345", "Credenciado INCRA: AB1"}
+      << QStringList{" Ana Lima ", "Eng. Agrimensora", "12345", "Credenciado INCRA: AB1", ""}
       << QStringList{"Ana Lima", "Eng. Agrimensora - CREA: 12345", "Código INCRA: AB1"};
   QTest::newRow("CREA already written")
-      << QStringList{"", "Eng.", "crea-SP 9", ""}
+      << QStringList{"", "Eng.", "crea-SP 9", "", ""}
       << QStringList{"Nome do Responsável Técnico", "Eng. - crea-SP 9", "Código INCRA:"};
-  QTest::newRow("title alone") << QStringList{"", "Técnico", "", ""}
+  QTest::newRow("title alone") << QStringList{"", "Técnico", "", "", ""}
                                << QStringList{"Nome do Responsável Técnico", "Técnico",
                                               "Código INCRA:"};
-  QTest::newRow("CREA alone") << QStringList{"", "", "77", ""}
+  QTest::newRow("CREA alone") << QStringList{"", "", "77", "", ""}
                               << QStringList{"Nome do Responsável Técnico", "CREA: 77",
                                              "Código INCRA:"};
-  QTest::newRow("nothing set") << QStringList{"", "", "", ""}
+  QTest::newRow("nothing set") << QStringList{"", "", "", "", ""}
                                << QStringList{"Nome do Responsável Técnico",
                                               "Título - CREA:", "Código INCRA:"};
+  // Nothing in the stamp's own settings: the memorial's credential lines name the technician,
+  // as they do for the letters and the request.
+  QTest::newRow("the memorial's credentials")
+      << QStringList{"Ana Prado", "", "", "",
+                     "Engenheiro Agrimensor - CREA: 1234567890/D\nCredenciado no INCRA - código "
+                     "T6AB"}
+      << QStringList{"Ana Prado", "Engenheiro Agrimensor - CREA: 1234567890/D",
+                     "Código INCRA: T6AB"};
 }
 
 void TstInserirCarimbo::colocacao() {
@@ -120,8 +128,8 @@ void TstInserirCarimbo::colocacao() {
   QFETCH(QStringList, texts);
   QSettings* s = MrvdFile::settings();
   const char* keys[] = {"Profissional/nome", "Profissional/titulo", "Profissional/crea",
-                        "Profissional/codigoIncra"};
-  for (int i = 0; i < 4; ++i) s->setValue(keys[i], settings.at(i));
+                        "Profissional/codigoIncra", "Profissional/credenciais"};
+  for (int i = 0; i < 5; ++i) s->setValue(keys[i], settings.at(i));
   CadCanvas c;
   const QPointF p(712345.678, 7654321.25);
   QVERIFY(insertCarimboA2PF(203, &c, p, 2000));
@@ -144,7 +152,7 @@ void TstInserirCarimbo::colocacao() {
                                         {"Código INCRA:", texts.at(2)}}}});
   QVERIFY(got.contains("errors"));
   QCOMPARE(got.value("errors").toArray(), QJsonArray{});
-  for (int i = 0; i < 4; ++i) s->remove(keys[i]);
+  for (int i = 0; i < 5; ++i) s->remove(keys[i]);
 }
 
 void TstInserirCarimbo::desfazer() {
