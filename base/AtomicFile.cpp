@@ -162,7 +162,7 @@ bool write(QSaveFile& file, const QByteArray& bytes) {
   return write(file, bytes.constData(), bytes.size());
 }
 
-bool commit(QSaveFile& file) {
+bool finish(QSaveFile& file) {
   const qint64 expected = written(file);
   if (!file.property(kCause).toString().isEmpty()) {
     fail(file, {});
@@ -176,6 +176,11 @@ bool commit(QSaveFile& file) {
     fail(file, causeNow(file, flushed ? 0 : err, qMax(expected, file.pos())));
     return false;
   }
+  return true;
+}
+
+bool commit(QSaveFile& file) {
+  if (!finish(file)) return false;
   errno = 0;
   if (file.commit()) {
     const Staging staging = file.property(kStaging).value<Staging>();

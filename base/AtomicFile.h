@@ -26,6 +26,9 @@ bool write(QSaveFile& file, const char* data, qint64 size);
 // Flushes, checks that the file holds exactly the bytes written through write, then
 // commits; on any failure the write is cancelled and the old file stays.
 bool commit(QSaveFile& file);
+// The same checks without the commit, for a file another commits (QSettings does): false,
+// the write cancelled with its cause, when any byte written is not in the file.
+bool finish(QSaveFile& file);
 
 // The cause of the failed open, write or commit, in Portuguese ("disco cheio", "arquivo maior
 // que o limite permitido", "sem permissão na pasta", "pasta inexistente", or the system's

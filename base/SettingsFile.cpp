@@ -15,8 +15,6 @@
 #include <QSaveFile>
 #include <QThread>
 
-#include <cerrno>
-
 #include "base/AtomicFile.h"
 #include "base/CrashLog.h"
 #include "base/SettingsIni.h"
@@ -119,15 +117,8 @@ bool writeIni(QIODevice& device, const QSettings::SettingsMap& map) {
     return false;
   }
   // QSettings commits right after: every byte must be in the file before it does.
-  errno = 0;
-  const bool flushed = file->flush();
-  const int err = errno;
-  if (!flushed || file->error() != QFileDevice::NoError || file->pos() != bytes.size() ||
-      file->size() != bytes.size()) {
-    QString cause = err == EINTR ? QString() : WriteCause::fromErrno(err);
-    if (cause.isEmpty()) cause = WriteCause::diagnose(path, bytes.size());
-    file->cancelWriting();
-    note(path, cause, bytes.size());
+  if (!AtomicFile::finish(*file)) {
+    note(path, AtomicFile::errorText(*file), bytes.size());
     return false;
   }
   note(path, QString(), bytes.size());
