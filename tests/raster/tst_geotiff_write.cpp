@@ -904,11 +904,8 @@ void TstGeoTiffWrite::nonRegularFilesRefused() {
   const QStringList files = entries(folder);
   QString e;
   QFuture<bool> build = QtConcurrent::run([&] { return buildRasterOverviews(image, kGo, &e); });
-  QElapsedTimer t;
-  t.start();
   // A hang guard, not a speed check: a build that waits on the FIFO never ends by itself.
-  while (!build.isFinished() && t.elapsed() < TimeScale::ms(20000)) QThread::msleep(10);
-  if (!build.isFinished()) {
+  if (!QTest::qWaitFor([&] { return build.isFinished(); }, TimeScale::timeout(20000))) {
     // The reader waiting on the FIFO is let go, so that the test can end.
     const int w = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
     if (w >= 0) ::close(w);
