@@ -222,6 +222,8 @@ bool extractZipToDir(const QByteArray& archive, const QString& folder,
     }
     const qint64 room = kExtractTotalMax - total;
     bool ok = false;
+    // A write the disk refused is told as such, with its cause, not as bad zip data.
+    bool writeFailed = false;
     if (r.method == 0) {
       if (r.compressed > room) {
         file.cancelWriting();
@@ -229,14 +231,16 @@ bool extractZipToDir(const QByteArray& archive, const QString& folder,
         return false;
       }
       ok = AtomicFile::write(file, archive.constData() + start, r.compressed);
+      writeFailed = !ok;
       total += r.compressed;
     } else if (r.method == 8) {
       qint64 produced = 0;
       ok = Inflate::rawDeflateToSink(
           view(archive, start, r.compressed),
-          [&file, &produced](const char* p, qint64 n) {
+          [&file, &produced, &writeFailed](const char* p, qint64 n) {
             produced += n;
-            return AtomicFile::write(file, p, n);
+            writeFailed = !AtomicFile::write(file, p, n);
+            return !writeFailed;
           },
           qMin(kExtractMemberMax, room));
       total += produced;
@@ -245,9 +249,15 @@ bool extractZipToDir(const QByteArray& archive, const QString& folder,
       setError(error, QStringLiteral("método de compressão não suportado em ") + r.name);
       return false;
     }
-    if (!ok) file.cancelWriting();
-    if (!ok || !AtomicFile::commit(file)) {
-      setError(error, QStringLiteral("falha ao descomprimir: ") + r.name);
+    if (ok && !AtomicFile::commit(file)) {
+      ok = false;
+      writeFailed = true;
+    }
+    if (!ok) {
+      file.cancelWriting();
+      setError(error, writeFailed ? QStringLiteral("não foi possível gravar %1: %2")
+                                        .arg(outPath, AtomicFile::errorText(file))
+                                  : QStringLiteral("falha ao descomprimir: ") + r.name);
       return false;
     }
     if (written) *written << outPath;

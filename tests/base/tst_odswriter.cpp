@@ -114,6 +114,8 @@ class TestOdsWriter : public QObject {
   void extractRefusesEscapingNames();
   void extractZipSlipFixture();
   void extractReplacesLinks();
+  void extractWriteFailureNamesCause_data();
+  void extractWriteFailureNamesCause();
   void spreadsheetOpensInLibreOffice();
 
  private:
@@ -495,6 +497,53 @@ void TestOdsWriter::cutShortWriteKeepsOldFile() {
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), before);
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"velho.zip"});
+}
+
+void TestOdsWriter::extractWriteFailureNamesCause_data() {
+  QTest::addColumn<int>("method");
+  QTest::newRow("stored") << 0;
+  QTest::newRow("deflated") << 8;
+}
+
+void TestOdsWriter::extractWriteFailureNamesCause() {
+  // A member the disk will not take (here a file-size limit, on a machine a full disk) is
+  // told as a refused write with its cause, never as damaged zip data, and the file already
+  // at that name stays whole.
+  QFETCH(int, method);
+  QTemporaryDir dir;
+  const QString zip = dir.filePath("m.zip");
+  const RunTool::Result r = RunTool::python(
+      "import sys,zipfile\n"
+      "z=zipfile.ZipFile(sys.argv[1],'w',int(sys.argv[2]))\n"
+      "z.writestr('pequeno.txt', b'cabe'); z.writestr('grande.bin', bytes(range(256))*8192)\n"
+      "z.close()",
+      {zip, QString::number(method)});
+  QCOMPARE(r.exitCode, 0);
+  const QByteArray archive = readFile(zip);
+  QDir out(dir.filePath("saida"));
+  QVERIFY(out.mkpath("."));
+  {
+    QFile old(out.filePath("grande.bin"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    QCOMPARE(old.write("antigo"), qint64(6));
+  }
+  rlimit saved{};
+  QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1 << 20;
+  QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+  QStringList written;
+  QString error;
+  const bool ok = OdsWriter::extractZipToDir(archive, out.path(), {}, &written, &error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  QVERIFY(!ok);
+  QCOMPARE(error, QStringLiteral("não foi possível gravar %1: arquivo maior que o limite permitido")
+                      .arg(out.filePath("grande.bin")));
+  QCOMPARE(written, QStringList{out.filePath("pequeno.txt")});
+  QCOMPARE(readFile(out.filePath("pequeno.txt")), QByteArray("cabe"));
+  QCOMPARE(readFile(out.filePath("grande.bin")), QByteArray("antigo"));
+  QCOMPARE(out.entryList(QDir::Files), QStringList({"grande.bin", "pequeno.txt"}));
 }
 
 QTEST_GUILESS_MAIN(TestOdsWriter)
