@@ -347,8 +347,10 @@ void TstPerimetroFundo::sairDuranteLeitura() {
   QCOMPARE(filho.exitStatus(), QProcess::NormalExit);
   QVERIFY2(filho.exitCode() == 0, erros.constData());
   QVERIFY(QFile(raiz.filePath("requests.log")).open(QIODevice::ReadOnly));
-  QVERIFY2(!erros.contains("ERROR: AddressSanitizer") && !erros.contains("ThreadSanitizer"),
-           erros.constData());
+  // The report itself, not the GDAL lines before it: QtTest cuts a long message.
+  const qsizetype relato =
+      std::max(erros.indexOf("ERROR: AddressSanitizer"), erros.indexOf("ThreadSanitizer"));
+  QVERIFY2(relato < 0, erros.mid(relato).constData());
 }
 
 int main(int argc, char** argv) {
