@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "base/SemExcecao.h"
+#include "base/WorkerPool.h"
 #include "canvas/CadCanvas.h"
 #include "raster/Gdal.h"
 #include "raster/RasterReader.h"
@@ -27,8 +28,9 @@ QThreadPool* gOnlinePool = nullptr;
 void drainPools() {
   gLocalPool->clear();
   gOnlinePool->clear();
-  gLocalPool->waitForDone();
-  gOnlinePool->waitForDone();
+  // Without ending the threads: see base/WorkerPool.h.
+  WorkerPool::waitForWork(gLocalPool);
+  WorkerPool::waitForWork(gOnlinePool);
   RasterReader::clearPool();
 }
 
@@ -40,6 +42,8 @@ void ensurePools() {
   gLocalPool->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
   gOnlinePool = new QThreadPool;
   gOnlinePool->setMaxThreadCount(6);
+  WorkerPool::keepThreads(gLocalPool);
+  WorkerPool::keepThreads(gOnlinePool);
   qAddPostRoutine(drainPools);
 }
 

@@ -1,4 +1,5 @@
 #include "canvas/DrawingStreamReader.h"
+#include "base/WorkerPool.h"
 
 #include <QFileInfo>
 #include <QFuture>
@@ -39,11 +40,13 @@ class ImagesOnPool {
     const CapturedJson::Value v = o.value(QLatin1StringView("pngBase64"));
     const std::string_view s = v.utf8();
     QByteArray text(s.data(), qsizetype(s.size()));
-    decoded_.push_back(
-        text.isEmpty() ? QFuture<MrvdFileEntities::DecodedPng>() : QtConcurrent::run([text] {
-          // An image that cannot be decoded (memory) is none.
-          return SemExcecao::valor([&text] { return MrvdFileEntities::decodePngImage(text); });
-        }));
+    decoded_.push_back(text.isEmpty() ? QFuture<MrvdFileEntities::DecodedPng>()
+                                      : QtConcurrent::run(WorkerPool::shared(), [text] {
+                                          // An image that cannot be decoded (memory) is none.
+                                          return SemExcecao::valor([&text] {
+                                            return MrvdFileEntities::decodePngImage(text);
+                                          });
+                                        }));
     texts_.push_back(std::move(text));
     return int(texts_.size()) - 1;
   }

@@ -6,6 +6,7 @@
 #include <QThreadPool>
 
 #include "base/SemExcecao.h"
+#include "base/WorkerPool.h"
 #include "forest/MapaDuduridez.h"
 #include "raster/RasterReader.h"
 
@@ -21,7 +22,7 @@ void MapaDuduridez::pedirFundo() {
   const int codigo = epsg;
   const QSize tamanho(int(width() * r), int(height() * r));
   correndo->fetch_add(1);
-  QThreadPool::globalInstance()->start(
+  WorkerPool::shared()->start(
       [eu, contador, correndo, g, fonte, codigo, rect, tamanho] {
         // An image that cannot be read (memory) is none: the map stays without it.
         SemExcecao::executar([&] {

@@ -1,4 +1,5 @@
 #include "raster/ConverterImagemDialog.h"
+#include "base/WorkerPool.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -528,7 +529,7 @@ bool ConverterImagemDialog::converter() {
   const QString src = origem_, dst = destino_;
   const int m = modo();
   const bool pir = piramides_->isChecked();
-  QThreadPool::globalInstance()->start([estado, cancel, src, dst, m, pir] {
+  WorkerPool::shared()->start([estado, cancel, src, dst, m, pir] {
     QString erro;
     bool ok = false;
     // The dialog waits for `feito`: what the conversion throws ends it as a failure.

@@ -11,6 +11,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "base/SemExcecao.h"
+#include "base/WorkerPool.h"
 
 #include <exception>
 #include <functional>
@@ -79,8 +80,8 @@ void depois(QObject* contexto, qint64 tamanho, std::function<T()> trabalho,
     w->deleteLater();
     entao(w->result());
   });
-  w->setFuture(
-      QtConcurrent::run([trabalho = std::move(trabalho)] { return semExcecao<T>(trabalho); }));
+  w->setFuture(QtConcurrent::run(
+      WorkerPool::shared(), [trabalho = std::move(trabalho)] { return semExcecao<T>(trabalho); }));
 }
 
 }  // namespace BasesRede

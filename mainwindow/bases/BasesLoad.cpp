@@ -9,6 +9,7 @@
 #include <QThreadPool>
 
 #include "base/SemExcecao.h"
+#include "base/WorkerPool.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/bases/BasesInterno.h"
@@ -140,7 +141,7 @@ void onSnciReady(const BasesPtr& ctx, const QueuePtr& queue, const QString& uf, 
   }
   const QRectF rect = searchSquare(ctx);
   // Reading a state's file means decompressing all of it: off the GUI thread.
-  QThreadPool::globalInstance()->start([ctx, queue, uf, rect] {
+  WorkerPool::shared()->start([ctx, queue, uf, rect] {
     // The reading's failure goes back as the base's error; nothing else may throw out either.
     SemExcecao::executar([&] {
       auto read = std::make_shared<SnciRead>();

@@ -1,4 +1,5 @@
 #include "mainwindow/commands/LayerThumbnails.h"
+#include "base/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -51,7 +52,7 @@ bool lookup(const QString& path, const QRectF& storedBounds, QObject* receiver,
   if (underWay().contains(path)) return false;
   underWay().insert(path);
   QPointer<QObject> guard(receiver);
-  QThreadPool::globalInstance()->start([path, storedBounds, guard, ready] {
+  WorkerPool::shared()->start([path, storedBounds, guard, ready] {
     // A picture that cannot be made (memory) is none: the layer is listed without it.
     const QImage picture = SemExcecao::valor([&] { return make(path, storedBounds); });
     SemExcecao::executar([&] {

@@ -15,6 +15,7 @@
 
 #include "base/OdsWriter.h"
 #include "base/SemExcecao.h"
+#include "base/WorkerPool.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/gis/DroppedKinds.h"
 
@@ -172,7 +173,7 @@ void MainWindow::importDroppedFiles(const QStringList& paths) {
     }
     if (!zipped.isEmpty()) importShapefilePaths(zipped);
   });
-  watcher->setFuture(QtConcurrent::run([zips] {
+  watcher->setFuture(QtConcurrent::run(WorkerPool::shared(), [zips] {
     QList<ZipOutcome> out;
     for (const QString& z : zips)
       out << SemExcecao::valorOu([&z] { return openDroppedZip(z); },

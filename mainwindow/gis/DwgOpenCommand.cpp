@@ -14,6 +14,7 @@
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "base/SemExcecao.h"
+#include "base/WorkerPool.h"
 #include "canvas/CadCanvas.h"
 #include "gis/DwgConvert.h"
 #include "gis/DxfDrawing.h"
@@ -97,7 +98,7 @@ void MainWindow::openDwgPath(const QString& path) {
     }
     showOpenedDxf(r.opened, path);
   });
-  watcher->setFuture(QtConcurrent::run([path, cancel] {
+  watcher->setFuture(QtConcurrent::run(WorkerPool::shared(), [path, cancel] {
     return SemExcecao::valor([&] { return convertAndRead(path, cancel.get()); });
   }));
 }

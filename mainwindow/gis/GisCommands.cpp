@@ -17,6 +17,7 @@
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "base/SemExcecao.h"
+#include "base/WorkerPool.h"
 #include "canvas/CadCanvas.h"
 #include "gis/DxfDrawing.h"
 #include "mainwindow/MainWindow.h"
@@ -143,7 +144,7 @@ void MainWindow::openDxfPath(const QString& path) {
     }
     showOpenedDxf(r.second.first, path);
   });
-  watcher->setFuture(QtConcurrent::run([path] {
+  watcher->setFuture(QtConcurrent::run(WorkerPool::shared(), [path] {
     using Out = std::pair<bool, std::pair<DxfDrawing::Opened, QString>>;
     return SemExcecao::valorOu(
         [&] {

@@ -15,6 +15,7 @@
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "base/SemExcecao.h"
+#include "base/WorkerPool.h"
 #include "base/ZoneCheck.h"
 #include "canvas/CadCanvas.h"
 #include "gis/KmlExport.h"
@@ -196,8 +197,9 @@ void MainWindow::importKmlPath(const QString& path) {
             .arg(zone));
     focusCommandLine();
   });
-  watcher->setFuture(QtConcurrent::run(
-      [path] { return SemExcecao::valor([&path] { return readKmlOrKmz(path); }); }));
+  watcher->setFuture(QtConcurrent::run(WorkerPool::shared(), [path] {
+    return SemExcecao::valor([&path] { return readKmlOrKmz(path); });
+  }));
 }
 
 void MainWindow::exportKml() {

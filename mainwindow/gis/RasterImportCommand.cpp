@@ -12,6 +12,7 @@
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "base/SemExcecao.h"
+#include "base/WorkerPool.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UtmZone.h"
@@ -148,7 +149,7 @@ void MainWindow::importGeoTiffFile(const QString& path, bool askZone) {
     RasterReader::clearPool();  // the next reader sees the new overview file
     finish();
   });
-  watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [path, cancel, percent] {
+  watcher->setFuture(QtConcurrent::run(WorkerPool::shared(), [path, cancel, percent] {
     return SemExcecao::valorOu(
         [&] {
           std::pair<bool, QString> out;

@@ -11,6 +11,7 @@
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "base/SemExcecao.h"
+#include "base/WorkerPool.h"
 #include "base/ZoneCheckUtm.h"
 #include "canvas/CadCanvas.h"
 #include "gis/CotasCurvas.h"
@@ -199,7 +200,7 @@ void MainWindow::importShapefilePaths(const QStringList& paths) {
     for (const QString& s : summary) appendCommand(QStringLiteral("Importar Shapefile — ") + s);
     focusCommandLine();
   });
-  watcher->setFuture(QtConcurrent::run([accepted, zone] {
+  watcher->setFuture(QtConcurrent::run(WorkerPool::shared(), [accepted, zone] {
     QList<ReadOutcome> out;
     for (const QString& p : accepted) {
       ReadOutcome o;

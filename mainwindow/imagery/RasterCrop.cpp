@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "base/SemExcecao.h"
+#include "base/WorkerPool.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UtmZone.h"
@@ -112,8 +113,8 @@ bool MainWindow::perimeterImageTo(const QString& outputPath, int rasterIndex,
   const QString path = raster.path;
   const int epsgIn = raster.epsg;
   const QPointF shift(raster.shiftX, raster.shiftY);
-  QThreadPool::globalInstance()->start([state, path, epsgIn, shift, clip, insideOnly, elevation,
-                                        outputPath, window, r, epsgOut] {
+  WorkerPool::shared()->start([state, path, epsgIn, shift, clip, insideOnly, elevation, outputPath,
+                               window, r, epsgOut] {
     QString err;
     bool ok = false;
     // The polling loop waits for `done`: whatever the crop throws ends it as a failure.

@@ -1,4 +1,5 @@
 #include "mainwindow/perimeter/DesmembrarAreaDialog.h"
+#include "base/WorkerPool.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -250,7 +251,7 @@ void DesmembrarAreaDialog::recompute() {
       applyClicked();
     }
   });
-  watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [job] {
+  watcher->setFuture(QtConcurrent::run(WorkerPool::shared(), [job] {
     return SemExcecao::valorOu(job, [](const QString& why) {
       return failure(QStringLiteral("Não foi possível calcular a divisão: %1.").arg(why));
     });

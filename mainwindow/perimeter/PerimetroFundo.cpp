@@ -13,6 +13,7 @@
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "base/SemExcecao.h"
+#include "base/WorkerPool.h"
 #include "imagery/BackgroundJobs.h"
 #include "imagery/ImageLinks.h"
 #include "mainwindow/UtmZone.h"
@@ -38,52 +39,51 @@ void lerFundo(EstadoPerimetro& e, QPointer<MinimapaFeicoes> pm,
   EstadoPerimetro* pe = &e;
   const qint64 limite = TempoImagens::ms(RasterReader::onlineRequestSeconds * 1000);
   BackgroundJobs::installShutdown();
-  QThreadPool::globalInstance()->start(
-      [pedido, pm, vivo, pe, limite, ticket = BackgroundJobs::start()] {
-        QImage imagem;
-        QString texto;
-        if (!SemExcecao::executar(
-                [&] {
-                  std::shared_ptr<RasterReader> leitor =
-                      RasterReader::shared(pedido.fonte, pedido.epsg);
-                  if (leitor && leitor->ok) {
-                    imagem = leitor->read(pedido.area, pedido.pixels, limite);
-                    texto = leitor->readError;
-                    // A failed read hands back what it had (blank blocks): the old image
-                    // stays.
-                    if (!texto.isEmpty()) imagem = QImage();
-                  } else {
-                    texto = leitor ? leitor->error : QStringLiteral("falha na leitura");
-                  }
-                },
-                &texto))
-          imagem = QImage();
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app) return;
-        SemExcecao::executar([&] {
-          QMetaObject::invokeMethod(
-              app,
-              [pedido, pm, vivo, pe, imagem, texto] {
-                if (vivo.expired()) return;
-                EstadoPerimetro& e = *pe;
-                e.fundoEmCurso = false;
-                if (pm && pm->geracaoImagem == pedido.geracao) {
-                  pm->carregandoImagem = false;
-                  pm->avisoImagem = aviso(texto);
-                  if (!imagem.isNull()) {
-                    pm->imagemFundo = imagem;
-                    pm->areaImagem = pedido.area;
-                  }
-                  pm->update();
-                }
-                if (e.temProximoFundo) {
-                  e.temProximoFundo = false;
-                  if (pm) lerFundo(e, pm, e.proximoFundo);
-                }
-              },
-              Qt::QueuedConnection);
-        });
-      });
+  WorkerPool::shared()->start([pedido, pm, vivo, pe, limite, ticket = BackgroundJobs::start()] {
+    QImage imagem;
+    QString texto;
+    if (!SemExcecao::executar(
+            [&] {
+              std::shared_ptr<RasterReader> leitor =
+                  RasterReader::shared(pedido.fonte, pedido.epsg);
+              if (leitor && leitor->ok) {
+                imagem = leitor->read(pedido.area, pedido.pixels, limite);
+                texto = leitor->readError;
+                // A failed read hands back what it had (blank blocks): the old image
+                // stays.
+                if (!texto.isEmpty()) imagem = QImage();
+              } else {
+                texto = leitor ? leitor->error : QStringLiteral("falha na leitura");
+              }
+            },
+            &texto))
+      imagem = QImage();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    SemExcecao::executar([&] {
+      QMetaObject::invokeMethod(
+          app,
+          [pedido, pm, vivo, pe, imagem, texto] {
+            if (vivo.expired()) return;
+            EstadoPerimetro& e = *pe;
+            e.fundoEmCurso = false;
+            if (pm && pm->geracaoImagem == pedido.geracao) {
+              pm->carregandoImagem = false;
+              pm->avisoImagem = aviso(texto);
+              if (!imagem.isNull()) {
+                pm->imagemFundo = imagem;
+                pm->areaImagem = pedido.area;
+              }
+              pm->update();
+            }
+            if (e.temProximoFundo) {
+              e.temProximoFundo = false;
+              if (pm) lerFundo(e, pm, e.proximoFundo);
+            }
+          },
+          Qt::QueuedConnection);
+    });
+  });
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "base/SemExcecao.h"
+#include "base/WorkerPool.h"
 #include "imagery/BackgroundJobs.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/commands/LazyTableRows.h"
@@ -386,7 +387,7 @@ void recalcular(EstadoPerimetro& e) {
   QPointer<QDialog> dialogo = e.dialogo;
   EstadoPerimetro* pe = &e;
   BackgroundJobs::installShutdown();
-  QThreadPool::globalInstance()->start(
+  WorkerPool::shared()->start(
       [x = std::move(x), vivo, dialogo, pe, geracao, ticket = BackgroundJobs::start()]() mutable {
         // The computation's failure goes back in its result; nothing else may throw out either.
         SemExcecao::executar([&] {

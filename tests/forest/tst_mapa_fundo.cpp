@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "base/WorkerPool.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
 #include "forest/MapaDuduridez.h"
@@ -182,7 +183,7 @@ class TstMapaFundo : public QObject {
       delete j;
     }
     // The job ends on its own (GDAL's time-out) and posts nothing that is applied.
-    QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0,
+    QTRY_VERIFY_WITH_TIMEOUT(WorkerPool::shared()->activeThreadCount() == 0,
                              TimeScale::timeout(60000));
     QCoreApplication::processEvents();
   }

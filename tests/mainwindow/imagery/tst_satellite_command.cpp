@@ -19,6 +19,7 @@
 
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
+#include "base/WorkerPool.h"
 #include "canvas/CadCanvas.h"
 #include "imagery/SatelliteDialog.h"
 #include "imagery/SavedServer.h"
@@ -92,7 +93,7 @@ class TstSatelliteCommand : public QObject {
   // reuse are closed, while GDAL is still up rather than in the exit handlers.
   void cleanupTestCase() {
     QVERIFY(ImageryTest::endJobs());
-    QVERIFY(QThreadPool::globalInstance()->waitForDone(TimeScale::timeout(60000)));
+    QVERIFY(WorkerPool::shared()->waitForDone(TimeScale::timeout(60000)));
     QVERIFY(CadCanvas::waitForRasterPools(TimeScale::timeout(60000)));
     RasterReader::clearPool();
   }
