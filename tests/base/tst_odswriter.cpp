@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include "base/OdsWriter.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 
@@ -527,16 +528,13 @@ void TestOdsWriter::extractWriteFailureNamesCause() {
     QVERIFY(old.open(QIODevice::WriteOnly));
     QCOMPARE(old.write("antigo"), qint64(6));
   }
-  rlimit saved{};
-  QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 1 << 20;
-  QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
   QStringList written;
   QString error;
-  const bool ok = OdsWriter::extractZipToDir(archive, out.path(), {}, &written, &error);
-  setrlimit(RLIMIT_FSIZE, &saved);
+  bool ok = true;
+  {
+    const FileSizeLimit limit(1 << 20);
+    ok = OdsWriter::extractZipToDir(archive, out.path(), {}, &written, &error);
+  }
   QVERIFY(!ok);
   QCOMPARE(error, QStringLiteral("não foi possível gravar %1: arquivo maior que o limite permitido")
                       .arg(out.filePath("grande.bin")));
