@@ -1,5 +1,4 @@
 #include "canvas/DrawingStreamReader.h"
-#include "base/WorkerPool.h"
 
 #include <QFileInfo>
 #include <QFuture>
@@ -11,6 +10,7 @@
 #include <simdjson.h>
 
 #include "base/SemExcecao.h"
+#include "base/WorkerPool.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/CadCanvasFileEntities.h"
 #include "canvas/CapturedJson.h"

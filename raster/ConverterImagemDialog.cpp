@@ -1,5 +1,4 @@
 #include "raster/ConverterImagemDialog.h"
-#include "base/WorkerPool.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,6 +26,7 @@
 #include "base/AppTheme.h"
 #include "base/MrvdFile.h"
 #include "base/SemExcecao.h"
+#include "base/WorkerPool.h"
 #include "raster/Gdal.h"
 #include "raster/ImagemDoAux.h"
 #include "raster/RasterReader.h"

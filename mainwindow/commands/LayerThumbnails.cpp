@@ -1,5 +1,4 @@
 #include "mainwindow/commands/LayerThumbnails.h"
-#include "base/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -9,6 +8,7 @@
 #include <QThreadPool>
 
 #include "base/SemExcecao.h"
+#include "base/WorkerPool.h"
 #include "raster/Gdal.h"
 #include "raster/RasterReader.h"
 

@@ -8,9 +8,10 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QStandardPaths>
-#include <thread>
+#include <QThreadPool>
 
 #include "base/SemExcecao.h"
+#include "base/WorkerPool.h"
 #include "canvas/CadCanvas.h"
 #include "imagery/BackgroundJobs.h"
 #include "mainwindow/MainWindow.h"
@@ -45,8 +46,8 @@ void MainWindow::guardarCopiaOnline(const OnlineSource& source, const QString& d
           .arg(name, QString::number(pixel, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','))));
   BackgroundJobs::installShutdown();
   QPointer<MainWindow> self(this);
-  std::thread([self, descriptor, epsg, area, pixel, finalPath, folder, name,
-               ticket = BackgroundJobs::start(folder)] {
+  WorkerPool::shared()->start([self, descriptor, epsg, area, pixel, finalPath, folder, name,
+                               ticket = BackgroundJobs::start(folder)] {
     bool ok = false;
     QString falha;  // what the copy threw, said in the history
     SemExcecao::executar(
@@ -93,5 +94,5 @@ void MainWindow::guardarCopiaOnline(const OnlineSource& source, const QString& d
             },
             Qt::QueuedConnection);
     });
-  }).detach();
+  });
 }

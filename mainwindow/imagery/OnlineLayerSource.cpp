@@ -8,15 +8,16 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "base/CoordConvert.h"
 #include "base/LogRedaction.h"
 #include "base/MrvdMsg.h"
 #include "base/SemExcecao.h"
+#include "base/WorkerPool.h"
 #include "canvas/CadCanvas.h"
 #include "imagery/BackgroundJobs.h"
 #include "imagery/ImageLinks.h"
@@ -138,33 +139,34 @@ bool MainWindow::addOnlineLayerSource(const OnlineSource& source, double opacity
   if (!added) return fail(addError);
   refreshLayers();
 
-  // Test read on a thread of its own; both sides hold the shared state, so a read that ends
+  // Test read on the work pool; both sides hold the shared state, so a read that ends
   // after the wait gave up still writes into a live object.
   BackgroundJobs::installShutdown();
   const int timeoutMs = TempoImagens::ms(tempoTesteCamadaOnline * 1000);
   auto teste = std::make_shared<Teste>();
   const QPointF centre = area.center();
-  std::thread([teste, descriptor, epsg, centre, timeoutMs, ticket = BackgroundJobs::start()] {
-    QImage image;
-    QString err;
-    SemExcecao::executar(
-        [&] {
-          RasterReader reader(descriptor, epsg);
-          if (reader.ok) {
-            // The reader's own limit ends a read the caller stopped waiting for.
-            image = reader.read(QRectF(centre.x() - 150, centre.y() - 150, 300, 300), QSize(64, 64),
-                                timeoutMs);
-            err = reader.readError;
-          } else {
-            err = reader.error;
-          }
-        },
-        &err);
-    std::lock_guard<std::mutex> lock(teste->mutex);
-    teste->image = image;
-    teste->error = err;
-    teste->done = true;
-  }).detach();
+  WorkerPool::shared()->start(
+      [teste, descriptor, epsg, centre, timeoutMs, ticket = BackgroundJobs::start()] {
+        QImage image;
+        QString err;
+        SemExcecao::executar(
+            [&] {
+              RasterReader reader(descriptor, epsg);
+              if (reader.ok) {
+                // The reader's own limit ends a read the caller stopped waiting for.
+                image = reader.read(QRectF(centre.x() - 150, centre.y() - 150, 300, 300),
+                                    QSize(64, 64), timeoutMs);
+                err = reader.readError;
+              } else {
+                err = reader.error;
+              }
+            },
+            &err);
+        std::lock_guard<std::mutex> lock(teste->mutex);
+        teste->image = image;
+        teste->error = err;
+        teste->done = true;
+      });
 
   QPointer<MainWindow> self(this);
   testeOnlineEmCurso = true;

@@ -1,5 +1,4 @@
 #include "mainwindow/perimeter/DesmembrarAreaDialog.h"
-#include "base/WorkerPool.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -23,6 +22,7 @@
 #include "base/AppTheme.h"
 #include "base/MrvdDoubleSpinBox.h"
 #include "base/SemExcecao.h"
+#include "base/WorkerPool.h"
 #include "mainwindow/perimeter/AreaText.h"
 #include "perimeter/PolygonSplitRings.h"
 
