@@ -534,10 +534,23 @@ class CadCanvas : public QWidget {
   void pushUndo();
   void undo();
   void redo();
-  // Settings the user changes without an undo step (the drawing's zone, a module's data):
-  // written into every stored step as well, so no undo or redo takes them back.
-  void setZoneOutsideHistory(int zone);
+  // A module's data, set without an undo step: written into every stored step as well, so no
+  // undo or redo takes it back.
   void setExtraOutsideHistory(const QString& key, const QJsonValue& value);
+  // The drawing's zone (fusoUtm) has this one writer (CadCanvasZone.cpp). Every undo step
+  // keeps the zone it was taken in, so undo brings back a zone with the content drawn in it.
+  // Anything drawn or brought in: its coordinates are numbers of the drawing's zone.
+  bool holdsContent() const;
+  // A drawing without content or without a zone takes `zone`, outside the history; false,
+  // nothing changed, for a drawing whose content lies in another zone (or an invalid zone).
+  bool takeZone(int zone);
+  // Every position (vertices, points, texts, hatches, tables, images, rasters, stamps,
+  // neighbour labels) carried into `zone` through longitude and latitude, and the zone set,
+  // in one undo step; false with nothing changed and *error filled when one would lie outside
+  // the zone's strip or the drawing has no zone to carry from.
+  bool carryToZone(int zone, QString* error);
+  // The same numbers declared to be of `zone` (every place moves): one undo step.
+  bool declareZone(int zone);
   int undoDepth() const { return int(undoSnapshots.size()); }
   int redoDepth() const { return int(redoSnapshots.size()); }
 
