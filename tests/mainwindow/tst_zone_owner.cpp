@@ -495,6 +495,26 @@ void TstZoneOwner::converterOffersTheLastZoneMarked() {
   QVERIFY2(third.contains(QStringLiteral("(-45,185071336)")), qPrintable(third));
   QVERIFY2(third.contains(QStringLiteral("(-16,996616514)")), qPrintable(third));
   QCOMPARE(w->canvas()->fusoUtm, 0);
+  // On the drawing filled in 23S its own zone comes, unmarked, and converts at once.
+  fillRing(*w);
+  setLastZone(22);
+  WindowTest::onNextDialog(
+      QStringLiteral("Conversor de Coordenadas — Marvendo v1.0"), [&](QDialog* dlg) {
+        offered = dlg->findChild<QComboBox*>(QStringLiteral("convInZone"))->currentData().toInt();
+        auto* m = dlg->findChild<QLabel*>(QStringLiteral("utmZoneMark"));
+        mark = m && m->isVisibleTo(dlg) ? m->text() : QString();
+        auto* n = dlg->findChild<QLineEdit*>(QStringLiteral("convInN"));
+        QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("convInE")),
+                         QStringLiteral("480300,026"));
+        QTest::keyClicks(n, QStringLiteral("8120809,962"));
+        QTest::keyClick(n, Qt::Key_Return);
+        third = dlg->findChild<QPlainTextEdit*>(QStringLiteral("convResult"))->toPlainText();
+        QTest::keyClick(dlg, Qt::Key_Escape);
+      });
+  w->openCoordinateConverter();
+  QCOMPARE(offered, 23);
+  QCOMPARE(mark, QString());
+  QVERIFY2(third.contains(QStringLiteral("(-45,185071336)")), qPrintable(third));
 }
 
 QTEST_MAIN(TstZoneOwner)
