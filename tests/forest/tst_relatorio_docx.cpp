@@ -1,5 +1,6 @@
 // The inventory report DOCX read by python-docx (texts, tables, section, repeated headers) and
 // converted by LibreOffice (landscape pages; the plot header on every page with plot rows).
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +13,7 @@
 #include "tests/common/ProjetoFloresta.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TimeScale.h"
+#include "tests/forest/NumerosInteiros.h"
 
 namespace {
 
@@ -282,6 +284,33 @@ print(json.dumps({"fora": fora[:20], "faltam": faltam[:20]}))
     const QJsonObject res = QJsonDocument::fromJson(o.out).object();
     QVERIFY2(res["fora"].toArray().isEmpty(), o.out.constData());
     QVERIFY2(res["faltam"].toArray().isEmpty(), o.out.constData());
+  }
+
+  // The same figures and names of digits in the DOCX, converted by LibreOffice: each cell
+  // whole on one line, the columns following what they hold.
+  void numerosInteiros_data() {
+    QTest::addColumn<QString>("talhao");
+    QTest::newRow("name like a figure") << "12.345.678,9%1";
+    QTest::newRow("code of 24 digits") << "20231230000123456789012%1";
+    QTest::newRow("code of 40 digits") << "312770100012345678901234567890123456789%1";
+  }
+  void numerosInteiros() {
+    QFETCH(QString, talhao);
+    Relatorio::Pacote p = gerado(4, 12, 8);
+    NumerosInteiros::aplicar(&p, talhao);
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("n.docx"));
+    QString erro;
+    QVERIFY2(Relatorio::docx(caminho, p, &erro), qPrintable(erro));
+    const RunTool::Result r = RunTool::run(
+        QStringLiteral("soffice"),
+        {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("perfil")),
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+         QStringLiteral("--outdir"), dir.path(), caminho},
+        {}, TimeScale::ms(180000));
+    const QString pdf = dir.filePath(QStringLiteral("n.pdf"));
+    QVERIFY2(QFile::exists(pdf), r.err.constData());
+    QCOMPARE(NumerosInteiros::partidos(pdf, p), QStringList());
   }
 
   // LibreOffice as a second reader: landscape A4 pages, the plot header repeated on every

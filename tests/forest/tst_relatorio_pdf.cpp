@@ -19,6 +19,7 @@
 #include "tests/common/ProjetoFloresta.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TimeScale.h"
+#include "tests/forest/NumerosInteiros.h"
 
 namespace {
 
@@ -464,6 +465,29 @@ print(json.dumps({"fora": fora[:20], "cortadas": cortadas[:20], "faltam": faltam
   // A section heading never ends a page with its section on the next: over reports of many
   // sizes (which move the headings along the pages), no page has a heading as its last text
   // with nothing inked below it (a chart, a table's rules).
+  // Figures of eight digits and stand names of digits only (a figure, codes of 24 and 40
+  // digits) are never broken across lines: pdftotext -layout finds every such cell of the
+  // stands', statistics' and plots' tables whole on one line.
+  void numerosInteiros_data() {
+    QTest::addColumn<QString>("talhao");
+    QTest::newRow("name like a figure") << "12.345.678,9%1";
+    QTest::newRow("code of 24 digits") << "20231230000123456789012%1";
+    QTest::newRow("code of 40 digits") << "312770100012345678901234567890123456789%1";
+  }
+  void numerosInteiros() {
+    QFETCH(QString, talhao);
+    ProjetoFloresta::Tamanho t;
+    t.talhoes = 4;
+    t.parcelas = 12;
+    t.cubadasPorMaterial = 8;
+    Relatorio::Pacote p = ProjetoFloresta::pacote(t);
+    NumerosInteiros::aplicar(&p, talhao);
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("n.pdf"));
+    QVERIFY(Relatorio::pdf(caminho, p));
+    QCOMPARE(NumerosInteiros::partidos(caminho, p), QStringList());
+  }
+
   void tituloComASecao() {
     int paginas = 0;
     for (int talhoes = 1; talhoes <= 12; ++talhoes) {
