@@ -5,11 +5,21 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
+#include <QtTest>
 
 #include "forest/RelatorioInterno.h"
 #include "tests/common/RunTool.h"
 
 namespace NumerosInteiros {
+
+// The rows of a test over such names: column "talhao", a name of digits with %1 for the
+// stand's number (like a figure, codes of 24 and 40 digits).
+inline void linhas() {
+  QTest::addColumn<QString>("talhao");
+  QTest::newRow("name like a figure") << "12.345.678,9%1";
+  QTest::newRow("code of 24 digits") << "20231230000123456789012%1";
+  QTest::newRow("code of 40 digits") << "312770100012345678901234567890123456789%1";
+}
 
 // Every stand named `nome` (%1: its number) in every table, figures of eight digits before
 // the comma in the stands' table (area, basal area, total volume), and species and materials

@@ -10,6 +10,7 @@
 
 #include "forest/Motor.h"
 #include "forest/RelatorioInterno.h"
+#include "tests/common/DocxOracle.h"
 #include "tests/common/ProjetoFloresta.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TimeScale.h"
@@ -288,12 +289,7 @@ print(json.dumps({"fora": fora[:20], "faltam": faltam[:20]}))
 
   // The same figures and names of digits in the DOCX, converted by LibreOffice: each cell
   // whole on one line, the columns following what they hold.
-  void numerosInteiros_data() {
-    QTest::addColumn<QString>("talhao");
-    QTest::newRow("name like a figure") << "12.345.678,9%1";
-    QTest::newRow("code of 24 digits") << "20231230000123456789012%1";
-    QTest::newRow("code of 40 digits") << "312770100012345678901234567890123456789%1";
-  }
+  void numerosInteiros_data() { NumerosInteiros::linhas(); }
   void numerosInteiros() {
     QFETCH(QString, talhao);
     Relatorio::Pacote p = gerado(4, 12, 8);
@@ -302,14 +298,8 @@ print(json.dumps({"fora": fora[:20], "faltam": faltam[:20]}))
     const QString caminho = dir.filePath(QStringLiteral("n.docx"));
     QString erro;
     QVERIFY2(Relatorio::docx(caminho, p, &erro), qPrintable(erro));
-    const RunTool::Result r = RunTool::run(
-        QStringLiteral("soffice"),
-        {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("perfil")),
-         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-         QStringLiteral("--outdir"), dir.path(), caminho},
-        {}, TimeScale::ms(180000));
-    const QString pdf = dir.filePath(QStringLiteral("n.pdf"));
-    QVERIFY2(QFile::exists(pdf), r.err.constData());
+    const QString pdf = DocxOracle::convertToPdf(caminho, dir.filePath(QStringLiteral("perfil")));
+    QVERIFY(!pdf.isEmpty());
     QCOMPARE(NumerosInteiros::partidos(pdf, p), QStringList());
   }
 

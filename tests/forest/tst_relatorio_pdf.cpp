@@ -468,12 +468,7 @@ print(json.dumps({"fora": fora[:20], "cortadas": cortadas[:20], "faltam": faltam
   // Figures of eight digits and stand names of digits only (a figure, codes of 24 and 40
   // digits) are never broken across lines: pdftotext -layout finds every such cell of the
   // stands', statistics' and plots' tables whole on one line.
-  void numerosInteiros_data() {
-    QTest::addColumn<QString>("talhao");
-    QTest::newRow("name like a figure") << "12.345.678,9%1";
-    QTest::newRow("code of 24 digits") << "20231230000123456789012%1";
-    QTest::newRow("code of 40 digits") << "312770100012345678901234567890123456789%1";
-  }
+  void numerosInteiros_data() { NumerosInteiros::linhas(); }
   void numerosInteiros() {
     QFETCH(QString, talhao);
     ProjetoFloresta::Tamanho t;

@@ -145,6 +145,30 @@ QString squareReport(const QJsonObject& o, double dpi) {
   return out.join('|');
 }
 
+// The sheet's file in `work` for an output (0 PDF, 1 printer, 2 PNG, 3 JPEG).
+QString outputFile(const QString& work, int output) {
+  return work + (output == 2 ? "/folha.png" : output == 3 ? "/folha.jpg" : "/folha.pdf");
+}
+
+// The file the run's output goes to: named in the file dialog for a PDF or an image, in the
+// system's print dialog (printing to a PDF file) for the printer.
+void answerOutputFile(int output, const QString& file, MrvdTestResponder& r) {
+  if (output != 1) {
+    r.path(file);
+    return;
+  }
+  WindowTest::onNextModal([file](QWidget* m) {
+    auto* pd = qobject_cast<QPrintDialog*>(m);
+    if (!pd) return;
+    pd->printer()->setOutputFileName(file);
+    for (QComboBox* box : pd->findChildren<QComboBox*>())
+      for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).contains("PDF")) box->setCurrentIndex(i);
+    if (auto* name = pd->findChild<QLineEdit*>("filename")) name->setText(file);
+    pd->accept();
+  });
+}
+
 QFileInfoList strayFiles(const QString& dir) {
   return QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
@@ -2012,9 +2036,7 @@ void TestPrint::fitWarning() {
   QCOMPARE(label->isVisible(), !warning.isEmpty());
   QCOMPARE(label->text(), warning);
   const bool image = output >= 2;
-  const QString file = work_ + (output == 2   ? "/folha.png"
-                                : output == 3 ? "/folha.jpg"
-                                              : "/folha.pdf");
+  const QString file = outputFile(work_, output);
   MrvdTestResponder r;
   const int before = int(WindowTest::history(*w_).size());
   if (blank) {
@@ -2211,24 +2233,9 @@ void TestPrint::layerDuringPick() {
     QCOMPARE(label->text(), warning);
     return;
   }
-  const QString file = work_ + (output == 2   ? "/folha.png"
-                                : output == 3 ? "/folha.jpg"
-                                              : "/folha.pdf");
+  const QString file = outputFile(work_, output);
   QPointer<PrintDialog> keep(d);
-  if (output == 1) {
-    WindowTest::onNextModal([&](QWidget* m) {
-      auto* pd = qobject_cast<QPrintDialog*>(m);
-      if (!pd) return;
-      pd->printer()->setOutputFileName(file);
-      for (QComboBox* box : pd->findChildren<QComboBox*>())
-        for (int i = 0; i < box->count(); ++i)
-          if (box->itemText(i).contains("PDF")) box->setCurrentIndex(i);
-      if (auto* name = pd->findChild<QLineEdit*>("filename")) name->setText(file);
-      pd->accept();
-    });
-  } else {
-    r.path(file);
-  }
+  answerOutputFile(output, file, r);
   QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
   QVERIFY(QTest::qWaitFor([&] { return !keep; }, TimeScale::timeout(60000)));
   const QString tail = pick ? QStringLiteral("ajustado à página, janela selecionada)")
@@ -2331,9 +2338,7 @@ void TestPrint::smallTexts() {
       "⚠ Nada do desenho aparece na folha. Confira se as camadas a imprimir estão visíveis.");
   QCOMPARE(label->text(), blank ? nothingShown : QString());
   QCOMPARE(label->isVisible(), blank);
-  const QString file = work_ + (output == 2   ? "/folha.png"
-                                : output == 3 ? "/folha.jpg"
-                                              : "/folha.pdf");
+  const QString file = outputFile(work_, output);
   MrvdTestResponder r;
   const int before = int(WindowTest::history(*w_).size());
   if (blank) {
@@ -2347,20 +2352,7 @@ void TestPrint::smallTexts() {
     return;
   }
   QPointer<PrintDialog> keep(d);
-  if (output == 1) {
-    WindowTest::onNextModal([&](QWidget* m) {
-      auto* pd = qobject_cast<QPrintDialog*>(m);
-      if (!pd) return;
-      pd->printer()->setOutputFileName(file);
-      for (QComboBox* box : pd->findChildren<QComboBox*>())
-        for (int i = 0; i < box->count(); ++i)
-          if (box->itemText(i).contains("PDF")) box->setCurrentIndex(i);
-      if (auto* name = pd->findChild<QLineEdit*>("filename")) name->setText(file);
-      pd->accept();
-    });
-  } else {
-    r.path(file);
-  }
+  answerOutputFile(output, file, r);
   QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
   QVERIFY(QTest::qWaitFor([&] { return !keep; }, TimeScale::timeout(120000)));
   QCOMPARE(r.pending(), 0);
