@@ -1243,16 +1243,7 @@ void TestPrint::printerToFileLink() {
   r.button(QMessageBox::Ok);
   QPointer<PrintDialog> keep(d);
   QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
-  WindowTest::onNextModal([&](QWidget* m) {
-    auto* pd = qobject_cast<QPrintDialog*>(m);
-    if (!pd) return;
-    pd->printer()->setOutputFileName(file);
-    for (QComboBox* box : pd->findChildren<QComboBox*>())
-      for (int i = 0; i < box->count(); ++i)
-        if (box->itemText(i).contains("PDF")) box->setCurrentIndex(i);
-    if (auto* name = pd->findChild<QLineEdit*>("filename")) name->setText(file);
-    pd->accept();
-  });
+  answerOutputFile(1, file, r);
   QVERIFY(QTest::qWaitFor([&] { return !keep; }, TimeScale::timeout(60000)));
   QCOMPARE(r.calls().size(), 1);
   QCOMPARE(r.calls()[0].title, QStringLiteral("Imprimir"));
