@@ -2357,7 +2357,6 @@ void TestPrint::smallTexts() {
                                             ", 300 dpi, 1:5000, extensão (todo o desenho))"}));
   const QSizeF sheet = paper == "A0" ? QSizeF(841, 1189) : QSizeF(210, 297);
   const QString grid = inkGrid(file, sheet);
-  qInfo("%s: %s", QTest::currentDataTag(), qPrintable(grid));
   QCOMPARE(grid.section('|', 0, 0), QStringLiteral("5x5:25"));
   if (!file.endsWith(".pdf")) return;
   QStringList found = pdfText(file).split(' ', Qt::SkipEmptyParts);
