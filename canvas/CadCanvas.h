@@ -361,6 +361,9 @@ class CadCanvas : public QWidget {
   SelectionSnapshot selectionSnapshot;
   std::function<void(const QPoint&)> contextMenuCallback;
   std::unique_ptr<CadCanvas> printPreviewCanvas;
+  // The copy the preview and the blank-sheet judgement paint: the cached one while the cache
+  // is on, else a new one held by `owned`; null when it could not be made.
+  CadCanvas* previewCopy(std::unique_ptr<CadCanvas>& owned);
   bool printPreviewCacheEnabled = false;
   bool typedPointPending = false;
   QPointF typedPoint;
@@ -822,6 +825,12 @@ class CadCanvas : public QWidget {
                             const QRectF& window, QString* error);
   QPixmap renderPrintPreview(const QSize& previewSize, const QSizeF& paperMm,
                              double scaleDenominator, const QRectF& window, double* effectiveScale);
+  // True when the sheet, painted as an output of `dpi` device pixels an inch paints it (a PDF
+  // or printer page by printDrawing, an image by renderDrawingImage), would put no ink on the
+  // paper. Judged on the painting itself, no pixel rendered; false when the drawing's copy
+  // could not be made (the print then says why).
+  bool printSheetBlank(const QSizeF& paperMm, int dpi, double scaleDenominator,
+                       const QRectF& window);
   // Marks that commands leave on the drawing until they clear them: the preview lines
   // of the area subdivision and the problem points of the perimeter checks.
   std::vector<std::vector<QPointF>> subdivisionLines;
