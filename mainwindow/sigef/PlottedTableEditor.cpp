@@ -1,6 +1,7 @@
 #include "mainwindow/sigef/PlottedTableEditor.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHash>
@@ -173,24 +174,40 @@ PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, in
   connect(tb.simulate, &QPushButton::clicked, this, [this] {
     window_->calculateSigefFromTable(
         grid_, headers_, PlainVertexTableDialog::textHeightForScale(scale_->currentText()));
-    close();
   });
+  // The window stays open after each document: what was typed goes into the next one too.
   connect(tb.sigef, &QPushButton::clicked, this, [this] {
     hide();
     openSigefTable();
-    close();
+    show();
   });
   connect(tb.memorial, &QPushButton::clicked, this, [this] {
     hide();
     const VertexTableActions::Figures f =
         VertexTableActions::memorialFigures(grid_, headers_, table_.footer, window_->canvas());
     window_->activateGenerateMemorial(grid_, headers_, f.area, f.perimeter);
-    close();
+    show();
   });
   connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     fillMatchingGapInColumn(grid_, item->column(), item->row());
   });
   connect(ok, &QPushButton::clicked, this, [this] { update(); });
+  atOpening_ = VertexTableWidgets::cellTexts(grid_);
+}
+
+void PlottedTableEditor::closeEvent(QCloseEvent* event) {
+  if (!closeAgreed_ && !VertexTableWidgets::mayDropEdits(this, grid_, atOpening_)) {
+    event->ignore();
+    return;
+  }
+  closeAgreed_ = true;
+  QDialog::closeEvent(event);
+}
+
+void PlottedTableEditor::reject() {
+  if (!closeAgreed_ && !VertexTableWidgets::mayDropEdits(this, grid_, atOpening_)) return;
+  closeAgreed_ = true;
+  QDialog::reject();
 }
 
 void PlottedTableEditor::openSigefTable() {
@@ -292,6 +309,7 @@ void PlottedTableEditor::update() {
   const double height = PlainVertexTableDialog::textHeightForScale(scale_->currentText());
   const QString title =
       title_->text().trimmed().isEmpty() ? QStringLiteral("ÁREA TOTAL") : title_->text().trimmed();
+  closeAgreed_ = true;  // the edits go onto the sheet
   close();
   const int target = canvas_ ? tableToUpdate(*canvas_, index_, table_) : -1;
   if (target < 0) {

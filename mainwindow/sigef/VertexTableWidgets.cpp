@@ -17,6 +17,7 @@
 
 #include "base/AppInfo.h"
 #include "base/AppTheme.h"
+#include "base/MrvdMsg.h"
 #include "mainwindow/sigef/TableCells.h"
 
 namespace VertexTableWidgets {
@@ -207,6 +208,28 @@ QPushButton* addClosingButtons(QDialog* dialog, QHBoxLayout* row, QComboBox* sca
   row->addWidget(ok);
   QObject::connect(closeButton, &QPushButton::clicked, dialog, &QDialog::close);
   return ok;
+}
+
+QList<QStringList> cellTexts(const QTableWidget* table) {
+  QList<QStringList> out;
+  out.reserve(table->rowCount());
+  for (int r = 0; r < table->rowCount(); ++r) {
+    QStringList row;
+    for (int c = 0; c < table->columnCount(); ++c)
+      row << (table->item(r, c) ? table->item(r, c)->text() : QString());
+    out << row;
+  }
+  return out;
+}
+
+bool mayDropEdits(QDialog* dialog, QTableWidget* table, const QList<QStringList>& atOpening) {
+  if (QWidget* editor = table->indexWidget(table->currentIndex()))
+    QMetaObject::invokeMethod(table, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
+  if (cellTexts(table) == atOpening) return true;
+  return MrvdMsg::question(dialog, dialog->windowTitle(),
+                           QStringLiteral("A tabela tem alterações que não foram salvas.\n"
+                                          "Fechar e perder o que foi digitado nela?"),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace VertexTableWidgets

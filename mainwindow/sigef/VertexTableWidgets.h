@@ -52,4 +52,9 @@ TableButtons addTableButtons(QWidget* parent, QHBoxLayout* row, QTableWidget* ta
 // The stretch, the scale box with its label, "Fechar" (closes the dialog) and "OK".
 QPushButton* addClosingButtons(QDialog* dialog, QHBoxLayout* row, QComboBox* scale,
                                const QString& okTooltip);
+// Every cell's text, row by row: what the window showed when it opened, to tell edits by.
+QList<QStringList> cellTexts(const QTableWidget* table);
+// Whether the window may close: true when nothing was typed since `atOpening`, else the
+// user's answer to "A tabela tem alterações que não foram salvas" (a cell being edited counts).
+bool mayDropEdits(QDialog* dialog, QTableWidget* table, const QList<QStringList>& atOpening);
 }  // namespace VertexTableWidgets
