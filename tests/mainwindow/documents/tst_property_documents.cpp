@@ -122,10 +122,13 @@ QString br(double v, int decimals) {
 QDialog* openTable(MainWindow& w) {
   std::vector<QPointF> closed = PropertyFixture::rtkRing();
   closed.push_back(closed.front());
+  // A table opened before stays open after its documents: the new one is the one not there yet.
+  const QWidgetList before = QApplication::topLevelWidgets();
   w.createEditableTable(closed, closed.front(), false);
   for (QWidget* top : QApplication::topLevelWidgets())
     if (auto* d = qobject_cast<QDialog*>(top);
-        d && d->isVisible() && d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro")))
+        d && !before.contains(top) && d->isVisible() &&
+        d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro")))
       return d;
   return nullptr;
 }
@@ -174,6 +177,8 @@ QString captured(const QString& text, const QString& pattern) {
 }  // namespace
 
 void TstPropertyDocuments::initTestCase() {
+  // The memorial names a blank technician before writing.
+  WindowTest::settings().setValue("Profissional/nome", "Eng. Ana Prado");
   QVERIFY(!PropertyFixture::rtk().isEmpty());
   oracle_ = RunTool::pythonJson(QString::fromUtf8(kHeights),
                                 {TestPaths::data(QStringLiteral("documents/perimetro_rtk.json"))});
@@ -271,8 +276,8 @@ void TstPropertyDocuments::sameFigures() {
         QTest::currentDataTag(), qPrintable(height),
         qPrintable(certified.value("h").toObject().value(kV1).toString()), qPrintable(ha),
         qPrintable(br(m2, 2)), qPrintable(simulated.section(QStringLiteral("  •"), 0, 0)));
-  QVERIFY2(simulated.startsWith(QStringLiteral("Área: %1 ha  (%2 m²)")
-                                    .arg(QString(ha).remove('.'), br(std::trunc(m2), 0))),
+  QVERIFY2(simulated.startsWith(
+               QStringLiteral("Área no SGL: %1 ha  (%2 m²)").arg(ha, br(std::trunc(m2), 0))),
            qPrintable(simulated + " / " + ha));
 
   // Each memorial model from the same table: its area where it states one, V-0001's height
@@ -412,6 +417,7 @@ void TstPropertyDocuments::withoutBlock() {
     m->proprietario->setText(QStringLiteral("Carlos Pedra"));
     m->matricula->setText(QStringLiteral("12.345"));
     m->municipio->setText(QStringLiteral("Lavras"));
+    m->cidadeUf->setText(QStringLiteral("Lavras/MG"));  // no block to propose it
     m->bairro->setText(QStringLiteral("Bairro dos Pedras"));
     m->estado->setText(QStringLiteral("MG"));
     m->responsavel->setText(QStringLiteral("Eng. Ana Prado"));
@@ -423,6 +429,7 @@ void TstPropertyDocuments::withoutBlock() {
   });
   press(d, QStringLiteral("Memorial Descritivo"));
   QTRY_VERIFY(QFileInfo::exists(out.filePath("m.docx")));
+  d->close();  // the table stays open after its memorial
   QCOMPARE(c->extraData.value("dadosDoImovel").toObject(),
            (QJsonObject{{"imovel", "Fazenda Ribeirão das Pedras"},
                         {"proprietario", "Carlos Pedra"},
