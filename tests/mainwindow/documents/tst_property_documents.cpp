@@ -111,7 +111,9 @@ for x, y, z in xyz:
                 + math.cos(lat0) * dz))
 area = abs(sum(enu[i][0] * enu[(i + 1) % len(enu)][1] - enu[(i + 1) % len(enu)][0] * enu[i][1]
                for i in range(len(enu)))) / 2
-print(json.dumps({'m2': area, 'rows': len(rows),
+per = sum(math.hypot(enu[(i + 1) % len(enu)][0] - enu[i][0], enu[(i + 1) % len(enu)][1] - enu[i][1])
+          for i in range(len(enu)))
+print(json.dumps({'m2': area, 'rows': len(rows), 'perimeter': per,
                   'h': {r[0]: r[5] for r in rows}}))
 )PY";
 
@@ -221,6 +223,29 @@ void TstPropertyDocuments::sameFigures() {
     QCOMPARE(t->item(r, 8)->text(), br(heights.value(code).toDouble(), 3).remove('.'));
   }
 
+  // Its footer: the UTM plane's figures, saying so, as shapely computes them.
+  {
+    auto* summary = d->findChild<QTableWidget*>(QStringLiteral("tabelaResumo"));
+    QVERIFY(summary);
+    const QJsonObject plane = RunTool::pythonJson(
+        QStringLiteral(
+            "import json, sys\nfrom shapely.geometry import Polygon\n"
+            "p = Polygon(json.load(open(sys.argv[1]))['ring'])\n"
+            "br = lambda v, d: f'{v:,.{d}f}'.replace(',', '_').replace('.', ',').replace('_', "
+            "'.')\n"
+            "print(json.dumps({'cells': ['Área Total (plano UTM)', br(p.area / 1e4, 4) + ' ha', "
+            "br(p.area, 2) + ' m²', 'Perímetro (plano UTM)', br(p.length, 2) + ' m']}))\n"),
+        {TestPaths::data(QStringLiteral("documents/perimetro_rtk.json"))});
+    QStringList cells;
+    for (const QPoint& at : {QPoint(0, 0), QPoint(0, 1), QPoint(1, 1), QPoint(3, 0), QPoint(3, 1)})
+      cells << summary->item(at.x(), at.y())->text();
+    QStringList oracle;
+    for (const QJsonValue& v : plane.value("cells").toArray()) oracle << v.toString();
+    qInfo("%s | tabela do perímetro: %s | shapely: %s", QTest::currentDataTag(),
+          qPrintable(cells.join(" ")), qPrintable(oracle.join(" ")));
+    QCOMPARE(cells, oracle);
+  }
+
   // The SIGEF sheet of that table, and the area its coordinates and heights make.
   const QString ods = out.filePath(QStringLiteral("planilha.ods"));
   const int before = WindowTest::history(*w).size();
@@ -279,6 +304,15 @@ void TstPropertyDocuments::sameFigures() {
   QVERIFY2(simulated.startsWith(
                QStringLiteral("Área no SGL: %1 ha  (%2 m²)").arg(ha, br(std::trunc(m2), 0))),
            qPrintable(simulated + " / " + ha));
+  // Its perimeter: the SGL's, cut to the centimetre, saying so.
+  const double sglPerimeter = certified.value("perimeter").toDouble();
+  qInfo("%s | Simular: %s | SGL independente: %s m", QTest::currentDataTag(),
+        qPrintable(simulated.section(QStringLiteral("•"), 1, 1).trimmed()),
+        qPrintable(br(std::floor(sglPerimeter * 100) / 100, 2)));
+  QVERIFY2(
+      simulated.contains(QStringLiteral("Perímetro no SGL (soma dos lados no plano local): %1 m")
+                             .arg(br(std::floor(sglPerimeter * 100) / 100, 2))),
+      qPrintable(simulated));
 
   // Each memorial model from the same table: its area where it states one, V-0001's height
   // where it prints heights.
