@@ -6,11 +6,13 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/sigef/PlottedTableEditor.h"
+#include "tests/common/TableTyping.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -61,6 +63,7 @@ class TstPlottedTable : public QObject {
   void nothingChecked();
   void staleTable();
   void sigefSheetAsShown();
+  void editsKeptAndAsked();
 };
 
 // "Planilha SIGEF" of a plotted table whose B shows another height than its point: the
@@ -119,6 +122,36 @@ void TstPlottedTable::sigefSheetAsShown() {
                                         "→ 913,400")),
            qPrintable(WindowTest::newLines(*w, before).join('\n')));
   sheet->window()->close();
+}
+
+// A document made from the editor leaves it open with what was typed; closing it with edits
+// asks, and "Não" keeps them.
+void TstPlottedTable::editsKeptAndAsked() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const int i = addTable(w->canvas(), kPlain, kRows, {}, 2.0);
+  QPointer<PlottedTableEditor> e = openEditor(*w, i);
+  QVERIFY(e);
+  TableTyping::type(e->grid(), 0, 4, QStringLiteral("740,500"));
+  {
+    MrvdTestResponder r;
+    r.button(QMessageBox::Ok);  // no longitude/latitude here: Simular says so
+    for (QPushButton* b : e->findChildren<QPushButton*>())
+      if (b->text() == QLatin1String("Simular SIGEF")) b->click();
+    QCOMPARE(r.calls().size(), 1);
+  }
+  QVERIFY(e && e->isVisible());
+  QCOMPARE(e->grid()->item(0, 4)->text(), QStringLiteral("740,500"));
+  MrvdTestResponder r;
+  r.button(QMessageBox::No).button(QMessageBox::Yes);
+  e->close();
+  QVERIFY(e && e->isVisible());
+  QCOMPARE(e->grid()->item(0, 4)->text(), QStringLiteral("740,500"));
+  e->close();
+  QTRY_VERIFY(!e);
+  QCOMPARE(r.calls().size(), 2);
+  QCOMPARE(r.calls()[0].text, QStringLiteral("A tabela tem alterações que não foram salvas.\n"
+                                             "Fechar e perder o que foi digitado nela?"));
 }
 
 void TstPlottedTable::doubleClickOpens() {
