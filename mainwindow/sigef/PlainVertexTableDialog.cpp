@@ -332,18 +332,15 @@ void PlainVertexTableDialog::fill() {
 }
 
 void PlainVertexTableDialog::closeEvent(QCloseEvent* event) {
-  if (!closeAgreed_ && !VertexTableWidgets::mayDropEdits(this, table_, shownAtFill_)) {
+  if (VertexTableWidgets::mayDropEdits(this, table_, shownAtFill_, &closeAgreed_))
+    QDialog::closeEvent(event);
+  else
     event->ignore();
-    return;
-  }
-  closeAgreed_ = true;
-  QDialog::closeEvent(event);
 }
 
 void PlainVertexTableDialog::reject() {
-  if (!closeAgreed_ && !VertexTableWidgets::mayDropEdits(this, table_, shownAtFill_)) return;
-  closeAgreed_ = true;
-  QDialog::reject();
+  if (VertexTableWidgets::mayDropEdits(this, table_, shownAtFill_, &closeAgreed_))
+    QDialog::reject();
 }
 
 std::optional<VertexTableRows> PlainVertexTableDialog::rowsAsShown(QString* problem,

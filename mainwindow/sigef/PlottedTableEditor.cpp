@@ -196,18 +196,14 @@ PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, in
 }
 
 void PlottedTableEditor::closeEvent(QCloseEvent* event) {
-  if (!closeAgreed_ && !VertexTableWidgets::mayDropEdits(this, grid_, atOpening_)) {
+  if (VertexTableWidgets::mayDropEdits(this, grid_, atOpening_, &closeAgreed_))
+    QDialog::closeEvent(event);
+  else
     event->ignore();
-    return;
-  }
-  closeAgreed_ = true;
-  QDialog::closeEvent(event);
 }
 
 void PlottedTableEditor::reject() {
-  if (!closeAgreed_ && !VertexTableWidgets::mayDropEdits(this, grid_, atOpening_)) return;
-  closeAgreed_ = true;
-  QDialog::reject();
+  if (VertexTableWidgets::mayDropEdits(this, grid_, atOpening_, &closeAgreed_)) QDialog::reject();
 }
 
 void PlottedTableEditor::openSigefTable() {

@@ -222,14 +222,18 @@ QList<QStringList> cellTexts(const QTableWidget* table) {
   return out;
 }
 
-bool mayDropEdits(QDialog* dialog, QTableWidget* table, const QList<QStringList>& atOpening) {
+bool mayDropEdits(QDialog* dialog, QTableWidget* table, const QList<QStringList>& atOpening,
+                  bool* agreed) {
+  if (*agreed) return true;
   if (QWidget* editor = table->indexWidget(table->currentIndex()))
     QMetaObject::invokeMethod(table, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
-  if (cellTexts(table) == atOpening) return true;
-  return MrvdMsg::question(dialog, dialog->windowTitle(),
-                           QStringLiteral("A tabela tem alterações que não foram salvas.\n"
-                                          "Fechar e perder o que foi digitado nela?"),
-                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+  *agreed =
+      cellTexts(table) == atOpening ||
+      MrvdMsg::question(dialog, dialog->windowTitle(),
+                        QStringLiteral("A tabela tem alterações que não foram salvas.\n"
+                                       "Fechar e perder o que foi digitado nela?"),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+  return *agreed;
 }
 
 }  // namespace VertexTableWidgets

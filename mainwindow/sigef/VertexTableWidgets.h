@@ -54,7 +54,9 @@ QPushButton* addClosingButtons(QDialog* dialog, QHBoxLayout* row, QComboBox* sca
                                const QString& okTooltip);
 // Every cell's text, row by row: what the window showed when it opened, to tell edits by.
 QList<QStringList> cellTexts(const QTableWidget* table);
-// Whether the window may close: true when nothing was typed since `atOpening`, else the
-// user's answer to "A tabela tem alterações que não foram salvas" (a cell being edited counts).
-bool mayDropEdits(QDialog* dialog, QTableWidget* table, const QList<QStringList>& atOpening);
+// Whether the window may close: true once `agreed`, or when nothing was typed since
+// `atOpening`, else the user's answer to "A tabela tem alterações que não foram salvas" (a cell
+// being edited counts); a yes sets `agreed`.
+bool mayDropEdits(QDialog* dialog, QTableWidget* table, const QList<QStringList>& atOpening,
+                  bool* agreed);
 }  // namespace VertexTableWidgets
