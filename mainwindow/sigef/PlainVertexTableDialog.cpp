@@ -186,6 +186,7 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
       return;
     }
     hide();
+    const QList<QDialog*> before = VertexTableWidgets::sigefTables(window_);
     if (table_->rowCount() != int(rows_.rows.size()))
       window_->appendCommand(
           QStringLiteral("Gerar Tabela SIGEF — da tabela do perímetro como está na tela: %1 "
@@ -201,7 +202,7 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
                    (edits.size() > 8 ? QStringLiteral("; … e mais %1").arg(edits.size() - 8)
                                      : QString())));
     window_->createSigefTable(rows_.ring, rows_.click, rows_.startAtClick, &*shown);
-    show();
+    VertexTableWidgets::showAgainAfterSigefTable(this, before);
   });
   // A number typed in a point column shows as the column writes its numbers.
   connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {

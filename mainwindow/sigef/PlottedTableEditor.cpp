@@ -178,8 +178,9 @@ PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, in
   // The window stays open after each document: what was typed goes into the next one too.
   connect(tb.sigef, &QPushButton::clicked, this, [this] {
     hide();
+    const QList<QDialog*> before = VertexTableWidgets::sigefTables(window_);
     openSigefTable();
-    show();
+    VertexTableWidgets::showAgainAfterSigefTable(this, before);
   });
   connect(tb.memorial, &QPushButton::clicked, this, [this] {
     hide();

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -18,6 +19,7 @@
 #include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/MrvdMsg.h"
+#include "mainwindow/sigef/SigefTableDialog.h"
 #include "mainwindow/sigef/TableCells.h"
 
 namespace VertexTableWidgets {
@@ -208,6 +210,24 @@ QPushButton* addClosingButtons(QDialog* dialog, QHBoxLayout* row, QComboBox* sca
   row->addWidget(ok);
   QObject::connect(closeButton, &QPushButton::clicked, dialog, &QDialog::close);
   return ok;
+}
+
+QList<QDialog*> sigefTables(QWidget* window) {
+  QList<QDialog*> out;
+  for (SigefTableDialog* d : window->findChildren<SigefTableDialog*>()) out << d;
+  return out;
+}
+
+void showAgainAfterSigefTable(QDialog* table, const QList<QDialog*>& before) {
+  for (QDialog* d : sigefTables(table->parentWidget()))
+    if (!before.contains(d) && d->isVisible()) {
+      QPointer<QDialog> keep(table);
+      QObject::connect(d, &QObject::destroyed, table, [keep] {
+        if (keep) keep->show();
+      });
+      return;
+    }
+  table->show();
 }
 
 QList<QStringList> cellTexts(const QTableWidget* table) {

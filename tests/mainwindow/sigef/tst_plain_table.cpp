@@ -577,7 +577,7 @@ void TstPlainTable::rowButtonsAndGroups() {
     if (b->text() == QLatin1String("Adicionar linha")) b->click();
   QCOMPARE(t->rowCount(), 5);
   // "Planilha SIGEF" takes the table as it stands (the blank row left out); the window stays
-  // open with it for the next document.
+  // with it for the next document, behind the SIGEF table until that one closes.
   const int before = WindowTest::history(*w).size();
   QPointer<QDialog> alive(d);
   WindowTest::onNextDialog(QStringLiteral("Gerar Tabela SIGEF — confirmar fuso"), [](QDialog* z) {
@@ -595,7 +595,7 @@ void TstPlainTable::rowButtonsAndGroups() {
         sheet = s;
   QVERIFY(sheet);
   QCOMPARE(column(sheet, 0), (QStringList{"R1", "R3", "R4", "R6"}));
-  QVERIFY(alive && alive->isVisible());
+  QVERIFY(alive && !alive->isVisible());
   QCOMPARE(column(t, 0), (QStringList{"R1", "R3", "R4", "R6", ""}));
   // Guarded: waiting for one window to go lets others in the list be deleted too.
   QList<QPointer<QWidget>> tops;
@@ -607,6 +607,7 @@ void TstPlainTable::rowButtonsAndGroups() {
       top->close();
       QTRY_VERIFY_WITH_TIMEOUT(!sigef, TimeScale::timeout(5000));
     }
+  QTRY_VERIFY(alive && alive->isVisible());
 }
 
 void TstPlainTable::refusals() {
@@ -806,7 +807,9 @@ void TstPlainTable::editsKeptForEveryDocument() {
   QVERIFY2(sheetRows.size() >= 3 && sheetRows[0].startsWith("T7RT-M-0001 | ") &&
                sheetRows[0].contains(" | 740,500 | ") && sheetRows[1].startsWith("T7RT-V-0002 | "),
            qPrintable(sheetRows.join('\n')));
+  QVERIFY(!d->isVisible());  // the sheet in front takes the input
   sheet->window()->close();
+  QTRY_VERIFY(d->isVisible());
   stillEdited();
 
   // Closing asks; "Não" keeps the table and its edits.
