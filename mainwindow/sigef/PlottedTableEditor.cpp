@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtNumeric>
@@ -189,7 +190,18 @@ PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, in
     window_->activateGenerateMemorial(grid_, headers_, f.area, f.perimeter);
     show();
   });
-  connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+  const int de = int(headers_.indexOf(QStringLiteral("De")));
+  const int para = int(headers_.indexOf(QStringLiteral("Para")));
+  connect(grid_, &QTableWidget::itemChanged, this, [this, de, para](QTableWidgetItem* item) {
+    // A vertex renamed in "De" is the "Para" of the side before it.
+    if (de >= 0 && para >= 0 && item->column() == de) {
+      const int n = grid_->rowCount();
+      QTableWidgetItem* before = grid_->item((item->row() + n - 1) % n, para);
+      if (before && before->text() != item->text()) {
+        const QSignalBlocker block(grid_);
+        before->setText(item->text());
+      }
+    }
     fillMatchingGapInColumn(grid_, item->column(), item->row());
   });
   connect(ok, &QPushButton::clicked, this, [this] { update(); });

@@ -133,6 +133,10 @@ void TstPlottedTable::editsKeptAndAsked() {
   QPointer<PlottedTableEditor> e = openEditor(*w, i);
   QVERIFY(e);
   TableTyping::type(e->grid(), 0, 4, QStringLiteral("740,500"));
+  // A vertex renamed in "De": the side before it goes to the new name.
+  TableTyping::type(e->grid(), 1, 0, QStringLiteral("V-B"));
+  QCOMPARE(e->grid()->item(0, 1)->text(), QStringLiteral("V-B"));
+  QCOMPARE(e->grid()->item(1, 1)->text(), QStringLiteral("A"));
   {
     MrvdTestResponder r;
     r.button(QMessageBox::Ok);  // no longitude/latitude here: Simular says so
@@ -259,8 +263,9 @@ void TstPlottedTable::updateAndUndo() {
   QCOMPARE(t.title, QStringLiteral("ÁREA TOTAL"));
   QCOMPARE(t.headers, (QList<QString>{"De", "Para", "Dist. (m)"}));
   QCOMPARE(t.groups, (QList<std::pair<QString, int>>{{"VÉRTICES", 2}, {"DESCRIÇÃO", 1}}));
+  // A renamed in "De" is renamed in the closing side's "Para" too.
   QCOMPARE(t.rows,
-           (QList<QList<QString>>{{"A1", "B", "10,00"}, {"B", "A", "10,00"}, {"", "", ""}}));
+           (QList<QList<QString>>{{"A1", "B", "10,00"}, {"B", "A1", "10,00"}, {"", "", ""}}));
   QCOMPARE(t.footer, footer);
   QCOMPARE(t.textHeight, 5.0);
   QCOMPARE(t.originX, 50.0);
