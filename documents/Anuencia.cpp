@@ -214,7 +214,14 @@ QString documentBodyXml(const Data& d) {
           run(QStringLiteral(", de acordo com a planta e memorial que me foram apresentados:")),
       just);
   b += empty;
-  if (!d.vertices.isEmpty()) b += stretchTable(d.vertices) + empty;
+  if (!d.vertices.isEmpty()) {
+    // The memorial says in which system its figures are; the letter's table follows it.
+    b += stretchTable(d.vertices) +
+         paragraph(run(QStringLiteral("Os azimutes e as distâncias foram calculados no plano de "
+                                      "projeção U T M.")),
+                   just) +
+         empty;
+  }
   b += paragraph(titleRun(QStringLiteral("CONFRONTANTE")), centred);
   b += empty;
   b += paragraph(

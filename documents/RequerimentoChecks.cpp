@@ -69,6 +69,9 @@ QStringList faltando(const Data& d) {
     if (vazio(c.endereco))
       out << QStringLiteral("endereço do confrontante ") +
                  (vazio(c.nome) ? c.titulo : c.nome.trimmed());
+  // The closing line reads "<cidade>, <data>."; either blank leaves a bare comma.
+  if (vazio(d.cidade)) out << QStringLiteral("cidade/UF da assinatura");
+  if (vazio(d.data)) out << QStringLiteral("data da assinatura");
   if (vazio(d.rtNome)) out << QStringLiteral("responsável técnico");
   return out;
 }

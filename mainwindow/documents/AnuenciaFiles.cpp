@@ -11,12 +11,12 @@
 #include <cmath>
 
 #include "base/MrvdMsg.h"
-#include "base/SigefCalculator.h"
 #include "canvas/ConfrontanteKinds.h"
 #include "documents/Anuencia.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/sigef/PerimeterChecks.h"
+#include "mainwindow/sigef/PlainVertexTableDialog.h"
 #include "mainwindow/sigef/SigefSheetGaps.h"
 #include "mainwindow/sigef/SurveyPointGrid.h"
 #include "mainwindow/sigef/VertexRows.h"
@@ -47,8 +47,10 @@ Anuencia::Owner ownerAt(const CadCanvas::ConfrontanteEntry& e, int j, bool withR
 // A name from outside text made safe for a file: reserved and control characters become
 // "_", and it is cut so that the whole name stays well within what file systems take.
 QString fileBase(const CadCanvas::ConfrontanteEntry& e) {
-  QString base = e.imovelNumero.trimmed();
-  if (base.isEmpty()) base = CadCanvas::ConfrontanteEntry::splitSemicolon(e.nome).value(0);
+  // After the neighbour, as every letter is; the registration number only for a neighbour
+  // without a name.
+  QString base = CadCanvas::ConfrontanteEntry::splitSemicolon(e.nome).value(0).trimmed();
+  if (base.isEmpty()) base = e.imovelNumero.trimmed();
   static const QRegularExpression reserved(QStringLiteral("[\\\\/:*?\"<>|.\\x00-\\x1f\\x7f]"));
   base.replace(reserved, QStringLiteral("_"));
   base.replace(QLatin1Char(' '), QLatin1Char('_'));
@@ -181,10 +183,9 @@ void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData
       if (i + 1 < stretch.size()) {
         const CadCanvas::SurveyPoint& q = stretch[i + 1];
         const double dx = q.x - p.x, dy = q.y - p.y;
-        double azimuth = std::atan2(dx, dy) * 180.0 / M_PI;
-        if (azimuth < 0) azimuth += 360;
         row.codigoSeguinte = q.name;
-        row.azimute = Sigef::SigefCalculator::formatAzimuthDms(azimuth);
+        // As the perimeter table and its memorial write it, seconds included.
+        row.azimute = PlainVertexTableDialog::azimuthText(dx, dy);
         row.distancia = twoDecimals(std::sqrt(dx * dx + dy * dy));
       }
       d.vertices.append(row);

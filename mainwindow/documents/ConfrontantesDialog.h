@@ -35,6 +35,8 @@ extern const QStringList kRegimes;
 
 // Masks of the person documents, applied while typing and to entries coming in.
 QString formatCpfCnpjText(const QString& text);
+// As typed in a card: a CPF (11 digits) or, on the company's card, a CNPJ (14).
+QString formatTypedCpfCnpj(const QString& text, bool cnpj);
 QString formatRgText(const QString& text);
 // Reformats every CPF/CNPJ and RG position of every entry.
 void normalizeDocs(std::vector<DrawingRecords::ConfrontanteEntry>& entries);

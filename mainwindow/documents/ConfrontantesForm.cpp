@@ -78,6 +78,17 @@ QString formatCpfCnpjText(const QString& text) {
       digits);
 }
 
+QString formatTypedCpfCnpj(const QString& text, bool cnpj) {
+  for (const QChar c : text)
+    if (c.isLetter()) return text;
+  const int most = cnpj ? 14 : 11;
+  QString digits;
+  for (const QChar c : text)
+    if (c.isDigit() && c.unicode() < 128 && digits.size() < most) digits += c;
+  return fillPattern(cnpj ? QStringLiteral("##.###.###/####-##") : QStringLiteral("###.###.###-##"),
+                     digits);
+}
+
 QString formatRgText(const QString& text) {
   for (const QChar c : text)
     if (c.isLetter() && c != QLatin1Char('X') && c != QLatin1Char('x')) return text;
@@ -364,7 +375,26 @@ ConfrontantesDialog::PersonCard ConfrontantesDialog::makePersonCard(int) {
   f->addRow(QStringLiteral("Endereço:"), card.endereco);
   f->addRow(card.removePersonButton);
 
-  attachMask(card.cpf, formatCpfCnpjText);
+  // A person's card takes a CPF, the company's its CNPJ: the mask and the digits follow the card.
+  QLineEdit* cpf = card.cpf;
+  // A digit past the document's last is refused: the ones just typed before the caret go,
+  // never one typed earlier.
+  attachMask(cpf, [cpf](const QString& text) {
+    const bool cnpj = cpf->property("cnpj").toBool();
+    const auto isDigit = [](QChar c) { return c.isDigit() && c.unicode() < 128; };
+    int digits = 0;
+    for (const QChar c : text) {
+      if (c.isLetter()) return text;
+      digits += isDigit(c);
+    }
+    QString kept = text;
+    for (int at = cpf->cursorPosition(); digits > (cnpj ? 14 : 11) && at > 0; --at)
+      if (isDigit(kept[at - 1])) {
+        kept.remove(at - 1, 1);
+        --digits;
+      }
+    return formatTypedCpfCnpj(kept, cnpj);
+  });
   attachMask(card.rg, formatRgText);
   for (QLineEdit* e :
        {card.nome, card.cpf, card.rg, card.nacionalidade, card.profissao, card.endereco})
@@ -422,6 +452,7 @@ void ConfrontantesDialog::updatePersonCardTitles() {
                                            : QStringLiteral("Nome completo"));
     c.cpf->setPlaceholderText(companyCard ? QStringLiteral("00.000.000/0000-00")
                                           : QStringLiteral("000.000.000-00"));
+    c.cpf->setProperty("cnpj", companyCard);
     for (QWidget* w :
          std::initializer_list<QWidget*>{c.rg, c.nacionalidade, c.profissao, c.estadoCivil})
       f->setRowVisible(w, !companyCard);

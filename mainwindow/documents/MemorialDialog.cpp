@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSettings>
@@ -290,10 +291,47 @@ void MemorialDialog::atualizarSaidas() {
                     : QStringLiteral("Salva lado a lado: ") + nomes.join(QStringLiteral(" e ")));
 }
 
+QList<QLineEdit*> MemorialDialog::camposEmBranco() const {
+  const int id = modelo->currentData().toInt();
+  // The running models write every field of their heading table; the SIGEF table model leaves
+  // out owner and registration when blank, and writes the place and date only above the
+  // owners' signatures.
+  const bool corrido = id == 0 || id == 1 || id == 4;
+  const bool tabelaSigef = id == 2 || id == 5;
+  QList<QLineEdit*> required{imovel};
+  if (corrido) required << proprietario << matricula;
+  required << municipio << perimetro;
+  if (!tabelaSigef || !proprietario->text().trimmed().isEmpty()) required << cidadeUf << data;
+  required << responsavel;
+  QList<QLineEdit*> out;
+  for (QLineEdit* e : required)
+    if (e->text().trimmed().isEmpty()) out << e;
+  return out;
+}
+
 void MemorialDialog::aceitar() {
   if (!saidaDocx->isChecked() && !saidaPdf->isChecked()) {
     MrvdMsg::warning(this, QStringLiteral("Gerar Memorial"),
                      QStringLiteral("Marque pelo menos um arquivo de saída (Word ou PDF)."));
+    return;
+  }
+  // A memorial with a blank in a sentence or a field it writes is no document to sign: each
+  // blank is named first, as the letters do.
+  const QList<QLineEdit*> blanks = camposEmBranco();
+  if (!blanks.isEmpty()) {
+    QStringList names;
+    for (QLineEdit* e : blanks) {
+      QString label;
+      if (auto* form = qobject_cast<QFormLayout*>(layout()))
+        if (auto* l = qobject_cast<QLabel*>(form->labelForField(e))) label = l->text();
+      if (label.endsWith(QLatin1Char(':'))) label.chop(1);
+      names << label;
+    }
+    MrvdMsg::warning(this, QStringLiteral("Gerar Memorial"),
+                     QStringLiteral("O memorial não foi gerado: preencha os campos abaixo (o "
+                                    "modelo “%1” os escreve, e sairiam em branco).\n\n• %2")
+                         .arg(modelo->currentText(), names.join(QStringLiteral("\n• "))));
+    blanks.front()->setFocus(Qt::OtherFocusReason);
     return;
   }
   // The area goes into the memorial as typed; one the memorial cannot read as hectares

@@ -65,6 +65,9 @@ class MemorialDialog : public QDialog {
   static QString areaInicial(const QString& areaTotal, double areaM2);
   static QString perimetroInicial(const QString& perimetroBloco, double perimeterM);
 
+  // The fields the chosen model writes that are blank, in the dialog's order.
+  QList<QLineEdit*> camposEmBranco() const;
+
  private:
   void atualizarSaidas();
   void aceitar();

@@ -94,6 +94,13 @@ RequerimentoDialog::RequerimentoDialog(const Requerimento::Data& request,
   top->addWidget(barraProprietarios);
   connect(salvar, &QPushButton::clicked, this, [this] {
     guardarDetentor();
+    // Saving no owner would clear the owners of the drawing while the list says one is lacking.
+    if (data().detentores.isEmpty()) {
+      MrvdMsg::warning(this, windowTitle(),
+                       QStringLiteral("Nada foi gravado: falta(m) 1: proprietários.\n\nAdicione "
+                                      "ao menos um proprietário antes de salvar."));
+      return;
+    }
     accept();
   });
   connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
@@ -409,7 +416,7 @@ void RequerimentoDialog::conectarMoldura() {
     carregarDetentor();
   });
   connect(botaoRemoverDetentor, &QPushButton::clicked, this, [this] { removerDetentor(); });
-  for (QLineEdit* e : {reqOficial, reqImovel, reqMatricula, reqRtNome})
+  for (QLineEdit* e : {reqOficial, reqImovel, reqMatricula, reqCidade, reqData, reqRtNome})
     connect(e, &QLineEdit::textChanged, this, [this] { atualizar(); });
 }
 

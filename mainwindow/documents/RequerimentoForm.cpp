@@ -411,9 +411,12 @@ void RequerimentoDialog::atualizar() {
                                         .arg(TextContrast::hintStyle("#e5484d"))));
   QStringList falta = Requerimento::faltando(d);
   if (soQualificacao) {
-    static const QStringList soPedido = {
-        QStringLiteral("cidade do Registro de Imóveis"), QStringLiteral("matrícula"),
-        QStringLiteral("denominação do imóvel"), QStringLiteral("responsável técnico")};
+    static const QStringList soPedido = {QStringLiteral("cidade do Registro de Imóveis"),
+                                         QStringLiteral("matrícula"),
+                                         QStringLiteral("denominação do imóvel"),
+                                         QStringLiteral("cidade/UF da assinatura"),
+                                         QStringLiteral("data da assinatura"),
+                                         QStringLiteral("responsável técnico")};
     falta.erase(std::remove_if(falta.begin(), falta.end(),
                                [](const QString& f) {
                                  return soPedido.contains(f) ||

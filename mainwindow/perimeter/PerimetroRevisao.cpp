@@ -16,6 +16,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/SemExcecao.h"
@@ -353,10 +354,14 @@ void aplicar(EstadoPerimetro& e, Calculo c) {
       for (int i = 1; i < anel.size(); ++i)
         perimetro += std::hypot(anel[i].x() - anel[i - 1].x(), anel[i].y() - anel[i - 1].y());
       const double a = Feicoes::area(anel);
+      // UTM figures say so: the SIGEF documents of the same property state the SGL ones.
+      const bool utm = std::all_of(anel.begin(), anel.end(),
+                                   [](const QPointF& p) { return withinUtmSouthRange(p); });
       // The Brazilian form with thousands points: "596.557,58 m² · 3.072,11 m".
-      e.infoPerimetro->setText(QStringLiteral("%1 vértices · %2 ha (%3 m²) · %4 m")
+      e.infoPerimetro->setText(QStringLiteral("%1 vértices · %2 ha (%3 m²) · %4 m%5")
                                    .arg(brGrouped(anel.size() - 1, 0), brGrouped(a / 10000, 4),
-                                        brGrouped(a, 2), brGrouped(perimetro, 2)));
+                                        brGrouped(a, 2), brGrouped(perimetro, 2),
+                                        utm ? QStringLiteral(", no plano UTM") : QString()));
     }
   }
   const bool etapas = !pendentes && escolhida >= 0;

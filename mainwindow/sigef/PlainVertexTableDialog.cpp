@@ -1,6 +1,7 @@
 #include "mainwindow/sigef/PlainVertexTableDialog.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 #include <QtNumeric>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -151,8 +153,8 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
   summary->setEditTriggers(table_->editTriggers());
   const QStringList at = areaTexts();
   const QList<std::pair<QPoint, QString>> cells{
-      {{0, 0}, QStringLiteral("Área Total")}, {{0, 1}, at[0]}, {{1, 1}, at[1]}, {{2, 1}, at[2]},
-      {{3, 0}, QStringLiteral("Perímetro")},  {{3, 1}, at[3]}};
+      {{0, 0}, areaLabel()},      {{0, 1}, at[0]}, {{1, 1}, at[1]}, {{2, 1}, at[2]},
+      {{3, 0}, perimeterLabel()}, {{3, 1}, at[3]}};
   for (const auto& [rc, text] : cells) {
     summary->setItem(rc.x(), rc.y(), VertexTableWidgets::summaryItem(text, rc.y() == 0));
   }
@@ -170,8 +172,8 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
   lay->addLayout(buttons);
 
   connect(tb.simulate, &QPushButton::clicked, this, [this] {
+    // The table stays open: what was typed in it goes into the next document too.
     window_->calculateSigefFromTable(table_, headers(), textHeightForScale(scale_->currentText()));
-    close();
   });
   connect(tb.sigef, &QPushButton::clicked, this, [this] {
     QString problem;
@@ -184,6 +186,7 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
       return;
     }
     hide();
+    const QList<QDialog*> before = VertexTableWidgets::sigefTables(window_);
     if (table_->rowCount() != int(rows_.rows.size()))
       window_->appendCommand(
           QStringLiteral("Gerar Tabela SIGEF — da tabela do perímetro como está na tela: %1 "
@@ -199,11 +202,21 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
                    (edits.size() > 8 ? QStringLiteral("; … e mais %1").arg(edits.size() - 8)
                                      : QString())));
     window_->createSigefTable(rows_.ring, rows_.click, rows_.startAtClick, &*shown);
-    close();
+    VertexTableWidgets::showAgainAfterSigefTable(this, before);
   });
   // A number typed in a point column shows as the column writes its numbers.
   connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-    if (!item || item->column() == kName || item->column() == kConfrontante) return;
+    if (item && item->column() == kName) {
+      // A vertex renamed in "De" is the "Para" of the side before it.
+      const int n = table_->rowCount();
+      QTableWidgetItem* before = table_->item((item->row() + n - 1) % n, 1);
+      if (before && before->text() != item->text()) {
+        const QSignalBlocker block(table_);
+        before->setText(item->text());
+      }
+      return;
+    }
+    if (!item || item->column() == kConfrontante) return;
     bool pointColumn = false;
     for (const PointColumn& pc : kPointColumns) pointColumn |= pc.column == item->column();
     if (!pointColumn) return;
@@ -217,9 +230,24 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
   connect(memorial_, &QPushButton::clicked, this, [this] {
     hide();
     window_->activateGenerateMemorial(table_, headers(), area_, perimeter_);
-    close();
+    show();
   });
   connect(ok, &QPushButton::clicked, this, [this] { plot(); });
+}
+
+bool PlainVertexTableDialog::onUtmPlane() const {
+  return rows_.zone != 0 && std::any_of(rows_.positions.begin(), rows_.positions.end(),
+                                        [](const QPointF& p) { return withinUtmSouthRange(p); });
+}
+
+// Figures of UTM coordinates have a second, SGL, version in the SIGEF documents: these say
+// theirs, in the memorials' words. Local coordinates have no other.
+QString PlainVertexTableDialog::areaLabel() const {
+  return onUtmPlane() ? QStringLiteral("Área Total (plano UTM)") : QStringLiteral("Área Total");
+}
+
+QString PlainVertexTableDialog::perimeterLabel() const {
+  return onUtmPlane() ? QStringLiteral("Perímetro (plano UTM)") : QStringLiteral("Perímetro");
 }
 
 QStringList PlainVertexTableDialog::areaTexts() const {
@@ -301,13 +329,19 @@ void PlainVertexTableDialog::fill() {
     for (int r = 0; r < n; ++r)
       if (near(pos[std::size_t(r)], b.position, 1e-9))
         markVirtualBorrowRow(table_, r, {8, 9, 10, 11}, b.sources);
-  shownAtFill_.clear();
-  for (int r = 0; r < n; ++r) {
-    QStringList row;
-    for (int c = 0; c < table_->columnCount(); ++c)
-      row << (table_->item(r, c) ? table_->item(r, c)->text() : QString());
-    shownAtFill_ << row;
-  }
+  shownAtFill_ = VertexTableWidgets::cellTexts(table_);
+}
+
+void PlainVertexTableDialog::closeEvent(QCloseEvent* event) {
+  if (VertexTableWidgets::mayDropEdits(this, table_, shownAtFill_, &closeAgreed_))
+    QDialog::closeEvent(event);
+  else
+    event->ignore();
+}
+
+void PlainVertexTableDialog::reject() {
+  if (VertexTableWidgets::mayDropEdits(this, table_, shownAtFill_, &closeAgreed_))
+    QDialog::reject();
 }
 
 std::optional<VertexTableRows> PlainVertexTableDialog::rowsAsShown(QString* problem,
@@ -384,11 +418,11 @@ void PlainVertexTableDialog::plot() {
   const double height = textHeightForScale(scale_->currentText());
   const QList<std::pair<QString, int>> groups = VertexTableWidgets::groupsFor(heads);
   const QStringList at = areaTexts();
-  const QList<std::pair<QString, QList<QString>>> footer{
-      {QStringLiteral("Área Total"), {at[0], at[1], at[2]}},
-      {QStringLiteral("Perímetro"), {at[3]}}};
+  const QList<std::pair<QString, QList<QString>>> footer{{areaLabel(), {at[0], at[1], at[2]}},
+                                                         {perimeterLabel(), {at[3]}}};
   const QString title =
       title_->text().trimmed().isEmpty() ? QStringLiteral("ÁREA TOTAL") : title_->text().trimmed();
+  closeAgreed_ = true;  // the edits go onto the sheet with the table
   close();
   c->startTablePlacement(title, groups, heads, rows, footer, height);
   window_->appendCommand(

@@ -37,15 +37,24 @@ class PlainVertexTableDialog : public QDialog {
   // read.
   std::optional<VertexTableRows> rowsAsShown(QString* problem, QStringList* edits) const;
 
+ protected:
+  // Closing asks before throwing away what was typed in the table.
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
  private:
   void fill();
   void plot();
   QStringList areaTexts() const;
+  bool onUtmPlane() const;
+  QString areaLabel() const;
+  QString perimeterLabel() const;
 
   MainWindow* window_;
   QPointer<CadCanvas> canvas_;
   VertexTableRows rows_;
   QList<QStringList> shownAtFill_;  // every cell as fill() wrote it
+  bool closeAgreed_ = false;
   double area_ = 0, perimeter_ = 0;
   QLineEdit* title_ = nullptr;
   QTableWidget* table_ = nullptr;

@@ -1,6 +1,7 @@
 #include "mainwindow/sigef/PlottedTableEditor.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtNumeric>
@@ -173,24 +175,48 @@ PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, in
   connect(tb.simulate, &QPushButton::clicked, this, [this] {
     window_->calculateSigefFromTable(
         grid_, headers_, PlainVertexTableDialog::textHeightForScale(scale_->currentText()));
-    close();
   });
+  // The window stays open after each document: what was typed goes into the next one too.
   connect(tb.sigef, &QPushButton::clicked, this, [this] {
     hide();
+    const QList<QDialog*> before = VertexTableWidgets::sigefTables(window_);
     openSigefTable();
-    close();
+    VertexTableWidgets::showAgainAfterSigefTable(this, before);
   });
   connect(tb.memorial, &QPushButton::clicked, this, [this] {
     hide();
     const VertexTableActions::Figures f =
         VertexTableActions::memorialFigures(grid_, headers_, table_.footer, window_->canvas());
     window_->activateGenerateMemorial(grid_, headers_, f.area, f.perimeter);
-    close();
+    show();
   });
-  connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+  const int de = int(headers_.indexOf(QStringLiteral("De")));
+  const int para = int(headers_.indexOf(QStringLiteral("Para")));
+  connect(grid_, &QTableWidget::itemChanged, this, [this, de, para](QTableWidgetItem* item) {
+    // A vertex renamed in "De" is the "Para" of the side before it.
+    if (de >= 0 && para >= 0 && item->column() == de) {
+      const int n = grid_->rowCount();
+      QTableWidgetItem* before = grid_->item((item->row() + n - 1) % n, para);
+      if (before && before->text() != item->text()) {
+        const QSignalBlocker block(grid_);
+        before->setText(item->text());
+      }
+    }
     fillMatchingGapInColumn(grid_, item->column(), item->row());
   });
   connect(ok, &QPushButton::clicked, this, [this] { update(); });
+  atOpening_ = VertexTableWidgets::cellTexts(grid_);
+}
+
+void PlottedTableEditor::closeEvent(QCloseEvent* event) {
+  if (VertexTableWidgets::mayDropEdits(this, grid_, atOpening_, &closeAgreed_))
+    QDialog::closeEvent(event);
+  else
+    event->ignore();
+}
+
+void PlottedTableEditor::reject() {
+  if (VertexTableWidgets::mayDropEdits(this, grid_, atOpening_, &closeAgreed_)) QDialog::reject();
 }
 
 void PlottedTableEditor::openSigefTable() {
@@ -292,6 +318,7 @@ void PlottedTableEditor::update() {
   const double height = PlainVertexTableDialog::textHeightForScale(scale_->currentText());
   const QString title =
       title_->text().trimmed().isEmpty() ? QStringLiteral("ÁREA TOTAL") : title_->text().trimmed();
+  closeAgreed_ = true;  // the edits go onto the sheet
   close();
   const int target = canvas_ ? tableToUpdate(*canvas_, index_, table_) : -1;
   if (target < 0) {

@@ -28,6 +28,11 @@ class PlottedTableEditor : public QDialog {
 
   QTableWidget* grid() const { return grid_; }
 
+ protected:
+  // Closing asks before throwing away what was typed in the table.
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
  private:
   void update();
   void openSigefTable();
@@ -37,6 +42,8 @@ class PlottedTableEditor : public QDialog {
   int index_;
   CadCanvas::TableEntity table_;
   QStringList headers_;
+  QList<QStringList> atOpening_;  // every cell as the window opened
+  bool closeAgreed_ = false;
   QLineEdit* title_ = nullptr;
   QTableWidget* grid_ = nullptr;
   QList<QCheckBox*> plotBoxes_;

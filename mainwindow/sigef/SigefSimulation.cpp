@@ -116,11 +116,16 @@ void showResults(MainWindow* window, const Sigef::SigefResult& result,
   title->setStyleSheet(tabelaTituloCss(17));
   lay->addWidget(title);
   const int sides = int(result.segments.size());
-  auto* summary = new QLabel(QStringLiteral("Área: %1 ha  (%2 m²)      •      Perímetro (soma dos "
-                                            "segmentos): %3 m      •      %4 vértice(s)")
-                                 .arg(result.areaHaText, result.areaM2Text, result.perimeterText)
-                                 .arg(sides),
-                             dlg);
+  // Both figures are of the Sistema Geodésico Local, the perimeter the sum of the sides on its
+  // plane; the Distância column is each side on the ellipsoid at its height, a sum of its own.
+  auto* summary = new QLabel(
+      QStringLiteral("Área no SGL: %1 ha  (%2 m²)      •      Perímetro no SGL (soma dos lados no "
+                     "plano local): %3 m      •      %4 vértice(s)")
+          .arg(Sigef::SigefCalculator::formatNumberPtBr(result.areaHa, 4, true), result.areaM2Text,
+               Sigef::SigefCalculator::formatNumberPtBr(
+                   std::floor(result.perimeter * 100.0 + 0.000001) / 100.0, 2, true))
+          .arg(sides),
+      dlg);
   summary->setObjectName(QStringLiteral("sigefResumo"));
   summary->setWordWrap(true);
   summary->setStyleSheet(QStringLiteral("padding:8px;font-size:13px;"));
@@ -175,8 +180,8 @@ void showResults(MainWindow* window, const Sigef::SigefResult& result,
           rows << cells;
         }
         const QList<std::pair<QString, QList<QString>>> footer{
-            {QStringLiteral("Área Total"), {ha + QStringLiteral(" ha")}},
-            {QStringLiteral("Perímetro"), {per + QStringLiteral(" m")}}};
+            {QStringLiteral("Área Total (SGL)"), {ha + QStringLiteral(" ha")}},
+            {QStringLiteral("Perímetro (SGL)"), {per + QStringLiteral(" m")}}};
         const QString text =
             title->text().trimmed().isEmpty() ? kDefaultTitle : title->text().trimmed();
         dlg->close();

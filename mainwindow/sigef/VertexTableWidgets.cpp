@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -17,6 +18,8 @@
 
 #include "base/AppInfo.h"
 #include "base/AppTheme.h"
+#include "base/MrvdMsg.h"
+#include "mainwindow/sigef/SigefTableDialog.h"
 #include "mainwindow/sigef/TableCells.h"
 
 namespace VertexTableWidgets {
@@ -207,6 +210,50 @@ QPushButton* addClosingButtons(QDialog* dialog, QHBoxLayout* row, QComboBox* sca
   row->addWidget(ok);
   QObject::connect(closeButton, &QPushButton::clicked, dialog, &QDialog::close);
   return ok;
+}
+
+QList<QDialog*> sigefTables(QWidget* window) {
+  QList<QDialog*> out;
+  for (SigefTableDialog* d : window->findChildren<SigefTableDialog*>()) out << d;
+  return out;
+}
+
+void showAgainAfterSigefTable(QDialog* table, const QList<QDialog*>& before) {
+  for (QDialog* d : sigefTables(table->parentWidget()))
+    if (!before.contains(d) && d->isVisible()) {
+      QPointer<QDialog> keep(table);
+      QObject::connect(d, &QObject::destroyed, table, [keep] {
+        if (keep) keep->show();
+      });
+      return;
+    }
+  table->show();
+}
+
+QList<QStringList> cellTexts(const QTableWidget* table) {
+  QList<QStringList> out;
+  out.reserve(table->rowCount());
+  for (int r = 0; r < table->rowCount(); ++r) {
+    QStringList row;
+    for (int c = 0; c < table->columnCount(); ++c)
+      row << (table->item(r, c) ? table->item(r, c)->text() : QString());
+    out << row;
+  }
+  return out;
+}
+
+bool mayDropEdits(QDialog* dialog, QTableWidget* table, const QList<QStringList>& atOpening,
+                  bool* agreed) {
+  if (*agreed) return true;
+  if (QWidget* editor = table->indexWidget(table->currentIndex()))
+    QMetaObject::invokeMethod(table, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
+  *agreed =
+      cellTexts(table) == atOpening ||
+      MrvdMsg::question(dialog, dialog->windowTitle(),
+                        QStringLiteral("A tabela tem alterações que não foram salvas.\n"
+                                       "Fechar e perder o que foi digitado nela?"),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+  return *agreed;
 }
 
 }  // namespace VertexTableWidgets

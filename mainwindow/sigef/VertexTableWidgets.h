@@ -52,4 +52,16 @@ TableButtons addTableButtons(QWidget* parent, QHBoxLayout* row, QTableWidget* ta
 // The stretch, the scale box with its label, "Fechar" (closes the dialog) and "OK".
 QPushButton* addClosingButtons(QDialog* dialog, QHBoxLayout* row, QComboBox* scale,
                                const QString& okTooltip);
+// Shows `table` again once the SIGEF table opened after `before` (the window's SIGEF tables
+// then) is gone, so that the one in front takes the input; at once when none opened.
+void showAgainAfterSigefTable(QDialog* table, const QList<QDialog*>& before);
+// The SIGEF tables open over `window` now.
+QList<QDialog*> sigefTables(QWidget* window);
+// Every cell's text, row by row: what the window showed when it opened, to tell edits by.
+QList<QStringList> cellTexts(const QTableWidget* table);
+// Whether the window may close: true once `agreed`, or when nothing was typed since
+// `atOpening`, else the user's answer to "A tabela tem alterações que não foram salvas" (a cell
+// being edited counts); a yes sets `agreed`.
+bool mayDropEdits(QDialog* dialog, QTableWidget* table, const QList<QStringList>& atOpening,
+                  bool* agreed);
 }  // namespace VertexTableWidgets

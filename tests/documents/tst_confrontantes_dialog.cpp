@@ -129,15 +129,16 @@ void TstConfrontantesDialog::masks_data() {
   QTest::newRow("cpf 11 digits") << "cpf"
                                  << "" << 0 << "12345678901"
                                  << "123.456.789-01" << 14;
-  QTest::newRow("cpf 15 digits keep 14") << "cpf"
+  // A person's CPF has 11 digits and its mask: the ones typed past them are refused.
+  QTest::newRow("cpf 15 digits keep 11") << "cpf"
                                          << "" << 0 << "123456789012345"
-                                         << "12.345.678/9012-34" << 18;
+                                         << "123.456.789-01" << 14;
   QTest::newRow("cpf with a letter") << "cpf"
                                      << "" << 0 << "isento 12"
                                      << "isento 12" << 9;
-  QTest::newRow("one more digit switches to CNPJ") << "cpf"
-                                                   << "123.456.789-01" << 5 << "9"
-                                                   << "12.349.567/8901" << 6;
+  QTest::newRow("a twelfth digit inside keeps the CPF") << "cpf"
+                                                        << "123.456.789-01" << 5 << "9"
+                                                        << "123.456.789-01" << 6;
   QTest::newRow("rg X not last dropped") << "rg"
                                          << "" << 0 << "1234X5"
                                          << "12.345" << 6;

@@ -39,6 +39,8 @@ Data completo(double percentual) {
   d.matricula = QStringLiteral("1");
   d.imovel = QStringLiteral("Sítio");
   d.rtNome = QStringLiteral("RT");
+  d.cidade = QStringLiteral("Lavras/MG");
+  d.data = QStringLiteral("30 de dezembro de 2026");
   Detentor h;
   h.titular = completa(QStringLiteral("Ana"));
   h.estadoCivil = QStringLiteral("solteira");
@@ -189,8 +191,13 @@ class TstRequerimento : public QObject {
                                             QStringLiteral("matrícula"),
                                             QStringLiteral("denominação do imóvel"),
                                             QStringLiteral("proprietários"),
+                                            QStringLiteral("cidade/UF da assinatura"),
+                                            QStringLiteral("data da assinatura"),
                                             QStringLiteral("responsável técnico")};
     QTest::newRow("complete at 100") << 1 << QStringList();
+    // The closing line ", 30 de dezembro de 2026." with no place.
+    QTest::newRow("place of signing blank")
+        << 9 << QStringList{QStringLiteral("cidade/UF da assinatura")};
     QTest::newRow("99.996 closes") << 2 << QStringList();
     QTest::newRow("99.994 does not")
         << 3 << QStringList{QStringLiteral("a detenção soma 99,99% (precisa dar 100,00%)")};
@@ -236,6 +243,8 @@ class TstRequerimento : public QObject {
       d.detentores[0].estadoCivil = QStringLiteral("casada");
     } else if (caso == 7) {
       d.detentores[0].conjuge.nome = QStringLiteral("Beto");
+    } else if (caso == 9) {
+      d.cidade = QStringLiteral("  ");
     } else if (caso == 8) {
       d.detentores[0] = Detentor();
       Notificado n;

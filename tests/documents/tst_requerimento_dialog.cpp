@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -73,6 +74,8 @@ class TstRequerimentoDialog : public QObject {
   void ownersMode();
   void enterAndWheel_data();
   void enterAndWheel();
+  void blanksNamed_data();
+  void blanksNamed();
 };
 
 void TstRequerimentoDialog::divide_data() {
@@ -435,6 +438,72 @@ void TstRequerimentoDialog::enterAndWheel() {
     // "Gerar Requerimento (.docx)" checks what the request still lacks before anything.
     QVERIFY(responder.calls().size() <= 1);
   }
+}
+
+void TstRequerimentoDialog::blanksNamed_data() {
+  QTest::addColumn<bool>("owners");  // "Inserir Proprietários", else the whole request
+  QTest::addColumn<QString>("faltam");
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<bool>("accepted");
+  // No owner: the list names them, and Enter saves nothing.
+  QTest::newRow("owners: none") << true << "Falta(m) 1: proprietários"
+                                << "Nada foi gravado: falta(m) 1: proprietários.\n\nAdicione ao "
+                                   "menos um proprietário antes de salvar."
+                                << false;
+  // The place and date of signing, blank, are named with the rest before writing.
+  QTest::newRow("request: place and date blank") << false << ""
+                                                 << "" << false;
+}
+
+void TstRequerimentoDialog::blanksNamed() {
+  QFETCH(bool, owners);
+  QFETCH(QString, faltam);
+  QFETCH(QString, box);
+  QFETCH(bool, accepted);
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Ok);
+  Requerimento::Data d;
+  if (!owners) {
+    d.oficialDe = QStringLiteral("Lavras");
+    d.matricula = QStringLiteral("1");
+    d.imovel = QStringLiteral("Sítio");
+    d.rtNome = QStringLiteral("RT");
+    d.detentores << holder("Ana", 0, 100);
+  }
+  RequerimentoDialog dlg(d, {}, true);
+  if (owners) dlg.modoProprietarios();
+  dlg.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  auto plain = [](QString html) {
+    html.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    return html;
+  };
+  if (owners) {
+    QCOMPARE(plain(dlg.textoFaltando()), faltam);
+    // Enter in a field presses "Salvar", as the button itself does.
+    auto* edit = dlg.findChild<QLineEdit*>("reqProfissao");
+    QVERIFY(edit);
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_Return);
+    button(&dlg, "Salvar")->click();
+    QCOMPARE(responder.calls().size(), 2);
+    QCOMPARE(responder.calls()[1].text, box);
+    responder.button(QMessageBox::Ok);
+    QCOMPARE(responder.calls()[0].text, box);
+  } else {
+    // "Gerar Requerimento (.docx)" asks with the whole list; "Não" writes nothing.
+    responder.clear();
+    responder.button(QMessageBox::No);
+    dlg.findChild<QPushButton*>("reqGerar")->click();
+    QCOMPARE(responder.calls().size(), 1);
+    QVERIFY2(responder.calls()[0].text.endsWith(
+                 QStringLiteral("• endereço de Ana\n• cidade/UF da assinatura\n• data da "
+                                "assinatura\n\nGerar assim mesmo (com esses trechos em branco)?")),
+             qPrintable(responder.calls()[0].text));
+  }
+  QCOMPARE(dlg.result() == QDialog::Accepted, accepted);
+  QVERIFY(dlg.isVisible());
+  QCOMPARE(dlg.data().detentores.size(), owners ? 0 : 1);
 }
 
 QTEST_MAIN(TstRequerimentoDialog)

@@ -165,7 +165,8 @@ void TestGerarAnuencias::letters() {
                      "sem PDF: para o PDF, abra cada declaração no Word ou no LibreOffice e "
                      "exporte.")
           .arg(dir.path()));
-  const QStringList names = {"1_Declaracao_12_345_A.docx", "2_Declaracao_Cia_X__Ltda.docx",
+  // Each letter named after its neighbour, the one with a registration number too.
+  const QStringList names = {"1_Declaracao_Ana_Souza.docx", "2_Declaracao_Cia_X__Ltda.docx",
                              "3_Declaracao_Zeca.docx"};
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), names);
   QCOMPARE(WindowTest::settings().value("Profissional/codigoIncra").toString(),
@@ -182,6 +183,9 @@ void TestGerarAnuencias::letters() {
            qPrintable(first.value("text").toString()));
   QVERIFY(first.value("text").toString().contains(QStringLiteral("Fazenda Boa Vista")));
   QVERIFY(first.value("text").toString().contains(QStringLiteral("INCRA XPTO")));  // as typed
+  // The stretch's figures say their system, in the memorial's words.
+  QVERIFY(first.value("text").toString().contains(
+      QStringLiteral("Os azimutes e as distâncias foram calculados no plano de projeção U T M.")));
   const QString company = read.value(names[1]).toObject().value("text").toString();
   QVERIFY2(company.contains(QStringLiteral("CIA X: LTDA"), Qt::CaseInsensitive) &&
                company.contains(QStringLiteral("Duda Lima"), Qt::CaseInsensitive),
@@ -255,8 +259,8 @@ for i, r in enumerate(data):
         az = math.degrees(math.atan2(dx, dy)) % 360
         d = '%.2f' % math.hypot(dx, dy)
         if r[6] != d.replace('.', ','): out['bad'].append('dist %d %s' % (i, r[6]))
-        m = re.match(r"(\d+)°(\d+)'", r[5])
-        if abs(int(m.group(1)) + int(m.group(2)) / 60 - az) > 1 / 60: out['bad'].append('az %d %s' % (i, r[5]))
+        m = re.fullmatch(r"(\d+)°(\d\d)'(\d\d)\"", r[5])
+        if not m or abs(int(m.group(1)) + int(m.group(2)) / 60 + int(m.group(3)) / 3600 - az) > 0.5001 / 3600: out['bad'].append('az %d %s' % (i, r[5]))
 out['codes'] = [r[0] + '>' + r[4] + '@' + r[3] for r in data]
 print(json.dumps(out, ensure_ascii=False))
 )PY");

@@ -90,8 +90,20 @@ void runOnTable(MainWindow& w, QTableWidget* t, std::function<void(MemorialDialo
   w.activateGenerateMemorial(t, headers, area, perimeter);
 }
 
-void pressOk(MemorialDialog* d) {
+void clickGenerate(MemorialDialog* d) {
   d->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+}
+
+// Presses "Gerar memorial" with every field the models require filled; the ones a case left
+// blank get a stand-in (the blanks' own refusal is tested by blanksNamed).
+void pressOk(MemorialDialog* d) {
+  const std::pair<QLineEdit*, const char*> standIns[] = {
+      {d->imovel, "Sítio Teste"},     {d->proprietario, "Ana Teste"}, {d->matricula, "1.000"},
+      {d->municipio, "Lavras"},       {d->perimetro, "400,00 m"},     {d->cidadeUf, "Lavras/MG"},
+      {d->data, "1 de maio de 2026"}, {d->responsavel, "Eng. Teste"}};
+  for (const auto& [edit, text] : standIns)
+    if (edit->text().trimmed().isEmpty()) edit->setText(QString::fromUtf8(text));
+  clickGenerate(d);
 }
 
 }  // namespace
@@ -110,6 +122,8 @@ class TstMemorialCommand : public QObject {
   void outputs_data();
   void outputs();
   void replaceAsked();
+  void blanksNamed_data();
+  void blanksNamed();
   void defaultsFromTheDrawing_data();
   void defaultsFromTheDrawing();
   void sglAreaAsSimular_data();
@@ -747,9 +761,8 @@ print(json.dumps({"cells": cells, "sheet": sgl([(round(p[0], 8), round(p[1], 8),
     if (top->isVisible())
       if (auto* l = top->findChild<QLabel*>(QStringLiteral("sigefResumo"))) summary = l;
   QVERIFY(summary);
-  QVERIFY2(summary->text().startsWith(
-               QStringLiteral("Área: %1 ha  (%2 m²)")
-                   .arg(QString(ha).remove('.'), br.toString(std::trunc(m2), 'f', 0))),
+  QVERIFY2(summary->text().startsWith(QStringLiteral("Área no SGL: %1 ha  (%2 m²)")
+                                          .arg(ha, br.toString(std::trunc(m2), 'f', 0))),
            qPrintable(summary->text() + " / " + ha));
   summary->window()->close();
   // The memorial of the same table.
@@ -842,6 +855,80 @@ void TstMemorialCommand::typedAreaAsked() {
                           "calcula " +
                           sglText + " no SGL para estes vértices"),
            !sgl);
+}
+
+void TstMemorialCommand::blanksNamed_data() {
+  QTest::addColumn<QString>("model");
+  QTest::addColumn<bool>("allBlank");  // else only "Imóvel:" is blank
+  QTest::addColumn<QStringList>("named");
+  const QStringList running{
+      "Imóvel",    "Proprietário(a)",        "Matrícula",         "Município/Comarca",
+      "Perímetro", "Cidade/UF (assinatura)", "Data (assinatura)", "Responsável Técnico"};
+  // The SIGEF table leaves out a blank owner and registration, and the place and date that
+  // stand above the owners' signatures.
+  const QStringList sigefTable{"Imóvel", "Município/Comarca", "Perímetro", "Responsável Técnico"};
+  const QStringList simpleTable{"Imóvel",
+                                "Município/Comarca",
+                                "Perímetro",
+                                "Cidade/UF (assinatura)",
+                                "Data (assinatura)",
+                                "Responsável Técnico"};
+  const QStringList models{
+      "Memorial Corrido SIGEF", "Memorial Corrido SIGEF (Sem Altitude)", "Memorial Corrido Simples",
+      "Memorial Tabela SIGEF",  "Memorial Tabela SIGEF (Sem Altitude)",  "Memorial Tabela Simples"};
+  const QList<QStringList> named{running, running, running, sigefTable, sigefTable, simpleTable};
+  for (int k = 0; k < models.size(); ++k) {
+    QTest::newRow(qPrintable(models[k] + ", all blank")) << models[k] << true << named[k];
+    QTest::newRow(qPrintable(models[k] + ", Imóvel blank"))
+        << models[k] << false << QStringList{"Imóvel"};
+  }
+}
+
+// A field the model writes, left blank, is named before anything is written, and the dialog
+// stays open on it.
+void TstMemorialCommand::blanksNamed() {
+  QFETCH(QString, model);
+  QFETCH(bool, allBlank);
+  QFETCH(QStringList, named);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  square(w->canvas());
+  auto t = table(kHeaders, {row("M-01", "1"), row("M-02", "1"), row("M-03", "1")});
+  MrvdTestResponder r;
+  r.button(QMessageBox::Ok);
+  bool open = false;
+  QString focused;
+  runOnTable(*w, t.get(), [&](MemorialDialog* d) {
+    d->show();
+    d->modelo->setCurrentIndex(d->modelo->findText(model));
+    QCOMPARE(d->modelo->currentText(), model);
+    const std::pair<QLineEdit*, const char*> filled[] = {{d->imovel, "Sítio Boa Vista"},
+                                                         {d->proprietario, "Ana Prado"},
+                                                         {d->matricula, "12.345"},
+                                                         {d->municipio, "Campinas"},
+                                                         {d->perimetro, "400,00 m"},
+                                                         {d->cidadeUf, "Campinas/SP"},
+                                                         {d->data, "30 de dezembro de 2026"},
+                                                         {d->responsavel, "Eng. Beto Lima"}};
+    for (const auto& [edit, text] : filled)
+      edit->setText(allBlank ? QString() : QString::fromUtf8(text));
+    d->imovel->setText(QStringLiteral("  "));
+    d->area->setText(QStringLiteral("1,0000 ha"));
+    d->saidaDocx->setChecked(true);
+    d->saidaPdf->setChecked(false);
+    clickGenerate(d);
+    open = d->isVisible();
+    focused = d->focusWidget() == d->imovel ? "imovel" : "other";
+    d->reject();
+  });
+  QVERIFY(open);
+  QCOMPARE(focused, QStringLiteral("imovel"));
+  QCOMPARE(r.calls().size(), 1);  // no file was asked for
+  QCOMPARE(r.calls()[0].title, QStringLiteral("Gerar Memorial"));
+  QCOMPARE(r.calls()[0].text,
+           QStringLiteral("O memorial não foi gerado: preencha os campos abaixo (o modelo “%1” os "
+                          "escreve, e sairiam em branco).\n\n• %2")
+               .arg(model, named.join(QStringLiteral("\n• "))));
 }
 
 void TstMemorialCommand::replaceAsked() {

@@ -111,7 +111,9 @@ for x, y, z in xyz:
                 + math.cos(lat0) * dz))
 area = abs(sum(enu[i][0] * enu[(i + 1) % len(enu)][1] - enu[(i + 1) % len(enu)][0] * enu[i][1]
                for i in range(len(enu)))) / 2
-print(json.dumps({'m2': area, 'rows': len(rows),
+per = sum(math.hypot(enu[(i + 1) % len(enu)][0] - enu[i][0], enu[(i + 1) % len(enu)][1] - enu[i][1])
+          for i in range(len(enu)))
+print(json.dumps({'m2': area, 'rows': len(rows), 'perimeter': per,
                   'h': {r[0]: r[5] for r in rows}}))
 )PY";
 
@@ -122,10 +124,13 @@ QString br(double v, int decimals) {
 QDialog* openTable(MainWindow& w) {
   std::vector<QPointF> closed = PropertyFixture::rtkRing();
   closed.push_back(closed.front());
+  // A table opened before stays open after its documents: the new one is the one not there yet.
+  const QWidgetList before = QApplication::topLevelWidgets();
   w.createEditableTable(closed, closed.front(), false);
   for (QWidget* top : QApplication::topLevelWidgets())
     if (auto* d = qobject_cast<QDialog*>(top);
-        d && d->isVisible() && d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro")))
+        d && !before.contains(top) && d->isVisible() &&
+        d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro")))
       return d;
   return nullptr;
 }
@@ -174,6 +179,8 @@ QString captured(const QString& text, const QString& pattern) {
 }  // namespace
 
 void TstPropertyDocuments::initTestCase() {
+  // The memorial names a blank technician before writing.
+  WindowTest::settings().setValue("Profissional/nome", "Eng. Ana Prado");
   QVERIFY(!PropertyFixture::rtk().isEmpty());
   oracle_ = RunTool::pythonJson(QString::fromUtf8(kHeights),
                                 {TestPaths::data(QStringLiteral("documents/perimetro_rtk.json"))});
@@ -214,6 +221,29 @@ void TstPropertyDocuments::sameFigures() {
     const QString code = t->item(r, 0)->text();
     if (code == kV1) continue;
     QCOMPARE(t->item(r, 8)->text(), br(heights.value(code).toDouble(), 3).remove('.'));
+  }
+
+  // Its footer: the UTM plane's figures, saying so, as shapely computes them.
+  {
+    auto* summary = d->findChild<QTableWidget*>(QStringLiteral("tabelaResumo"));
+    QVERIFY(summary);
+    const QJsonObject plane = RunTool::pythonJson(
+        QStringLiteral(
+            "import json, sys\nfrom shapely.geometry import Polygon\n"
+            "p = Polygon(json.load(open(sys.argv[1]))['ring'])\n"
+            "br = lambda v, d: f'{v:,.{d}f}'.replace(',', '_').replace('.', ',').replace('_', "
+            "'.')\n"
+            "print(json.dumps({'cells': ['Área Total (plano UTM)', br(p.area / 1e4, 4) + ' ha', "
+            "br(p.area, 2) + ' m²', 'Perímetro (plano UTM)', br(p.length, 2) + ' m']}))\n"),
+        {TestPaths::data(QStringLiteral("documents/perimetro_rtk.json"))});
+    QStringList cells;
+    for (const QPoint& at : {QPoint(0, 0), QPoint(0, 1), QPoint(1, 1), QPoint(3, 0), QPoint(3, 1)})
+      cells << summary->item(at.x(), at.y())->text();
+    QStringList oracle;
+    for (const QJsonValue& v : plane.value("cells").toArray()) oracle << v.toString();
+    qInfo("%s | tabela do perímetro: %s | shapely: %s", QTest::currentDataTag(),
+          qPrintable(cells.join(" ")), qPrintable(oracle.join(" ")));
+    QCOMPARE(cells, oracle);
   }
 
   // The SIGEF sheet of that table, and the area its coordinates and heights make.
@@ -271,9 +301,18 @@ void TstPropertyDocuments::sameFigures() {
         QTest::currentDataTag(), qPrintable(height),
         qPrintable(certified.value("h").toObject().value(kV1).toString()), qPrintable(ha),
         qPrintable(br(m2, 2)), qPrintable(simulated.section(QStringLiteral("  •"), 0, 0)));
-  QVERIFY2(simulated.startsWith(QStringLiteral("Área: %1 ha  (%2 m²)")
-                                    .arg(QString(ha).remove('.'), br(std::trunc(m2), 0))),
+  QVERIFY2(simulated.startsWith(
+               QStringLiteral("Área no SGL: %1 ha  (%2 m²)").arg(ha, br(std::trunc(m2), 0))),
            qPrintable(simulated + " / " + ha));
+  // Its perimeter: the SGL's, cut to the centimetre, saying so.
+  const double sglPerimeter = certified.value("perimeter").toDouble();
+  qInfo("%s | Simular: %s | SGL independente: %s m", QTest::currentDataTag(),
+        qPrintable(simulated.section(QStringLiteral("•"), 1, 1).trimmed()),
+        qPrintable(br(std::floor(sglPerimeter * 100) / 100, 2)));
+  QVERIFY2(
+      simulated.contains(QStringLiteral("Perímetro no SGL (soma dos lados no plano local): %1 m")
+                             .arg(br(std::floor(sglPerimeter * 100) / 100, 2))),
+      qPrintable(simulated));
 
   // Each memorial model from the same table: its area where it states one, V-0001's height
   // where it prints heights.
@@ -412,6 +451,7 @@ void TstPropertyDocuments::withoutBlock() {
     m->proprietario->setText(QStringLiteral("Carlos Pedra"));
     m->matricula->setText(QStringLiteral("12.345"));
     m->municipio->setText(QStringLiteral("Lavras"));
+    m->cidadeUf->setText(QStringLiteral("Lavras/MG"));  // no block to propose it
     m->bairro->setText(QStringLiteral("Bairro dos Pedras"));
     m->estado->setText(QStringLiteral("MG"));
     m->responsavel->setText(QStringLiteral("Eng. Ana Prado"));
@@ -423,6 +463,7 @@ void TstPropertyDocuments::withoutBlock() {
   });
   press(d, QStringLiteral("Memorial Descritivo"));
   QTRY_VERIFY(QFileInfo::exists(out.filePath("m.docx")));
+  d->close();  // the table stays open after its memorial
   QCOMPARE(c->extraData.value("dadosDoImovel").toObject(),
            (QJsonObject{{"imovel", "Fazenda Ribeirão das Pedras"},
                         {"proprietario", "Carlos Pedra"},

@@ -605,7 +605,7 @@ void TstPerimetroComando::sessaoGuardadaEReaberta() {
     QCOMPARE(texto(d, "estadoAjustes"),
              QStringLiteral("1 de 7 confirmados · 5 pendentes · 1 recusado"));
     QCOMPARE(texto(d, "infoPerimetro"),
-             QStringLiteral("14 vértices · 2,9000 ha (29.000,00 m²) · 690,00 m"));
+             QStringLiteral("14 vértices · 2,9000 ha (29.000,00 m²) · 690,00 m, no plano UTM"));
     QCOMPARE(minimapa(d)->areaEscolhida, 0);
     d->reject();
   }));

@@ -614,7 +614,7 @@ void TstPerimetroJanela::revisaoAreasMilhares() {
   linha(nomes, pos, "cerca", {{0, 0}, {a, 0}, {a, a}, {0, a}, {0, 0}});
   Janela j(*w, nomes, pos);
   QCOMPARE(texto(j.d, "infoPerimetro"),
-           QStringLiteral("4 vértices · 59,6558 ha (596.557,58 m²) · 3.089,49 m"));
+           QStringLiteral("4 vértices · 59,6558 ha (596.557,58 m²) · 3.089,49 m, no plano UTM"));
 }
 
 void TstPerimetroJanela::revisaoAreas() {
@@ -625,8 +625,9 @@ void TstPerimetroJanela::revisaoAreas() {
   linha(nomes, pos, "cerca", {{0, 0}, {lado, 0}, {lado, lado}, {0, lado}, {0, 0}});
   Janela j(*w, nomes, pos);
   const QString perimetro = QString::number(4 * lado, 'f', 2).replace('.', ',');
-  QCOMPARE(texto(j.d, "infoPerimetro"),
-           QStringLiteral("4 vértices · 0,0988 ha (987,65 m²) · %1 m").arg(perimetro));
+  QCOMPARE(
+      texto(j.d, "infoPerimetro"),
+      QStringLiteral("4 vértices · 0,0988 ha (987,65 m²) · %1 m, no plano UTM").arg(perimetro));
 
   QCOMPARE(j.e.minimapa->areaEscolhida, 0);
   for (const char* n : {"inserirVerticesPerimetro", "iniciarFluxoPerimetro"})

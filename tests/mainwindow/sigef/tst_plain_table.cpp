@@ -6,16 +6,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/documents/MemorialDialog.h"
 #include "mainwindow/sigef/PlainVertexTableDialog.h"
 #include "mainwindow/sigef/VertexTableWidgets.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TableTyping.h"
 #include "tests/mainwindow/SlopeSurvey.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/sigef/SurveyPointMaker.h"
@@ -97,6 +100,7 @@ class TstPlainTable : public QObject {
   void rowButtonsAndGroups();
   void refusals();
   void memorialAsBuilt();
+  void editsKeptForEveryDocument();
 };
 
 void TstPlainTable::table_data() {
@@ -572,8 +576,8 @@ void TstPlainTable::rowButtonsAndGroups() {
   for (QPushButton* b : d->findChildren<QPushButton*>())
     if (b->text() == QLatin1String("Adicionar linha")) b->click();
   QCOMPARE(t->rowCount(), 5);
-  // "Planilha SIGEF" takes the table as it stands (the blank row left out) and closes the
-  // window.
+  // "Planilha SIGEF" takes the table as it stands (the blank row left out); the window stays
+  // with it for the next document, behind the SIGEF table until that one closes.
   const int before = WindowTest::history(*w).size();
   QPointer<QDialog> alive(d);
   WindowTest::onNextDialog(QStringLiteral("Gerar Tabela SIGEF — confirmar fuso"), [](QDialog* z) {
@@ -591,7 +595,8 @@ void TstPlainTable::rowButtonsAndGroups() {
         sheet = s;
   QVERIFY(sheet);
   QCOMPARE(column(sheet, 0), (QStringList{"R1", "R3", "R4", "R6"}));
-  QTRY_VERIFY_WITH_TIMEOUT(!alive, TimeScale::timeout(5000));
+  QVERIFY(alive && !alive->isVisible());
+  QCOMPARE(column(t, 0), (QStringList{"R1", "R3", "R4", "R6", ""}));
   // Guarded: waiting for one window to go lets others in the list be deleted too.
   QList<QPointer<QWidget>> tops;
   for (QWidget* top : QApplication::topLevelWidgets()) tops << top;
@@ -602,6 +607,7 @@ void TstPlainTable::rowButtonsAndGroups() {
       top->close();
       QTRY_VERIFY_WITH_TIMEOUT(!sigef, TimeScale::timeout(5000));
     }
+  QTRY_VERIFY(alive && alive->isVisible());
 }
 
 void TstPlainTable::refusals() {
@@ -676,6 +682,162 @@ void TstPlainTable::memorialAsBuilt() {
     if (b->text() == QLatin1String("Memorial Descritivo")) QTest::mouseClick(b, Qt::LeftButton);
   QCOMPARE(area, QStringLiteral("0,0100 ha"));
   QCOMPARE(perimeter, QStringLiteral("40,00 m"));
+}
+
+namespace {
+QTableWidget* visibleTable(const char* name) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible())
+      if (auto* t = top->findChild<QTableWidget*>(QString::fromLatin1(name))) return t;
+  return nullptr;
+}
+
+QStringList rowTexts(QTableWidget* t) {
+  QStringList out;
+  for (int r = 0; r < t->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < t->columnCount(); ++c)
+      cells << (t->item(r, c) ? t->item(r, c)->text() : "");
+    out << cells.join(" | ");
+  }
+  return out;
+}
+}  // namespace
+
+// One edit of the table (a height, a vertex renamed in "De", a neighbour) goes into every
+// document made from it after another, the table staying open with it; closing it asks first.
+void TstPlainTable::editsKeptForEveryDocument() {
+  QTemporaryDir out;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(23);
+  WindowTest::settings().setValue("Profissional/nome", "Eng. Beto Lima");
+  CadCanvas* c = w->canvas();
+  c->addSurveyPoints({pt("T7RT-M-0001", 300050, 7400150, 0, 0.01, 0.01, 0.02),
+                      pt("T7RT-M-0002", 300100, 7400000, 812.3, 0.01, 0.01, 0.02),
+                      pt("T7RT-M-0003", 300000, 7400000, 815.7, 0.01, 0.01, 0.02)});
+  c->addPolylines({{{300050, 7400150}, {300100, 7400000}, {300000, 7400000}, {300050, 7400150}}},
+                  QStringLiteral("0"), true);
+  QDialog* d = runGt(*w, false, QPointF(300075, 7400075));
+  QVERIFY(d);
+  auto* t = d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"));
+  QCOMPARE(column(t, 0), (QStringList{"T7RT-M-0001", "T7RT-M-0002", "T7RT-M-0003"}));
+  TableTyping::type(t, 0, 8, QStringLiteral("740,500"));
+  TableTyping::type(t, 1, 0, QStringLiteral("T7RT-V-0002"));
+  TableTyping::type(t, 0, 12, QStringLiteral("Estrada Municipal T7-99"));
+  const QStringList edited{"T7RT-M-0001", "T7RT-V-0002", "T7RT-M-0003"};
+  // "Para" follows "De".
+  QCOMPARE(column(t, 1), (QStringList{"T7RT-V-0002", "T7RT-M-0003", "T7RT-M-0001"}));
+  const auto stillEdited = [&] {
+    QVERIFY(d->isVisible());
+    QCOMPARE(column(t, 0), edited);
+    QCOMPARE(column(t, 1), (QStringList{"T7RT-V-0002", "T7RT-M-0003", "T7RT-M-0001"}));
+    QCOMPARE(t->item(0, 8)->text(), QStringLiteral("740,500"));
+    QCOMPARE(t->item(0, 12)->text(), QStringLiteral("Estrada Municipal T7-99"));
+  };
+
+  // The memorial (read back by python-docx).
+  const QString docx = out.filePath(QStringLiteral("memorial.docx"));
+  {
+    MrvdTestResponder r;
+    r.path(docx).button(QMessageBox::Ok);
+    WindowTest::onNextDialog(
+        QStringLiteral("Gerar Memorial — dados do memorial descritivo"), [](QDialog* dlg) {
+          auto* m = static_cast<MemorialDialog*>(dlg);
+          m->modelo->setCurrentIndex(m->modelo->findText(QStringLiteral("Memorial Tabela SIGEF")));
+          m->imovel->setText(QStringLiteral("Sítio T7"));
+          m->municipio->setText(QStringLiteral("Lavras"));
+          m->saidaDocx->setChecked(true);
+          m->saidaPdf->setChecked(false);
+          m->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+        });
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      if (b->text() == QLatin1String("Memorial Descritivo")) b->click();
+    QStringList asked;
+    QTRY_VERIFY2(QFileInfo::exists(docx), qPrintable([&] {
+                   for (const auto& call : r.calls()) asked << call.title + ": " + call.text;
+                   return asked.join('\n');
+                 }()));
+  }
+  const RunTool::Result m =
+      RunTool::python(QStringLiteral("import sys, docx\nd = docx.Document(sys.argv[1])\n"
+                                     "for t in d.tables:\n  for row in t.rows:\n"
+                                     "    print(' | '.join(c.text for c in row.cells))\n"),
+                      {docx});
+  QCOMPARE(m.exitCode, 0);
+  const QStringList memorial = QString::fromUtf8(m.out).split('\n', Qt::SkipEmptyParts);
+  QStringList memorialRows, neighbours;
+  for (const QString& l : memorial) {
+    const QStringList cells = l.split(" | ");
+    if (cells.size() == 7 && cells[0].startsWith("T7RT-"))
+      memorialRows << cells[0] + ">" + cells[1] + "@" + cells[6];
+    if (cells.size() == 2 && cells[0].contains(" ao ")) neighbours << l;
+  }
+  QCOMPARE(memorialRows,
+           (QStringList{"T7RT-M-0001>T7RT-V-0002@740,50", "T7RT-V-0002>T7RT-M-0003@812,30",
+                        "T7RT-M-0003>T7RT-M-0001@815,70"}));
+  // A blank neighbour cell goes on with the one above: the road runs all around.
+  QCOMPARE(neighbours, QStringList{"T7RT-M-0001 ao T7RT-M-0001 | Estrada Municipal T7-99"});
+  stillEdited();
+
+  // Simular SIGEF.
+  for (QPushButton* b : d->findChildren<QPushButton*>())
+    if (b->text() == QLatin1String("Simular SIGEF")) b->click();
+  QTableWidget* sim = nullptr;
+  QTRY_VERIFY((sim = visibleTable("sigefTabela")) != nullptr);
+  QStringList simulated;
+  for (int r = 0; r < sim->rowCount(); ++r)
+    simulated << sim->item(r, 0)->text() + ">" + sim->item(r, 4)->text() + "@" +
+                     sim->item(r, 3)->text();
+  QCOMPARE(simulated,
+           (QStringList{"T7RT-M-0001>T7RT-V-0002@740,50", "T7RT-V-0002>T7RT-M-0003@812,30",
+                        "T7RT-M-0003>T7RT-M-0001@815,70"}));
+  sim->window()->close();
+  stillEdited();
+
+  // The SIGEF sheet.
+  WindowTest::onNextDialog(QStringLiteral("Gerar Tabela SIGEF — confirmar fuso"), [](QDialog* z) {
+    z->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  for (QPushButton* b : d->findChildren<QPushButton*>())
+    if (b->text() == QLatin1String("Planilha SIGEF")) b->click();
+  QTableWidget* sheet = nullptr;
+  QTRY_VERIFY((sheet = visibleTable("sigefTabelaPerimetro")) != nullptr);
+  const QStringList sheetRows = rowTexts(sheet);
+  QVERIFY2(sheetRows.size() >= 3 && sheetRows[0].startsWith("T7RT-M-0001 | ") &&
+               sheetRows[0].contains(" | 740,500 | ") && sheetRows[1].startsWith("T7RT-V-0002 | "),
+           qPrintable(sheetRows.join('\n')));
+  QVERIFY(!d->isVisible());  // the sheet in front takes the input
+  sheet->window()->close();
+  QTRY_VERIFY(d->isVisible());
+  stillEdited();
+
+  // Closing asks; "Não" keeps the table and its edits.
+  {
+    MrvdTestResponder r;
+    r.button(QMessageBox::No);
+    d->close();
+    QCOMPARE(r.calls().size(), 1);
+    QCOMPARE(r.calls()[0].text, QStringLiteral("A tabela tem alterações que não foram salvas.\n"
+                                               "Fechar e perder o que foi digitado nela?"));
+  }
+  stillEdited();
+
+  // The plotted table.
+  const int tables = int(c->tables.size());
+  d->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+  const QPoint where = c->toScreen(QPointF(300300, 7400050)).toPoint();
+  QTest::mouseMove(c, where);
+  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, where);
+  QTRY_COMPARE_WITH_TIMEOUT(int(c->tables.size()), tables + 1, TimeScale::timeout(5000));
+  const CadCanvas::TableEntity te = c->tableAt(tables);
+  QStringList plotted;
+  for (const QList<QString>& row : te.rows) plotted << row.value(0) + ">" + row.value(1);
+  QCOMPARE(plotted, (QStringList{"T7RT-M-0001>T7RT-V-0002", "T7RT-V-0002>T7RT-M-0003",
+                                 "T7RT-M-0003>T7RT-M-0001"}));
+  // Its footer says the UTM plane, as the memorials do.
+  QCOMPARE(te.footer.value(0).first, QStringLiteral("Área Total (plano UTM)"));
+  QCOMPARE(te.footer.value(1).first, QStringLiteral("Perímetro (plano UTM)"));
 }
 
 QTEST_MAIN(TstPlainTable)

@@ -6,11 +6,13 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/sigef/PlottedTableEditor.h"
+#include "tests/common/TableTyping.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -61,6 +63,7 @@ class TstPlottedTable : public QObject {
   void nothingChecked();
   void staleTable();
   void sigefSheetAsShown();
+  void editsKeptAndAsked();
 };
 
 // "Planilha SIGEF" of a plotted table whose B shows another height than its point: the
@@ -119,6 +122,40 @@ void TstPlottedTable::sigefSheetAsShown() {
                                         "→ 913,400")),
            qPrintable(WindowTest::newLines(*w, before).join('\n')));
   sheet->window()->close();
+}
+
+// A document made from the editor leaves it open with what was typed; closing it with edits
+// asks, and "Não" keeps them.
+void TstPlottedTable::editsKeptAndAsked() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const int i = addTable(w->canvas(), kPlain, kRows, {}, 2.0);
+  QPointer<PlottedTableEditor> e = openEditor(*w, i);
+  QVERIFY(e);
+  TableTyping::type(e->grid(), 0, 4, QStringLiteral("740,500"));
+  // A vertex renamed in "De": the side before it goes to the new name.
+  TableTyping::type(e->grid(), 1, 0, QStringLiteral("V-B"));
+  QCOMPARE(e->grid()->item(0, 1)->text(), QStringLiteral("V-B"));
+  QCOMPARE(e->grid()->item(1, 1)->text(), QStringLiteral("A"));
+  {
+    MrvdTestResponder r;
+    r.button(QMessageBox::Ok);  // no longitude/latitude here: Simular says so
+    for (QPushButton* b : e->findChildren<QPushButton*>())
+      if (b->text() == QLatin1String("Simular SIGEF")) b->click();
+    QCOMPARE(r.calls().size(), 1);
+  }
+  QVERIFY(e && e->isVisible());
+  QCOMPARE(e->grid()->item(0, 4)->text(), QStringLiteral("740,500"));
+  MrvdTestResponder r;
+  r.button(QMessageBox::No).button(QMessageBox::Yes);
+  e->close();
+  QVERIFY(e && e->isVisible());
+  QCOMPARE(e->grid()->item(0, 4)->text(), QStringLiteral("740,500"));
+  e->close();
+  QTRY_VERIFY(!e);
+  QCOMPARE(r.calls().size(), 2);
+  QCOMPARE(r.calls()[0].text, QStringLiteral("A tabela tem alterações que não foram salvas.\n"
+                                             "Fechar e perder o que foi digitado nela?"));
 }
 
 void TstPlottedTable::doubleClickOpens() {
@@ -226,8 +263,9 @@ void TstPlottedTable::updateAndUndo() {
   QCOMPARE(t.title, QStringLiteral("ÁREA TOTAL"));
   QCOMPARE(t.headers, (QList<QString>{"De", "Para", "Dist. (m)"}));
   QCOMPARE(t.groups, (QList<std::pair<QString, int>>{{"VÉRTICES", 2}, {"DESCRIÇÃO", 1}}));
+  // A renamed in "De" is renamed in the closing side's "Para" too.
   QCOMPARE(t.rows,
-           (QList<QList<QString>>{{"A1", "B", "10,00"}, {"B", "A", "10,00"}, {"", "", ""}}));
+           (QList<QList<QString>>{{"A1", "B", "10,00"}, {"B", "A1", "10,00"}, {"", "", ""}}));
   QCOMPARE(t.footer, footer);
   QCOMPARE(t.textHeight, 5.0);
   QCOMPARE(t.originX, 50.0);

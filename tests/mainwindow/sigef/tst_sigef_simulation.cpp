@@ -210,10 +210,11 @@ void TstSigefSimulation::windowAndPlot() {
                                        "Azimute", "Distância"}));
   QCOMPARE(te.textHeight, 5.0);
   QCOMPARE(te.footer.size(), 2);
-  QCOMPARE(te.footer[0].first, QStringLiteral("Área Total"));
-  QVERIFY(summary.startsWith(QStringLiteral("Área: ") + te.footer[0].second.first().chopped(3) +
-                             QStringLiteral(" ha  (")));
-  QCOMPARE(te.footer[1].first, QStringLiteral("Perímetro"));
+  QCOMPARE(te.footer[0].first, QStringLiteral("Área Total (SGL)"));
+  QCOMPARE(te.footer[1].first, QStringLiteral("Perímetro (SGL)"));
+  QVERIFY2(summary.startsWith(QStringLiteral("Área no SGL: ") +
+                              te.footer[0].second.first().chopped(3) + QStringLiteral(" ha  (")),
+           qPrintable(summary));
   QCOMPARE(te.rows.size(), 4);
 }
 
