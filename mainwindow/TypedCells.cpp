@@ -85,9 +85,10 @@ void NumberDelegate::put(QAbstractItemModel* model, const QModelIndex& index,
     return;
   }
   const QString shown = shown_(v, decimals, index.column());
-  // Kept first: whoever hears of the new text finds its number beside it.
-  model->setData(index, QVariantList{v, shown}, kKeptRole);
+  // The text first, then the number beside it: kept first, a reaction to the text change
+  // would find it beside the old text and keep that one's number in its place.
   model->setData(index, shown, Qt::EditRole);
+  model->setData(index, QVariantList{v, shown}, kKeptRole);
 }
 
 void NumberDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,

@@ -8,6 +8,7 @@
 
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/NumeroBr.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
@@ -266,8 +267,11 @@ bool MainWindow::exportSigefOdsFromTable(QTableWidget* table, const QStringList&
       const QString h = text(table, r, cH).trimmed();
       if (!mat.isEmpty() && cns.isEmpty()) noCns << name;
       if (!cns.isEmpty() && mat.isEmpty()) noMatricula << name;
-      const qsizetype comma = h.indexOf(QLatin1Char(','));
-      if (!h.isEmpty() && (comma < 0 || h.size() - comma - 1 < 3)) shortH << name;
+      // The decimals typed, whatever the mark: "1234.567" has three, "1.234" none.
+      double value = 0;
+      int decimals = 0;
+      if (!h.isEmpty() && (!NumeroBr::ler(h, &value, &decimals, nullptr) || decimals < 3))
+        shortH << name;
     }
     if (!noCns.isEmpty() || !noMatricula.isEmpty() || !shortH.isEmpty()) {
       QString q = QStringLiteral("Antes de exportar, confira:");
