@@ -60,7 +60,7 @@ NumberDelegate::NumberDelegate(QObject* parent, QSet<int> columns, Shown shown)
 NumberDelegate::~NumberDelegate() = default;
 
 bool NumberDelegate::accepts(const QModelIndex& index, const QString& text, QString* why) const {
-  if (!columns_.isEmpty() && !columns_.contains(index.column())) return true;
+  if (!columns_.contains(index.column())) return true;
   if (text.trimmed().isEmpty()) return true;
   double v = 0;
   QString reason;
@@ -94,7 +94,7 @@ void NumberDelegate::put(QAbstractItemModel* model, const QModelIndex& index,
 void NumberDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                   const QModelIndex& index) const {
   auto* edit = qobject_cast<QLineEdit*>(editor);
-  if (!edit || (!columns_.isEmpty() && !columns_.contains(index.column()))) {
+  if (!edit || !columns_.contains(index.column())) {
     QStyledItemDelegate::setModelData(editor, model, index);
     return;
   }

@@ -35,8 +35,8 @@ using Shown = std::function<QString(double value, int decimals, int column)>;
 // Decimal comma and the decimals typed, no thousands points: 813.7 -> "813,7", 1234 -> "1234".
 QString asTyped(double value, int decimals, int column);
 
-// The item delegate of the numeric cells of a table (`columns`; an empty set takes every
-// column). A blank text empties the cell; any other is read by NumeroBr::ler, shown by
+// The item delegate of the numeric cells of a table (`columns`; the others are edited as
+// plain text). A blank text empties the cell; any other is read by NumeroBr::ler, shown by
 // `shown` and kept; what names no number opens a box with the reason and the cell stays.
 class NumberDelegate : public QStyledItemDelegate {
  public:

@@ -12,6 +12,7 @@
 #include "mainwindow/sigef/PlottedTableEditor.h"
 #include "tests/common/TableTyping.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/sigef/PlottedTableFixture.h"
 #include "tests/mainwindow/sigef/SurveyPointMaker.h"
 #include "tests/mainwindow/stamps/TraverseWindowUtil.h"
 
@@ -191,23 +192,7 @@ void TstTypedCells::plottedTable() {
   QVERIFY(w);
   CadCanvas* c = w->canvas();
   w->setDrawingUtmZone(23);
-  std::vector<CadCanvas::SurveyPoint> pts;
-  const QList<std::pair<QString, QPointF>> corners{{"A", {300000, 7400100}},
-                                                   {"B", {300100, 7400100}},
-                                                   {"C", {300100, 7400000}},
-                                                   {"D", {300000, 7400000}}};
-  for (int k = 0; k < corners.size(); ++k) {
-    CadCanvas::SurveyPoint p;
-    p.name = corners[k].first;
-    p.x = corners[k].second.x();
-    p.y = corners[k].second.y();
-    p.elevation = 812.4 + k;
-    p.sigmaX = p.sigmaY = 0.01;
-    p.sigmaZ = 0.02;
-    p.layer = QStringLiteral("Pontos_Importados");
-    pts.push_back(p);
-  }
-  c->addSurveyPoints(pts);
+  PlottedTableFixture::addCorners(c);
   CadCanvas::TableEntity table = CadCanvas::buildTableEntity(
       QStringLiteral("ÁREA TOTAL"), {{"VÉRTICES", 2}}, {"De", "Para", "Altitude", "Sigma X"},
       {{"A", "B", "812,400", "0,010"},
@@ -241,14 +226,8 @@ void TstTypedCells::plottedTable() {
   });
   const int before = WindowTest::history(*w).size();
   e->findChild<QPushButton*>(QStringLiteral("planilhaSigefButton"))->click();
-  QTableWidget* sheet = nullptr;
-  QTRY_VERIFY([&] {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (top->isVisible())
-        if (auto* s = top->findChild<QTableWidget*>(QStringLiteral("sigefTabelaPerimetro")))
-          sheet = s;
-    return sheet != nullptr;
-  }());
+  QTableWidget* sheet = PlottedTableFixture::openedSigefSheet();
+  QVERIFY(sheet);
   // The SIGEF table carries B's height as typed, with its three decimals.
   const QString bHeight =
       refused ? QStringLiteral("813,400")
