@@ -2,11 +2,14 @@
 // The square of the plotted-table tests in zone 23: points A to D with heights 812,4 to 815,4
 // and their sigmas, and the SIGEF table that "Planilha SIGEF" opens from it.
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 
 #include "canvas/CadCanvas.h"
 #include "tests/common/TimeScale.h"
+#include "tests/mainwindow/WindowTestUtil.h"
 
 namespace PlottedTableFixture {
 
@@ -43,6 +46,15 @@ inline QTableWidget* openedSigefSheet() {
       },
       TimeScale::timeout(5000));
   return sheet;
+}
+
+// "Planilha SIGEF" pressed in `editor`, the zone confirmed: the SIGEF table it opens.
+inline QTableWidget* sigefSheetFrom(QWidget* editor) {
+  WindowTest::onNextDialog(QStringLiteral("Gerar Tabela SIGEF — confirmar fuso"), [](QDialog* z) {
+    z->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  editor->findChild<QPushButton*>(QStringLiteral("planilhaSigefButton"))->click();
+  return openedSigefSheet();
 }
 
 }  // namespace PlottedTableFixture

@@ -81,12 +81,8 @@ void TstPlottedTable::sigefSheetAsShown() {
                          {}, 2.0);
   PlottedTableEditor* e = openEditor(*w, i);
   QVERIFY(e);
-  WindowTest::onNextDialog(QStringLiteral("Gerar Tabela SIGEF — confirmar fuso"), [](QDialog* z) {
-    z->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-  });
   const int before = WindowTest::history(*w).size();
-  e->findChild<QPushButton*>(QStringLiteral("planilhaSigefButton"))->click();
-  QTableWidget* sheet = PlottedTableFixture::openedSigefSheet();
+  QTableWidget* sheet = PlottedTableFixture::sigefSheetFrom(e);
   QVERIFY(sheet);
   QStringList h;
   for (int r = 0; r < sheet->rowCount(); ++r)

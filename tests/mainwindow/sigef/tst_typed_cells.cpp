@@ -70,6 +70,20 @@ void addTypedColumns() {
   QTest::addColumn<double>("value");   // NaN: refused, the cell as it was
 }
 
+// The current row of a table made by addTypedColumns.
+struct Typed {
+  int column;
+  QString typed, shown;
+  double value;
+};
+Typed fetchTyped() {
+  QFETCH(int, column);
+  QFETCH(QString, typed);
+  QFETCH(QString, shown);
+  QFETCH(double, value);
+  return {column, typed, shown, value};
+}
+
 void TstTypedCells::gerarTabela_data() {
   addTypedColumns();
   // Gerar Tabela's point columns write three decimals; what is used is the number typed.
@@ -99,10 +113,7 @@ void TstTypedCells::gerarTabela_data() {
 }
 
 void TstTypedCells::gerarTabela() {
-  QFETCH(int, column);
-  QFETCH(QString, typed);
-  QFETCH(QString, shown);
-  QFETCH(double, value);
+  const auto [column, typed, shown, value] = fetchTyped();
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
@@ -184,10 +195,7 @@ void TstTypedCells::plottedTable_data() {
 }
 
 void TstTypedCells::plottedTable() {
-  QFETCH(int, column);
-  QFETCH(QString, typed);
-  QFETCH(QString, shown);
-  QFETCH(double, value);
+  const auto [column, typed, shown, value] = fetchTyped();
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
@@ -221,12 +229,8 @@ void TstTypedCells::plottedTable() {
                                                 "linha 2: %1.\n\nA célula continua com “813,400”.")
                                      .arg(kNotNumber)}
                    : QStringList());
-  WindowTest::onNextDialog(QStringLiteral("Gerar Tabela SIGEF — confirmar fuso"), [](QDialog* z) {
-    z->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-  });
   const int before = WindowTest::history(*w).size();
-  e->findChild<QPushButton*>(QStringLiteral("planilhaSigefButton"))->click();
-  QTableWidget* sheet = PlottedTableFixture::openedSigefSheet();
+  QTableWidget* sheet = PlottedTableFixture::sigefSheetFrom(e);
   QVERIFY(sheet);
   // The SIGEF table carries B's height as typed, with its three decimals.
   const QString bHeight =
@@ -275,10 +279,7 @@ void TstTypedCells::traverse_data() {
 }
 
 void TstTypedCells::traverse() {
-  QFETCH(int, column);
-  QFETCH(QString, typed);
-  QFETCH(QString, shown);
-  QFETCH(double, value);
+  const auto [column, typed, shown, value] = fetchTyped();
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   auto win = TraverseTest::open(*w);
