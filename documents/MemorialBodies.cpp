@@ -2,6 +2,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include "base/NumeroBr.h"
 #include "documents/MemorialInternal.h"
 
 namespace Memorial {
@@ -116,25 +117,9 @@ double areaHectares(const QString& text, bool* ok) {
   QString t = text.trimmed();
   const qsizetype ha = t.indexOf(QStringLiteral("ha"), 0, Qt::CaseInsensitive);
   if (ha >= 0) t = t.left(ha).trimmed();
-  static const QRegularExpression withComma(QStringLiteral("^(\\d+|\\d{1,3}(\\.\\d{3})+),\\d+$"));
-  static const QRegularExpression grouped(QStringLiteral("^\\d{1,3}(\\.\\d{3})+$"));
-  static const QRegularExpression plain(QStringLiteral("^\\d+(\\.\\d+)?$"));
-  QString number;
-  if (withComma.match(t).hasMatch()) {
-    number = t;
-    number.remove(QLatin1Char('.'));
-    number.replace(QLatin1Char(','), QLatin1Char('.'));
-  } else if (grouped.match(t).hasMatch()) {
-    number = t;
-    number.remove(QLatin1Char('.'));
-  } else if (plain.match(t).hasMatch()) {
-    number = t;
-  } else {
-    return 0;
-  }
-  bool good = false;
-  const double v = number.toDouble(&good);
-  if (!good) return 0;
+  // Typed in the property's data: the one reading of typed numbers; no sign.
+  double v = 0;
+  if (!NumeroBr::ler(t, &v) || v < 0) return 0;
   if (ok) *ok = true;
   return v;
 }

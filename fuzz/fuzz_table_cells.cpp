@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "mainwindow/TypedCells.h"
 #include "mainwindow/sigef/TableCells.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-  const double n = parseTableNumber(text);
+  const double n = TypedCells::textNumber(text);
   if (!std::isnan(n) && !std::isfinite(n)) std::abort();
   (void)parseDmsCell(text);
   bool ok = false;

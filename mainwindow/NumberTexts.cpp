@@ -28,11 +28,9 @@ QString groupBrMeasure(const QString& text) {
     integer.remove(QLatin1Char('.'));
   }
   const QString decimals = m.captured(2);
-  bool ok = false;
-  const double v =
-      (integer + QLatin1Char('.') + (decimals.isEmpty() ? QStringLiteral("0") : decimals))
-          .toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return text;
+  double v = 0;
+  if (!NumeroBr::ler(decimals.isEmpty() ? integer : integer + QLatin1Char(',') + decimals, &v))
+    return text;
   QString out = brGrouped(v, int(decimals.size()));
   const QString unit = m.captured(3).trimmed();
   if (!unit.isEmpty()) out += QLatin1Char(' ') + unit;
@@ -55,11 +53,12 @@ QString degreesMinutesSeconds(double degrees, QChar positive, QChar negative) {
       ++d;
     }
   }
-  // Minutes and seconds on two digits, as in the azimuths: 22°36'00.922".
+  // Minutes and seconds on two digits, as in the azimuths, seconds with the decimal comma
+  // beside the tables' other numbers: 22°36'00,922".
   return QStringLiteral("%1°%2'%3\"%4")
       .arg(d)
       .arg(m, 2, 10, QLatin1Char('0'))
-      .arg(s, 6, 'f', 3, QLatin1Char('0'))
+      .arg(fmtBr(s, 3).rightJustified(6, QLatin1Char('0')))
       .arg(letter);
 }
 
@@ -97,14 +96,4 @@ QPointF utmSouthToGeographic(const QPointF& utm, int zone) {
 
 bool withinUtmSouthRange(const QPointF& p) {
   return p.x() >= 100000 && p.x() <= 900000 && p.y() >= 0 && p.y() <= 10000000;
-}
-
-bool readTypedNumber(const QString& text, double* value) {
-  QString t = text;
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return false;
-  *value = v;
-  return true;
 }

@@ -17,7 +17,8 @@ QString fmtBr(double value, int decimals);
 // "1.234.567,891 m²". A point counts as a thousands separator only before exactly three
 // digits; any other text comes back unchanged ("1.5", "12.50 ha").
 QString groupBrMeasure(const QString& text);
-// 23°30'00.000"S; "—" for an angle that is not finite or beyond ±360.
+// 23°30'00,000"S (seconds with the decimal comma); "—" for an angle that is not finite or beyond
+// ±360.
 QString degreesMinutesSeconds(double degrees, QChar positive, QChar negative);
 // Reads 23°30'15,5"S (blanks allowed, no sign, N S E W in either case); minutes and seconds
 // must be under 60. `ok` is always written.
@@ -28,8 +29,3 @@ QPointF utmSouthToGeographic(const QPointF& utm, int zone);
 // Easting 100,000–900,000 m and northing 0–10,000,000 m: a UTM position of the south
 // convention; anything else (local coordinates) has no longitude or latitude.
 bool withinUtmSouthRange(const QPointF& utm);
-// A number of the vertex tables' cells and of SIGEF's files, which write no thousands points:
-// every comma becomes a point, then the C-locale reading; only finite values count (so "inf",
-// "nan" and "1e999" are no numbers). What a user types into a box or a prompt is read by
-// NumeroBr::ler (base/NumeroBr.h).
-bool readTypedNumber(const QString& text, double* value);

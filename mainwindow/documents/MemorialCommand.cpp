@@ -10,6 +10,8 @@
 #include "base/SigefCalculator.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/NumberTexts.h"
+#include "mainwindow/TypedCells.h"
 #include "mainwindow/documents/DadosDoImovelDesenho.h"
 #include "mainwindow/documents/MemorialCommand.h"
 #include "mainwindow/documents/MemorialDialog.h"
@@ -175,14 +177,11 @@ void MainWindow::activateGenerateMemorial(QTableWidget* table, const QStringList
     if (cAlt < 0) {
       v.altitude = QStringLiteral("0,00");
     } else {
+      // The altitude as typed (or as the table wrote it), not re-read from what it shows.
       const QTableWidgetItem* it = table->item(r, cAlt);
       const QString shown = it ? it->data(Qt::DisplayRole).toString() : QString();
-      QString copy = shown;
-      copy.replace(QLatin1Char(','), QLatin1Char('.'));
-      bool ok = false;
-      const double z = copy.toDouble(&ok);
-      v.altitude =
-          ok ? QString::number(z, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')) : shown;
+      double z = 0;
+      v.altitude = TypedCells::number(it, &z) ? fmtBr(z, 2) : shown;
     }
     vertices.append(v);
   }

@@ -14,6 +14,7 @@
 #include "base/LastFolder.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/NumeroBr.h"
 #include "documents/ProjectDocuments.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
@@ -92,7 +93,7 @@ void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
     for (const Memorial::Vertex& v : data.vertices) {
       double z = 0;
       const QString t = v.altitude.trimmed();
-      if (t.isEmpty() || (readTypedNumber(t, &z) && z == 0)) unmeasured << v.codigo;
+      if (t.isEmpty() || (NumeroBr::ler(t, &z) && z == 0)) unmeasured << v.codigo;
     }
     if (!unmeasured.isEmpty() &&
         MrvdMsg::question(&w, kTitulo,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mainwindow/NumberTexts.h"
+#include "mainwindow/TypedCells.h"
 #include "mainwindow/sigef/TableCells.h"
 #include "mainwindow/sigef/TableMarks.h"
 #include "sigef/VirtualVertexData.h"
@@ -47,7 +48,7 @@ struct ColumnView {
     for (int r = 0; r < n; ++r) {
       const QTableWidgetItem* it = t->item(r, column);
       if (it && !doubtful(it)) {
-        const double v = parseTableNumber(it->text());
+        const double v = TypedCells::numberOrNaN(it);
         if (!std::isnan(v) && std::abs(v) >= 1e-9) value[std::size_t(r)] = v;
       }
       const QTableWidgetItem* name = nc >= 0 ? t->item(r, nc) : nullptr;
@@ -147,7 +148,7 @@ bool cellIsZeroForAverage(QTableWidget* table, int row, int column) {
   if (!table || row < 0 || column < 0) return false;
   const QTableWidgetItem* it = table->item(row, column);
   if (!it || doubtful(it)) return false;
-  const double v = parseTableNumber(it->text());
+  const double v = TypedCells::numberOrNaN(it);
   return std::isnan(v) || std::abs(v) < 1e-9;
 }
 

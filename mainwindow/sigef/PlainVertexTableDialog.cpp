@@ -22,9 +22,11 @@
 #include "base/AppTheme.h"
 #include "base/EscalaTexto.h"
 #include "base/MrvdMsg.h"
+#include "base/NumeroBr.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
+#include "mainwindow/TypedCells.h"
 #include "mainwindow/sigef/PerimeterChecks.h"
 #include "mainwindow/sigef/TableCells.h"
 #include "mainwindow/sigef/TableMarks.h"
@@ -66,11 +68,7 @@ double PlainVertexTableDialog::textHeightForScale(const QString& scaleText) {
   // The shared reader of scale texts; a denominator out of any map's range is no scale.
   double d = denominadorDaEscalaTexto(scaleText);
   if (d <= 0) {
-    QString bare = scaleText.trimmed();
-    bare.remove(QLatin1Char('.'));
-    bool ok = false;
-    d = bare.toDouble(&ok);
-    if (!ok) d = 0;
+    if (!NumeroBr::ler(scaleText, &d)) d = 0;
   }
   return d >= 1 && d <= 1e6 ? MainWindow::tabelaTextoParaEscalaForTesting(d) : 2.0;
 }
@@ -129,6 +127,11 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
   table_ = new QTableWidget(0, int(hs.size()), this);
   table_->setObjectName(QStringLiteral("tabelaPerimetro"));
   table_->setHorizontalHeaderLabels(hs);
+  QSet<int> numberColumns;
+  for (const PointColumn& pc : kPointColumns)
+    if (pc.field) numberColumns.insert(pc.column);
+  table_->setItemDelegate(new TypedCells::NumberDelegate(
+      table_, numberColumns, [](double v, int, int) { return fmtBr(v, 3); }));
   // Filled before the header sizes to contents, so it measures once.
   fill();
   VertexTableWidgets::styleGrid(table_);
@@ -220,12 +223,13 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
     bool pointColumn = false;
     for (const PointColumn& pc : kPointColumns) pointColumn |= pc.column == item->column();
     if (!pointColumn) return;
-    const double v = parseTableNumber(item->text());
-    if (std::isnan(v)) return;
+    double v = 0;
+    if (!TypedCells::number(item, &v)) return;
     const QString shown = fmtBr(v, 3);
-    if (shown == item->text()) return;
     const QSignalBlocker block(table_);
-    item->setText(shown);
+    // The number read stays the cell's, to its last decimal, whatever the cell shows.
+    TypedCells::keep(item, v, shown);
+    if (shown != item->text()) item->setText(shown);
   });
   connect(memorial_, &QPushButton::clicked, this, [this] {
     hide();
@@ -374,8 +378,7 @@ std::optional<VertexTableRows> PlainVertexTableDialog::rowsAsShown(QString* prob
         double v = 0;
         const bool coordinate = pc.column == kX || pc.column == kY;
         if (!now.trimmed().isEmpty() || coordinate) {
-          v = parseTableNumber(now);
-          if (std::isnan(v)) {
+          if (!TypedCells::number(table_->item(r, pc.column), &v)) {
             *problem =
                 QStringLiteral("Linha %1: %2 não é um número (\"%3\").").arg(r + 1).arg(head, now);
             return std::nullopt;

@@ -23,6 +23,7 @@
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
+#include "mainwindow/TypedCells.h"
 #include "mainwindow/sigef/AltitudeEstimates.h"
 #include "mainwindow/sigef/GapFill.h"
 #include "mainwindow/sigef/PerimeterChecks.h"
@@ -103,6 +104,12 @@ PlottedTableEditor::PlottedTableEditor(MainWindow* window, CadCanvas* canvas, in
   grid_ = new QTableWidget(int(table.rows.size()), int(headers_.size()), this);
   grid_->setObjectName(QStringLiteral("tabelaPerimetro"));
   grid_->setHorizontalHeaderLabels(headers_);
+  // The measures and coordinates are numbers as typed, with a comma: "813.7" shows 813,7.
+  QSet<int> numberColumns;
+  for (const char* name : {"Altitude", "h", "Sigma X", "Sigma Y", "Sigma Z", "Sigma long",
+                           "Sigma lat", "Sigma h", "Coord. X (E)", "Coord. Y (N)", "Dist. (m)"})
+    if (const int c = headerColumn(headers_, {name}); c >= 0) numberColumns.insert(c);
+  grid_->setItemDelegate(new TypedCells::NumberDelegate(grid_, numberColumns));
   for (int r = 0; r < table.rows.size(); ++r)
     for (int c = 0; c < headers_.size(); ++c)
       grid_->setItem(r, c, centredItem(table.rows[r].value(c)));
@@ -283,11 +290,13 @@ void PlottedTableEditor::openSigefTable() {
       for (const Measure& m : measures) {
         const QTableWidgetItem* it = m.column >= 0 ? grid_->item(*at, m.column) : nullptr;
         const QString text = it ? it->text().trimmed() : QString();
-        const double v = text.isEmpty() ? qQNaN() : parseTableNumber(text);
-        if (std::isnan(v)) continue;
-        const qsizetype comma = text.lastIndexOf(QLatin1Char(','));
-        const int decimals = comma < 0 ? 0 : int(text.size() - comma - 1);
-        if (std::abs(v - p.*m.field) <= 0.5 * std::pow(10.0, -decimals) + 1e-9) continue;
+        double v = 0;
+        int decimals = 0;
+        if (text.isEmpty() || !TypedCells::number(it, &v, &decimals)) continue;
+        // A number typed here is used as typed; a cell as the table wrote it stands for its
+        // point up to the cell's own rounding.
+        const double rounding = decimals < 0 ? 0.0 : 0.5 * std::pow(10.0, -decimals);
+        if (std::abs(v - p.*m.field) <= rounding + 1e-9) continue;
         edits << QStringLiteral("%1 %2 %3 → %4")
                      .arg(p.name, headers_.at(m.column), fmtBr(p.*m.field, 3), text);
         p.*m.field = v;

@@ -8,9 +8,11 @@
 
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/NumeroBr.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
+#include "mainwindow/TypedCells.h"
 #include "mainwindow/UtmZone.h"
 #include "mainwindow/sigef/SigefSheetGaps.h"
 #include "mainwindow/sigef/TableCells.h"
@@ -72,11 +74,10 @@ bool rowIsEmpty(QTableWidget* table, int row) {
 
 // Height and sigmas: an empty cell is 0 (a doubtful vertex left blank); any other text must
 // be a finite number.
-bool readMeasure(const QString& cell, double* value) {
-  const QString t = cell.trimmed();
+bool readMeasure(const QTableWidgetItem* cell, double* value) {
   *value = 0;
-  if (t.isEmpty()) return true;
-  return readTypedNumber(t, value);
+  if (!cell || cell->text().trimmed().isEmpty()) return true;
+  return TypedCells::number(cell, value);
 }
 
 QString rowNumbers(const QList<int>& rows) {
@@ -162,7 +163,8 @@ void MainWindow::collectSigefExportData(QTableWidget* table, const QStringList& 
         {c.h, &h}, {c.sLon, &sLon}, {c.sLat, &sLat}, {c.sH, &sH}};
     QStringList bad;
     for (const auto& m : measures)
-      if (!readMeasure(text(table, r, m.first), m.second)) bad << headers.at(m.first);
+      if (!readMeasure(m.first >= 0 ? table->item(r, m.first) : nullptr, m.second))
+        bad << headers.at(m.first);
     if (!bad.isEmpty()) {
       invalidRows->append(QStringLiteral("Linha %1: %2 não é um número.")
                               .arg(r + 1)
@@ -265,8 +267,11 @@ bool MainWindow::exportSigefOdsFromTable(QTableWidget* table, const QStringList&
       const QString h = text(table, r, cH).trimmed();
       if (!mat.isEmpty() && cns.isEmpty()) noCns << name;
       if (!cns.isEmpty() && mat.isEmpty()) noMatricula << name;
-      const qsizetype comma = h.indexOf(QLatin1Char(','));
-      if (!h.isEmpty() && (comma < 0 || h.size() - comma - 1 < 3)) shortH << name;
+      // The decimals typed, whatever the mark: "1234.567" has three, "1.234" none.
+      double value = 0;
+      int decimals = 0;
+      if (!h.isEmpty() && (!NumeroBr::ler(h, &value, &decimals, nullptr) || decimals < 3))
+        shortH << name;
     }
     if (!noCns.isEmpty() || !noMatricula.isEmpty() || !shortH.isEmpty()) {
       QString q = QStringLiteral("Antes de exportar, confira:");

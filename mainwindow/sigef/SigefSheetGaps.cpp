@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "base/NumeroBr.h"
 #include "mainwindow/NumberTexts.h"
 
 namespace SigefSheetGaps {
@@ -13,7 +14,7 @@ bool blank(const QString& t) {
 
 bool readsZero(const QString& t) {
   double v = 0;
-  return !blank(t) && readTypedNumber(t.trimmed(), &v) && v == 0;
+  return !blank(t) && NumeroBr::ler(t, &v) && v == 0;
 }
 
 // "A, B, ... H… (9)": the first eight names and the count when there are more.

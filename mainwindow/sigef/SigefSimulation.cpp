@@ -17,6 +17,7 @@
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
+#include "mainwindow/TypedCells.h"
 #include "mainwindow/sigef/TableCells.h"
 #include "mainwindow/sigef/VertexTableWidgets.h"
 
@@ -68,7 +69,7 @@ Reading read(QTableWidget* t, const QStringList& headers) {
     double h = 0;
     const QString altText = cell(t, r, alt).trimmed();
     if (!altText.isEmpty()) {
-      h = parseTableNumber(altText);
+      h = TypedCells::numberOrNaN(t->item(r, alt));
       if (std::isnan(h)) {
         h = 0;
         ++out.unreadableAltitudes;

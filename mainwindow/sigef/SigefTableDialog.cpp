@@ -26,6 +26,7 @@
 #include "base/JanelaTitulo.h"
 #include "base/MrvdMsg.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TypedCells.h"
 #include "mainwindow/sigef/GapFill.h"
 #include "mainwindow/sigef/SigefCode.h"
 #include "mainwindow/sigef/SigefCodeDelegate.h"
@@ -125,6 +126,12 @@ void setUpTable(QTableWidget* t, const QStringList& headers) {
                               new SigefCodeDelegate(kMetodoPosicionamentoCodes, t));
   t->setItemDelegateForColumn(int(headers.indexOf(QStringLiteral("Tipo Limite"))),
                               new SigefCodeDelegate(kTipoLimiteCodes, t));
+  // Heights and sigmas are numbers typed as Brazilians type them.
+  QSet<int> measures;
+  for (const char* h :
+       {"h", "Sigma long", "Sigma lat", "Sigma h", "Altitude", "Sigma X", "Sigma Y", "Sigma Z"})
+    if (const int c = int(headers.indexOf(QString::fromUtf8(h))); c >= 0) measures.insert(c);
+  t->setItemDelegate(new TypedCells::NumberDelegate(t, measures));
   QStringList metodos, limites;
   for (const SigefCode& c : kMetodoPosicionamentoCodes) metodos << c.code;
   for (const SigefCode& c : kTipoLimiteCodes) limites << c.code;

@@ -10,6 +10,7 @@
 
 #include "base/MrvdMsg.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TypedCells.h"
 
 namespace {
 
@@ -29,6 +30,10 @@ int columnOf(QTableWidget* t, std::initializer_list<const char*> names) {
 QString cellText(QTableWidget* t, int r, int c) {
   const QTableWidgetItem* it = c >= 0 ? t->item(r, c) : nullptr;
   return it ? it->text() : QString();
+}
+
+double cellNumber(QTableWidget* t, int r, int c) {
+  return TypedCells::numberOrNaN(c >= 0 ? t->item(r, c) : nullptr);
 }
 
 class DeleteClearsCellsFilter : public QObject {
@@ -80,25 +85,6 @@ int hemisphereSign(const QString& word) {
 }
 
 }  // namespace
-
-double parseTableNumber(QString text) {
-  text = text.trimmed();
-  text.remove(QLatin1Char(' '));
-  const qsizetype comma = text.lastIndexOf(QLatin1Char(',')),
-                  point = text.lastIndexOf(QLatin1Char('.'));
-  if (comma >= 0 && point >= 0) {
-    // Both marks: the last one is the decimal mark, the other one groups thousands.
-    if (comma > point) {
-      text.remove(QLatin1Char('.'));
-    } else {
-      text.remove(QLatin1Char(','));
-    }
-  }
-  text.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double v = QLocale::c().toDouble(text, &ok);
-  return ok && std::isfinite(v) ? v : kNaN;
-}
 
 double parseDmsCell(const QString& text) {
   static const QRegularExpression number(QStringLiteral("\\d+(?:[.,]\\d+)?"));
@@ -160,8 +146,7 @@ QList<double> tableRowStations(QTableWidget* table) {
   bool fallback = false;
   if (projected) {
     for (int r = 0; r < n && !fallback; ++r) {
-      const double x = parseTableNumber(cellText(table, r, cx)),
-                   y = parseTableNumber(cellText(table, r, cy));
+      const double x = cellNumber(table, r, cx), y = cellNumber(table, r, cy);
       if (std::isnan(x) || std::isnan(y)) {
         fallback = !geographic || !fromGeo(r);
       } else {
@@ -187,7 +172,7 @@ QList<double> tableRowStations(QTableWidget* table) {
     return st;
   }
   for (int i = 0; i + 1 < n; ++i) {
-    const double d = parseTableNumber(cellText(table, i, cd));
+    const double d = cellNumber(table, i, cd);
     if (std::isnan(d)) {
       byIndex();
       return st;

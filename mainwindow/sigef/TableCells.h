@@ -1,15 +1,12 @@
 #pragma once
-// Reading and moving through the cells of the vertex tables: numbers and angles typed or
-// pasted by users, stations along the perimeter, the next vertex name, the title style,
-// and the Delete and Enter behaviours.
+// Reading and moving through the cells of the vertex tables: angles typed or pasted by users
+// (their numbers are read by TypedCells), stations along the perimeter, the next vertex name, the
+// title style, and the Delete and Enter behaviours.
 #include <QList>
 #include <QString>
 
 class QTableWidget;
 
-// NaN when the text is no number. Blanks are dropped; with both a comma and a point the
-// last one is the decimal mark and the other groups thousands; a comma alone is decimal.
-double parseTableNumber(QString text);
 // Degrees from up to three numbers (degrees, minutes, seconds); NaN without digits. The
 // sign comes from the last word naming a hemisphere, else from a leading "-".
 double parseDmsCell(const QString& text);

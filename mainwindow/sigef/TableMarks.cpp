@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "mainwindow/NumberTexts.h"
+#include "mainwindow/TypedCells.h"
 
 namespace {
 
@@ -86,13 +87,9 @@ void markVirtualBorrowRow(QTableWidget* table, int row, const QList<int>& column
 
 bool altitudeCellIsZero(const QTableWidgetItem* item) {
   if (!item || doubtful(item)) return false;
-  QString t = item->text().trimmed();
-  if (t.isEmpty()) return true;
-  t.remove(QLatin1Char('.'));
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  return ok && std::abs(v) < 1e-9;
+  if (item->text().trimmed().isEmpty()) return true;
+  double v = 0;
+  return TypedCells::number(item, &v) && std::abs(v) < 1e-9;
 }
 
 void refreshZeroAltitudeRow(QTableWidget* table, int row, int altitudeColumn) {

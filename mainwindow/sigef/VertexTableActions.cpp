@@ -10,6 +10,7 @@
 
 #include "base/PolygonArea.h"
 #include "canvas/CadCanvas.h"
+#include "mainwindow/TypedCells.h"
 #include "mainwindow/sigef/TableCells.h"
 
 namespace VertexTableActions {
@@ -44,7 +45,7 @@ double firstNumber(const QList<QString>& cells, bool area) {
     } else {
       t.remove(metre);
     }
-    const double v = parseTableNumber(t);
+    const double v = TypedCells::textNumber(t);
     if (!std::isnan(v)) return v;
   }
   return std::nan("");
@@ -93,7 +94,8 @@ Figures memorialFigures(QTableWidget* table, const QStringList& headers, const F
     for (int r = 0; r < table->rowCount(); ++r) {
       const QString tx = cell(table, r, cx), ty = cell(table, r, cy);
       if (tx.isEmpty() || ty.isEmpty()) continue;
-      const double x = parseTableNumber(tx), y = parseTableNumber(ty);
+      const double x = TypedCells::numberOrNaN(table->item(r, cx)),
+                   y = TypedCells::numberOrNaN(table->item(r, cy));
       if (!std::isnan(x) && !std::isnan(y)) ring.emplace_back(x, y);
     }
     if (ring.size() >= 3) return ringFigures(ring);
@@ -123,7 +125,7 @@ Figures memorialFigures(QTableWidget* table, const QStringList& headers, const F
   if (cDist >= 0) {
     Figures f;
     for (int r = 0; r < table->rowCount(); ++r)
-      if (const double d = parseTableNumber(cell(table, r, cDist)); !std::isnan(d))
+      if (const double d = TypedCells::numberOrNaN(table->item(r, cDist)); !std::isnan(d))
         f.perimeter += d;
     return f;
   }

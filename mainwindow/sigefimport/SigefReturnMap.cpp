@@ -10,6 +10,7 @@
 
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/NumeroBr.h"
 #include "base/SettingsFile.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
@@ -100,16 +101,20 @@ bool MainWindow::importSigefReturnMapFile(const QString& pdfPath, int zone) {
 
   std::vector<CadCanvas::SurveyPoint> pontos;
   pontos.reserve(pts.size());
+  QStringList semCota;
   for (int i = 0; i < memorial.rows.size(); ++i) {
     const SigefReturn::Row& row = memorial.rows[i];
     CadCanvas::SurveyPoint p;
     p.name = row.code;
     p.x = pts[std::size_t(i)].x();
     p.y = pts[std::size_t(i)].y();
-    QString cota = row.altitude;
-    cota.replace(QLatin1Char(','), QLatin1Char('.'));
+    // The memorial prints its altitudes in the Brazilian form ("1.234,56").
     double z = 0;
-    p.elevation = readTypedNumber(cota, &z) ? z : 0.0;
+    if (!row.altitude.trimmed().isEmpty() && !NumeroBr::ler(row.altitude, &z)) {
+      z = 0;
+      semCota << row.code;
+    }
+    p.elevation = z;
     p.markerSize = s;
     p.textHeight = h;
     p.layer = kCamada;
@@ -148,6 +153,12 @@ bool MainWindow::importSigefReturnMapFile(const QString& pdfPath, int zone) {
                          memorial.denominacao.isEmpty()
                              ? QString()
                              : QStringLiteral(" — ") + memorial.denominacao));
+  if (!semCota.isEmpty())
+    appendCommand(QStringLiteral("Retorno Mapa SIGEF — %1 altitude(s) do memorial não lida(s), "
+                                 "pontos com altitude 0: %2")
+                      .arg(QString::number(semCota.size()),
+                           semCota.mid(0, 8).join(QStringLiteral(", ")) +
+                               (semCota.size() > 8 ? QStringLiteral("…") : QString())));
   if (!textos.empty())
     appendCommand(QStringLiteral("Retorno Mapa SIGEF — %1 confrontante(s) em vermelho na camada "
                                  "\"%2\".")

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "mainwindow/TypedCells.h"
+
 namespace {
 const char* const kProposal = "mrvdProposta";
 }
@@ -25,6 +27,11 @@ void EnterAdvanceDelegate::setModelData(QWidget* editor, QAbstractItemModel* mod
   if (auto* edit = qobject_cast<QLineEdit*>(editor);
       edit && edit->property(kProposal).toBool() && !edit->isModified() && !byEnter)
     return;
+  // Typed again as the cell shows it, the text is read anew: the number kept for it goes (a
+  // different text is read anew anyway). Dropped before the text goes in, which re-reads it.
+  if (auto* edit = qobject_cast<QLineEdit*>(editor);
+      edit && edit->text() == index.data(Qt::DisplayRole).toString())
+    model->setData(index, QVariant(), TypedCells::kKeptRole);
   QStyledItemDelegate::setModelData(editor, model, index);
 }
 

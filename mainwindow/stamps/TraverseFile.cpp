@@ -254,6 +254,12 @@ QString distanceDigits(double value) {
   return QString::number(value, 'f', 2);
 }
 
+int distanceDecimals(double value) {
+  const QString text = distanceDigits(value);
+  const qsizetype point = text.indexOf(QLatin1Char('.'));
+  return point < 0 ? 0 : int(text.size() - point - 1);
+}
+
 QString distanceCell(const QString& text) {
   // "123.45" with no leading zero reads and prints back as itself: kept, not rebuilt.
   const qsizetype n = text.size();

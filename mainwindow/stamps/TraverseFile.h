@@ -38,13 +38,16 @@ bool parse(const QByteArray& latin1, Content* out, QString* error);
 // Also false for a file that cannot be opened or is over kMaxBytes.
 bool read(const QString& path, Content* out, QString* error);
 
-// A distance typed or read from a file: commas are decimal points; only finite numbers count.
+// A distance of the typing file (its own rule: commas are decimal points, no thousands); only
+// finite numbers count. A distance typed in the window is read by NumeroBr::ler.
 bool readDistance(QStringView text, double* value);
 // Two decimals, as QString::number(value, 'f', 2) writes them.
 QString twoDecimals(double value);
 // A distance with every digit it holds and at least two decimals: 12.5 gives "12.50",
 // 165.575 gives "165.575" (the shortest text that reads back as the value).
 QString distanceDigits(double value);
+// The decimals distanceDigits writes for the value.
+int distanceDecimals(double value);
 // The table cell of a distance read from a file: its digits when it reads as a number, else
 // the text itself.
 QString distanceCell(const QString& text);

@@ -29,8 +29,10 @@
 #include "base/MatriculaAngles.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/NumeroBr.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TypedCells.h"
 #include "mainwindow/sigef/TableCells.h"
 #include "mainwindow/stamps/EnterAdvanceDelegate.h"
 #include "mainwindow/stamps/EnterKeyFilter.h"
@@ -50,9 +52,6 @@ const QString kHint = QStringLiteral(
 bool bearingMode(const QComboBox* combo) {
   return combo->currentIndex() == 1;
 }
-
-using TraverseFile::readDistance;
-using TraverseFile::twoDecimals;
 
 }  // namespace
 
@@ -197,14 +196,36 @@ void TraverseWindow::setAngleCell(int row, double azimuth) {
     MatriculaAngles::rumoFromAzimuth(azimuth, &angle, &quadrant);
     writeCell(row, 2, MatriculaAngles::formatAngle(angle));
     writeCell(row, 3, quadrant);
+    TypedCells::keep(table->item(row, 2), angle, table->item(row, 2)->text());
   } else {
     writeCell(row, 2, MatriculaAngles::formatAzimuth(azimuth));
+    TypedCells::keep(table->item(row, 2), azimuth, table->item(row, 2)->text());
   }
+}
+
+void TraverseWindow::setDistanceCell(int row, double metres) {
+  // Brazilian, with every digit the length holds and at least two decimals; the number itself
+  // is kept, so the leg runs the length typed or read, not the one shown.
+  const QString shown = NumeroBr::texto(metres, TraverseFile::distanceDecimals(metres));
+  writeCell(row, 4, shown);
+  QTableWidgetItem* it = table->item(row, 4);
+  it->setData(Qt::BackgroundRole, QVariant());
+  it->setData(Qt::ToolTipRole, QVariant());
+  TypedCells::keep(it, metres, shown);
 }
 
 bool TraverseWindow::rowAzimuth(int row, double* azimuth) const {
   const QString text = cellText(row, 2);
   bool ok = false;
+  // The angle as typed or read, when the cell still shows it (it shows it to the second).
+  if (double kept = 0; TypedCells::kept(table->item(row, 2), &kept)) {
+    if (!bearingMode(modeCombo)) {
+      *azimuth = kept;
+      return true;
+    }
+    *azimuth = MatriculaAngles::azimuthFromRumo(kept, cellText(row, 3), &ok);
+    return ok;
+  }
   if (bearingMode(modeCombo)) {
     const double angle = MatriculaAngles::readAngle(text, &ok);
     if (ok) {
@@ -230,6 +251,10 @@ void TraverseWindow::normalise(QTableWidgetItem* item) {
   }
   const int row = item->row();
   bool ok = false;
+  // A number this window kept for the cell is already read.
+  if (double kept = 0;
+      (item->column() == 2 || item->column() == 4) && TypedCells::kept(item, &kept))
+    return;
   switch (item->column()) {
     case 2: {
       item->setData(Qt::BackgroundRole, QVariant());
@@ -244,11 +269,14 @@ void TraverseWindow::normalise(QTableWidgetItem* item) {
         }
         const double angle = MatriculaAngles::parseAngle(text, &ok);
         valid = ok && angle >= 0.0 && angle <= 90.0;
-        if (valid) item->setText(MatriculaAngles::formatAngle(angle));
+        if (valid) {
+          item->setText(MatriculaAngles::formatAngle(angle));
+          TypedCells::keep(item, angle, item->text());
+        }
       } else {
         const double az = MatriculaAngles::parseBearing(text, &ok);
         valid = ok;
-        if (valid) item->setText(MatriculaAngles::formatAzimuth(az));
+        if (valid) setAngleCell(row, az);
       }
       if (!valid) {
         QColor red(0xe5, 0x48, 0x4d);
@@ -274,15 +302,15 @@ void TraverseWindow::normalise(QTableWidgetItem* item) {
       item->setData(Qt::BackgroundRole, QVariant());
       item->setData(Qt::ToolTipRole, QVariant());
       double v = 0.0;
-      if (readDistance(text, &v) && v > 0.0) {
-        item->setText(TraverseFile::distanceDigits(v));
+      if (NumeroBr::ler(text, &v) && v > 0.0) {
+        setDistanceCell(row, v);
       } else {
         QColor red(0xe5, 0x48, 0x4d);
         red.setAlpha(90);
         item->setBackground(QBrush(red));
         item->setToolTip(QStringLiteral(
-            "Distância inválida — digite a distância em metros, maior que zero, ex.: 125.40 ou "
-            "125,40"));
+            "Distância inválida — digite a distância em metros, maior que zero, ex.: 125,40 ou "
+            "1.234,5"));
       }
       return;
     }
@@ -453,7 +481,7 @@ bool TraverseWindow::collectLegs(std::vector<Leg>& legs) {
       return false;
     }
     double d = 0.0;
-    if (!readDistance(distance, &d) || !(d > 0.0)) {
+    if (!TypedCells::number(table->item(r, 4), &d) || !(d > 0.0)) {
       MrvdMsg::warning(
           this, kTitle,
           QStringLiteral("Linha %1: distância \"%2\" inválida.").arg(r + 1).arg(distance));
@@ -527,7 +555,8 @@ void TraverseWindow::prefillFromSelection() {
     writeCell(r, 0, names[r]);
     writeCell(r, 1, names[(r + 1) % n]);
     setAngleCell(r, az);
-    writeCell(r, 4, twoDecimals(far(a, b)));
+    // Measured in the drawing, to the centimetre, as a deed gives it.
+    setDistanceCell(r, std::round(far(a, b) * 100.0) / 100.0);
   }
 }
 
@@ -563,7 +592,11 @@ void TraverseWindow::importDigitacao() {
         writeCell(r, 0, l.from);
         writeCell(r, 1, l.to);
         setAngleCell(r, l.azimuth);
-        writeCell(r, 4, TraverseFile::distanceCell(l.distance));
+        double metres = 0;
+        if (TraverseFile::readDistance(l.distance, &metres))
+          setDistanceCell(r, metres);
+        else
+          writeCell(r, 4, l.distance);
       }
     }
     if (rows > 0)
@@ -721,14 +754,12 @@ void TraverseWindow::drawTraverse(const std::vector<Leg>& legs, const QPointF& s
   if (!points.empty()) c->addSurveyPoints(points);
   if (main) main->refreshLayers();
 
-  const QString e = QString::number(f.closure, 'f', 3);
+  const QString e = NumeroBr::texto(f.closure, 3);
   // Closed by name, the last side runs to the first vertex: it takes the misclosure.
-  const QString intoLast =
-      ring.closedByName && !f.closes()
-          ? QStringLiteral(" — fechamento de %1 cm levado ao último lado")
-                .arg(
-                    QLocale(QLocale::Portuguese, QLocale::Brazil).toString(f.closure * 100, 'f', 1))
-          : QString();
+  const QString intoLast = ring.closedByName && !f.closes()
+                               ? QStringLiteral(" — fechamento de %1 cm levado ao último lado")
+                                     .arg(NumeroBr::texto(f.closure * 100, 1))
+                               : QString();
   const QString suffix =
       ring.closedByName ? QStringLiteral(" — erro de fechamento %1 m").arg(e) + intoLast
       : !f.closes()

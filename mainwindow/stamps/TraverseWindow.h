@@ -68,6 +68,7 @@ class TraverseWindow : public QDialog {
  private:
   QString cellText(int row, int column) const;
   void writeCell(int row, int column, const QString& text);
+  void setDistanceCell(int row, double metres);
   void normalise(QTableWidgetItem* item);
   void switchMode(int index);
   void applyHeaders();

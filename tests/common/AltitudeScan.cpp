@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mainwindow/TypedCells.h"
 #include "mainwindow/sigef/AltitudeEstimates.h"
 #include "mainwindow/sigef/TableCells.h"
 #include "mainwindow/sigef/TableMarks.h"
@@ -18,10 +19,10 @@ double estimate(QTableWidget* t, int row, int col, const QList<double>& st, int*
   auto usable = [&](int r) {
     const QTableWidgetItem* it = t->item(r, col);
     if (!it || it->data(kVirtualDoubtRole).isValid()) return false;
-    const double v = parseTableNumber(it->text());
+    const double v = TypedCells::numberOrNaN(it);
     return !std::isnan(v) && std::abs(v) >= 1e-9;
   };
-  auto val = [&](int r) { return parseTableNumber(t->item(r, col)->text()); };
+  auto val = [&](int r) { return TypedCells::numberOrNaN(t->item(r, col)); };
   auto virt = [&](int r) { return t->item(r, 0) && isVirtualVertexCode(t->item(r, 0)->text()); };
   auto find = [&](int step) {
     for (int r = row + step; r >= 0 && r < t->rowCount(); r += step)

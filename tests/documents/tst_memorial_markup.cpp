@@ -207,6 +207,14 @@ class TstMemorialMarkup : public QObject {
                                << QStringList{QStringLiteral("12.345.670.000,00 m²"),
                                               QStringLiteral("1.234.567,0000 ha"),
                                               QStringLiteral("510.151,6529 Alqs")};
+    // A lone 0 before the point starts no thousands: half a hectare, not 500.
+    QTest::newRow("0.500 ha") << QStringLiteral("0.500 ha") << 0.5 << true
+                              << QStringList{QStringLiteral("5.000,00 m²"),
+                                             QStringLiteral("0,5000 ha"),
+                                             QStringLiteral("0,2066 Alqs")};
+    QTest::newRow("negative") << QStringLiteral("-5 ha") << 0.0 << false
+                              << QStringList{QStringLiteral("0,00 m²"), QStringLiteral("0,0000 ha"),
+                                             QStringLiteral("0,0000 Alqs")};
     QTest::newRow("abc") << QStringLiteral("abc") << 0.0 << false
                          << QStringList{QStringLiteral("0,00 m²"), QStringLiteral("0,0000 ha"),
                                         QStringLiteral("0,0000 Alqs")};

@@ -21,8 +21,6 @@ class TstNumberTexts : public QObject {
   void writeDms();
   void readDms_data();
   void readDms();
-  void typedNumbers_data();
-  void typedNumbers();
   void utmMatchesCs2cs();
   void utmFixedPoints();
   void utmFarFromMeridian_data();
@@ -142,16 +140,16 @@ void TstNumberTexts::writeDms_data() {
   QTest::addColumn<QString>("expected");
   QTest::newRow("south") << -23.5 << "N"
                          << "S"
-                         << "23°30'00.000\"S";
+                         << "23°30'00,000\"S";
   QTest::newRow("carry") << 10.9999999 << "E"
                          << "W"
-                         << "11°00'00.000\"E";
+                         << "11°00'00,000\"E";
   QTest::newRow("negative zero") << -0.0 << "N"
                                  << "S"
-                                 << "0°00'00.000\"N";
+                                 << "0°00'00,000\"N";
   QTest::newRow("360") << 360.0 << "E"
                        << "W"
-                       << "360°00'00.000\"E";
+                       << "360°00'00,000\"E";
   QTest::newRow("beyond 360") << 360.0001 << "E"
                               << "W"
                               << "—";
@@ -163,14 +161,14 @@ void TstNumberTexts::writeDms_data() {
                        << "—";
   QTest::newRow("seconds") << -46.633 << "E"
                            << "W"
-                           << "46°37'58.800\"W";
+                           << "46°37'58,800\"W";
   // Minutes and seconds always on two digits, as the azimuths are.
   QTest::newRow("seconds below ten") << -(22 + 36 / 60.0 + 0.922 / 3600) << "N"
                                      << "S"
-                                     << "22°36'00.922\"S";
+                                     << "22°36'00,922\"S";
   QTest::newRow("minutes below ten") << 45 + 6 / 60.0 + 9.5 / 3600 << "E"
                                      << "W"
-                                     << "45°06'09.500\"E";
+                                     << "45°06'09,500\"E";
 }
 
 void TstNumberTexts::writeDms() {
@@ -209,29 +207,6 @@ void TstNumberTexts::readDms() {
   const double v = parseDegreesMinutesSeconds(text, &got);
   QCOMPARE(got, ok);
   QVERIFY2(std::fabs(v - value) < 1e-12, qPrintable(QString::number(v, 'g', 17)));
-}
-
-void TstNumberTexts::typedNumbers_data() {
-  QTest::addColumn<QString>("text");
-  QTest::addColumn<bool>("ok");
-  QTest::addColumn<double>("value");
-  QTest::newRow("comma") << "5,50" << true << 5.5;
-  QTest::newRow("point") << "5.50" << true << 5.5;
-  QTest::newRow("negative") << "-2,5" << true << -2.5;
-  QTest::newRow("grouped") << "1.234,5" << false << 0.0;
-  QTest::newRow("inf") << "inf" << false << 0.0;
-  QTest::newRow("nan") << "nan" << false << 0.0;
-  QTest::newRow("overflow") << "1e999" << false << 0.0;
-  QTest::newRow("empty") << "" << false << 0.0;
-}
-
-void TstNumberTexts::typedNumbers() {
-  QFETCH(QString, text);
-  QFETCH(bool, ok);
-  QFETCH(double, value);
-  double v = 0;
-  QCOMPARE(readTypedNumber(text, &v), ok);
-  if (ok) QCOMPARE(v, value);
 }
 
 namespace {

@@ -450,7 +450,7 @@ void TstMemorialCommand::outputs() {
   const QString text = docxText(out.filePath(written[0]));
   for (const QString& want :
        {QStringLiteral("Sítio Boa Vista"), QStringLiteral("Ana Prado"), QStringLiteral("812,50"),
-        QStringLiteral("813,46"), QStringLiteral("1.234,5"), QStringLiteral("45°00'"),
+        QStringLiteral("813,46"), QStringLiteral("1234,50"), QStringLiteral("45°00'"),
         QStringLiteral("Engenheiro Agrimensor - CREA 123"), QStringLiteral("Eng. Beto Lima"),
         x.memorialDescricao()})
     QVERIFY2(text.contains(want), qPrintable(want + "\n---\n" + text));

@@ -952,7 +952,7 @@ void TstPerimetroComando::fusoPerguntado() {
     return QStringLiteral("%1°%2'%3\"%4")
         .arg(g)
         .arg(m, 2, 10, QLatin1Char('0'))
-        .arg(sg, 6, 'f', 3, QLatin1Char('0'))
+        .arg(QString::number(sg, 'f', 3).rightJustified(6, QLatin1Char('0')).replace('.', ','))
         .arg(QLatin1Char(h));
   };
   QStringList lonEsperadas, latEsperadas;
@@ -964,7 +964,8 @@ void TstPerimetroComando::fusoPerguntado() {
   }
   QCOMPARE(longitudes, lonEsperadas);
   QCOMPARE(latitudes, latEsperadas);
-  QCOMPARE(longitudes.value(0), QStringLiteral("45°11'06.257\"W"));
+  // Seconds with the decimal comma, beside the table's other numbers.
+  QCOMPARE(longitudes.value(0), QStringLiteral("45°11'06,257\"W"));
 }
 
 // A fence surveyed in 22S (48°18' W, its file says so, or a session stored in that zone) into

@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "mainwindow/TypedCells.h"
 #include "mainwindow/sigef/AltitudeEstimates.h"
 #include "mainwindow/sigef/TableCells.h"
 #include "mainwindow/sigef/TableMarks.h"
@@ -110,7 +111,7 @@ void TstAltitudeEstimates::trendAgainstNumpy() {
     QJsonArray s, v;
     for (int r = 1; r <= std::min(5, n - 1); ++r) {
       s.append(st[r]);
-      v.append(parseTableNumber(alt[r]));
+      v.append(TypedCells::textNumber(alt[r]));
     }
     cases.append(QJsonObject{{"s", s}, {"v", v}, {"s0", st[0]}});
   }

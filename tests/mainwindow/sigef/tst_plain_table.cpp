@@ -31,11 +31,11 @@ using SurveyPointMaker::pt;
 
 // Degrees of a "%1°%2'%3\"%4" cell.
 double dmsValue(const QString& t) {
-  static const QRegularExpression re(QStringLiteral("^(\\d+)°(\\d+)'([0-9.]+)\"([NSEW])$"));
+  static const QRegularExpression re(QStringLiteral("^(\\d+)°(\\d+)'([0-9]+,[0-9]+)\"([NSEW])$"));
   const auto m = re.match(t);
   if (!m.hasMatch()) return std::nan("");
-  const double v =
-      m.captured(1).toDouble() + m.captured(2).toDouble() / 60 + m.captured(3).toDouble() / 3600;
+  const double v = m.captured(1).toDouble() + m.captured(2).toDouble() / 60 +
+                   m.captured(3).replace(',', '.').toDouble() / 3600;
   return m.captured(4) == "S" || m.captured(4) == "W" ? -v : v;
 }
 
@@ -313,7 +313,7 @@ void TstPlainTable::heightsOnSlopeSurvey() {
   }
   QCOMPARE(got, want);
   // Longitudes and latitudes with minutes and seconds on two digits.
-  static const QRegularExpression dms(QStringLiteral("^\\d+°\\d{2}'\\d{2}\\.\\d{3}\"[NSEW]$"));
+  static const QRegularExpression dms(QStringLiteral("^\\d+°\\d{2}'\\d{2},\\d{3}\"[NSEW]$"));
   for (int r = 0; r < 12; ++r)
     for (int col : {6, 7})
       QVERIFY2(dms.match(t->item(r, col)->text()).hasMatch(), qPrintable(t->item(r, col)->text()));

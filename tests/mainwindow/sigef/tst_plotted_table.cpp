@@ -14,6 +14,7 @@
 #include "mainwindow/sigef/PlottedTableEditor.h"
 #include "tests/common/TableTyping.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/sigef/PlottedTableFixture.h"
 
 namespace {
 const QString kTitle = QStringLiteral("Tabela do perímetro — Marvendo v1.0");
@@ -73,23 +74,7 @@ void TstPlottedTable::sigefSheetAsShown() {
   QVERIFY(w);
   CadCanvas* c = w->canvas();
   w->setDrawingUtmZone(23);
-  std::vector<CadCanvas::SurveyPoint> pts;
-  const QList<std::pair<QString, QPointF>> corners{{"A", {300000, 7400100}},
-                                                   {"B", {300100, 7400100}},
-                                                   {"C", {300100, 7400000}},
-                                                   {"D", {300000, 7400000}}};
-  for (int k = 0; k < corners.size(); ++k) {
-    CadCanvas::SurveyPoint p;
-    p.name = corners[k].first;
-    p.x = corners[k].second.x();
-    p.y = corners[k].second.y();
-    p.elevation = 812.4 + k;
-    p.sigmaX = p.sigmaY = 0.01;
-    p.sigmaZ = 0.02;
-    p.layer = QStringLiteral("Pontos_Importados");
-    pts.push_back(p);
-  }
-  c->addSurveyPoints(pts);
+  PlottedTableFixture::addCorners(c);
   const QStringList headers{"De", "Para", "Altitude", "Sigma X"};
   const int i = addTable(c, headers,
                          {{"A", "B", "812,400", "0,010"},
@@ -99,19 +84,9 @@ void TstPlottedTable::sigefSheetAsShown() {
                          {}, 2.0);
   PlottedTableEditor* e = openEditor(*w, i);
   QVERIFY(e);
-  WindowTest::onNextDialog(QStringLiteral("Gerar Tabela SIGEF — confirmar fuso"), [](QDialog* z) {
-    z->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-  });
   const int before = WindowTest::history(*w).size();
-  e->findChild<QPushButton*>(QStringLiteral("planilhaSigefButton"))->click();
-  QTableWidget* sheet = nullptr;
-  QTRY_VERIFY([&] {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (top->isVisible())
-        if (auto* s = top->findChild<QTableWidget*>(QStringLiteral("sigefTabelaPerimetro")))
-          sheet = s;
-    return sheet != nullptr;
-  }());
+  QTableWidget* sheet = PlottedTableFixture::sigefSheetFrom(e);
+  QVERIFY(sheet);
   QStringList h;
   for (int r = 0; r < sheet->rowCount(); ++r)
     h << sheet->item(r, 0)->text() + QLatin1Char(' ') + sheet->item(r, 5)->text();

@@ -262,6 +262,17 @@ void TstSigefOdsFromTable::writtenFile_data() {
                               k == 0 ? QStringLiteral("77") : QString(),
                               "Por Cerca"};
   }
+  // Heights as Brazilians type them, with thousands points or blanks, or a decimal point.
+  const QStringList typedHeights{"1.234,567", "1 234,567", "1234.567", "-3,200"};
+  const QStringList writtenHeights{"1234,567", "1234,567", "1234,567", "-3,200"};
+  Rows typed, typedSheet;
+  for (int k = 0; k < typedHeights.size(); ++k) {
+    typed << sigefRow(QStringLiteral("ABCD-M-%1").arg(k + 1), k, typedHeights[k]);
+    typedSheet << sigefRow(QStringLiteral("ABCD-M-%1").arg(k + 1), k, writtenHeights[k]);
+  }
+  QTest::newRow("heights typed with thousands points")
+      << kSigef << typed << QList<int>{} << typedSheet
+      << QStringList{"Exportar ODS (SIGEF) — planilha gravada em %1"} << QString();
   QTest::newRow("plain layout") << kPlain << plain << QList<int>{} << plainSheet
                                 << QStringList{"Exportar ODS (SIGEF) — planilha gravada em %1"}
                                 << QString();

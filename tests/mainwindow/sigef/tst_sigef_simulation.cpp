@@ -141,10 +141,10 @@ void TstSigefSimulation::windowAndPlot() {
   const QStringList plain = PlainVertexTableDialog::headers();
   QList<QStringList> rows;
   // In the form the result table writes them: minutes and seconds on two digits.
-  const QStringList lons{"51°00'00.000\"W", "51°00'00.000\"W", "50°59'56.000\"W",
-                         "50°59'57.500\"W"};
-  const QStringList lats{"23°30'00.000\"S", "23°30'05.000\"S", "23°30'05.500\"S",
-                         "23°29'59.000\"S"};
+  const QStringList lons{"51°00'00,000\"W", "51°00'00,000\"W", "50°59'56,000\"W",
+                         "50°59'57,500\"W"};
+  const QStringList lats{"23°30'00,000\"S", "23°30'05,000\"S", "23°30'05,500\"S",
+                         "23°29'59,000\"S"};
   for (int k = 0; k < 4; ++k) {
     QStringList r(13);
     r[0] = QStringLiteral("P%1").arg(k + 1);

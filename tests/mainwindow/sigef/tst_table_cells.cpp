@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TypedCells.h"
 #include "mainwindow/sigef/TableCells.h"
 #include "tests/common/TimeScale.h"
 
@@ -52,23 +53,36 @@ void TstTableCells::tableNumber_data() {
   QTest::newRow("blank inside") << "1 234,5" << 1234.5;
   QTest::newRow("negative comma") << "-0,5" << -0.5;
   QTest::newRow("point alone is decimal") << "1.5" << 1.5;
-  QTest::newRow("two points") << "1.234.567" << kNaN;
+  QTest::newRow("comma") << "5,50" << 5.5;
+  QTest::newRow("point before two digits") << "5.50" << 5.5;
+  QTest::newRow("0.75") << "0.75" << 0.75;
+  QTest::newRow("-3,2") << "-3,2" << -3.2;
+  // A point before a group of three groups thousands, as everywhere a number is typed.
+  QTest::newRow("Coord. X 480.300") << "480.300" << 480300.0;
+  QTest::newRow("altitude 1.234") << "1.234" << 1234.0;
+  QTest::newRow("2.500") << "2.500" << 2500.0;
+  QTest::newRow("two points group") << "1.234.567" << 1234567.0;
+  QTest::newRow("grouped, comma decimal") << "1.234,5" << 1234.5;
+  QTest::newRow("no-break space groups") << QStringLiteral("1\u00a0234") << 1234.0;
   QTest::newRow("unit") << "12,5 m" << kNaN;
   QTest::newRow("empty") << "" << kNaN;
-  QTest::newRow("no-break space") << QStringLiteral("1\u00a0234") << kNaN;
+  QTest::newRow("abc") << "abc" << kNaN;
+  QTest::newRow("mark with no digits after") << "5," << kNaN;
+  QTest::newRow("two commas") << "2,5,3" << kNaN;
   // Both marks: the last one is the decimal mark.
   QTest::newRow("comma groups, point decimal") << "1,234.5" << 1234.5;
   QTest::newRow("point groups, comma decimal") << "1.812,35" << 1812.35;
   QTest::newRow("infinite") << "1e999" << kNaN;
   QTest::newRow("inf word") << "inf" << kNaN;
-  QTest::newRow("exponent") << "1,5e3" << 1500.0;
+  QTest::newRow("nan word") << "nan" << kNaN;
+  QTest::newRow("exponent") << "1,5e3" << kNaN;
 }
 
 void TstTableCells::tableNumber() {
   QFETCH(QString, text);
   QFETCH(double, value);
-  QVERIFY2(same(parseTableNumber(text), value),
-           qPrintable(QString::number(parseTableNumber(text), 'g', 17)));
+  QVERIFY2(same(TypedCells::textNumber(text), value),
+           qPrintable(QString::number(TypedCells::textNumber(text), 'g', 17)));
 }
 
 void TstTableCells::dmsCell_data() {

@@ -274,7 +274,7 @@ void TstTraverseDrawing::drawAtClick_data() {
   const QList<QPair<double, double>> square = {{0, 100}, {90, 100}, {180, 100}, {270, 100}};
   QTest::newRow("square closed by name") << kSquare << "Gleba"
                                          << "Gleba" << true << QStringList{"P1", "P2", "P3", "P4"}
-                                         << " — erro de fechamento 0.000 m" << 10000.0;
+                                         << " — erro de fechamento 0,000 m" << 10000.0;
   QTest::newRow("last vertex named P5")
       << QStringList{"P1|P2|0||100", "P2|P3|90||100", "P3|P4|180||100", "P4|P5|270||100"} << "Gleba"
       << "Gleba" << false << QStringList{"P1", "P2", "P3", "P4", "P5"}
@@ -282,12 +282,12 @@ void TstTraverseDrawing::drawAtClick_data() {
   QTest::newRow("0.25 m short, no first name, empty layer")
       << QStringList{"|P2|0||100", "P2|P3|90||100", "P3|P4|180||100", "P4||270||99.75"} << "  "
       << "Matricula" << false << QStringList{"P2", "P3", "P4"}
-      << " — fechada de volta no 1º vértice com uma linha de 0.250 m (erro de fechamento)"
+      << " — fechada de volta no 1º vértice com uma linha de 0,250 m (erro de fechamento)"
       << 10000.0;
   QTest::newRow("markup in the layer name")
       << QStringList{"A|B|45||100", "B|C|135||100", "C|A|270||141.42"} << "<b>Gleba</b> &amp; 1"
       << "<b>Gleba</b> &amp; 1" << true << QStringList{"A", "B", "C"}
-      << " — erro de fechamento 0.001 m" << 5000.0;
+      << " — erro de fechamento 0,001 m" << 5000.0;
 }
 
 void TstTraverseDrawing::drawAtClick() {
@@ -441,7 +441,7 @@ print(json.dumps({'count': len(pts), 'area': f(g.area, '#,##0.00', locale='pt_BR
   QCOMPARE(o.value("moved").toString(), o.value("misclosure").toString());
   QCOMPARE(WindowTest::newLines(*w, historyBefore).last(),
            QStringLiteral("Matrícula — poligonal com 5 vértice(s) desenhada na camada "
-                          "\"Matricula\" — erro de fechamento 0.011 m — fechamento de 1,1 cm "
+                          "\"Matricula\" — erro de fechamento 0,011 m — fechamento de 1,1 cm "
                           "levado ao último lado."));
   c->undo();
   c->undo();
@@ -571,8 +571,8 @@ void TstTraverseDrawing::prefilled() {
     visibleAfterDraw = win->isVisible();
   });
   w->exportTraverseDigitacao();
-  QCOMPARE(table, (QStringList{"1|M-01|0°00'00\"||100.00", "M-01|3|90°00'00\"||100.00",
-                               "3|4|180°00'00\"||100.00", "4|1|270°00'00\"||100.00"}));
+  QCOMPARE(table, (QStringList{"1|M-01|0°00'00\"||100,00", "M-01|3|90°00'00\"||100,00",
+                               "3|4|180°00'00\"||100,00", "4|1|270°00'00\"||100,00"}));
   QCOMPARE(start, std::optional<QPointF>(QPointF(1000, 2000)));
   QVERIFY(!visibleAfterDraw);
   QCOMPARE(c->polylines.size(), index + 2);
@@ -584,7 +584,7 @@ void TstTraverseDrawing::prefilled() {
   QCOMPARE(c->surveyPoints.size(), pointsBefore + 4);
   QCOMPARE(WindowTest::newLines(*w, historyBefore),
            QStringList{"Matrícula — poligonal com 4 vértice(s) desenhada na camada \"Matricula\" — "
-                       "erro de fechamento 0.000 m."});
+                       "erro de fechamento 0,000 m."});
   c->selectedObjects.clear();
 }
 
@@ -596,7 +596,7 @@ void TstTraverseDrawing::prefillUnusable_data() {
   QTest::newRow("the first valid index decides") << QList<int>{-1, -2} << QStringList{"||||"};
   QTest::newRow("an index past the end is skipped")
       << QList<int>{-2, 1000000}
-      << QStringList{"1|2|0°00'00\"||10.00", "2|3|90°00'00\"||10.00", "3|1|225°00'00\"||14.14"};
+      << QStringList{"1|2|0°00'00\"||10,00", "2|3|90°00'00\"||10,00", "3|1|225°00'00\"||14,14"};
 }
 
 void TstTraverseDrawing::prefillUnusable() {
@@ -645,7 +645,7 @@ void TstTraverseDrawing::entries() {
   w->importTraverseDigitacao();
   QCOMPARE(r.calls().size(), 1);
   QCOMPARE(r.calls().at(0).title, QStringLiteral("Importar Matrícula"));
-  QCOMPARE(table, (QStringList{"P1|P2|10°00'00\"||5.00", "P2|P1|190°00'00\"||5.00"}));
+  QCOMPARE(table, (QStringList{"P1|P2|10°00'00\"||5,00", "P2|P1|190°00'00\"||5,00"}));
   QCOMPARE(layer, QStringLiteral("Fazenda Boa Vista"));
   QCOMPARE(w->focusWidget(), w->commandLine);
   // The wizard entry opens it without a file dialog.

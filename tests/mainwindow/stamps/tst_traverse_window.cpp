@@ -134,11 +134,11 @@ void TstTraverseWindow::typedCells_data() {
   QTest::newRow("quadrant unknown") << 1 << 3 << "x"
                                     << "|||x|";
   QTest::newRow("distance comma") << 0 << 4 << "12,5"
-                                  << "||||12.50";
+                                  << "||||12,50";
   // What is no length turns red with its tooltip; the digits typed are kept.
   const QString notDistance = QStringLiteral(
       "{#5ae5484d}{tip:Distância inválida — digite a distância em metros, maior que zero, ex.: "
-      "125.40 ou 125,40}");
+      "125,40 ou 1.234,5}");
   QTest::newRow("distance text") << 0 << 4 << "abc"
                                  << "||||abc" + notDistance;
   QTest::newRow("distance overflow") << 0 << 4 << "1e999"
@@ -152,9 +152,9 @@ void TstTraverseWindow::typedCells_data() {
   QTest::newRow("distance negative") << 0 << 4 << "-12,5"
                                      << "||||-12,5" + notDistance;
   QTest::newRow("distance in millimetres") << 0 << 4 << "165.5750"
-                                           << "||||165.575";
+                                           << "||||165,575";
   QTest::newRow("distance comma, millimetres") << 0 << 4 << "165,575"
-                                               << "||||165.575";
+                                               << "||||165,575";
   QTest::newRow("names untouched") << 0 << 0 << " P 1 "
                                    << " P 1 |P 2|||";
 }
@@ -192,11 +192,11 @@ void TstTraverseWindow::enterAdvance() {
   // The next row's "De" is proposed in its editor, not written into the table: Enter takes
   // it, typing replaces it.
   QCOMPARE(current(win->table), QPoint(1, 0));
-  QCOMPARE(rows(win->table), (QStringList{"P01|P02|120°30'45\"||10.00", "||||"}));
+  QCOMPARE(rows(win->table), (QStringList{"P01|P02|120°30'45\"||10,00", "||||"}));
   QCOMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), QStringLiteral("P02"));
   typeHere(*win, QString());
   QCOMPARE(current(win->table), QPoint(1, 1));
-  QCOMPARE(rows(win->table), (QStringList{"P01|P02|120°30'45\"||10.00", "P02|P03|||"}));
+  QCOMPARE(rows(win->table), (QStringList{"P01|P02|120°30'45\"||10,00", "P02|P03|||"}));
 
   auto other = open(*w);
   QVERIFY(other);
@@ -227,9 +227,9 @@ void TstTraverseWindow::enterAdvance() {
 void TstTraverseWindow::typedAsTheHintSays() {
   const QStringList typed{"M1|M2|95.3012|210.45", "M2|M3|171.4530|180.25", "M3|M4|251.2318|241.32",
                           "M4|M5|340|165.5750", "M5|M1|22.3712|130,00"};
-  const QStringList table{"M1|M2|95°30'12\"||210.45", "M2|M3|171°45'30\"||180.25",
-                          "M3|M4|251°23'18\"||241.32", "M4|M5|340°00'00\"||165.575",
-                          "M5|M1|22°37'12\"||130.00"};
+  const QStringList table{"M1|M2|95°30'12\"||210,45", "M2|M3|171°45'30\"||180,25",
+                          "M3|M4|251°23'18\"||241,32", "M4|M5|340°00'00\"||165,575",
+                          "M5|M1|22°37'12\"||130,00"};
   for (const bool escape : {false, true}) {
     auto win = open(*w);
     QVERIFY(win);
@@ -260,24 +260,25 @@ void TstTraverseWindow::typedAsTheHintSays() {
 void TstTraverseWindow::modeSwitch() {
   auto win = open(*w);
   QVERIFY(win);
+  // 359°59'59,7" shows as 0°00'00" and is kept as typed: a bearing to the north-west.
   fill(win->table, {"P1|P2|120.3045||100", "P2|P3|xyz||50", "P3|P4|359.59597||1"});
-  const QStringList azimuths = {"P1|P2|120°30'45\"||100.00", "P2|P3|xyz{#5ae5484d}{tip}||50.00",
-                                "P3|P4|0°00'00\"||1.00"};
+  const QStringList azimuths = {"P1|P2|120°30'45\"||100,00", "P2|P3|xyz{#5ae5484d}{tip}||50,00",
+                                "P3|P4|0°00'00\"||1,00"};
   QCOMPARE(rows(win->table), azimuths);
   win->modeCombo->setCurrentIndex(1);
   QCOMPARE(win->previousMode, 1);
   QCOMPARE(win->table->horizontalHeaderItem(2)->text(), QStringLiteral("Rumo"));
   QVERIFY(!win->table->isColumnHidden(3));
   QCOMPARE(rows(win->table),
-           (QStringList{"P1|P2|59°29'15\"|SE|100.00", "P2|P3|xyz{#5ae5484d}{tip}||50.00",
-                        "P3|P4|0°00'00\"|NE|1.00"}));
+           (QStringList{"P1|P2|59°29'15\"|SE|100,00", "P2|P3|xyz{#5ae5484d}{tip}||50,00",
+                        "P3|P4|0°00'00\"|NW|1,00"}));
   win->modeCombo->setCurrentIndex(0);
   QCOMPARE(win->table->horizontalHeaderItem(2)->text(), QStringLiteral("Azimute"));
   QVERIFY(win->table->isColumnHidden(3));
   // The quadrant letters stay in the hidden column; the angles are azimuths again.
   QCOMPARE(rows(win->table),
-           (QStringList{"P1|P2|120°30'45\"|SE|100.00", "P2|P3|xyz{#5ae5484d}{tip}||50.00",
-                        "P3|P4|0°00'00\"|NE|1.00"}));
+           (QStringList{"P1|P2|120°30'45\"|SE|100,00", "P2|P3|xyz{#5ae5484d}{tip}||50,00",
+                        "P3|P4|0°00'00\"|NW|1,00"}));
 }
 
 void TstTraverseWindow::rowMenu() {
@@ -287,13 +288,13 @@ void TstTraverseWindow::rowMenu() {
   fill(t, {"P01|P02|10||5"});
   QCOMPARE(TraverseTest::rowMenu(*win, rowCentre(t, 0), "Inserir linha abaixo"),
            (QStringList{"Inserir linha acima", "Inserir linha abaixo", "Excluir linha (off)"}));
-  QCOMPARE(rows(t), (QStringList{"P01|P02|10°00'00\"||5.00", "P02||||"}));
+  QCOMPARE(rows(t), (QStringList{"P01|P02|10°00'00\"||5,00", "P02||||"}));
   QCOMPARE(current(t), QPoint(1, 1));
   TraverseTest::rowMenu(*win, rowCentre(t, 1), "Inserir linha acima");
-  QCOMPARE(rows(t), (QStringList{"P01|P02|10°00'00\"||5.00", "P02||||", "P02||||"}));
+  QCOMPARE(rows(t), (QStringList{"P01|P02|10°00'00\"||5,00", "P02||||", "P02||||"}));
   QCOMPARE(current(t), QPoint(1, 1));
   TraverseTest::rowMenu(*win, rowCentre(t, 0), "Inserir linha acima");  // nothing above: no source
-  QCOMPARE(rows(t), (QStringList{"||||", "P01|P02|10°00'00\"||5.00", "P02||||", "P02||||"}));
+  QCOMPARE(rows(t), (QStringList{"||||", "P01|P02|10°00'00\"||5,00", "P02||||", "P02||||"}));
   QCOMPARE(current(t), QPoint(0, 0));
 
   // Two rows selected, click below the last row.
@@ -324,7 +325,7 @@ void TstTraverseWindow::rowMenu() {
   t->selectAll();
   QCOMPARE(TraverseTest::rowMenu(*win, rowCentre(t, 1), "Excluir 3 linhas"),
            (QStringList{"Inserir linha acima", "Inserir linha abaixo", "Excluir 3 linhas"}));
-  QCOMPARE(rows(t), QStringList{"A|B|1°00'00\"||1.00"});
+  QCOMPARE(rows(t), QStringList{"A|B|1°00'00\"||1,00"});
   // Rows apart from each other: each one goes, the others keep their order.
   fill(t, {"A|B|1||1", "B|C|2||2", "C|D|3||3", "D|E|4||4", "E|F|5||5"});
   t->clearSelection();
@@ -333,7 +334,7 @@ void TstTraverseWindow::rowMenu() {
                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
   QCOMPARE(TraverseTest::rowMenu(*win, rowCentre(t, 2), "Excluir 3 linhas"),
            (QStringList{"Inserir linha acima", "Inserir linha abaixo", "Excluir 3 linhas"}));
-  QCOMPARE(rows(t), (QStringList{"B|C|2°00'00\"||2.00", "E|F|5°00'00\"||5.00"}));
+  QCOMPARE(rows(t), (QStringList{"B|C|2°00'00\"||2,00", "E|F|5°00'00\"||5,00"}));
 }
 
 void TstTraverseWindow::collect_data() {
@@ -432,8 +433,8 @@ void TstTraverseWindow::import_data() {
                             "07=P3,M-01,90°00'00\",50,x",
                             "01 =ANGULO",
                             "99=what"};
-  const QStringList farmTable = {"M-01|São João|120°30'45\"||100.00", "P1|P2|134°29'45\"||12.00",
-                                 "P2|P3|0°00'00\"||abc", "P3|M-01|90°00'00\"||50.00"};
+  const QStringList farmTable = {"M-01|São João|120°30'45\"||100,00", "P1|P2|134°29'45\"||12,00",
+                                 "P2|P3|0°00'00\"||abc", "P3|M-01|90°00'00\"||50,00"};
   const QString farmHint = QStringLiteral(
       "4 trecho(s) importado(s) de \"Fazenda Boa Vista.txt\" (1 linha(s) ilegível(is) ignorada(s)) "
       "— revise e clique em "
@@ -443,24 +444,24 @@ void TstTraverseWindow::import_data() {
         << "Fazenda Boa Vista.txt" << farm << ending << 0 << farmTable << "512345.500,8123456.250"
         << farmHint << "";
   QTest::newRow("bearing window") << "Fazenda Boa Vista.txt" << farm << "crlf" << 1
-                                  << QStringList{"M-01|São João|59°29'15\"|SE|100.00",
-                                                 "P1|P2|45°30'15\"|SE|12.00",
+                                  << QStringList{"M-01|São João|59°29'15\"|SE|100,00",
+                                                 "P1|P2|45°30'15\"|SE|12,00",
                                                  "P2|P3|0°00'00\"|NW|abc",
-                                                 "P3|M-01|90°00'00\"|NE|50.00"}
+                                                 "P3|M-01|90°00'00\"|NE|50,00"}
                                   << "512345.500,8123456.250" << farmHint << "";
   QTest::newRow("no northing: no first vertex, also when one was known")
       << "a.b.txt" << QStringList{"04=10", "05=", "07=A,B,10,5", "07=B,C,20,5"} << "lf" << 0
-      << QStringList{"A|B|10°00'00\"||5.00", "B|C|20°00'00\"||5.00"} << "none"
+      << QStringList{"A|B|10°00'00\"||5,00", "B|C|20°00'00\"||5,00"} << "none"
       << "2 trecho(s) importado(s) de \"a.b.txt\" — revise e clique em Desenhar."
       << "";
   QTest::newRow("coordinates past the drawing's limit")
       << "x.txt" << QStringList{"04=1e999", "05=2e9", "07=A,B,10,5"} << "lf" << 0
-      << QStringList{"A|B|10°00'00\"||5.00"} << "none"
+      << QStringList{"A|B|10°00'00\"||5,00"} << "none"
       << "1 trecho(s) importado(s) de \"x.txt\" — revise e clique em Desenhar."
       << "";
   QTest::newRow("markup in the file name")
       << "<b>Sitio &amp; 1<b>.txt" << QStringList{"07=A,B,10,5"} << "lf" << 0
-      << QStringList{"A|B|10°00'00\"||5.00"} << "none"
+      << QStringList{"A|B|10°00'00\"||5,00"} << "none"
       << "1 trecho(s) importado(s) de \"<b>Sitio &amp; 1<b>.txt\" — revise e clique em Desenhar."
       << "";
   QTest::newRow("mode refused") << "m.txt" << QStringList{"01=ANGULO", "07=A,B,10,5"} << "crlf" << 0
@@ -563,7 +564,7 @@ void TstTraverseWindow::exportWritten() {
   QVERIFY(win);
   win->modeCombo->setCurrentIndex(1);  // bearings on screen, azimuths in the file
   fill(win->table,
-       {"São João|P2|59.2915|SE|100", "||||", "P2|P3|0.0001|NW|0,5", "P3|São João|S 30 W||12.345"});
+       {"São João|P2|59.2915|SE|100", "||||", "P2|P3|0.0001|NW|0,5", "P3|São João|S 30 W||12,345"});
   win->traverseStart = QPointF(512345.6786, -8123456.0004);
   const QString path = dir.filePath(QStringLiteral("saída.txt"));
   MrvdTestResponder r;

@@ -1,7 +1,7 @@
 // The legs table filled from a typing file in one quiet pass and read back into legs, held
 // against the plain work cell by cell (an item set per cell with the model heard each time,
 // the angle and distance texts through QString formatting, the cells read through
-// parseBearing/parseAngle and toDouble): every cell, the painted table and the legs compared.
+// parseBearing/parseAngle and NumeroBr::ler): every cell, the painted table and the legs compared.
 #include <QComboBox>
 #include <QLabel>
 #include <QLocale>
@@ -13,6 +13,7 @@
 
 #include "base/MatriculaAngles.h"
 #include "base/MrvdTestResponder.h"
+#include "base/NumeroBr.h"
 #include "mainwindow/stamps/TraverseFile.h"
 #include "tests/mainwindow/stamps/TraverseWindowUtil.h"
 
@@ -25,10 +26,12 @@ QString plainDistanceCell(const QString& text) {
   bool ok = false;
   const double v = t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
   if (!ok || !std::isfinite(v)) return text;
-  // Every digit it holds, at least two decimals.
+  // Every digit it holds, at least two decimals, in the Brazilian form.
   const QString digits = QString::number(v, 'f', QLocale::FloatingPointShortest);
   const qsizetype point = digits.indexOf(QLatin1Char('.'));
-  return point >= 0 && digits.size() - point - 1 > 2 ? digits : QString::number(v, 'f', 2);
+  const int decimals =
+      point >= 0 && digits.size() - point - 1 > 2 ? int(digits.size() - point - 1) : 2;
+  return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', decimals);
 }
 
 // The table the file should give, put in one item at a time with the model's signals on.
@@ -77,9 +80,9 @@ QString plainLegs(const QTableWidget* t, bool bearing) {
       if (bearingAngle) az = MatriculaAngles::azimuthFromRumo(angle, text(r, 3), &okAngle);
     }
     if (!bearingAngle) az = MatriculaAngles::parseBearing(text(r, 2), &okAngle);
-    QString d = text(r, 4);
-    bool ok = false;
-    const double dist = d.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    // The cell in the Brazilian form, read as anything typed is.
+    double dist = 0;
+    const bool ok = NumeroBr::ler(text(r, 4), &dist);
     if (!okAngle || !ok || !std::isfinite(dist) || !(dist > 0.0))
       return QStringLiteral("refused at row %1").arg(r + 1);
     out << text(r, 0) + "|" + text(r, 1) + "|" + bits(az) + "|" + bits(dist);

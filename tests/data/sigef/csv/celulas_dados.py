@@ -23,7 +23,7 @@ def dms(v, pos, neg):
             m = 0
             g += 1
     sq = s.quantize(Decimal("0.001"), rounding=ROUND_HALF_UP)
-    return "%d°%02d'%s\"%s" % (g, m, format(sq, "06.3f"), letra)
+    return "%d°%02d'%s\"%s" % (g, m, format(sq, "06.3f").replace(".", ","), letra)
 
 
 def fixo(v, casas):
