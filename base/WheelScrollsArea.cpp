@@ -16,6 +16,16 @@ bool valueControl(const QObject* o) {
          (qobject_cast<const QAbstractSlider*>(o) && !qobject_cast<const QScrollBar*>(o));
 }
 
+// A field whose value the wheel would turn: a combo box or spin box.
+bool field(const QObject* o) {
+  return qobject_cast<const QComboBox*>(o) || qobject_cast<const QAbstractSpinBox*>(o);
+}
+
+bool ownRule(const QWidget* control) {
+  const QWidget* w = control->window();
+  return w && w->property("mrvdWheelOwnRule").toBool();
+}
+
 class Filter : public QObject {
  public:
   explicit Filter(QObject* parent) : QObject(parent) {}
@@ -25,16 +35,32 @@ class Filter : public QObject {
     if (t != QEvent::Wheel && t != QEvent::Polish) return false;
     if (!valueControl(watched)) return false;
     auto* control = static_cast<QWidget*>(watched);
+    if (ownRule(control)) return false;
     QScrollArea* area = WheelScrollsArea::areaFor(control);
-    if (!area) return false;
-    // A wheel would otherwise take the focus on its way past.
-    if ((control->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
-      control->setFocusPolicy(Qt::StrongFocus);
-    if (t == QEvent::Polish) return false;
-    // Handed to the area directly: Qt passes an ignored wheel event on to the parents only
-    // when it came from the system.
-    QCoreApplication::sendEvent(area->viewport(), event);
-    event->accept();
+    if (t == QEvent::Polish) {
+      // A wheel would otherwise take the focus on its way past, before any filter sees it,
+      // and then turn the value it has just made its own.
+      if ((area || field(control)) && (control->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+        control->setFocusPolicy(Qt::StrongFocus);
+      return false;
+    }
+    // Handed over directly: Qt passes an ignored wheel event on to the parents only when it
+    // came from the system.
+    if (area) {
+      QCoreApplication::sendEvent(area->viewport(), event);
+      event->accept();
+      return true;
+    }
+    // Elsewhere a combo box or spin box turns only once the user has put the focus in it; a
+    // slider keeps its wheel. A list or table around the field scrolls instead.
+    if (!field(control) || control->hasFocus()) return false;
+    for (QWidget* p = control->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+      if (auto* view = qobject_cast<QAbstractScrollArea*>(p)) {
+        QCoreApplication::sendEvent(view->viewport(), event);
+        event->accept();
+        return true;
+      }
+    event->ignore();
     return true;
   }
 };
@@ -44,8 +70,7 @@ class Filter : public QObject {
 namespace WheelScrollsArea {
 
 QScrollArea* areaFor(QWidget* control) {
-  if (!control || !valueControl(control)) return nullptr;
-  if (QWidget* w = control->window(); w && w->property("mrvdWheelOwnRule").toBool()) return nullptr;
+  if (!control || !valueControl(control) || ownRule(control)) return nullptr;
   // Only a form's area: inside a table or a list the wheel stays with the view around it.
   for (QWidget* p = control->parentWidget(); p; p = p->parentWidget()) {
     if (p->isWindow()) return nullptr;
