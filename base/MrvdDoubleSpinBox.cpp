@@ -141,13 +141,14 @@ void MrvdDoubleSpinBox::focusInEvent(QFocusEvent* event) {
 void MrvdDoubleSpinBox::focusOutEvent(QFocusEvent* event) {
   // Not while its window closes: the dialog's own parts may be going already.
   QString why;
-  const bool refusedText = judge(text(), &why) != QValidator::Acceptable;
-  if (refusedText && window()->isVisible()) showRefusal(why);
+  if (judge(text(), &why) != QValidator::Acceptable) {
+    if (window()->isVisible()) showRefusal(why);
+    // A text left refused gives back the value the box held before it was typed: the prefix
+    // taken on the way ("5" of "5,", "0" of "0.75" in a box of whole numbers) was not what
+    // was meant. Before the editing is finished, so that its signal carries that value.
+    setValue(beforeEdit_);
+  }
   QDoubleSpinBox::focusOutEvent(event);
-  // A text left refused gives back the value the box held before it was typed: the prefix
-  // taken on the way ("5" of "5,", "0" of "0.75" in a box of whole numbers) was not what was
-  // meant.
-  if (refusedText) setValue(beforeEdit_);
   if (groupsWhenIdle_) {
     groupsWhenIdle_ = false;
     setGroupSeparatorShown(true);
