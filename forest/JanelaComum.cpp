@@ -139,6 +139,11 @@ QString recusaDigitado(const QString& digitado, bool medida, double* valor) {
   return QString();
 }
 
+QString ondeNaTabela(const QTableWidget* tabela, const QString& linha, int coluna) {
+  const QTableWidgetItem* cabecalho = tabela->horizontalHeaderItem(coluna);
+  return QStringLiteral("%1, %2").arg(linha, cabecalho ? cabecalho->text() : QString());
+}
+
 namespace {
 constexpr int kValor = Qt::UserRole + 40;
 constexpr int kMostrado = Qt::UserRole + 41;

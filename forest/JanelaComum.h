@@ -51,6 +51,8 @@ bool lerNumero(const QString& texto, double* valor, QString* erro = nullptr);
 // field data's import judges the same figures, a text that is no number, a negative one, and
 // for a measure (CAP, DAP, circumference) one over the import's limit, in its words.
 QString recusaDigitado(const QString& digitado, bool medida, double* valor);
+// Where a refused cell is, as the refusal names it: "<row>, <column's heading>".
+QString ondeNaTabela(const QTableWidget* tabela, const QString& linha, int coluna);
 // A number cell keeps the value it stands for beside the rounded text it shows, so what was
 // typed (or loaded) is what is stored, never the display read back. `guardarValor` keeps
 // `valor` for the text the cell shows now; `apagarValor` leaves the cell without one.

@@ -286,12 +286,9 @@ void JanelaDuduridez::lerSecoes(int linha, int coluna) {
     double v = 0;
     const QString motivo = recusaDigitado(digitado, coluna == 1, &v);
     if (!motivo.isEmpty()) {
-      const QTableWidgetItem* cabecalho = tabSecoes->horizontalHeaderItem(coluna);
       double antes = 0;
       const bool tinha = valorAnterior(it, &antes);
-      valorRecusado(QStringLiteral("seção %1, %2")
-                        .arg(linha + 1)
-                        .arg(cabecalho ? cabecalho->text() : QString()),
+      valorRecusado(ondeNaTabela(tabSecoes, QStringLiteral("seção %1").arg(linha + 1), coluna),
                     motivo, tinha ? num(antes, coluna == 0 ? 2 : 1) : QString());
       carregando = true;
       it->setText(tinha ? num(antes, coluna == 0 ? 2 : 1) : QString());
@@ -345,7 +342,7 @@ void JanelaDuduridez::cubadaMudou(int linha, int coluna) {
     double v = 0;
     const QString motivo = recusaDigitado(texto.trimmed(), false, &v);
     if (!motivo.isEmpty()) {
-      valorRecusado(QStringLiteral("árvore %1, Ht (m)").arg(a.id), motivo,
+      valorRecusado(ondeNaTabela(tabCubadas, QStringLiteral("árvore %1").arg(a.id), coluna), motivo,
                     a.ht > 0 ? num(a.ht, 1) : QString());
     } else {
       a.ht = v;

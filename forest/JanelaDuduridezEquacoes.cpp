@@ -121,11 +121,9 @@ void JanelaDuduridez::equacaoMudou(int linha, int coluna) {
   double v = 0;
   QString motivo;
   if (!lerNumero(it->text(), &v, &motivo)) {
-    const QTableWidgetItem* cabecalho = tabEquacoes->horizontalHeaderItem(coluna);
     const double antes = coluna == 2 ? e.fator : coluna == 3 ? e.b0 : coluna == 4 ? e.b1 : e.b2;
-    valorRecusado(
-        QStringLiteral("%1, %2").arg(m->text(), cabecalho ? cabecalho->text() : QString()), motivo,
-        coluna == 2 ? Relatorio::num(antes, 2) : coeficiente(antes));
+    valorRecusado(ondeNaTabela(tabEquacoes, m->text(), coluna), motivo,
+                  coluna == 2 ? Relatorio::num(antes, 2) : coeficiente(antes));
     // The table shows the value kept again, once the edit has returned.
     QTimer::singleShot(0, this, [this] { atualizarEquacoes(); });
     return;

@@ -250,14 +250,15 @@ void JanelaDuduridez::arvoreMudou(int linha, int coluna) {
     double v = 0;
     const QString motivo = recusaDigitado(digitado, coluna == 2, &v);
     if (!motivo.isEmpty()) {
-      const QTableWidgetItem* cabecalho = tabArvores->horizontalHeaderItem(coluna);
       const QTableWidgetItem* numeroArvore = tabArvores->item(linha, 0);
       double antes = 0;
       const bool tinha = valorAnterior(it, &antes) && antes > 0;
-      valorRecusado(QStringLiteral("árvore %1, %2")
-                        .arg(numeroArvore ? numeroArvore->text() : QString::number(linha + 1),
-                             cabecalho ? cabecalho->text() : QString()),
-                    motivo, tinha ? num(antes, 1) : QString());
+      valorRecusado(
+          ondeNaTabela(tabArvores,
+                       QStringLiteral("árvore %1")
+                           .arg(numeroArvore ? numeroArvore->text() : QString::number(linha + 1)),
+                       coluna),
+          motivo, tinha ? num(antes, 1) : QString());
       // The cell shows the value kept again; the tree is as it was.
       const QSignalBlocker bloqueio(tabArvores);
       it->setText(tinha ? num(antes, 1) : QString());

@@ -183,11 +183,8 @@ void JanelaDuduridez::funcaoMudou(int linha, int coluna) {
     const double antes = coluna == 1   ? (f.ajudante ? orcamento.ajudantes : f.qtd)
                          : coluna == 3 ? f.diaria
                                        : f.encargos;
-    valorRecusado(
-        QStringLiteral("%1, %2").arg(f.nome, orcFuncoes->horizontalHeaderItem(coluna)
-                                                 ? orcFuncoes->horizontalHeaderItem(coluna)->text()
-                                                 : QString()),
-        motivo, Relatorio::num(antes, coluna == 3 ? 2 : 0));
+    valorRecusado(ondeNaTabela(orcFuncoes, f.nome, coluna), motivo,
+                  Relatorio::num(antes, coluna == 3 ? 2 : 0));
   } else if (coluna == 0) {
     f.nome = it->text().trimmed();
   } else if (coluna == 1) {
@@ -214,11 +211,8 @@ void JanelaDuduridez::equipamentoMudou(int linha, int coluna) {
   double v = 0;
   QString motivo;
   if (coluna != 0 && !naoNegativo(it->text(), &v, &motivo)) {
-    valorRecusado(QStringLiteral("%1, %2").arg(
-                      e.nome, orcEquipamentos->horizontalHeaderItem(coluna)
-                                  ? orcEquipamentos->horizontalHeaderItem(coluna)->text()
-                                  : QString()),
-                  motivo, Relatorio::num(coluna == 1 ? e.valor : e.vida, coluna == 1 ? 2 : 1));
+    valorRecusado(ondeNaTabela(orcEquipamentos, e.nome, coluna), motivo,
+                  Relatorio::num(coluna == 1 ? e.valor : e.vida, coluna == 1 ? 2 : 1));
   } else if (coluna == 0) {
     e.nome = it->text().trimmed();
   } else if (coluna == 1) {
@@ -238,7 +232,9 @@ void JanelaDuduridez::produtividadeMudou(int linha, int coluna) {
   QString motivo;
   if (!lerNumero(it->text(), &v, &motivo))
     valorRecusado(
-        QStringLiteral("%1 ajudante(s), Parcelas/dia").arg(chave->data(Qt::UserRole).toInt()),
+        ondeNaTabela(orcAjudantesTabela,
+                     QStringLiteral("%1 ajudante(s)").arg(chave->data(Qt::UserRole).toInt()),
+                     coluna),
         motivo,
         Relatorio::num(orcamento.tabelaParcelasDia.value(chave->data(Qt::UserRole).toInt()), 1));
   // 0 or less is no productivity: the stored value comes back.

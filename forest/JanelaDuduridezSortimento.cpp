@@ -123,9 +123,8 @@ void JanelaDuduridez::lerProdutos(int linha, int coluna) {
     double v = 0;
     const QString motivo = recusaDigitado(digitado, false, &v);
     if (!motivo.isEmpty()) {
-      const QTableWidgetItem* cabecalho = tabProdutos->horizontalHeaderItem(coluna);
-      valorRecusado(QStringLiteral("%1, %2").arg(p.nome, cabecalho ? cabecalho->text() : QString()),
-                    motivo, num(campo, coluna == 1 ? 1 : 2));
+      valorRecusado(ondeNaTabela(tabProdutos, p.nome, coluna), motivo,
+                    num(campo, coluna == 1 ? 1 : 2));
       return;
     }
     campo = v;

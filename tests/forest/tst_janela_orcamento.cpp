@@ -310,6 +310,22 @@ class TstJanelaOrcamento : public QObject {
     digitar(j.orcFuncoes, 0, 3, "-50");
     QTRY_COMPARE(j.orcFuncoes->item(0, 3)->text(), QString("0,00"));
     QCOMPARE(j.orcamento.funcoes[0].diaria, 0.0);
+    // A daily rate that is no number is refused with its reason; the one before stays.
+    ESPERAR_JANELA(j);
+    {
+      MrvdTestResponder r;
+      r.button(QMessageBox::Ok);
+      const double antes = j.orcamento.funcoes[1].diaria;
+      digitar(j.orcFuncoes, 1, 3, "2,5,3");
+      QTRY_COMPARE(r.calls().size(), 1);
+      QCOMPARE(r.calls().at(0).text,
+               QStringLiteral("Valor recusado — %1, Diária (R$): “2,5,3” não foi lido: tem mais "
+                              "de uma vírgula; a vírgula separa os decimais e o ponto, os "
+                              "milhares, como 1.234,5. Fica o valor anterior: %2.")
+                   .arg(j.orcamento.funcoes[1].nome, QLocale().toString(antes, 'f', 2)));
+      QCOMPARE(j.orcamento.funcoes[1].diaria, antes);
+      QTRY_COMPARE(j.orcFuncoes->item(1, 3)->text(), QLocale().toString(antes, 'f', 2));
+    }
     ESPERAR_JANELA(j);
     digitar(j.orcFuncoes, 1, 0, "  Técnico  ");
     QTRY_COMPARE(j.orcamento.funcoes[1].nome, QString("Técnico"));
