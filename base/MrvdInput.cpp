@@ -151,6 +151,9 @@ double getDouble(QWidget* parent, const QString& title, const QString& label, do
   layout->addWidget(reason);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+  // A click on OK leaves the focus in the box: a text it refuses is then said and kept for
+  // mending, not replaced by the earlier value as the focus left it.
+  buttons->button(QDialogButtonBox::Ok)->setFocusPolicy(Qt::TabFocus);
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
   layout->addWidget(buttons);
   const auto say = [reason](const QString& why) {
