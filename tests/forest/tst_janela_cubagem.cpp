@@ -12,6 +12,7 @@
 #include "base/MrvdTestResponder.h"
 #include "forest/JanelaDuduridez.h"
 #include "tests/common/TabelaDigitada.h"
+#include "tests/forest/ValorRecusado.h"
 
 using TabelaDigitada::coluna;
 using TabelaDigitada::digitar;
@@ -213,15 +214,11 @@ class TstJanelaCubagem : public QObject {
                                  .arg(ht ? fica : 21.35, 0, 'g', 12)
                                  .arg(ht ? 22.0 : fica, 0, 'g', 12);
     QCOMPARE(secoes(j.projeto.dados.cubagem[1]), esperado);
-    if (motivo.isEmpty()) {
-      QCOMPARE(r.calls().size(), 0);
-    } else {
-      QTRY_COMPARE(r.calls().size(), 1);
-      QCOMPARE(r.calls().at(0).icon, QMessageBox::Warning);
-      QCOMPARE(r.calls().at(0).text,
-               QStringLiteral("Valor recusado — %1: %2. Fica o valor anterior: %3.")
-                   .arg(ht ? "árvore E0, Ht (m)" : "seção 3, Circ. c/c (cm)", motivo,
-                        ht ? "21,4" : "22,0"));
+    conferirRecusa(r, motivo.isEmpty()
+                          ? QString()
+                          : recusa(ht ? "árvore E0, Ht (m)" : "seção 3, Circ. c/c (cm)", motivo,
+                                   ht ? "21,4" : "22,0"));
+    if (!motivo.isEmpty()) {
       QCOMPARE(ht ? j.tabCubadas->item(0, 3)->text() : j.tabSecoes->item(2, 1)->text(),
                ht ? QString("21,4") : QString("22,0"));
     }

@@ -15,6 +15,7 @@
 #include "tests/common/RunTool.h"
 #include "tests/common/TabelaDigitada.h"
 #include "tests/common/TimeScale.h"
+#include "tests/forest/ValorRecusado.h"
 
 using TabelaDigitada::coluna;
 using TabelaDigitada::digitar;
@@ -405,15 +406,10 @@ class TstJanelaMedicoes : public QObject {
     QCOMPARE(col == 2 ? a.altura : a.medida, col == 2 ? 20.0 : 55.8);
     QCOMPARE(j.tabArvores->item(0, col)->text(),
              fica > 0 ? QLocale().toString(fica, 'f', 1) : QString());
-    if (motivo.isEmpty()) {
-      QCOMPARE(r.calls().size(), 0);
-    } else {
-      QTRY_COMPARE(r.calls().size(), 1);
-      QCOMPARE(r.calls().at(0).icon, QMessageBox::Warning);
-      QCOMPARE(r.calls().at(0).text,
-               QStringLiteral("Valor recusado — árvore 1, %1: %2. Fica o valor anterior: %3.")
-                   .arg(col == 2 ? "CAP (cm)" : "Altura (m)", motivo, col == 2 ? "55,8" : "20,0"));
-    }
+    conferirRecusa(r, motivo.isEmpty()
+                          ? QString()
+                          : recusa(col == 2 ? "árvore 1, CAP (cm)" : "árvore 1, Altura (m)", motivo,
+                                   col == 2 ? "55,8" : "20,0"));
     // The project file holds the values as typed.
     const QString arquivo =
         dir.filePath(QStringLiteral("digitado%1.lmbs").arg(QTest::currentDataTag()).remove(' '));
