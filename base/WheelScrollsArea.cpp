@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,12 +27,38 @@ bool ownRule(const QWidget* control) {
   return w && w->property("mrvdWheelOwnRule").toBool();
 }
 
+// Set while the user has put the focus in a field (a click, Tab, a shortcut): the focus a
+// window gives its first field as it opens is not the user's choice of it.
+constexpr char kUserFocus[] = "mrvdWheelUserFocus";
+
+void noteFocus(QWidget* field, const QFocusEvent* e) {
+  const Qt::FocusReason r = e->reason();
+  if (e->gotFocus()) {
+    if (r == Qt::MouseFocusReason || r == Qt::TabFocusReason || r == Qt::BacktabFocusReason ||
+        r == Qt::ShortcutFocusReason)
+      field->setProperty(kUserFocus, true);
+  } else if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason) {
+    // Its own list opening, or another window for a while, keep the user's choice.
+    field->setProperty(kUserFocus, false);
+  }
+}
+
 class Filter : public QObject {
  public:
   explicit Filter(QObject* parent) : QObject(parent) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type t = event->type();
+    if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && field(watched)) {
+      noteFocus(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event));
+      return false;
+    }
+    if (t == QEvent::MouseButtonPress || t == QEvent::KeyPress) {
+      // A click or a key in a field that has the focus already makes it the user's as well.
+      QObject* f = field(watched) ? watched : watched->parent();
+      if (f && field(f)) f->setProperty(kUserFocus, true);
+      return false;
+    }
     if (t != QEvent::Wheel && t != QEvent::Polish) return false;
     if (!valueControl(watched)) return false;
     auto* control = static_cast<QWidget*>(watched);
@@ -53,7 +80,8 @@ class Filter : public QObject {
     }
     // Elsewhere a combo box or spin box turns only once the user has put the focus in it; a
     // slider keeps its wheel. A list or table around the field scrolls instead.
-    if (!field(control) || control->hasFocus()) return false;
+    if (!field(control) || (control->hasFocus() && control->property(kUserFocus).toBool()))
+      return false;
     for (QWidget* p = control->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
       if (auto* view = qobject_cast<QAbstractScrollArea*>(p)) {
         QCoreApplication::sendEvent(view->viewport(), event);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -276,6 +277,52 @@ class TstInputRules : public QObject {
       // focus before any filter sees the event).
       QCOMPARE(w->focusPolicy(), Qt::StrongFocus);
     }
+  }
+
+  // A dialog of one field and its buttons, as "Gerar Tabela SIGEF — confirmar fuso": the field
+  // has the focus the window gave it as it opened, which is not the user's, and three notches
+  // leave it as it was; once the user clicks it, the wheel turns it.
+  void wheelOnOpeningFocus_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("combo") << "combo";
+    QTest::newRow("spin") << "spin";
+  }
+  void wheelOnOpeningFocus() {
+    QFETCH(QString, control);
+    QDialog d;
+    auto* lay = new QVBoxLayout(&d);
+    lay->addWidget(new QLabel(QStringLiteral("Fuso UTM do desenho:")));
+    QWidget* w = nullptr;
+    if (control == "combo") {
+      auto* c = new QComboBox;
+      for (int z = 18; z <= 25; ++z) c->addItem(QStringLiteral("%1S").arg(z));
+      c->setCurrentIndex(5);  // 23S
+      w = c;
+    } else {
+      auto* sp = new QSpinBox;
+      sp->setRange(1, 10);
+      sp->setValue(5);
+      w = sp;
+    }
+    lay->addWidget(w);
+    lay->addWidget(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QTRY_VERIFY(w->hasFocus());
+    const QString value = valueOf(w);
+    for (int i = 0; i < 3; ++i) ::wheel(w, -120);
+    QCOMPARE(valueOf(w), value);
+    // The user's click in the field (the spin box's text) or Tab to it (the combo, whose
+    // click would open its list).
+    if (control == "spin") {
+      QTest::mouseClick(w->findChild<QLineEdit*>(), Qt::LeftButton);
+    } else {
+      w->clearFocus();
+      w->setFocus(Qt::TabFocusReason);
+    }
+    QVERIFY(w->hasFocus());
+    ::wheel(w, -120);
+    QVERIFY2(valueOf(w) != value, qPrintable(valueOf(w)));
   }
 };
 

@@ -136,9 +136,11 @@ bool inScrolledForm(QWidget* w) {
   return false;
 }
 
-// A closed combo box or spin box without the focus, anywhere: the wheel never turns it.
+// A closed combo box or spin box the user has not put the focus in (the focus a dialog gives
+// its first field as it opens is not the user's), anywhere: the wheel never turns it.
 bool unfocusedField(QWidget* w) {
-  return (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) && !w->hasFocus();
+  return (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) &&
+         !(w->hasFocus() && w->property("mrvdWheelUserFocus").toBool());
 }
 
 void wheelOver(QWidget* w, int delta) {
