@@ -28,6 +28,17 @@ bool numberCharacters(const QString& t) {
   return true;
 }
 
+// Whether digits typed after `t` make a number with at most `decimals` decimals, as the
+// thousands groups of "1.2" → "1.234" do.
+bool completaEm(const QString& t, int decimals) {
+  double v = 0;
+  int typed = 0;
+  for (const char* more : {"0", "00"})
+    if (NumeroBr::ler(t + QLatin1String(more), &v, &typed, nullptr) && typed <= decimals)
+      return true;
+  return false;
+}
+
 QString sentence(QString s) {
   if (!s.isEmpty()) s[0] = s.at(0).toUpper();
   return s;
@@ -57,12 +68,15 @@ QValidator::State MrvdDoubleSpinBox::judge(const QString& text, QString* why) co
                                                              : QValidator::Invalid;
   }
   if (typedDecimals > decimals()) {
+    // "1.2" on its way to "1.234" (or "1.234,5") in a box of fewer decimals stays in the box:
+    // only a text no more typing brings within the box's decimals is not let in.
+    const bool aCaminho = numberCharacters(t) && completaEm(t, decimals());
     if (why)
       *why = decimals() == 0 ? QStringLiteral("Esta caixa leva só números inteiros")
              : decimals() == 1
                  ? QStringLiteral("Esta caixa leva uma casa decimal")
                  : QStringLiteral("Esta caixa leva até %1 casas decimais").arg(decimals());
-    return QValidator::Invalid;
+    return aCaminho ? QValidator::Intermediate : QValidator::Invalid;
   }
   v = QString::number(v, 'f', decimals()).toDouble();
   if (v < minimum() || v > maximum()) {
@@ -106,6 +120,9 @@ void MrvdDoubleSpinBox::keyPressEvent(QKeyEvent* event) {
       event->accept();  // the dialog's default button does not take the old value instead
       return;
     }
+    QDoubleSpinBox::keyPressEvent(event);
+    beforeEdit_ = value();
+    return;
   }
   QDoubleSpinBox::keyPressEvent(event);
 }
@@ -117,13 +134,20 @@ void MrvdDoubleSpinBox::focusInEvent(QFocusEvent* event) {
     groupsWhenIdle_ = true;
     setGroupSeparatorShown(false);
   }
+  beforeEdit_ = value();
   QDoubleSpinBox::focusInEvent(event);
 }
 
 void MrvdDoubleSpinBox::focusOutEvent(QFocusEvent* event) {
   // Not while its window closes: the dialog's own parts may be going already.
   QString why;
-  if (window()->isVisible() && judge(text(), &why) != QValidator::Acceptable) showRefusal(why);
+  if (judge(text(), &why) != QValidator::Acceptable) {
+    if (window()->isVisible()) showRefusal(why);
+    // A text left refused gives back the value the box held before it was typed: the prefix
+    // taken on the way ("5" of "5,", "0" of "0.75" in a box of whole numbers) was not what
+    // was meant. Before the editing is finished, so that its signal carries that value.
+    setValue(beforeEdit_);
+  }
   QDoubleSpinBox::focusOutEvent(event);
   if (groupsWhenIdle_) {
     groupsWhenIdle_ = false;

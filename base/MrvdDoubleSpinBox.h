@@ -4,8 +4,10 @@
 // and "2,5" are both two and a half, "1.234,5" is 1234,5 and "2.500" is 2500. A keystroke that
 // leaves no number ("1,2," or a letter) is not let in, and a half-typed text or a value outside
 // the range is not taken by Enter, which then does not reach the dialog's default button; each
-// time the reason is shown beside the box. A box asked to show thousands points shows them
-// while it is not being edited.
+// time the reason is shown beside the box. Left with such a text, the box goes back to the
+// value it held before the typing began. A thousands group may be typed into a box of fewer
+// decimals ("1.234" in whole numbers passes "1.2" on the way). A box asked to show thousands points
+// shows them while it is not being edited.
 #include <QDoubleSpinBox>
 #include <QString>
 
@@ -38,4 +40,5 @@ class MrvdDoubleSpinBox : public QDoubleSpinBox {
 
   mutable QString refusal_;
   bool groupsWhenIdle_ = false;  // thousands points asked for, left out while edited
+  double beforeEdit_ = 0;        // the value when the focus came in, or at the last Enter taken
 };

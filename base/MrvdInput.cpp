@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 #include "base/AppTheme.h"
 #include "base/MrvdDoubleSpinBox.h"
 #include "base/MrvdMsg.h"
@@ -26,6 +28,12 @@ void prepare(QInputDialog* d, const QString& title, const QString& label) {
   d->setOkButtonText(QStringLiteral("OK"));
   d->setCancelButtonText(QStringLiteral("Cancelar"));
   d->setStyleSheet(panelDialogStyleSheet(MrvdMsg::darkTheme()));
+}
+
+// The text box of a QInputDialog takes what is typed or pasted whole: QLineEdit would cut it
+// at 32.767 characters without a word, and a long password cut is a wrong one.
+void noLengthLimit(QInputDialog* d) {
+  if (QLineEdit* e = d->findChild<QLineEdit*>()) e->setMaxLength(std::numeric_limits<int>::max());
 }
 
 // Wipes a QString buffer that nobody else shares any more.
@@ -52,6 +60,7 @@ QString getText(QWidget* parent, const QString& title, const QString& label,
   prepare(&d, title, label);
   d.setInputMode(QInputDialog::TextInput);
   d.setTextEchoMode(echo);
+  noLengthLimit(&d);
   d.setTextValue(text);
   const bool accepted = d.exec() == QDialog::Accepted;
   setOk(ok, accepted);
@@ -69,6 +78,7 @@ bool getSecret(QWidget* parent, const QString& title, const QString& label, QByt
     prepare(&d, title, label);
     d.setInputMode(QInputDialog::TextInput);
     d.setTextEchoMode(QLineEdit::Password);
+    noLengthLimit(&d);
     accepted = d.exec() == QDialog::Accepted;
     if (accepted) typed = d.textValue();
     // Empty the line edit so the dialog's own copy goes before ours is wiped.
@@ -141,6 +151,9 @@ double getDouble(QWidget* parent, const QString& title, const QString& label, do
   layout->addWidget(reason);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+  // A click on OK leaves the focus in the box: a text it refuses is then said and kept for
+  // mending, not replaced by the earlier value as the focus left it.
+  buttons->button(QDialogButtonBox::Ok)->setFocusPolicy(Qt::TabFocus);
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
   layout->addWidget(buttons);
   const auto say = [reason](const QString& why) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "base/NumeroBr.h"
 #include "forest/Interno.h"
 
 namespace Inventario {
@@ -20,9 +21,10 @@ bool porAltura(const Secao& a, const Secao& b) {
 bool medidaAceitavel(double medida, QString* erro) {
   if (std::isfinite(medida) && medida <= kMedidaMaxima) return true;
   if (erro)
-    *erro = QStringLiteral("Medida %1 cm fora do limite (até %2 cm) — conferir a digitação.")
-                .arg(std::isfinite(medida) ? br(medida, 1) : QStringLiteral("inválida"),
-                     br(kMedidaMaxima, 0));
+    *erro =
+        QStringLiteral("Medida %1 cm fora do limite (até %2 cm) — conferir a digitação.")
+            .arg(std::isfinite(medida) ? NumeroBr::texto(medida, 1) : QStringLiteral("inválida"),
+                 NumeroBr::texto(kMedidaMaxima, 0));
   return false;
 }
 

@@ -16,6 +16,7 @@
 
 #include "base/MrvdFile.h"
 #include "base/NumeroBr.h"
+#include "forest/Cubagem.h"
 
 namespace JanelaComum {
 
@@ -111,11 +112,75 @@ QPushButton* botao(const QString& texto, const QString& acao, bool principal) {
   return b;
 }
 
-double lerNumero(const QString& texto) {
-  // The program's one rule for typed numbers: "45.000" is forty-five thousand, as the
-  // tables write it back.
+bool lerNumero(const QString& texto, double* valor, QString* erro) {
+  // A cell left blank, or emptied, holds no number: 0, as the engine reads a missing one.
+  if (texto.trimmed().isEmpty()) {
+    *valor = 0;
+    return true;
+  }
+  QString motivo;
   double v = 0;
-  return NumeroBr::ler(texto, &v) ? v : 0.0;
+  if (!NumeroBr::ler(texto, &v, &motivo)) {
+    if (erro) *erro = motivo;
+    return false;
+  }
+  *valor = v;
+  return true;
+}
+
+QString recusaDigitado(const QString& digitado, bool medida, double* valor) {
+  QString motivo;
+  if (!lerNumero(digitado, valor, &motivo)) return motivo;
+  if (*valor < 0) return QStringLiteral("“%1” é negativo").arg(digitado.trimmed());
+  if (medida && !Inventario::medidaAceitavel(*valor, &motivo)) {
+    if (motivo.endsWith(QLatin1Char('.'))) motivo.chop(1);
+    return motivo;
+  }
+  return QString();
+}
+
+QString ondeNaTabela(const QTableWidget* tabela, const QString& linha, int coluna) {
+  const QTableWidgetItem* cabecalho = tabela->horizontalHeaderItem(coluna);
+  return QStringLiteral("%1, %2").arg(linha, cabecalho ? cabecalho->text() : QString());
+}
+
+namespace {
+constexpr int kValor = Qt::UserRole + 40;
+constexpr int kMostrado = Qt::UserRole + 41;
+
+// The value kept, while the cell still shows the text it was kept with.
+bool mostraOGuardado(const QTableWidgetItem* celula) {
+  return celula->data(kValor).isValid() && celula->text() == celula->data(kMostrado).toString();
+}
+}  // namespace
+
+void guardarValor(QTableWidgetItem* celula, double valor) {
+  celula->setData(kValor, valor);
+  celula->setData(kMostrado, celula->text());
+}
+
+void apagarValor(QTableWidgetItem* celula) {
+  celula->setData(kValor, QVariant());
+  celula->setData(kMostrado, QVariant());
+}
+
+bool temValor(const QTableWidgetItem* celula) {
+  return celula && (mostraOGuardado(celula) || !celula->text().trimmed().isEmpty());
+}
+
+bool valorAnterior(const QTableWidgetItem* celula, double* valor) {
+  if (!celula || !celula->data(kValor).isValid()) return false;
+  *valor = celula->data(kValor).value<double>();
+  return true;
+}
+
+double valorGuardado(const QTableWidgetItem* celula) {
+  if (!celula) return 0;
+  const double guardado = celula->data(kValor).isValid() ? celula->data(kValor).value<double>() : 0;
+  if (mostraOGuardado(celula)) return guardado;
+  // A text put in without passing through the edit's reading is read as typed.
+  double v = 0;
+  return lerNumero(celula->text(), &v) ? v : guardado;
 }
 
 QSettings& ajustes() {

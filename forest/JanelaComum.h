@@ -44,9 +44,27 @@ QTableWidgetItem* fixo(const QString& texto, bool direita = false);
 // Push button carrying its action key in the "acao" property; the primary one is named
 // "primaryButton" and takes the key as its accessible name.
 QPushButton* botao(const QString& texto, const QString& acao, bool principal = false);
-// A number typed in a table, read by the program's one rule (base/NumeroBr.h); 0 for anything
-// it refuses.
-double lerNumero(const QString& texto);
+// A number typed in a table, read by the program's one rule (base/NumeroBr.h): a blank cell
+// is 0; false, with the reason in `erro` and `valor` untouched, for a text it refuses.
+bool lerNumero(const QString& texto, double* valor, QString* erro = nullptr);
+// Why a number typed for a tree is not taken, empty when it is (`valor` then holds it): as the
+// field data's import judges the same figures, a text that is no number, a negative one, and
+// for a measure (CAP, DAP, circumference) one over the import's limit, in its words.
+QString recusaDigitado(const QString& digitado, bool medida, double* valor);
+// Where a refused cell is, as the refusal names it: "<row>, <column's heading>".
+QString ondeNaTabela(const QTableWidget* tabela, const QString& linha, int coluna);
+// A number cell keeps the value it stands for beside the rounded text it shows, so what was
+// typed (or loaded) is what is stored, never the display read back. `guardarValor` keeps
+// `valor` for the text the cell shows now; `apagarValor` leaves the cell without one.
+void guardarValor(QTableWidgetItem* celula, double valor);
+void apagarValor(QTableWidgetItem* celula);
+// Whether the cell stands for a number: one kept, or a text not blank.
+bool temValor(const QTableWidgetItem* celula);
+// The value the cell stands for: the one kept while it shows the text it was kept with, else
+// its text read as typed (0 when blank or refused and none was kept).
+double valorGuardado(const QTableWidgetItem* celula);
+// The value kept before the text now in the cell was typed; false when none was.
+bool valorAnterior(const QTableWidgetItem* celula, double* valor);
 // The settings shared with the CAD program.
 QSettings& ajustes();
 // A file name proposed from a project text: separators and control characters become "-".

@@ -88,6 +88,9 @@ class JanelaDuduridez : public QMainWindow, public ControlesOrcamento {
   void atualizarTitulo();
   void alterou();
   void mensagem(const QString& texto, bool aviso);
+  // A number typed in a cell that was not taken: the reason, and the value kept in its place,
+  // said once the edit has returned.
+  void valorRecusado(const QString& onde, const QString& motivo, const QString& fica);
   QString escolherArquivo(const QString& titulo, const QString& filtro, bool salvar,
                           const QString& nomeProposto);
   void sobre();
@@ -183,7 +186,8 @@ class JanelaDuduridez : public QMainWindow, public ControlesOrcamento {
   QWidget* abaCubagem();
   void preencherCubagem();
   void mostrarSecoes();
-  void lerSecoes();
+  // A section cell typed in: the tree's sections made again from the values the cells keep.
+  void lerSecoes(int linha, int coluna);
   int indiceCubada(int linha) const;
   void atualizarCubagemResultados();
   QComboBox* materialCubagem = nullptr;
@@ -208,7 +212,7 @@ class JanelaDuduridez : public QMainWindow, public ControlesOrcamento {
   QLabel* observacoesResultados = nullptr;
   QWidget* abaSortimento();
   void preencherSortimento();
-  void lerProdutos();
+  void lerProdutos(int linha, int coluna);
   QDoubleSpinBox* empilhamento = nullptr;
   QDoubleSpinBox* toco = nullptr;
   QTableWidget* tabProdutos = nullptr;

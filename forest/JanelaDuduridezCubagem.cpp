@@ -40,6 +40,13 @@ QTableWidgetItem* editavelDireita(const QString& texto) {
   return it;
 }
 
+// A figure's cell: shown with `casas` decimals, blank when `vazio`, the value itself kept.
+QTableWidgetItem* editavelValor(double valor, int casas, bool vazio) {
+  QTableWidgetItem* it = editavelDireita(vazio ? QString() : num(valor, casas));
+  if (!vazio) guardarValor(it, valor);
+  return it;
+}
+
 QString diametros(double medida, double casca, bool circ, QString* semCasca) {
   if (medida <= 0) {
     *semCasca = QString();
@@ -165,8 +172,8 @@ QWidget* JanelaDuduridez::abaCubagem() {
   connect(tabCubadas, &QTableWidget::cellChanged, this, [this](int r, int c) {
     if (!carregando) cubadaMudou(r, c);
   });
-  connect(tabSecoes, &QTableWidget::cellChanged, this, [this] {
-    if (!carregando) lerSecoes();
+  connect(tabSecoes, &QTableWidget::cellChanged, this, [this](int r, int c) {
+    if (!carregando) lerSecoes(r, c);
   });
   connect(circunferencia, &QCheckBox::toggled, this, [this](bool s) {
     if (carregando) return;
@@ -219,7 +226,7 @@ void JanelaDuduridez::preencherCubagem() {
     tabCubadas->setItem(r, 1, new QTableWidgetItem(a.talhao));
     const Inventario::ResultadoCubagem c = Inventario::cubar(a);
     tabCubadas->setItem(r, 2, fixo(c.dap > 0 ? num(c.dap, 1) : QStringLiteral("—"), true));
-    tabCubadas->setItem(r, 3, editavelDireita(a.ht > 0 ? num(a.ht, 1) : QString()));
+    tabCubadas->setItem(r, 3, editavelValor(a.ht, 1, a.ht <= 0));
     tabCubadas->setItem(r, 4, fixo(c.ok ? num(c.vcc, 4) : QStringLiteral("—"), true));
     tabCubadas->setItem(r, 5, fixo(c.ok ? num(c.vsc, 4) : QStringLiteral("—"), true));
     tabCubadas->setItem(r, 6, fixo(c.ok ? num(c.fatorForma, 3) : QStringLiteral("—"), true));
@@ -253,9 +260,9 @@ void JanelaDuduridez::mostrarSecoes() {
   for (int r = 0; r < tabSecoes->rowCount(); ++r) {
     if (r < secoes.size()) {
       const Inventario::Secao& s = secoes[r];
-      tabSecoes->setItem(r, 0, editavelDireita(num(s.h, 2)));
-      tabSecoes->setItem(r, 1, editavelDireita(s.med > 0 ? num(s.med, 1) : QString()));
-      tabSecoes->setItem(r, 2, editavelDireita(s.casca > 0 ? num(s.casca, 1) : QString()));
+      tabSecoes->setItem(r, 0, editavelValor(s.h, 2, false));
+      tabSecoes->setItem(r, 1, editavelValor(s.med, 1, s.med <= 0));
+      tabSecoes->setItem(r, 2, editavelValor(s.casca, 1, s.casca <= 0));
       QString semCasca;
       const QString comCasca = diametros(s.med, s.casca, a.circ, &semCasca);
       tabSecoes->setItem(r, 3, fixo(comCasca, true));
@@ -269,32 +276,51 @@ void JanelaDuduridez::mostrarSecoes() {
   carregando = false;
 }
 
-void JanelaDuduridez::lerSecoes() {
+void JanelaDuduridez::lerSecoes(int linha, int coluna) {
   const int i = indiceCubada(tabCubadas->currentRow());
   if (i < 0) return;
-  auto texto = [this](int r, int c) {
-    const QTableWidgetItem* it = tabSecoes->item(r, c);
-    return it ? it->text().trimmed() : QString();
-  };
+  // The cell typed in is read once, here; every section is then made of the values the cells
+  // keep, never of their rounded text read back.
+  if (QTableWidgetItem* it = tabSecoes->item(linha, coluna); it && coluna >= 0 && coluna < 3) {
+    const QString digitado = it->text().trimmed();
+    double v = 0;
+    const QString motivo = recusaDigitado(digitado, coluna == 1, &v);
+    if (!motivo.isEmpty()) {
+      double antes = 0;
+      const bool tinha = valorAnterior(it, &antes);
+      valorRecusado(ondeNaTabela(tabSecoes, QStringLiteral("seção %1").arg(linha + 1), coluna),
+                    motivo, tinha ? num(antes, coluna == 0 ? 2 : 1) : QString());
+      carregando = true;
+      it->setText(tinha ? num(antes, coluna == 0 ? 2 : 1) : QString());
+      carregando = false;
+      return;
+    }
+    const QSignalBlocker bloqueio(tabSecoes);
+    if (digitado.isEmpty())
+      apagarValor(it);
+    else
+      guardarValor(it, v);
+  }
   QVector<Inventario::Secao> secoes;
   for (int r = 0; r < tabSecoes->rowCount(); ++r) {
-    if (texto(r, 0).isEmpty()) continue;
-    secoes.append({lerNumero(texto(r, 0)), lerNumero(texto(r, 1)), lerNumero(texto(r, 2))});
+    if (!temValor(tabSecoes->item(r, 0))) continue;
+    secoes.append({valorGuardado(tabSecoes->item(r, 0)), valorGuardado(tabSecoes->item(r, 1)),
+                   valorGuardado(tabSecoes->item(r, 2))});
   }
   Inventario::ArvoreCubada& a = projeto.dados.cubagem[i];
   a.secoes = secoes;
   alterou();
   const Inventario::ResultadoCubagem c = Inventario::cubar(a);
   carregando = true;
-  const int linha = tabCubadas->currentRow();
-  tabCubadas->item(linha, 2)->setText(c.dap > 0 ? num(c.dap, 1) : QStringLiteral("—"));
-  tabCubadas->item(linha, 4)->setText(c.ok ? num(c.vcc, 4) : QStringLiteral("—"));
-  tabCubadas->item(linha, 5)->setText(c.ok ? num(c.vsc, 4) : QStringLiteral("—"));
-  tabCubadas->item(linha, 6)->setText(c.ok ? num(c.fatorForma, 3) : QStringLiteral("—"));
+  const int linhaCubada = tabCubadas->currentRow();
+  tabCubadas->item(linhaCubada, 2)->setText(c.dap > 0 ? num(c.dap, 1) : QStringLiteral("—"));
+  tabCubadas->item(linhaCubada, 4)->setText(c.ok ? num(c.vcc, 4) : QStringLiteral("—"));
+  tabCubadas->item(linhaCubada, 5)->setText(c.ok ? num(c.vsc, 4) : QStringLiteral("—"));
+  tabCubadas->item(linhaCubada, 6)->setText(c.ok ? num(c.fatorForma, 3) : QStringLiteral("—"));
   for (int r = 0; r < tabSecoes->rowCount(); ++r) {
     QString semCasca;
-    const QString comCasca =
-        diametros(lerNumero(texto(r, 1)), lerNumero(texto(r, 2)), a.circ, &semCasca);
+    const QString comCasca = diametros(valorGuardado(tabSecoes->item(r, 1)),
+                                       valorGuardado(tabSecoes->item(r, 2)), a.circ, &semCasca);
     if (tabSecoes->item(r, 3)) tabSecoes->item(r, 3)->setText(comCasca);
     if (tabSecoes->item(r, 4)) tabSecoes->item(r, 4)->setText(semCasca);
   }
@@ -313,8 +339,15 @@ void JanelaDuduridez::cubadaMudou(int linha, int coluna) {
     alterou();
     atualizarCubagemResultados();
   } else if (coluna == 3) {
-    a.ht = lerNumero(texto);
-    alterou();
+    double v = 0;
+    const QString motivo = recusaDigitado(texto.trimmed(), false, &v);
+    if (!motivo.isEmpty()) {
+      valorRecusado(ondeNaTabela(tabCubadas, QStringLiteral("árvore %1").arg(a.id), coluna), motivo,
+                    a.ht > 0 ? num(a.ht, 1) : QString());
+    } else {
+      a.ht = v;
+      alterou();
+    }
     // The table is rebuilt once the edited item's signal has returned.
     QTimer::singleShot(0, this, [this, linha, coluna] {
       preencherCubagem();

@@ -118,7 +118,16 @@ void JanelaDuduridez::equacaoMudou(int linha, int coluna) {
   const QTableWidgetItem* it = tabEquacoes->item(linha, coluna);
   if (!m || !it) return;
   Lumbrasi::Equacao& e = projeto.equacoes[m->text()];
-  const double v = lerNumero(it->text());
+  double v = 0;
+  QString motivo;
+  if (!lerNumero(it->text(), &v, &motivo)) {
+    const double antes = coluna == 2 ? e.fator : coluna == 3 ? e.b0 : coluna == 4 ? e.b1 : e.b2;
+    valorRecusado(ondeNaTabela(tabEquacoes, m->text(), coluna), motivo,
+                  coluna == 2 ? Relatorio::num(antes, 2) : coeficiente(antes));
+    // The table shows the value kept again, once the edit has returned.
+    QTimer::singleShot(0, this, [this] { atualizarEquacoes(); });
+    return;
+  }
   if (coluna == 2)
     e.fator = v;
   else if (coluna == 3)

@@ -42,6 +42,13 @@ QTableWidgetItem* numero(const QString& texto) {
   return it;
 }
 
+// A measure's cell: one decimal shown, the value itself kept.
+QTableWidgetItem* medida(double valor) {
+  QTableWidgetItem* it = numero(valor > 0 ? num(valor, 1) : QString());
+  if (valor > 0) guardarValor(it, valor);
+  return it;
+}
+
 }  // namespace
 
 QWidget* JanelaDuduridez::passoMedicoes() {
@@ -225,8 +232,45 @@ void JanelaDuduridez::camposParcelaMudaram() {
   atualizarTitulo();
 }
 
+void JanelaDuduridez::valorRecusado(const QString& onde, const QString& motivo,
+                                    const QString& fica) {
+  const QString texto = QStringLiteral("Valor recusado — %1: %2. Fica o valor anterior: %3.")
+                            .arg(onde, motivo, fica.isEmpty() ? QStringLiteral("vazio") : fica);
+  // Not from inside the edit that is still committing its text.
+  QTimer::singleShot(0, this, [this, texto] { mensagem(texto, true); });
+}
+
 void JanelaDuduridez::arvoreMudou(int linha, int coluna) {
   if (carregando || coluna == 6 || coluna == 7) return;
+  if (coluna == 2 || coluna == 3) {
+    // The measure and the height typed are read once, here; the cell keeps the value read.
+    QTableWidgetItem* it = tabArvores->item(linha, coluna);
+    if (!it) return;
+    const QString digitado = it->text().trimmed();
+    double v = 0;
+    const QString motivo = recusaDigitado(digitado, coluna == 2, &v);
+    if (!motivo.isEmpty()) {
+      const QTableWidgetItem* numeroArvore = tabArvores->item(linha, 0);
+      double antes = 0;
+      const bool tinha = valorAnterior(it, &antes) && antes > 0;
+      valorRecusado(
+          ondeNaTabela(tabArvores,
+                       QStringLiteral("árvore %1")
+                           .arg(numeroArvore ? numeroArvore->text() : QString::number(linha + 1)),
+                       coluna),
+          motivo, tinha ? num(antes, 1) : QString());
+      // The cell shows the value kept again; the tree is as it was.
+      const QSignalBlocker bloqueio(tabArvores);
+      it->setText(tinha ? num(antes, 1) : QString());
+      if (tinha) guardarValor(it, antes);
+      return;
+    }
+    const QSignalBlocker bloqueio(tabArvores);
+    if (digitado.isEmpty())
+      apagarValor(it);
+    else
+      guardarValor(it, v);
+  }
   guardarArvores();
   alterado = true;
   atualizarTitulo();
@@ -286,8 +330,8 @@ void JanelaDuduridez::carregarArvores() {
     tabArvores->insertRow(r);
     tabArvores->setItem(r, 0, numero(QString::number(a.num)));
     tabArvores->setItem(r, 1, numero(a.linha > 0 ? QString::number(a.linha) : QString()));
-    tabArvores->setItem(r, 2, numero(a.medida > 0 ? num(a.medida, 1) : QString()));
-    tabArvores->setItem(r, 3, numero(a.altura > 0 ? num(a.altura, 1) : QString()));
+    tabArvores->setItem(r, 2, medida(a.medida));
+    tabArvores->setItem(r, 3, medida(a.altura));
     tabArvores->setItem(
         r, 4,
         new QTableWidgetItem(a.sit >= 0 && a.sit < nomes.size() ? nomes.at(a.sit) : QString()));
@@ -400,8 +444,9 @@ void JanelaDuduridez::guardarArvores() {
     a.num = ok && n > 0 ? n : r + 1;
     const int l = texto(r, 1).toInt(&ok);
     a.linha = ok ? l : 0;
-    a.medida = lerNumero(texto(r, 2));
-    a.altura = lerNumero(texto(r, 3));
+    // The values the cells keep, never their one-decimal text read back.
+    a.medida = valorGuardado(tabArvores->item(r, 2));
+    a.altura = valorGuardado(tabArvores->item(r, 3));
     a.sit = texto(r, 4).isEmpty() ? Inventario::Normal : Inventario::situacaoDoTexto(texto(r, 4));
     a.obs = texto(r, 5);
     lista.append(a);

@@ -22,15 +22,19 @@
 #include "forest/PaginaOrcamento.h"
 #include "forest/Planilha.h"
 #include "forest/Relatorio.h"
+#include "forest/RelatorioNum.h"
 
 using namespace JanelaComum;
 using Lumbrasi::Orcamento;
 
 namespace {
 
-// Table numbers as the engine reads budgets: never below zero.
-double naoNegativo(const QString& texto) {
-  return std::max(0.0, lerNumero(texto));
+// Table numbers as the engine reads budgets: never below zero. False, with the reason, for a
+// text that is no number: the value it was typed over stays.
+bool naoNegativo(const QString& texto, double* valor, QString* motivo) {
+  if (!lerNumero(texto, valor, motivo)) return false;
+  *valor = std::max(0.0, *valor);
+  return true;
 }
 
 }  // namespace
@@ -173,21 +177,28 @@ void JanelaDuduridez::funcaoMudou(int linha, int coluna) {
   QTableWidgetItem* it = orcFuncoes->item(linha, coluna);
   if (!it) return;
   Lumbrasi::Funcao& f = orcamento.funcoes[linha];
-  if (coluna == 0) {
+  double v = 0;
+  QString motivo;
+  if (coluna != 0 && coluna != 2 && !naoNegativo(it->text(), &v, &motivo)) {
+    const double antes = coluna == 1   ? (f.ajudante ? orcamento.ajudantes : f.qtd)
+                         : coluna == 3 ? f.diaria
+                                       : f.encargos;
+    valorRecusado(ondeNaTabela(orcFuncoes, f.nome, coluna), motivo,
+                  Relatorio::num(antes, coluna == 3 ? 2 : 0));
+  } else if (coluna == 0) {
     f.nome = it->text().trimmed();
   } else if (coluna == 1) {
-    const double q = naoNegativo(it->text());
     if (f.ajudante)
       // The helper count is the one the spin box can show.
-      orcamento.ajudantes = std::clamp(int(q), orcAjudantes->minimum(), orcAjudantes->maximum());
+      orcamento.ajudantes = std::clamp(int(v), orcAjudantes->minimum(), orcAjudantes->maximum());
     else
-      f.qtd = q;
+      f.qtd = v;
   } else if (coluna == 2) {
     f.porEquipe = it->checkState() == Qt::Checked;
   } else if (coluna == 3) {
-    f.diaria = naoNegativo(it->text());
+    f.diaria = v;
   } else if (coluna == 4) {
-    f.encargos = naoNegativo(it->text());
+    f.encargos = v;
   }
   orcamentoMudouDepois(orcFuncoes, linha, coluna);
 }
@@ -197,12 +208,18 @@ void JanelaDuduridez::equipamentoMudou(int linha, int coluna) {
   QTableWidgetItem* it = orcEquipamentos->item(linha, coluna);
   if (!it) return;
   Lumbrasi::Equipamento& e = orcamento.equipamentos[linha];
-  if (coluna == 0)
+  double v = 0;
+  QString motivo;
+  if (coluna != 0 && !naoNegativo(it->text(), &v, &motivo)) {
+    valorRecusado(ondeNaTabela(orcEquipamentos, e.nome, coluna), motivo,
+                  Relatorio::num(coluna == 1 ? e.valor : e.vida, coluna == 1 ? 2 : 1));
+  } else if (coluna == 0) {
     e.nome = it->text().trimmed();
-  else if (coluna == 1)
-    e.valor = naoNegativo(it->text());
-  else if (coluna == 2)
-    e.vida = naoNegativo(it->text());
+  } else if (coluna == 1) {
+    e.valor = v;
+  } else if (coluna == 2) {
+    e.vida = v;
+  }
   orcamentoMudouDepois(orcEquipamentos, linha, coluna);
 }
 
@@ -211,8 +228,18 @@ void JanelaDuduridez::produtividadeMudou(int linha, int coluna) {
   QTableWidgetItem* it = orcAjudantesTabela->item(linha, coluna);
   QTableWidgetItem* chave = orcAjudantesTabela->item(linha, 0);
   if (!it || !chave) return;
-  const double v = lerNumero(it->text());
-  if (v > 0) orcamento.tabelaParcelasDia.insert(chave->data(Qt::UserRole).toInt(), v);
+  double v = 0;
+  QString motivo;
+  if (!lerNumero(it->text(), &v, &motivo))
+    valorRecusado(
+        ondeNaTabela(orcAjudantesTabela,
+                     QStringLiteral("%1 ajudante(s)").arg(chave->data(Qt::UserRole).toInt()),
+                     coluna),
+        motivo,
+        Relatorio::num(orcamento.tabelaParcelasDia.value(chave->data(Qt::UserRole).toInt()), 1));
+  // 0 or less is no productivity: the stored value comes back.
+  else if (v > 0)
+    orcamento.tabelaParcelasDia.insert(chave->data(Qt::UserRole).toInt(), v);
   orcamentoMudouDepois(orcAjudantesTabela, linha, coluna);
 }
 

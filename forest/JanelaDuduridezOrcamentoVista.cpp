@@ -35,6 +35,11 @@ QTableWidgetItem* editavel(const QString& texto, bool direita) {
   return it;
 }
 
+template <typename Caixa, typename Valor>
+void escreverSemFoco(Caixa* caixa, Valor valor) {
+  if (!caixa->hasFocus()) caixa->setValue(valor);
+}
+
 void negrito(QTableWidgetItem* it) {
   QFont f = it->font();
   f.setBold(true);
@@ -47,12 +52,14 @@ void JanelaDuduridez::atualizarOrcamento() {
   if (!orcResumo) return;
   carregando = true;
   const Lumbrasi::Orcamento& o = orcamento;
-  for (const auto& par : camposOrcamento) par.first->setValue(o.*(par.second));
-  orcEquipes->setValue(o.equipes);
-  orcAjudantes->setValue(o.ajudantes);
-  orcParcelasDia->setValue(o.parcelasDia());
+  // The box being typed in keeps its text: it is where the value came from, and written back
+  // under the cursor it would turn "2" into "2,0" and the next keys into another number.
+  for (const auto& par : camposOrcamento) escreverSemFoco(par.first, o.*(par.second));
+  escreverSemFoco(orcEquipes, o.equipes);
+  escreverSemFoco(orcAjudantes, o.ajudantes);
+  escreverSemFoco(orcParcelasDia, o.parcelasDia());
   orcComCubagem->setChecked(o.comCubagem);
-  orcArvoresMaterial->setValue(o.arvoresPorMaterial);
+  escreverSemFoco(orcArvoresMaterial, o.arvoresPorMaterial);
   orcArvoresMaterial->setEnabled(o.comCubagem);
   orcHospedagem->setCurrentIndex(o.hospedado ? 0 : 1);
   if (orcCondicoes->toPlainText() != o.condicoes) orcCondicoes->setPlainText(o.condicoes);

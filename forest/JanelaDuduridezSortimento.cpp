@@ -78,7 +78,7 @@ QWidget* JanelaDuduridez::abaSortimento() {
   connect(toco, &QDoubleSpinBox::editingFinished, this, guardar);
   connect(tabProdutos, &QTableWidget::cellChanged, this, [this](int r, int c) {
     if (carregando) return;
-    lerProdutos();
+    lerProdutos(r, c);
     reprocessarDepois(r, c);
   });
   connect(mais, &QPushButton::clicked, this, [this] {
@@ -109,17 +109,27 @@ void JanelaDuduridez::reprocessarDepois(int linha, int coluna) {
   });
 }
 
-void JanelaDuduridez::lerProdutos() {
+void JanelaDuduridez::lerProdutos(int linha, int coluna) {
   auto& produtos = projeto.dados.produtos;
-  auto texto = [this](int r, int c) {
-    const QTableWidgetItem* it = tabProdutos->item(r, c);
-    return it ? it->text() : QString();
-  };
-  for (int i = 0; i < tabProdutos->rowCount() && i < produtos.size(); ++i) {
-    produtos[i].nome = texto(i, 0).trimmed();
-    produtos[i].dmin = lerNumero(texto(i, 1));
-    produtos[i].comp = lerNumero(texto(i, 2));
-    produtos[i].preco = lerNumero(texto(i, 4));
+  const QTableWidgetItem* it = tabProdutos->item(linha, coluna);
+  if (!it || linha < 0 || linha >= produtos.size()) return;
+  Inventario::Produto& p = produtos[linha];
+  // Only the cell typed in is read: the others show their values rounded.
+  if (coluna == 0) {
+    p.nome = it->text().trimmed();
+  } else if (coluna == 1 || coluna == 2 || coluna == 4) {
+    const QString digitado = it->text().trimmed();
+    double& campo = coluna == 1 ? p.dmin : coluna == 2 ? p.comp : p.preco;
+    double v = 0;
+    const QString motivo = recusaDigitado(digitado, false, &v);
+    if (!motivo.isEmpty()) {
+      valorRecusado(ondeNaTabela(tabProdutos, p.nome, coluna), motivo,
+                    num(campo, coluna == 1 ? 1 : 2));
+      return;
+    }
+    campo = v;
+  } else {
+    return;
   }
   // The product table is rebuilt by the reprocessing the caller schedules.
   alterou();

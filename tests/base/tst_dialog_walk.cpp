@@ -87,6 +87,9 @@ class TstDialogWalk : public QObject {
         << "wheel"
         << "janela | roda | QComboBox \"Pessoa física\": a roda muda o valor (0 → 1) num "
            "formulário rolado";
+    QTest::newRow("wheel turns a field without the focus, no scroll area")
+        << "wheelOutside"
+        << "janela | roda | QComboBox \"Pessoa física\": a roda muda o valor (0 → 1) sem o foco";
     QTest::newRow("tab cut")
         << "tab"
         << "janela | cortado | QTabBar#qt_tabwidget_tabbar \"Verificar assinaturas\"";
@@ -175,6 +178,14 @@ class TstDialogWalk : public QObject {
       tipo->addItems({QStringLiteral("Pessoa física"), QStringLiteral("Pessoa jurídica")});
       tipo->setGeometry(10, 10, 200, 28);
       scroll->setWidget(body);
+    } else if (fault == "wheelOutside") {
+      d.setProperty("mrvdWheelOwnRule", true);
+      auto* nome = new QLineEdit(&d);
+      nome->setGeometry(10, 40, 200, 28);
+      auto* tipo = new QComboBox(&d);
+      tipo->addItems({QStringLiteral("Pessoa física"), QStringLiteral("Pessoa jurídica")});
+      tipo->setGeometry(10, 80, 200, 28);
+      nome->setFocus();
     }
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));

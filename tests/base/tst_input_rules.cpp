@@ -3,11 +3,12 @@
 // an add button placed before it, Enter on a focused button presses that button, a button
 // made later stays out of Enter; the save button found for a dialog that names none; and the
 // wheel over a closed combo box, spin box or slider in a scrolled form scrolls the form,
-// focused or not, while outside a form, in a table and in a window with its own rule the
-// control keeps its wheel.
+// focused or not, while outside a form and in a table a combo box or spin box turns only once
+// focused, and a slider, or any control in a window with its own rule, keeps its wheel.
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -176,22 +177,30 @@ class TstInputRules : public QObject {
     QCOMPARE(defaults, save.isEmpty() ? QStringList() : QStringList{save});
   }
 
+  // Outside a scrolled form a closed combo box or spin box turns only with the focus (a dialog
+  // such as "Gerar Tabela SIGEF — confirmar fuso" has no scroll area); a slider keeps its wheel.
   void wheel_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("where");  // "form", "outside", "table", "ownRule"
     QTest::addColumn<bool>("focused");
     QTest::addColumn<bool>("scrolls");  // the form scrolls and the value stays
+    QTest::addColumn<bool>("turns");    // else: whether the value changes
     for (const char* control : {"combo", "spin", "slider"}) {
+      const bool field = QLatin1String(control) != QLatin1String("slider");
       for (bool focused : {false, true})
         QTest::newRow(qPrintable(
             QStringLiteral("%1 in a scrolled form%2").arg(control, focused ? ", focused" : "")))
-            << control << "form" << focused << true;
-      QTest::newRow(qPrintable(QStringLiteral("%1 outside any scroll area").arg(control)))
-          << control << "outside" << false << false;
-      QTest::newRow(qPrintable(QStringLiteral("%1 in a table cell of a form").arg(control)))
-          << control << "table" << false << false;
+            << control << "form" << focused << true << false;
+      for (bool focused : {false, true}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 outside any scroll area%2")
+                                     .arg(control, focused ? ", focused" : "")))
+            << control << "outside" << focused << false << (focused || !field);
+        QTest::newRow(qPrintable(QStringLiteral("%1 in a table cell of a form%2")
+                                     .arg(control, focused ? ", focused" : "")))
+            << control << "table" << focused << false << (focused || !field);
+      }
       QTest::newRow(qPrintable(QStringLiteral("%1 in a window with its own rule").arg(control)))
-          << control << "ownRule" << false << false;
+          << control << "ownRule" << false << false << true;
     }
   }
   void wheel() {
@@ -199,6 +208,7 @@ class TstInputRules : public QObject {
     QFETCH(QString, where);
     QFETCH(bool, focused);
     QFETCH(bool, scrolls);
+    QFETCH(bool, turns);
     QDialog d;
     d.resize(400, 300);
     if (where == "ownRule") d.setProperty("mrvdWheelOwnRule", true);
@@ -257,9 +267,62 @@ class TstInputRules : public QObject {
       ::wheel(w, 120);
       QCOMPARE(valueOf(w), value);
       QCOMPARE(bar->value(), at);
-    } else {
+    } else if (turns) {
       QVERIFY2(valueOf(w) != value, qPrintable(valueOf(w)));
+    } else {
+      QCOMPARE(valueOf(w), value);
+      ::wheel(w, 120);
+      QCOMPARE(valueOf(w), value);
+      // Nor would a wheel from the system give it the focus on its way past (Qt gives the
+      // focus before any filter sees the event).
+      QCOMPARE(w->focusPolicy(), Qt::StrongFocus);
     }
+  }
+
+  // A dialog of one field and its buttons, as "Gerar Tabela SIGEF — confirmar fuso": the field
+  // has the focus the window gave it as it opened, which is not the user's, and three notches
+  // leave it as it was; once the user clicks it, the wheel turns it.
+  void wheelOnOpeningFocus_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("combo") << "combo";
+    QTest::newRow("spin") << "spin";
+  }
+  void wheelOnOpeningFocus() {
+    QFETCH(QString, control);
+    QDialog d;
+    auto* lay = new QVBoxLayout(&d);
+    lay->addWidget(new QLabel(QStringLiteral("Fuso UTM do desenho:")));
+    QWidget* w = nullptr;
+    if (control == "combo") {
+      auto* c = new QComboBox;
+      for (int z = 18; z <= 25; ++z) c->addItem(QStringLiteral("%1S").arg(z));
+      c->setCurrentIndex(5);  // 23S
+      w = c;
+    } else {
+      auto* sp = new QSpinBox;
+      sp->setRange(1, 10);
+      sp->setValue(5);
+      w = sp;
+    }
+    lay->addWidget(w);
+    lay->addWidget(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QTRY_VERIFY(w->hasFocus());
+    const QString value = valueOf(w);
+    for (int i = 0; i < 3; ++i) ::wheel(w, -120);
+    QCOMPARE(valueOf(w), value);
+    // The user's click in the field (the spin box's text) or Tab to it (the combo, whose
+    // click would open its list).
+    if (control == "spin") {
+      QTest::mouseClick(w->findChild<QLineEdit*>(), Qt::LeftButton);
+    } else {
+      w->clearFocus();
+      w->setFocus(Qt::TabFocusReason);
+    }
+    QVERIFY(w->hasFocus());
+    ::wheel(w, -120);
+    QVERIFY2(valueOf(w) != value, qPrintable(valueOf(w)));
   }
 };
 

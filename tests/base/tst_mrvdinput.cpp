@@ -1,5 +1,6 @@
 // Input dialogs: scripted answers through the responder, and the real dialog typed into.
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QInputDialog>
@@ -18,6 +19,8 @@ class TestMrvdInput : public QObject {
   void scriptedAnswers();
   void secretStaysOutOfRecord();
   void realDialogTyped();
+  void realDialogPastedLong_data();
+  void realDialogPastedLong();
   void realNumberDialog_data();
   void realNumberDialog();
   void scriptedNumbers_data();
@@ -101,6 +104,45 @@ void TestMrvdInput::realDialogTyped() {
   QByteArray bytes;
   QVERIFY(MrvdInput::getSecret(nullptr, "Assinar PDF", "Senha:", &bytes));
   QCOMPARE(QString::fromUtf8(bytes), QStringLiteral("senha açaí ção"));
+}
+
+// A password pasted whole into the real prompt comes back whole, past the 32.767 characters at
+// which a plain line edit stops taking text.
+void TestMrvdInput::realDialogPastedLong_data() {
+  QTest::addColumn<bool>("secret");  // getSecret, else getText with a password echo
+  QTest::addColumn<int>("length");
+  QTest::newRow("secret, 40.000 characters") << true << 40000;
+  QTest::newRow("secret, 32.768 characters") << true << 32768;
+  QTest::newRow("password text, 100.000 characters") << false << 100000;
+}
+
+void TestMrvdInput::realDialogPastedLong() {
+  QFETCH(bool, secret);
+  QFETCH(int, length);
+  QString pasted;
+  for (int i = 0; i < length; ++i) pasted += QChar(u"aZ9#ç"[i % 5]);
+  QApplication::clipboard()->setText(pasted);
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    QVERIFY(d);
+    auto* e = d->findChild<QLineEdit*>();
+    QVERIFY(e);
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(e, Qt::Key_Return);
+  });
+  QString got;
+  if (secret) {
+    QByteArray bytes;
+    QVERIFY(MrvdInput::getSecret(nullptr, "Assinar PDF", "Senha:", &bytes));
+    got = QString::fromUtf8(bytes);
+  } else {
+    bool ok = false;
+    got = MrvdInput::getText(nullptr, "Certificado", "Senha:", QLineEdit::Password, QString(), &ok);
+    QVERIFY(ok);
+  }
+  QCOMPARE(got.size(), length);
+  QCOMPARE(got, pasted);
 }
 
 // The number dialog, typed into: shown in the Brazilian form whatever the system's locale (1

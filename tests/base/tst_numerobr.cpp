@@ -21,6 +21,8 @@ class TstNumeroBr : public QObject {
   void texto();
   void caixaDigitada_data();
   void caixaDigitada();
+  void caixaDeCasas_data();
+  void caixaDeCasas();
   void caixaMostra();
   void caixaEnterRecusado();
   void caixaAgrupada();
@@ -209,6 +211,84 @@ void TstNumeroBr::caixaDigitada() {
   // A reason given at Enter stays until the text reads again.
   const bool enterRefused = !box->reads();
   QCOMPARE(box->refusal(), enterRefused ? told.last() : QString());
+}
+
+// Boxes of whole numbers and of one decimal (the plot's area, its side), from 0 to 100.000, that
+// hold 400: typed key by key, Enter, then the focus goes elsewhere. A thousands group is typed
+// through ("1.2" on its way to "1.234"); what is refused leaves the value before the typing,
+// never the part taken on the way.
+void TstNumeroBr::caixaDeCasas_data() {
+  QTest::addColumn<int>("decimals");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<double>("value");
+  QTest::addColumn<QStringList>("told");
+  const QString inteiros = QStringLiteral("Esta caixa leva só números inteiros");
+  const QString faltam = QStringLiteral("“%1” não foi lido: faltam os algarismos depois da %2");
+  const QString branco = QStringLiteral("O número está em branco");
+  QTest::newRow("whole: 1.234") << 0 << "1.234" << 1234.0 << QStringList();
+  QTest::newRow("whole: 2.5") << 0 << "2.5" << 400.0 << QStringList{inteiros, inteiros};
+  const QString doisVirgula = faltam.arg("2,", "vírgula");
+  QTest::newRow("whole: 2,5") << 0 << "2,5" << 400.0
+                              << QStringList{inteiros, doisVirgula, doisVirgula};
+  const QString milVirgula = faltam.arg("1.234,", "vírgula");
+  QTest::newRow("whole: 1.234,5") << 0 << "1.234,5" << 400.0
+                                  << QStringList{inteiros, milVirgula, milVirgula};
+  const QString zeroPonto = faltam.arg("0.", "marca decimal");
+  QTest::newRow("whole: 0.75") << 0 << "0.75" << 400.0
+                               << QStringList{inteiros, inteiros, zeroPonto, zeroPonto};
+  const QString menosTres = faltam.arg("-3,", "vírgula");
+  QTest::newRow("whole: -3,2") << 0 << "-3,2" << 400.0
+                               << QStringList{inteiros, menosTres, menosTres};
+  QTest::newRow("whole: abc") << 0 << "abc" << 400.0
+                              << QStringList{kNaoNumero.arg("a"), kNaoNumero.arg("b"),
+                                             kNaoNumero.arg("c"), branco, branco};
+  QTest::newRow("one decimal: 2.5") << 1 << "2.5" << 2.5 << QStringList();
+  QTest::newRow("one decimal: 2,5") << 1 << "2,5" << 2.5 << QStringList();
+  QTest::newRow("one decimal: 1.234,5") << 1 << "1.234,5" << 1234.5 << QStringList();
+  QTest::newRow("one decimal: 1.234") << 1 << "1.234" << 1234.0 << QStringList();
+  // The second decimal is not let in, and said so; the first stays.
+  QTest::newRow("one decimal: 0.75")
+      << 1 << "0.75" << 0.7 << QStringList{QStringLiteral("Esta caixa leva uma casa decimal")};
+  const QString fora =
+      QStringLiteral("“-3,2” está fora do que esta caixa aceita: de 0,0 a 100.000,0");
+  QTest::newRow("one decimal: -3,2") << 1 << "-3,2" << 400.0 << QStringList{fora, fora};
+  QTest::newRow("one decimal: abc")
+      << 1 << "abc" << 400.0
+      << QStringList{kNaoNumero.arg("a"), kNaoNumero.arg("b"), kNaoNumero.arg("c"), branco, branco};
+}
+
+void TstNumeroBr::caixaDeCasas() {
+  QFETCH(int, decimals);
+  QFETCH(QString, typed);
+  QFETCH(double, value);
+  QFETCH(QStringList, told);
+  QStringList heard;
+  QWidget window;
+  auto* box = new MrvdDoubleSpinBox(&window);
+  auto* other = new QLineEdit(&window);
+  other->move(0, 40);
+  box->setDecimals(decimals);
+  box->setRange(0, 100000);
+  box->setSuffix(QStringLiteral(" m²"));
+  box->setValue(400);
+  QList<double> emitted;
+  connect(box, &QDoubleSpinBox::valueChanged, box, [&emitted](double v) { emitted << v; });
+  box->refused = [&heard](const QString& why) { heard << why; };
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  box->setFocus();
+  QTRY_VERIFY(box->hasFocus());
+  box->selectAll();
+  QTest::keyClick(box, Qt::Key_Delete);
+  QTest::keyClicks(box, typed);
+  QTest::keyClick(box, Qt::Key_Return);
+  other->setFocus();
+  QTRY_VERIFY(!box->hasFocus());
+  QCOMPARE(box->value(), value);
+  QCOMPARE(heard, told);
+  // Whoever follows the box last hears the value it keeps.
+  if (!emitted.isEmpty()) QCOMPARE(emitted.last(), value);
+  QCOMPARE(box->text(), NumeroBr::texto(value, decimals).remove('.') + QStringLiteral(" m²"));
 }
 
 // The decimal comma whatever the system's locale; no thousands points while edited.

@@ -136,6 +136,13 @@ bool inScrolledForm(QWidget* w) {
   return false;
 }
 
+// A closed combo box or spin box the user has not put the focus in (the focus a dialog gives
+// its first field as it opens is not the user's), anywhere: the wheel never turns it.
+bool unfocusedField(QWidget* w) {
+  return (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) &&
+         !(w->hasFocus() && w->property("mrvdWheelUserFocus").toBool());
+}
+
 void wheelOver(QWidget* w, int delta) {
   const QPointF at(w->width() / 2.0, w->height() / 2.0);
   QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
@@ -607,7 +614,8 @@ QStringList check(QWidget* window, const QString& name) {
   }
   // Enter and the wheel in a dialog (message and file boxes keep Qt's own rules): no button
   // but the save one takes Enter from a field, and the wheel over a closed field of a scrolled
-  // form scrolls it, never turning the value.
+  // form scrolls it, never turning the value, as it never turns a combo box or spin box
+  // without the focus anywhere else.
   const auto qtOwn = [](const QDialog* d) {
     for (const char* name : {"QMessageBox", "QFileDialog", "QInputDialog", "QColorDialog",
                              "QFontDialog", "QProgressDialog", "QErrorMessage", "QPrintDialog",
@@ -621,15 +629,18 @@ QStringList check(QWidget* window, const QString& name) {
         walk.add("Enter", QStringLiteral("%1: auto-default, Enter num campo pode apertá-lo")
                               .arg(who(b, b->text())));
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
-      if (!w->isVisibleTo(dialog) || !w->isEnabled() || !inScrolledForm(w)) continue;
+      if (!w->isVisibleTo(dialog) || !w->isEnabled() || !(inScrolledForm(w) || unfocusedField(w)))
+        continue;
       const QString before = valueOf(w);
       auto* combo = qobject_cast<QComboBox*>(w);
       const QString label = who(w, combo ? combo->currentText() : Walk::textOf(w));
       for (int delta : {-120, 120}) {
         wheelOver(w, delta);
         if (valueOf(w) == before) continue;
-        walk.add("roda", QStringLiteral("%1: a roda muda o valor (%2 → %3) num formulário rolado")
-                             .arg(label, before, valueOf(w)));
+        walk.add("roda", QStringLiteral("%1: a roda muda o valor (%2 → %3) %4")
+                             .arg(label, before, valueOf(w),
+                                  inScrolledForm(w) ? QStringLiteral("num formulário rolado")
+                                                    : QStringLiteral("sem o foco")));
         break;
       }
     }

@@ -175,8 +175,8 @@ class TstCubagem : public QObject {
     QCOMPARE(c[2].arvores, 1);
     QString erro;
     QVERIFY(!medidaAceitavel(1e20, &erro));
-    QCOMPARE(erro, QStringLiteral("Medida 100000000000000000000,0 cm fora do limite (até 3000 cm) "
-                                  "— conferir a digitação."));
+    QCOMPARE(erro, QStringLiteral("Medida 100.000.000.000.000.000.000,0 cm fora do limite (até "
+                                  "3.000 cm) — conferir a digitação."));
     QVERIFY(!medidaAceitavel(std::nan("")));
     QVERIFY(medidaAceitavel(250));
   }

@@ -17,34 +17,45 @@ class TstJanelaComum : public QObject {
   Q_OBJECT
 
  private slots:
+  // A refused text leaves the value as it was (here -99) and says why: never a silent 0.
   void numero_data() {
     QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("lido");
     QTest::addColumn<double>("valor");
-    QTest::newRow("decimal comma") << "12,5" << 12.5;
-    QTest::newRow("decimal point") << "12.5" << 12.5;
-    QTest::newRow("Brazilian thousands") << "1.234,5" << 1234.5;
-    QTest::newRow("international thousands") << "1,234.5" << 1234.5;
-    QTest::newRow("two Brazilian groups") << "1.234.567,25" << 1234567.25;
-    QTest::newRow("two international groups") << "1,234,567.25" << 1234567.25;
-    QTest::newRow("space between thousands") << " 1 234,5 " << 1234.5;
-    QTest::newRow("negative") << "-3,75" << -3.75;
-    QTest::newRow("empty") << "" << 0.0;
-    QTest::newRow("letters") << "abc" << 0.0;
-    QTest::newRow("infinity") << "inf" << 0.0;
-    QTest::newRow("not a number") << "nan" << 0.0;
-    QTest::newRow("overflow") << "1e999" << 0.0;
+    QTest::newRow("decimal comma") << "12,5" << true << 12.5;
+    QTest::newRow("decimal point") << "12.5" << true << 12.5;
+    QTest::newRow("Brazilian thousands") << "1.234,5" << true << 1234.5;
+    QTest::newRow("international thousands") << "1,234.5" << true << 1234.5;
+    QTest::newRow("two Brazilian groups") << "1.234.567,25" << true << 1234567.25;
+    QTest::newRow("two international groups") << "1,234,567.25" << true << 1234567.25;
+    QTest::newRow("space between thousands") << " 1 234,5 " << true << 1234.5;
+    QTest::newRow("negative") << "-3,75" << true << -3.75;
+    QTest::newRow("empty") << "" << true << 0.0;
+    QTest::newRow("blanks only") << "   " << true << 0.0;
+    QTest::newRow("letters") << "abc" << false << -99.0;
+    QTest::newRow("infinity") << "inf" << false << -99.0;
+    QTest::newRow("not a number") << "nan" << false << -99.0;
+    QTest::newRow("overflow") << "1e999" << false << -99.0;
     // The program's one rule for typed numbers: a point before three digits groups
     // thousands, as the tables write whole numbers back ("45.000" for R$ 45.000).
-    QTest::newRow("thousands point") << "45.000" << 45000.0;
-    QTest::newRow("decimal point before four") << "1.2345" << 1.2345;
-    QTest::newRow("exponent refused") << "2,5e3" << 0.0;
-    QTest::newRow("two commas refused") << "1,2,3" << 0.0;
-    QTest::newRow("short group refused") << "1.23.456" << 0.0;
+    QTest::newRow("thousands point") << "45.000" << true << 45000.0;
+    QTest::newRow("decimal point before four") << "1.2345" << true << 1.2345;
+    QTest::newRow("exponent refused") << "2,5e3" << false << -99.0;
+    QTest::newRow("two commas refused") << "1,2,3" << false << -99.0;
+    QTest::newRow("short group refused") << "1.23.456" << false << -99.0;
+    QTest::newRow("comma with nothing after") << "5," << false << -99.0;
   }
   void numero() {
     QFETCH(QString, texto);
+    QFETCH(bool, lido);
     QFETCH(double, valor);
-    QCOMPARE(lerNumero(texto), valor);
+    double v = -99;
+    QString motivo;
+    QCOMPARE(lerNumero(texto, &v, &motivo), lido);
+    QCOMPARE(v, valor);
+    // A refusal names the text it refused.
+    QCOMPARE(motivo.isEmpty(), lido);
+    if (!lido) QVERIFY2(motivo.contains(texto.trimmed()), qPrintable(motivo));
   }
 
   void nomeArquivo_data() {

@@ -6,11 +6,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "base/MrvdTestResponder.h"
 #include "forest/JanelaDuduridez.h"
 #include "tests/common/TabelaDigitada.h"
+#include "tests/forest/ValorRecusado.h"
 
 using TabelaDigitada::coluna;
 using TabelaDigitada::digitar;
@@ -150,6 +152,81 @@ class TstJanelaCubagem : public QObject {
     // A row without height is dropped, whatever else it holds.
     digitar(j.tabSecoes, 5, 1, "30");
     QCOMPARE(j.projeto.dados.cubagem[1].secoes.size(), 5);
+  }
+
+  // A number typed for a felled tree is kept as typed: the sections shown with one decimal are
+  // not read back when another cell is edited, the project file holds what was typed, and what
+  // is refused (no number, negative, a measure over the import's 3.000 cm) is said, the value
+  // before it staying. The tree: circumferences, Ht 21,35 m, the section at 4 m of 22 cm.
+  void digitadoFica_data() {
+    QTest::addColumn<bool>("ht");  // the tree's height, else the 4 m section's circumference
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<double>("fica");
+    QTest::addColumn<QString>("motivo");  // the refusal's reason, empty when taken
+    const QString naoNumero = QStringLiteral(
+        "“abc” não é um número: use só algarismos, a vírgula dos decimais e pontos de milhar, "
+        "como 1.234,5");
+    QTest::newRow("section 2.5") << false << "2.5" << 2.5 << QString();
+    QTest::newRow("section 2,5") << false << "2,5" << 2.5 << QString();
+    QTest::newRow("section 1.234,5") << false << "1.234,5" << 1234.5 << QString();
+    QTest::newRow("section 1.234") << false << "1.234" << 1234.0 << QString();
+    QTest::newRow("section 0.75") << false << "0.75" << 0.75 << QString();
+    QTest::newRow("section 62.500")
+        << false << "62.500" << 22.0
+        << QStringLiteral(
+               "Medida 62.500,0 cm fora do limite (até 3.000 cm) — conferir a digitação");
+    QTest::newRow("section -3,2") << false << "-3,2" << 22.0 << QStringLiteral("“-3,2” é negativo");
+    QTest::newRow("section abc") << false << "abc" << 22.0 << naoNumero;
+    QTest::newRow("Ht 18,35") << true << "18,35" << 18.35 << QString();
+    QTest::newRow("Ht 2.5") << true << "2.5" << 2.5 << QString();
+    QTest::newRow("Ht -3,2") << true << "-3,2" << 21.35 << QStringLiteral("“-3,2” é negativo");
+    QTest::newRow("Ht abc") << true << "abc" << 21.35 << naoNumero;
+  }
+  void digitadoFica() {
+    QFETCH(bool, ht);
+    QFETCH(QString, digitado);
+    QFETCH(double, fica);
+    QFETCH(QString, motivo);
+    MrvdTestResponder r;
+    if (!motivo.isEmpty()) r.button(QMessageBox::Ok);
+    JanelaDuduridez j;
+    j.projeto = projeto();
+    Inventario::ArvoreCubada& a = j.projeto.dados.cubagem[1];
+    a.circ = true;
+    a.ht = 21.35;
+    a.secoes = {{0.1, 30.04, 4.25}, {1.3, 28.15, 3}, {4, 22, 2}};
+    abrir(j);
+    QCOMPARE(j.indiceCubada(0), 1);
+    if (ht)
+      digitar(j.tabCubadas, 0, 3, digitado);
+    else
+      digitar(j.tabSecoes, 2, 1, digitado);
+    // Another cell typed afterwards: the tree's sections are made again.
+    digitar(j.tabSecoes, 1, 2, "3,15");
+    QTRY_COMPARE(j.projeto.dados.cubagem[1].secoes.value(1).casca, 3.15);
+    const auto secoes = [](const Inventario::ArvoreCubada& x) {
+      QStringList s;
+      for (const Inventario::Secao& c : x.secoes)
+        s << QStringLiteral("%1|%2|%3").arg(c.h).arg(c.med, 0, 'g', 12).arg(c.casca);
+      return QStringLiteral("%1 m: %2").arg(x.ht, 0, 'g', 12).arg(s.join("; "));
+    };
+    const QString esperado = QStringLiteral("%1 m: 0.1|30.04|4.25; 1.3|28.15|3.15; 4|%2|2")
+                                 .arg(ht ? fica : 21.35, 0, 'g', 12)
+                                 .arg(ht ? 22.0 : fica, 0, 'g', 12);
+    QCOMPARE(secoes(j.projeto.dados.cubagem[1]), esperado);
+    conferirRecusa(r, motivo.isEmpty()
+                          ? QString()
+                          : recusa(ht ? "árvore E0, Ht (m)" : "seção 3, Circ. c/c (cm)", motivo,
+                                   ht ? "21,4" : "22,0"));
+    if (!motivo.isEmpty()) {
+      QCOMPARE(ht ? j.tabCubadas->item(0, 3)->text() : j.tabSecoes->item(2, 1)->text(),
+               ht ? QString("21,4") : QString("22,0"));
+    }
+    QTemporaryDir dir;
+    QVERIFY(j.salvarEm(dir.filePath("cubagem.lmbs")));
+    Lumbrasi::Projeto lido;
+    QVERIFY(Lumbrasi::abrir(dir.filePath("cubagem.lmbs"), &lido));
+    QCOMPARE(secoes(lido.dados.cubagem[1]), esperado);
   }
 
   void alturaDigitada() {

@@ -15,6 +15,7 @@
 #include "tests/common/RunTool.h"
 #include "tests/common/TabelaDigitada.h"
 #include "tests/common/TimeScale.h"
+#include "tests/forest/ValorRecusado.h"
 
 using TabelaDigitada::coluna;
 using TabelaDigitada::digitar;
@@ -341,6 +342,84 @@ class TstJanelaMedicoes : public QObject {
     QTest::mouseClick(j.findChild<QPushButton*>("removerArvore"), Qt::LeftButton);
     QCOMPARE(coluna(j.tabArvores, 0), QStringList({"1", "2", "4", "5", "6", "7", "8", "9", "10"}));
     QVERIFY(j.alterado);
+  }
+
+  // A number typed in a tree's cell, read by the program's one rule and kept as typed: another
+  // cell edited afterwards leaves it as it was (the cells show one decimal), the project file
+  // holds it, and what is refused (no number, negative, a measure over the import's limit of
+  // 3.000 cm) is said, the measure before it staying. Tree 1 has CAP 55,8 and height 20.
+  void digitadoFica_data() {
+    QTest::addColumn<int>("col");  // 2 CAP, 3 height
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<double>("fica");
+    QTest::addColumn<QString>("motivo");  // the refusal's reason, empty when taken
+    const QString naoNumero = QStringLiteral(
+        "“%1” não é um número: use só algarismos, a vírgula dos decimais e pontos de milhar, "
+        "como 1.234,5");
+    QTest::newRow("CAP 31,45") << 2 << "31,45" << 31.45 << QString();
+    QTest::newRow("CAP 30,04") << 2 << "30,04" << 30.04 << QString();
+    QTest::newRow("CAP 2.5") << 2 << "2.5" << 2.5 << QString();
+    QTest::newRow("CAP 2,5") << 2 << "2,5" << 2.5 << QString();
+    QTest::newRow("CAP 1.234,5") << 2 << "1.234,5" << 1234.5 << QString();
+    QTest::newRow("CAP 1.234") << 2 << "1.234" << 1234.0 << QString();
+    QTest::newRow("CAP 0.75") << 2 << "0.75" << 0.75 << QString();
+    QTest::newRow("CAP blanked") << 2 << " " << 0.0 << QString();
+    QTest::newRow("CAP 62.500, over the limit")
+        << 2 << "62.500" << 55.8
+        << QStringLiteral(
+               "Medida 62.500,0 cm fora do limite (até 3.000 cm) — conferir a digitação");
+    QTest::newRow("CAP -3,2") << 2 << "-3,2" << 55.8 << QStringLiteral("“-3,2” é negativo");
+    QTest::newRow("CAP abc") << 2 << "abc" << 55.8 << naoNumero.arg("abc");
+    QTest::newRow("CAP 5,") << 2 << "5," << 55.8
+                            << QStringLiteral(
+                                   "“5,” não foi lido: faltam os algarismos depois da vírgula");
+    QTest::newRow("CAP 2,5,3") << 2 << "2,5,3" << 55.8
+                               << QStringLiteral(
+                                      "“2,5,3” não foi lido: tem mais de uma vírgula; a vírgula "
+                                      "separa os decimais e o ponto, os milhares, como 1.234,5");
+    QTest::newRow("height 21,35") << 3 << "21,35" << 21.35 << QString();
+    QTest::newRow("height 2.5") << 3 << "2.5" << 2.5 << QString();
+    QTest::newRow("height 1.234") << 3 << "1.234" << 1234.0 << QString();
+    QTest::newRow("height -3,2") << 3 << "-3,2" << 20.0 << QStringLiteral("“-3,2” é negativo");
+    QTest::newRow("height abc") << 3 << "abc" << 20.0 << naoNumero.arg("abc");
+  }
+  void digitadoFica() {
+    QFETCH(int, col);
+    QFETCH(QString, digitado);
+    QFETCH(double, fica);
+    QFETCH(QString, motivo);
+    MrvdTestResponder r;
+    if (!motivo.isEmpty()) r.button(QMessageBox::Ok);
+    JanelaDuduridez j;
+    j.projeto = projeto(3);
+    j.projeto.dados.parcelas[0].arvores[0].medida = 55.8;
+    j.projeto.dados.parcelas[0].arvores[0].altura = 20;
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.irPara(3);
+    digitar(j.tabArvores, 0, col, digitado);
+    // Another tree's height typed afterwards: every row is stored again.
+    digitar(j.tabArvores, 1, 3, "18,25");
+    QTRY_COMPARE(j.projeto.dados.parcelas[0].arvores[1].altura, 18.25);
+    const Inventario::Arvore& a = j.projeto.dados.parcelas[0].arvores[0];
+    QCOMPARE(col == 2 ? a.medida : a.altura, fica);
+    QCOMPARE(col == 2 ? a.altura : a.medida, col == 2 ? 20.0 : 55.8);
+    QCOMPARE(j.tabArvores->item(0, col)->text(),
+             fica > 0 ? QLocale().toString(fica, 'f', 1) : QString());
+    conferirRecusa(r, motivo.isEmpty()
+                          ? QString()
+                          : recusa(col == 2 ? "árvore 1, CAP (cm)" : "árvore 1, Altura (m)", motivo,
+                                   col == 2 ? "55,8" : "20,0"));
+    // The project file holds the values as typed.
+    const QString arquivo =
+        dir.filePath(QStringLiteral("digitado%1.lmbs").arg(QTest::currentDataTag()).remove(' '));
+    QVERIFY(j.salvarEm(arquivo));
+    Lumbrasi::Projeto lido;
+    QVERIFY(Lumbrasi::abrir(arquivo, &lido));
+    QCOMPARE(arvores(lido.dados.parcelas[0].arvores),
+             QStringLiteral("1|1|%1|%2|Normal|; 2|1|32|18.25|Normal|; 3|1|33|0|Normal|")
+                 .arg(col == 2 ? fica : 55.8, 0, 'g', 12)
+                 .arg(col == 2 ? 20.0 : fica, 0, 'g', 12));
   }
 
   void salvarLevaODigitado() {

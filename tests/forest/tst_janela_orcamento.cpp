@@ -47,6 +47,49 @@ Lumbrasi::Projeto cemHectares(int parcelas) {
   return p;
 }
 
+// The budget's figure a box stands for.
+double campo(const Lumbrasi::Orcamento& o, const QString& caixa) {
+  if (caixa == "orcParcelasDia") return o.parcelasDia();
+  if (caixa == "orcDistancia") return o.distanciaKm;
+  if (caixa == "orcHorasViagem") return o.horasMaxViagem;
+  if (caixa == "orcCombinado") return o.precoCombinado;
+  if (caixa == "orcVeiculo") return o.veiculoValor;
+  if (caixa == "orcLitro") return o.precoLitro;
+  qFatal("caixa %s sem campo", qPrintable(caixa));
+  return 0;
+}
+
+void definir(Lumbrasi::Orcamento& o, const QString& caixa, double v) {
+  if (caixa == "orcParcelasDia") o.tabelaParcelasDia.insert(o.ajudantes, v);
+  if (caixa == "orcDistancia") o.distanciaKm = v;
+  if (caixa == "orcHorasViagem") o.horasMaxViagem = v;
+  if (caixa == "orcCombinado") o.precoCombinado = v;
+  if (caixa == "orcVeiculo") o.veiculoValor = v;
+  if (caixa == "orcLitro") o.precoLitro = v;
+}
+
+// The figures the budget page shows: price, per hectare and plot, vehicle, schedule, summary.
+QStringList figuras(const JanelaDuduridez& j) {
+  return {j.orcPreco->text(), j.orcPorHa->text(),  j.orcSubVeiculo->text(),
+          j.orcPrazo->text(), j.orcResumo->text(), j.orcLucroCombinado->text()};
+}
+
+// Types `texto` key by key into the box, as a person does, and leaves it with Tab.
+void digitarNaCaixa(JanelaDuduridez& j, QDoubleSpinBox* caixa, const QString& texto,
+                    QString* naCaixa) {
+  caixa->setFocus(Qt::TabFocusReason);
+  QTRY_VERIFY(caixa->hasFocus());
+  caixa->selectAll();
+  QTest::keyClick(caixa, Qt::Key_Delete);
+  QTest::keyClicks(caixa, texto);
+  // Not written back under the cursor while the budget follows each key.
+  *naCaixa = caixa->cleanText();
+  ESPERAR_JANELA(j);
+  QTest::keyClick(caixa, Qt::Key_Tab);
+  QTRY_VERIFY(!caixa->hasFocus());
+  ESPERAR_JANELA(j);
+}
+
 }  // namespace
 
 class TstJanelaOrcamento : public QObject {
@@ -86,6 +129,113 @@ class TstJanelaOrcamento : public QObject {
     QVERIFY(j.alterado);
     QVERIFY(!j.projeto.orcamento.isEmpty());
     QCOMPARE(Lumbrasi::Orcamento::deJson(j.projeto.orcamento).precoCombinado, 50000.0);
+  }
+
+  // Each budget box typed key by key: the budget, the project and its file keep the number
+  // typed, the page shows the figures the same number gives set whole, and what is refused
+  // leaves the value before it.
+  void caixaDigitada_data() {
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<double>("valor");  // -1: refused, the value before stays
+    QTest::newRow("Parcelas/dia 2.5") << "orcParcelasDia"
+                                      << "2.5" << 2.5;
+    QTest::newRow("Parcelas/dia 3,5") << "orcParcelasDia"
+                                      << "3,5" << 3.5;
+    QTest::newRow("Parcelas/dia abc") << "orcParcelasDia"
+                                      << "abc" << -1.0;
+    QTest::newRow("Distância 1.234") << "orcDistancia"
+                                     << "1.234" << 1234.0;
+    QTest::newRow("Distância -3,2") << "orcDistancia"
+                                    << "-3,2" << -1.0;
+    QTest::newRow("Distância 2.5, whole km") << "orcDistancia"
+                                             << "2.5" << -1.0;
+    QTest::newRow("Viagem vira dia 2,5") << "orcHorasViagem"
+                                         << "2,5" << 2.5;
+    QTest::newRow("Preço combinado 1.234,5") << "orcCombinado"
+                                             << "1.234,5" << 1234.5;
+    QTest::newRow("Preço combinado 1.234") << "orcCombinado"
+                                           << "1.234" << 1234.0;
+    QTest::newRow("Preço combinado abc") << "orcCombinado"
+                                         << "abc" << -1.0;
+    QTest::newRow("Valor do veículo 85.000,5") << "orcVeiculo"
+                                               << "85.000,5" << 85000.5;
+    QTest::newRow("Combustível 6.5") << "orcLitro"
+                                     << "6.5" << 6.5;
+    QTest::newRow("Combustível 0.75") << "orcLitro"
+                                      << "0.75" << 0.75;
+    QTest::newRow("Combustível -3,2") << "orcLitro"
+                                      << "-3,2" << -1.0;
+  }
+  void caixaDigitada() {
+    QFETCH(QString, caixa);
+    QFETCH(QString, digitado);
+    QFETCH(double, valor);
+    JanelaDuduridez j;
+    j.projeto = cemHectares(60);
+    j.orcamento = Lumbrasi::Orcamento::padrao();
+    j.show();
+    QVERIFY(QTest::qWaitForWindowActive(&j));
+    j.irPara(2);
+    ESPERAR_JANELA(j);
+    auto* c = j.findChild<QDoubleSpinBox*>(caixa);
+    QVERIFY(c);
+    const double antes = campo(j.orcamento, caixa);
+    QString naCaixa;
+    digitarNaCaixa(j, c, digitado, &naCaixa);
+    const double esperado = valor < 0 ? antes : valor;
+    if (valor >= 0) QCOMPARE(naCaixa, digitado);
+    QCOMPARE(campo(j.orcamento, caixa), esperado);
+    QCOMPARE(c->value(), esperado);
+    QCOMPARE(campo(Lumbrasi::Orcamento::deJson(j.projeto.orcamento), caixa), esperado);
+    const QString arquivo = dir.filePath(QStringLiteral("caixa.lmbs"));
+    QVERIFY(j.salvarEm(arquivo));
+    Lumbrasi::Projeto lido;
+    QVERIFY(Lumbrasi::abrir(arquivo, &lido));
+    QCOMPARE(campo(Lumbrasi::Orcamento::deJson(lido.orcamento), caixa), esperado);
+    // The same number set whole gives the same page.
+    JanelaDuduridez inteiro;
+    inteiro.projeto = cemHectares(60);
+    inteiro.orcamento = Lumbrasi::Orcamento::padrao();
+    definir(inteiro.orcamento, caixa, esperado);
+    inteiro.irPara(2);
+    ESPERAR_JANELA(inteiro);
+    QCOMPARE(figuras(j), figuras(inteiro));
+  }
+
+  // The numbers of a budget typed one box after another, as a person types them, give the
+  // figures the same numbers give set whole.
+  void orcamentoDigitado() {
+    JanelaDuduridez j;
+    j.projeto = cemHectares(60);
+    j.orcamento = Lumbrasi::Orcamento::padrao();
+    j.show();
+    QVERIFY(QTest::qWaitForWindowActive(&j));
+    j.irPara(2);
+    ESPERAR_JANELA(j);
+    const QList<QPair<QString, QString>> digitados = {
+        {"orcParcelasDia", "2.5"},   {"orcDistancia", "1.234"},  {"orcHorasViagem", "2,5"},
+        {"orcCombinado", "1.234,5"}, {"orcVeiculo", "85.000,5"}, {"orcLitro", "6.5"}};
+    for (const auto& [caixa, texto] : digitados) {
+      QString naCaixa;
+      digitarNaCaixa(j, j.findChild<QDoubleSpinBox*>(caixa), texto, &naCaixa);
+      QCOMPARE(naCaixa, texto);
+    }
+    Lumbrasi::Orcamento o = Lumbrasi::Orcamento::padrao();
+    o.tabelaParcelasDia.insert(o.ajudantes, 2.5);
+    o.distanciaKm = 1234;
+    o.horasMaxViagem = 2.5;
+    o.precoCombinado = 1234.5;
+    o.veiculoValor = 85000.5;
+    o.precoLitro = 6.5;
+    QCOMPARE(j.orcamento.json(), o.json());
+    QCOMPARE(j.projeto.orcamento, o.json());
+    JanelaDuduridez inteiro;
+    inteiro.projeto = cemHectares(60);
+    inteiro.orcamento = o;
+    inteiro.irPara(2);
+    ESPERAR_JANELA(inteiro);
+    QCOMPARE(figuras(j), figuras(inteiro));
   }
 
   void barras() {
@@ -160,6 +310,22 @@ class TstJanelaOrcamento : public QObject {
     digitar(j.orcFuncoes, 0, 3, "-50");
     QTRY_COMPARE(j.orcFuncoes->item(0, 3)->text(), QString("0,00"));
     QCOMPARE(j.orcamento.funcoes[0].diaria, 0.0);
+    // A daily rate that is no number is refused with its reason; the one before stays.
+    ESPERAR_JANELA(j);
+    {
+      MrvdTestResponder r;
+      r.button(QMessageBox::Ok);
+      const double antes = j.orcamento.funcoes[1].diaria;
+      digitar(j.orcFuncoes, 1, 3, "2,5,3");
+      QTRY_COMPARE(r.calls().size(), 1);
+      QCOMPARE(r.calls().at(0).text,
+               QStringLiteral("Valor recusado — %1, Diária (R$): “2,5,3” não foi lido: tem mais "
+                              "de uma vírgula; a vírgula separa os decimais e o ponto, os "
+                              "milhares, como 1.234,5. Fica o valor anterior: %2.")
+                   .arg(j.orcamento.funcoes[1].nome, QLocale().toString(antes, 'f', 2)));
+      QCOMPARE(j.orcamento.funcoes[1].diaria, antes);
+      QTRY_COMPARE(j.orcFuncoes->item(1, 3)->text(), QLocale().toString(antes, 'f', 2));
+    }
     ESPERAR_JANELA(j);
     digitar(j.orcFuncoes, 1, 0, "  Técnico  ");
     QTRY_COMPARE(j.orcamento.funcoes[1].nome, QString("Técnico"));

@@ -91,6 +91,54 @@ class TstJanelaParcelas : public QObject {
     QCOMPARE(j.projeto.dados.cfg.prob, 95.0);
   }
 
+  // The plot's boxes typed key by key, then left with Tab: the sampling takes the number typed;
+  // one the box refuses leaves the value before it (400 m², side 20,0 m, border 20 m).
+  void caixaDigitada_data() {
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<double>("valor");
+    QTest::newRow("Área 1.234") << "areaParcela"
+                                << "1.234" << 1234.0;
+    QTest::newRow("Área 2.500") << "areaParcela"
+                                << "2.500" << 2500.0;
+    QTest::newRow("Área 2.5, whole m²") << "areaParcela"
+                                        << "2.5" << 400.0;
+    QTest::newRow("Área abc") << "areaParcela"
+                              << "abc" << 400.0;
+    QTest::newRow("Lado A 2.5") << "ladoA"
+                                << "2.5" << 2.5;
+    QTest::newRow("Lado A 12,5") << "ladoA"
+                                 << "12,5" << 12.5;
+    QTest::newRow("Lado A -3,2") << "ladoA"
+                                 << "-3,2" << 20.0;
+    QTest::newRow("Borda 0.75, whole m") << "borda"
+                                         << "0.75" << 20.0;
+    QTest::newRow("Borda 5,") << "borda"
+                              << "5," << 20.0;
+  }
+  void caixaDigitada() {
+    QFETCH(QString, caixa);
+    QFETCH(QString, digitado);
+    QFETCH(double, valor);
+    JanelaDuduridez j;
+    j.show();
+    QVERIFY(QTest::qWaitForWindowActive(&j));
+    j.irPara(1);
+    j.forma->setCurrentIndex(1);  // the side box is enabled
+    auto* c = j.findChild<QDoubleSpinBox*>(caixa);
+    QVERIFY(c);
+    c->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(c->hasFocus());
+    c->selectAll();
+    QTest::keyClick(c, Qt::Key_Delete);
+    QTest::keyClicks(c, digitado);
+    QTest::keyClick(c, Qt::Key_Tab);
+    QTRY_VERIFY(!c->hasFocus());
+    const Inventario::Config& cfg = j.projeto.dados.cfg;
+    QCOMPARE(caixa == "areaParcela" ? cfg.area : caixa == "ladoA" ? cfg.ladoA : cfg.borda, valor);
+    QCOMPARE(c->value(), valor);
+  }
+
   void lancarSemTalhoes() {
     MrvdTestResponder r;
     r.button(QMessageBox::Ok);

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include "base/MrvdTestResponder.h"
 #include "forest/JanelaDuduridez.h"
 #include "forest/RelatorioNum.h"
 #include "tests/common/ProjetoFloresta.h"
@@ -55,9 +56,26 @@ class TstJanelaSortimento : public QObject {
     QCOMPARE(j.projeto.dados.produtos[0].preco, 12.5);
     QCOMPARE(j.tabProdutos->currentRow(), 0);
     ESPERAR_JANELA(j);
+    // A price that is no number is refused with its reason; the one before stays.
+    MrvdTestResponder r;
+    r.button(QMessageBox::Ok);
     digitar(j.tabProdutos, 0, 4, "abc");
-    QTRY_COMPARE(j.tabProdutos->item(0, 4)->text(), QString());
-    QCOMPARE(j.projeto.dados.produtos[0].preco, 0.0);
+    QTRY_COMPARE(r.calls().size(), 1);
+    QCOMPARE(r.calls().at(0).icon, QMessageBox::Warning);
+    QCOMPARE(r.calls().at(0).text,
+             QStringLiteral("Valor recusado — Serraria, Preço (R$): “abc” não é um número: use só "
+                            "algarismos, a vírgula dos decimais e pontos de milhar, como 1.234,5. "
+                            "Fica o valor anterior: 12,50."));
+    QTRY_COMPARE(j.tabProdutos->item(0, 4)->text(), QString("12,50"));
+    QCOMPARE(j.projeto.dados.produtos[0].preco, 12.5);
+    // Another product's length typed: the first one's price is not read back from its cell.
+    ESPERAR_JANELA(j);
+    digitar(j.tabProdutos, 0, 4, "12,345");
+    QTRY_COMPARE(j.projeto.dados.produtos[0].preco, 12.345);
+    ESPERAR_JANELA(j);
+    digitar(j.tabProdutos, 1, 2, "2.45");
+    QTRY_COMPARE(j.projeto.dados.produtos[1].comp, 2.45);
+    QCOMPARE(j.projeto.dados.produtos[0].preco, 12.345);
     // The unit box of a product: its column is retitled after the refill.
     qobject_cast<QComboBox*>(j.tabProdutos->cellWidget(1, 3))->setCurrentIndex(1);
     QTRY_COMPARE(j.tabSortimento->horizontalHeaderItem(2)->text(), QString("Laminação (st/ha)"));
