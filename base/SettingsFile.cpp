@@ -87,6 +87,23 @@ void tell(const QString& text) {
     QMetaObject::invokeMethod(owner, say, Qt::QueuedConnection);
 }
 
+// The notices waiting for a teller, posted to its owner (told once the event loop runs, never
+// in the middle of the window's making); kept while there is none.
+void tellWaiting() {
+  QStringList waiting;
+  QPointer<QObject> owner;
+  {
+    Journal& j = journal();
+    const QMutexLocker lock(&j.mutex);
+    if (!j.owner || !j.teller) return;
+    owner = j.owner;
+    waiting.swap(j.waiting);
+  }
+  for (const QString& text : waiting)
+    QMetaObject::invokeMethod(
+        owner, [text] { sayNow(text); }, Qt::QueuedConnection);
+}
+
 bool readIni(QIODevice& device, QSettings::SettingsMap& map) {
   int skipped = 0;
   map = SettingsIni::read(device.readAll(), &skipped);
@@ -99,20 +116,16 @@ bool readIni(QIODevice& device, QSettings::SettingsMap& map) {
             "como estavam.")
             .arg(skipped)
             .arg(path);
-    bool now = false;
     {
       Journal& j = journal();
       const QMutexLocker lock(&j.mutex);
       if (j.toldSkipped.contains(path)) return true;
       j.toldSkipped.insert(path);
-      // Read before the window is up (the theme at the start): told once it is.
-      now = j.teller && j.owner;
-      if (!now) j.waiting << text;
+      // Read before the window is up (the theme at the start) or while it is being made:
+      // told once its event loop runs.
+      j.waiting << text;
     }
-    if (now)
-      tell(text);
-    else
-      CrashLog::log(text);
+    tellWaiting();
   }
   // Whatever could be read is kept: refusing would drop every key of the file.
   return true;
@@ -278,18 +291,13 @@ QString failureText(const QString& path, const QString& cause) {
 }
 
 void setTeller(QObject* owner, const std::function<void(const QString&)>& teller) {
-  QStringList waiting;
   {
     Journal& j = journal();
     const QMutexLocker lock(&j.mutex);
     j.owner = owner;
     j.teller = teller;
-    if (owner && teller) waiting.swap(j.waiting);
   }
-  // After the window's making: what it tells is seen once it is up.
-  for (const QString& text : waiting)
-    QMetaObject::invokeMethod(
-        owner, [text] { sayNow(text); }, Qt::QueuedConnection);
+  tellWaiting();
 }
 
 }  // namespace SettingsFile
