@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
@@ -13,6 +14,7 @@
 #include "forest/Layout.h"
 #include "forest/Motor.h"
 #include "forest/Operacoes.h"
+#include "forest/Relatorio.h"
 #include "forest/RelatorioInterno.h"
 #include "tests/common/RunTool.h"
 
@@ -21,6 +23,12 @@ using namespace Lumbrasi;
 namespace {
 QVector<QPointF> quadrado(double x0, double y0, double lado) {
   return {{x0, y0}, {x0 + lado, y0}, {x0 + lado, y0 + lado}, {x0, y0 + lado}};
+}
+
+// The i-th plot of the 18N stand in zone 18's metres, as the oracle gave them.
+QPointF n18Of(const QJsonObject& o, int i) {
+  const QJsonArray q = o["n18"].toArray()[i].toArray();
+  return {q[0].toDouble(), q[1].toDouble()};
 }
 
 Projeto comTalhoes() {
@@ -258,6 +266,35 @@ class TstOperacoes : public QObject {
                               .arg(i)
                               .arg(ll[i].x(), 0, 'f', 10)
                               .arg(ll[i].y(), 0, 'f', 10)));
+    }
+
+    // The workbook's plot sheet (openpyxl): the same zone and metres on each row.
+    QTemporaryDir pasta;
+    QVERIFY(pasta.isValid());
+    const QString livro = pasta.filePath(QStringLiteral("inventario.xlsx"));
+    QString erro;
+    QVERIFY2(Relatorio::xlsx(livro, Lumbrasi::pacote(p), &erro), qPrintable(erro));
+    const RunTool::Result planilha = RunTool::python(
+        QStringLiteral("import openpyxl,sys,json\n"
+                       "ws=openpyxl.load_workbook(sys.argv[1])['Parcelas']\n"
+                       "print(json.dumps([[c.value for c in r][:5] for r in ws.iter_rows()]))\n"),
+        {livro});
+    QVERIFY2(planilha.exitCode == 0, planilha.err.constData());
+    const QJsonArray celulas = QJsonDocument::fromJson(planilha.out).array();
+    QCOMPARE(celulas[0].toArray()[2].toString(), QStringLiteral("Fuso"));
+    for (int i = 0, emN = 0; i < p.dados.parcelas.size(); ++i) {
+      const QJsonArray l = celulas[i + 1].toArray();
+      const Inventario::Parcela& x = p.dados.parcelas[i];
+      const bool n18 = x.talhao == QLatin1String("Norte");
+      QCOMPARE(l[2].toString(), n18 ? QStringLiteral("18S") : QStringLiteral("22S"));
+      const QPointF esperado = n18 ? n18Of(o, emN) : QPointF(x.x, x.y);
+      if (n18) ++emN;
+      QVERIFY2(std::abs(l[3].toDouble() - esperado.x()) < 1e-3 &&
+                   std::abs(l[4].toDouble() - esperado.y()) < 1e-3,
+               qPrintable(QStringLiteral("%1: %2 %3")
+                              .arg(i)
+                              .arg(l[3].toDouble(), 0, 'f', 3)
+                              .arg(l[4].toDouble(), 0, 'f', 3)));
     }
 
     // "Desloc. GPS (m)" of a field position 10 m east on the ground: 10,0.
