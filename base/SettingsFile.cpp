@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QSaveFile>
+#include <QSet>
 #include <QThread>
 
 #include "base/AtomicFile.h"
@@ -35,8 +36,11 @@ struct Journal {
   QHash<QString, Written> files;
   QPointer<QObject> owner;
   std::function<void(const QString&)> teller;
-  bool told = false;         // a failure was told and no write has succeeded since
-  bool toldSkipped = false;  // unreadable lines were told once
+  bool told = false;  // a failure was told and no write has succeeded since
+  // The files whose unreadable lines were told (once each while the program runs), and the
+  // notices waiting for a window to tell them.
+  QSet<QString> toldSkipped;
+  QStringList waiting;
 };
 
 Journal& journal() {
@@ -52,6 +56,17 @@ void note(const QString& path, const QString& cause, qint64 bytes) {
   w.bytes = bytes;
 }
 
+// Through the teller, while its owner lives; on the owner's thread.
+void sayNow(const QString& text) {
+  std::function<void(const QString&)> teller;
+  {
+    Journal& j = journal();
+    const QMutexLocker lock(&j.mutex);
+    if (j.owner) teller = j.teller;
+  }
+  if (teller) teller(text);
+}
+
 // Said through the teller, on its owner's thread while the owner lives (the history writes
 // the program log too); else in the program log.
 void tell(const QString& text) {
@@ -65,45 +80,66 @@ void tell(const QString& text) {
     CrashLog::log(text);
     return;
   }
-  const auto say = [text] {
-    std::function<void(const QString&)> teller;
-    {
-      Journal& j = journal();
-      const QMutexLocker lock(&j.mutex);
-      if (j.owner) teller = j.teller;
-    }
-    if (teller) teller(text);
-  };
+  const auto say = [text] { sayNow(text); };
   if (QThread::currentThread() == owner->thread())
     say();
   else
     QMetaObject::invokeMethod(owner, say, Qt::QueuedConnection);
 }
 
+// The notices waiting for a teller, posted to its owner (told once the event loop runs, never
+// in the middle of the window's making); kept while there is none.
+void tellWaiting() {
+  QStringList waiting;
+  QPointer<QObject> owner;
+  {
+    Journal& j = journal();
+    const QMutexLocker lock(&j.mutex);
+    if (!j.owner || !j.teller) return;
+    owner = j.owner;
+    waiting.swap(j.waiting);
+  }
+  for (const QString& text : waiting)
+    QMetaObject::invokeMethod(
+        owner, [text] { sayNow(text); }, Qt::QueuedConnection);
+}
+
 bool readIni(QIODevice& device, QSettings::SettingsMap& map) {
   int skipped = 0;
   map = SettingsIni::read(device.readAll(), &skipped);
   if (skipped > 0) {
-    bool first = false;
+    const QFileDevice* file = qobject_cast<QFileDevice*>(&device);
+    const QString path = file ? file->fileName() : QString();
+    const QString text =
+        QStringLiteral(
+            "Configurações: %1 linha(s) ilegível(is) em %2 deixada(s) de lado; ficam no arquivo "
+            "como estavam.")
+            .arg(skipped)
+            .arg(path);
     {
       Journal& j = journal();
       const QMutexLocker lock(&j.mutex);
-      first = !j.toldSkipped;
-      j.toldSkipped = true;
+      if (j.toldSkipped.contains(path)) return true;
+      j.toldSkipped.insert(path);
+      // Read before the window is up (the theme at the start) or while it is being made:
+      // told once its event loop runs.
+      j.waiting << text;
     }
-    const QFileDevice* file = qobject_cast<QFileDevice*>(&device);
-    if (first)
-      tell(QStringLiteral("Configurações: %1 linha(s) ilegível(is) em %2 deixada(s) de lado.")
-               .arg(skipped)
-               .arg(file ? file->fileName() : QString()));
+    tellWaiting();
   }
   // Whatever could be read is kept: refusing would drop every key of the file.
   return true;
 }
 
+// The file as it stands, whose unreadable lines the new text keeps.
+QByteArray previousText(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 bool writeIni(QIODevice& device, const QSettings::SettingsMap& map) {
   auto* file = qobject_cast<QSaveFile*>(&device);
-  const QByteArray bytes = SettingsIni::write(map);
+  const QByteArray bytes = SettingsIni::write(map, file ? previousText(file->fileName()) : "");
   if (!file || file->directWriteFallback()) {
     // Writing straight into the old file would cut it on any failure.
     const QFileDevice* any = qobject_cast<QFileDevice*>(&device);
@@ -255,10 +291,13 @@ QString failureText(const QString& path, const QString& cause) {
 }
 
 void setTeller(QObject* owner, const std::function<void(const QString&)>& teller) {
-  Journal& j = journal();
-  const QMutexLocker lock(&j.mutex);
-  j.owner = owner;
-  j.teller = teller;
+  {
+    Journal& j = journal();
+    const QMutexLocker lock(&j.mutex);
+    j.owner = owner;
+    j.teller = teller;
+  }
+  tellWaiting();
 }
 
 }  // namespace SettingsFile

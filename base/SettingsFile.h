@@ -55,7 +55,9 @@ QString failureText(const QString& path, const QString& cause);
 
 // Where a failed write nobody asked for is told (the window's history), on the thread of
 // `owner` and only while it lives; without one, the program log only. A later call takes
-// its place.
+// its place. A file's unreadable lines are told once while the program runs (they stay in
+// the file as they stood), through the teller once its owner's event loop runs: read before
+// any teller was set (at the start, before the window), through the first one set.
 void setTeller(QObject* owner, const std::function<void(const QString&)>& teller);
 
 }  // namespace SettingsFile

@@ -5,6 +5,7 @@
 #include "base/VariantStream.h"
 
 #include <QDataStream>
+#include <QHash>
 #include <QIODevice>
 #include <QMap>
 #include <QPoint>
@@ -12,6 +13,8 @@
 #include <QSize>
 #include <QStringList>
 #include <QVector>
+
+#include <algorithm>
 
 namespace SettingsIni {
 namespace {
@@ -36,11 +39,14 @@ char hexDigit(uint v) {
 }
 
 // A section or key name: letters, digits, "_", "-" and "." as they are, "/" as "\", any
-// other character as %XX (up to U+00FF) or %UXXXX.
+// other character as %XX (up to U+00FF) or %UXXXX. A "/" ending the name stays "/": a "\"
+// before the "=" would carry the "=" with it, and the line would read as no key at all.
 void appendName(const QString& name, QByteArray& out) {
-  for (const QChar qc : name) {
-    const uint c = qc.unicode();
-    if (c == '/') {
+  for (qsizetype k = 0; k < name.size(); ++k) {
+    const uint c = name.at(k).unicode();
+    if (c == '/' && k == name.size() - 1) {
+      out += '/';
+    } else if (c == '/') {
       out += '\\';
     } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                c == '_' || c == '-' || c == '.') {
@@ -263,7 +269,8 @@ QVariant valueOf(const QString& s, bool& refused) {
       return QStringView(s).sliced(8).chopped(1).toString();
     const bool dateTime = s.startsWith(QLatin1String("@DateTime("));
     if (dateTime || s.startsWith(QLatin1String("@Variant("))) {
-      QByteArray a = QStringView(s).sliced(dateTime ? 10 : 9).toLatin1();
+      // The bytes between the parentheses: nothing may follow the value in them.
+      QByteArray a = QStringView(s).sliced(dateTime ? 10 : 9).chopped(1).toLatin1();
       // A date and time is a variant too, written at a later stream version: only that type
       // is taken under its tag, so no count in it reaches Qt's reader unchecked.
       if (dateTime ? !VariantStream::isDateTime(a) : !VariantStream::bounded(a)) {
@@ -274,6 +281,11 @@ QVariant valueOf(const QString& s, bool& refused) {
       stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
       QVariant v;
       stream >> v;
+      // A value cut short, or followed by bytes of nothing, is not the one that was written.
+      if (stream.status() != QDataStream::Ok || !stream.atEnd()) {
+        refused = true;
+        return QVariant();
+      }
       return v;
     }
     if (s.startsWith(QLatin1String("@Rect("))) {
@@ -400,14 +412,17 @@ bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// The next logical line from `pos`: leading blanks and comment lines skipped, a quoted text
-// and a "\" at the end of a line carrying it on, an unquoted ";" ending it. `equals` is the
-// position of its first unquoted "=", or -1.
+// The next logical line from `pos`: leading blanks and comment lines skipped, a "\" at the
+// end of a line carrying it on, an unquoted ";" ending it. `equals` is the position of its
+// first unquoted "=", or -1. A quote still open at the end of a line ends it too, with
+// `open` set: no writer breaks a quoted text over lines (a line break is written "\n"), so
+// it is a cut value, and carrying it on would swallow the lines after it.
 bool nextLine(QByteArrayView data, qsizetype& pos, qsizetype& start, qsizetype& length,
-              qsizetype& equals) {
+              qsizetype& equals, bool& open) {
   const qsizetype n = data.size();
   bool inQuotes = false;
   equals = -1;
+  open = false;
   start = pos;
   while (start < n && isBlank(data[start])) ++start;
   qsizetype i = start;
@@ -423,7 +438,8 @@ bool nextLine(QByteArrayView data, qsizetype& pos, qsizetype& start, qsizetype& 
     } else if (c == '\n' || c == '\r') {
       if (i == start + 1) {
         ++start;
-      } else if (!inQuotes) {
+      } else {
+        open = inQuotes;
         --i;
         break;
       }
@@ -445,55 +461,65 @@ bool nextLine(QByteArrayView data, qsizetype& pos, qsizetype& start, qsizetype& 
   }
   pos = i;
   length = i - start;
+  open = open || inQuotes;
   return length > 0;
 }
 
-}  // namespace
+// A line read gives no key for, as it stood, with its place: its section as write() makes it
+// (the part of the keys before their first "/"), and the key it followed there.
+struct Unread {
+  QString section;
+  int order = -1;  // the place of the key it follows among the section's keys; -1: none
+  QString key;     // the key the line names, when its value is the part not read
+  QByteArray bytes;
+};
 
-QByteArray write(const QSettings::SettingsMap& map) {
-  // Section → its keys, both in name order (the map is already ordered by whole key).
-  QMap<QString, QVector<QPair<QString, QVariant>>> sections;
-  for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-    const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
-    if (slash < 0)
-      sections[QString()].append({it.key(), it.value()});
-    else
-      sections[it.key().left(slash)].append({it.key().mid(slash + 1), it.value()});
-  }
-  QByteArray out;
-  bool first = true;
-  for (auto s = sections.constBegin(); s != sections.constEnd(); ++s) {
-    if (!first) out += '\n';
-    first = false;
-    QByteArray name;
-    appendName(s.key(), name);
-    if (name.isEmpty())
-      out += "[General]";
-    else if (name.compare("general", Qt::CaseInsensitive) == 0)
-      out += "[%General]";
-    else
-      out += '[' + name + ']';
-    out += '\n';
-    for (const auto& [key, value] : *s) {
-      appendName(key, out);
-      out += '=';
-      appendValue(value, out);
-      out += '\n';
-    }
-  }
-  return out;
+// The section write() puts a whole key in: the part before its first "/" ([General] for a
+// key without one, or with nothing on one side of it: a key of [General] read as "/" or
+// "x/" stays whole there, where a section of its own would leave it no name).
+QString writtenSection(const QString& key) {
+  const qsizetype slash = key.indexOf(QLatin1Char('/'));
+  return slash <= 0 || slash == key.size() - 1 ? QString() : key.left(slash);
 }
 
-QSettings::SettingsMap read(const QByteArray& text, int* skipped) {
-  QSettings::SettingsMap map;
+// Every key of the text into `map`; the lines read gives no key for into `unread`, when
+// given, with each section's keys in the order they stand into `order`. The number of those
+// lines.
+int parse(QByteArrayView data, QSettings::SettingsMap& map, QVector<Unread>* unread,
+          QHash<QString, QStringList>* order = nullptr) {
   int bad = 0;
-  QByteArrayView data(text);
   if (data.startsWith("\xEF\xBB\xBF")) data = data.sliced(3);
   QString section;  // with its trailing "/", empty for [General]
+  // Each section's keys in the order they stand, for the unread lines' places.
+  QHash<QString, QStringList> keysOf;
   qsizetype pos = 0, start = 0, length = 0, equals = -1;
+  bool open = false;
   QStringList list;
-  while (nextLine(data, pos, start, length, equals)) {
+  const auto keep = [&] {
+    ++bad;
+    if (!unread) return;
+    // The whole line as it stood: its leading blanks, and a comment after a ";" ending it.
+    qsizetype from = start, to = start + length;
+    while (from > 0 && (data[from - 1] == ' ' || data[from - 1] == '\t')) --from;
+    if (to < data.size() && data[to] == ';')
+      while (to < data.size() && data[to] != '\n' && data[to] != '\r') ++to;
+    pos = std::max(pos, to);
+    Unread u;
+    // Where write() puts the keys of this section.
+    u.section = section.isEmpty() ? QString() : writtenSection(section + QLatin1Char('k'));
+    const auto before = keysOf.constFind(u.section);
+    if (before != keysOf.constEnd()) u.order = int(before->size()) - 1;
+    u.bytes = data.sliced(from, to - from).toByteArray();
+    unread->append(u);
+  };
+  while (nextLine(data, pos, start, length, equals, open)) {
     const QByteArrayView line = data.sliced(start, length);
+    if (open) {
+      keep();
+      if (unread && equals >= 0)
+        unread->last().key = section + readName(line.first(equals - start).trimmed());
+      continue;
+    }
     if (line.startsWith('[')) {
       qsizetype close = line.indexOf(']');
       if (close < 0) {
@@ -512,12 +538,12 @@ QSettings::SettingsMap read(const QByteArray& text, int* skipped) {
       continue;
     }
     if (equals < 0) {
-      ++bad;
+      keep();
       continue;
     }
     const QString key = readName(line.first(equals - start).trimmed());
     if (key.isEmpty()) {
-      ++bad;
+      keep();
       continue;
     }
     QString value;
@@ -527,11 +553,113 @@ QSettings::SettingsMap read(const QByteArray& text, int* skipped) {
     const QVariant v =
         readText(after, value, list) ? listOf(list, refused) : valueOf(value, refused);
     if (refused) {
-      ++bad;
+      keep();
+      if (unread) unread->last().key = section + key;
       continue;
     }
     map.insert(section + key, v);
+    if (unread) keysOf[writtenSection(section + key)].append(section + key);
   }
+  if (order) *order = std::move(keysOf);
+  return bad;
+}
+
+}  // namespace
+
+QByteArray write(const QSettings::SettingsMap& map, const QByteArray& previous) {
+  // The lines of the file as it stands that gave no key, by section and the key they follow;
+  // a line naming a key the caller has set since gives way to it.
+  QSettings::SettingsMap before;
+  QVector<Unread> unread;
+  QHash<QString, QStringList> keysOf;
+  if (!previous.isEmpty()) parse(previous, before, &unread, &keysOf);
+  struct Kept {
+    QVector<QByteArray> atStart;
+    QHash<QString, QVector<QByteArray>> after;
+  };
+  QMap<QString, Kept> kept;
+  // A line whose key is gone goes after the nearest key before it that is still there: for
+  // each section, the key still there at or before each place (-1: none), found once.
+  QHash<QString, QVector<int>> still;
+  const auto anchor = [&](const Unread& u) -> QString {
+    if (u.order < 0) return QString();
+    const QStringList& keys = keysOf[u.section];
+    QVector<int>& at = still[u.section];
+    if (at.isEmpty()) {
+      at.resize(keys.size());
+      int last = -1;
+      for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (map.contains(keys[i])) last = int(i);
+        at[i] = last;
+      }
+    }
+    const int i = at.value(u.order, -1);
+    return i < 0 ? QString() : keys[i];
+  };
+  for (const Unread& u : unread) {
+    if (!u.key.isEmpty()) {
+      const auto now = map.constFind(u.key);
+      const auto was = before.constFind(u.key);
+      if (now != map.constEnd() && (was == before.constEnd() || *was != *now)) continue;
+    }
+    Kept& k = kept[u.section];
+    const QString after = anchor(u);
+    if (after.isEmpty())
+      k.atStart.append(u.bytes);
+    else
+      k.after[after].append(u.bytes);
+  }
+  // Section → its keys, both in name order (the map is already ordered by whole key).
+  QMap<QString, QVector<QPair<QString, QVariant>>> sections;
+  for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+    const QString section = writtenSection(it.key());
+    const QString key = section.isEmpty() ? it.key() : it.key().mid(section.size() + 1);
+    sections[section].append({key, it.value()});
+  }
+  for (auto s = kept.constBegin(); s != kept.constEnd(); ++s) sections[s.key()];
+  QByteArray out;
+  bool first = true;
+  for (auto s = sections.constBegin(); s != sections.constEnd(); ++s) {
+    if (!first) out += '\n';
+    first = false;
+    QByteArray name;
+    appendName(s.key(), name);
+    if (name.isEmpty())
+      out += "[General]";
+    else if (name.compare("general", Qt::CaseInsensitive) == 0)
+      out += "[%General]";
+    else
+      out += '[' + name + ']';
+    out += '\n';
+    const auto lines = kept.constFind(s.key());
+    const auto keepLines = [&](const QVector<QByteArray>& bytes) {
+      for (const QByteArray& b : bytes) {
+        out += b + '\n';
+        // A line that ended the file on a "\\" would carry the next line on: a blank line
+        // ends it.
+        qsizetype slashes = 0;
+        while (slashes < b.size() && b.at(b.size() - 1 - slashes) == '\\') ++slashes;
+        if (slashes % 2) out += '\n';
+      }
+    };
+    if (lines != kept.constEnd()) keepLines(lines->atStart);
+    for (const auto& [key, value] : *s) {
+      appendName(key, out);
+      out += '=';
+      appendValue(value, out);
+      out += '\n';
+      if (lines == kept.constEnd()) continue;
+      const QString whole = s.key().isEmpty() ? key : s.key() + QLatin1Char('/') + key;
+      const auto after = lines->after.constFind(whole);
+      if (after != lines->after.constEnd()) keepLines(*after);
+    }
+  }
+  return out;
+}
+
+QSettings::SettingsMap read(const QByteArray& text, int* skipped) {
+  QSettings::SettingsMap map;
+  const int bad = parse(text, map, nullptr);
   if (skipped) *skipped = bad;
   return map;
 }

@@ -12,14 +12,20 @@
 
 namespace SettingsIni {
 
-// The whole file for these keys: sections and the keys in each in name order.
-QByteArray write(const QSettings::SettingsMap& map);
+// The whole file for these keys: sections and the keys in each in name order. The lines of
+// `previous` (the file as it stands) that read() gives no key for are written again byte for
+// byte, in their section, after the key they followed (or the nearest one before it still
+// there); one naming a key of `map` whose value is not the one `previous` gives (set since)
+// gives way to it.
+QByteArray write(const QSettings::SettingsMap& map, const QByteArray& previous = {});
 
 // Every key the text holds; a later key of the same name wins. `skipped`, when given, gets
-// the number of lines that are neither a section, a comment nor a key with its value
-// (they are left out, as Qt leaves them), and of keys whose "@Variant(…)" holds a type not
-// kept in settings or a count beyond its bytes (left out too, where Qt would try to make
-// room for that count).
+// the number of lines that are neither a section, a comment nor a key with its value, of
+// keys whose "@Variant(…)" holds a type not kept in settings, a count beyond its bytes or
+// bytes beyond its value (where Qt would try to make room for that count), of
+// "@DateTime(…)" values cut short or running on, and of lines whose quote is still open at
+// their end (a cut value: the lines after it are read as lines). They give no key: write()
+// keeps them as they stand.
 QSettings::SettingsMap read(const QByteArray& text, int* skipped = nullptr);
 
 }  // namespace SettingsIni

@@ -23,9 +23,19 @@ class Reader {
   }
   // A text or byte array: its length in bytes, then the bytes.
   bool sized() {
-    quint32 n = 0;
-    return number(n) && (n == kNullLength || skip(qsizetype(n)));
+    QByteArrayView ignored;
+    return sized(ignored);
   }
+  bool sized(QByteArrayView& bytes) {
+    quint32 n = 0;
+    if (!number(n)) return false;
+    if (n == kNullLength) return true;
+    if (qsizetype(n) > left()) return false;
+    bytes = b_.sliced(at_, qsizetype(n));
+    at_ += n;
+    return true;
+  }
+  bool atEnd() const { return left() == 0; }
   // A count of items that take at least `least` bytes each.
   bool count(quint32& n, qsizetype least) { return number(n) && qsizetype(n) <= left() / least; }
 
@@ -55,6 +65,7 @@ bool value(Reader& r, int depth) {
     case 0:   // none: an empty text stands for it
     case 10:  // text
     case 12:  // byte array
+    case 17:  // url: its encoded bytes
       return r.sized();
     case 1:    // bool
     case 131:  // char
@@ -95,6 +106,10 @@ bool value(Reader& r, int depth) {
         if (!r.sized()) return false;
       return true;
     }
+    case 127: {  // a type of a later version, by its name: only the uuid
+      QByteArrayView name;
+      return r.sized(name) && name == QByteArrayView("QUuid", 6) && r.skip(16);
+    }
     case 9:  // list
       return items(r, depth, false);
     case 8:   // map
@@ -115,7 +130,7 @@ bool isDateTime(QByteArrayView bytes) {
 
 bool bounded(QByteArrayView bytes) {
   Reader r(bytes);
-  return value(r, 0);
+  return value(r, 0) && r.atEnd();
 }
 
 }  // namespace VariantStream

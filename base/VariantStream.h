@@ -3,13 +3,13 @@
 // QVariant. Qt's reader makes room for as many items as a count in those bytes says before
 // it reads them, so a few changed bytes ask for gigabytes; the bytes are walked here first.
 // Only the types a settings file holds are walked (numbers, texts, bytes, dates, lists,
-// maps, geometry, colours); any other is refused.
+// maps, geometry, colours, urls, uuids); any other is refused.
 #include <QByteArrayView>
 
 namespace VariantStream {
 
-// True when the bytes start with one whole value of a walked type, every count and length
-// in it within the bytes that follow it and its lists nested at most 64 deep.
+// True when the bytes are one whole value of a walked type and nothing after it, every count
+// and length in it within the bytes that follow it and its lists nested at most 64 deep.
 bool bounded(QByteArrayView bytes);
 
 // True when the bytes of a "@DateTime(…)" (the stream of a later version) start with the

@@ -313,12 +313,18 @@ Coleta lerColetaCsv(const QString& conteudo, bool cap) {
   return c;
 }
 
-QString csvParaCampo(const QVector<Parcela>& parcelas, bool norte) {
-  QString s = QStringLiteral("Parcela;Talhão;E;N\n");
-  for (const Parcela& p : parcelas)
-    s += QStringLiteral("%1;%2;%3;%4\n")
-             .arg(celulaCsv(p.nome), celulaCsv(p.talhao), br(p.x, 3),
-                  br(norteEscrito(norte, p.y), 3));
+QString csvParaCampo(const QVector<Parcela>& parcelas,
+                     const QVector<Lumbrasi::PosicaoEscrita>& posicoes) {
+  QString s = QStringLiteral("Parcela;Talhão;E;N;Fuso\n");
+  for (qsizetype i = 0; i < parcelas.size(); ++i) {
+    const Parcela& p = parcelas[i];
+    Lumbrasi::PosicaoEscrita w;
+    w.plano = QPointF(p.x, p.y);
+    w = posicoes.value(i, w);
+    s += QStringLiteral("%1;%2;%3;%4;%5\n")
+             .arg(celulaCsv(p.nome), celulaCsv(p.talhao), br(w.plano.x(), 3), br(w.plano.y(), 3),
+                  w.nomeDoFuso());
+  }
   return s;
 }
 

@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include "forest/Inventario.h"
+#include "forest/PosicaoEscrita.h"
 
 namespace Inventario {
 
@@ -46,9 +47,10 @@ Situacao situacaoDoTexto(const QString& texto);
 Coleta lerColetaCsv(const QString& conteudo, bool cap);
 // Text of a field-data file: UTF-8 (byte-order mark dropped) when valid, else Windows-1252.
 QString decodificarColeta(const QByteArray& bytes);
-// The plots' planned centres in the project's zone; `norte`: northings of the north
-// convention (without the program's false northing of 10 000 km).
-QString csvParaCampo(const QVector<Parcela>& parcelas, bool norte = false);
+// The plots' planned centres as `posicoes` (one per plot, Lumbrasi::posicoesEscritas) write
+// them, each row with its zone; a plot without one: as it is kept, zone "—".
+QString csvParaCampo(const QVector<Parcela>& parcelas,
+                     const QVector<Lumbrasi::PosicaoEscrita>& posicoes = {});
 QString kml(const QVector<Parcela>& parcelas, const QVector<QPointF>& lonLat);
 QString gpx(const QVector<Parcela>& parcelas, const QVector<QPointF>& lonLat);
 

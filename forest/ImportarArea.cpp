@@ -12,6 +12,7 @@
 #include "base/CoordConvert.h"
 #include "base/OdsWriter.h"
 #include "base/ZoneCheck.h"
+#include "base/ZoneOfArea.h"
 #include "forest/AreaDoTalhao.h"
 #include "forest/Interno.h"
 #include "forest/Operacoes.h"
@@ -382,16 +383,23 @@ bool converter(Leitura& r, int fuso, Fuso* destino, QString* erro) {
       sul(pg.anel);
       for (QVector<QPointF>& parte : pg.partes) sul(parte);
       for (QVector<QPointF>& f : pg.furos) sul(f);
-      QVector<QPointF> lonLat;
-      for (const QPointF& q : pg.anel) {
-        CoordConvert::Utm u;
-        u.easting = q.x();
-        u.northing = q.y();
-        u.zone = de.zona;
-        const CoordConvert::Geo g = CoordConvert::utmToGeo(u, CoordConvert::Sirgas2000);
-        lonLat << QPointF(g.longitude, g.latitude);
-      }
-      const ZoneCheck::Place lugar = ZoneCheck::placeOf(lonLat);
+      const auto graus = [&](const QVector<QPointF>& anel) {
+        QVector<QPointF> lonLat;
+        lonLat.reserve(anel.size());
+        for (const QPointF& q : anel) {
+          CoordConvert::Utm u;
+          u.easting = q.x();
+          u.northing = q.y();
+          u.zone = de.zona;
+          const CoordConvert::Geo g = CoordConvert::utmToGeo(u, CoordConvert::Sirgas2000);
+          lonLat << QPointF(g.longitude, g.latitude);
+        }
+        return lonLat;
+      };
+      QVector<QVector<QPointF>> externos{graus(pg.anel)}, internos;
+      for (const QVector<QPointF>& parte : pg.partes) externos << graus(parte);
+      for (const QVector<QPointF>& f : pg.furos) internos << graus(f);
+      const ZoneCheck::Place lugar = ZoneOfArea::placeOf(externos, internos);
       pg.fuso = ZoneCheck::isProgramZone(lugar) ? lugar.zone : de.zona;
       pg.norte = !lugar.south;
       if (de.zona == destino->zona) continue;
@@ -403,9 +411,9 @@ bool converter(Leitura& r, int fuso, Fuso* destino, QString* erro) {
     return true;
   }
   for (Poligono& pg : r.poligonos) {
-    QVector<QPointF> todos = pg.anel;
-    for (const QVector<QPointF>& parte : pg.partes) todos += parte;
-    const ZoneCheck::Place lugar = ZoneCheck::placeOf(todos);
+    QVector<QVector<QPointF>> externos{pg.anel};
+    externos += pg.partes;
+    const ZoneCheck::Place lugar = ZoneOfArea::placeOf(externos, pg.furos);
     if (!ZoneCheck::isProgramZone(lugar)) {
       *erro = foraDoBrasil(lugar);
       return false;
@@ -415,10 +423,10 @@ bool converter(Leitura& r, int fuso, Fuso* destino, QString* erro) {
   }
   destino->zona = fuso;
   if (destino->zona <= 0) {
-    // The zone a .prj names (the one the user works in), else the one of the first polygon's
-    // mean longitude; the hemisphere with it.
-    const ZoneCheck::Place primeiro = ZoneCheck::placeOf(r.poligonos.first().anel);
-    *destino = r.nomeado.zona > 0 ? r.nomeado : Fuso(primeiro.zone, !primeiro.south);
+    // The zone a .prj names (the one the user works in), else the one holding most of the
+    // first polygon's area; the hemisphere with it.
+    const Poligono& primeiro = r.poligonos.first();
+    *destino = r.nomeado.zona > 0 ? r.nomeado : Fuso(primeiro.fuso, primeiro.norte);
   }
   const int zona = destino->zona;
   const auto utm = [&](QVector<QPointF>& anel) {

@@ -16,6 +16,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/MrvdDoubleSpinBox.h"
+#include "base/MrvdInput.h"
 #include "base/MrvdMsg.h"
 #include "base/TextContrast.h"
 #include "forest/Coleta.h"
@@ -23,6 +24,7 @@
 #include "forest/JanelaDuduridez.h"
 #include "forest/MapaDuduridez.h"
 #include "forest/Operacoes.h"
+#include "forest/PosicaoEscrita.h"
 #include "forest/RelatorioNum.h"
 
 using namespace JanelaComum;
@@ -297,17 +299,42 @@ void JanelaDuduridez::exportarCampo(const QString& ext) {
   const QString filtro = ext == QLatin1String("gpx")   ? QStringLiteral("GPS (*.gpx)")
                          : ext == QLatin1String("kml") ? QStringLiteral("KML (*.kml)")
                                                        : QStringLiteral("Planilha (*.csv)");
+  const bool graus = ext == QLatin1String("gpx") || ext == QLatin1String("kml");
+  int fusoSemProjeto = 0;
+  if (graus && projeto.fuso <= 0) {
+    // A project of an earlier version without a zone: its positions go to degrees only in the
+    // zone the user names, none being offered as read from the project.
+    QStringList fusos{QStringLiteral("(escolha o fuso)")};
+    for (int z = 18; z <= 26; ++z)
+      fusos << QStringLiteral("SIRGAS 2000 / UTM %1").arg(Lumbrasi::nomeDoFuso({z, false}));
+    bool ok = false;
+    const int escolha = int(fusos.indexOf(MrvdInput::getItem(
+        this, QStringLiteral("Exportar parcelas para o campo"),
+        QStringLiteral("O projeto não tem fuso UTM. Em qual fuso estão as coordenadas das "
+                       "parcelas?"),
+        fusos, 0, false, &ok)));
+    if (!ok || escolha <= 0) {
+      mensagem(QStringLiteral("Nada foi exportado: o projeto não tem fuso UTM e nenhum foi "
+                              "escolhido."),
+               false);
+      return;
+    }
+    fusoSemProjeto = 17 + escolha;
+  }
   QString destino =
       escolherArquivo(QStringLiteral("Exportar parcelas para o campo"), filtro, true,
                       nomeDeArquivo(projeto.dados.nome) + QStringLiteral(" - parcelas.") + ext);
   if (destino.isEmpty()) return;
   if (!destino.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive))
     destino += QLatin1Char('.') + ext;
-  const QVector<QPointF> lonLat = Lumbrasi::lonLatDasParcelas(projeto);
-  const QString texto = ext == QLatin1String("gpx") ? Inventario::gpx(parcelas, lonLat)
-                        : ext == QLatin1String("kml")
-                            ? Inventario::kml(parcelas, lonLat)
-                            : Inventario::csvParaCampo(parcelas, projeto.norte);
+  const QVector<QPointF> lonLat = Lumbrasi::lonLatDasParcelas(projeto, fusoSemProjeto);
+  const QString texto =
+      ext == QLatin1String("gpx") ? Inventario::gpx(parcelas, lonLat)
+      : ext == QLatin1String("kml")
+          ? Inventario::kml(parcelas, lonLat)
+          : Inventario::csvParaCampo(
+                parcelas, Lumbrasi::posicoesEscritas(projeto.dados.estratos, parcelas, projeto.fuso,
+                                                     projeto.norte));
   QSaveFile f(destino);
   const QByteArray dados = texto.toUtf8();
   if (!AtomicFile::open(f, QIODevice::WriteOnly) || !AtomicFile::write(f, dados) ||

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/CoordConvert.h"
+#include "forest/AreaDoTalhao.h"
 #include "forest/Interno.h"
 #include "forest/Layout.h"
 #include "forest/Motor.h"
@@ -104,9 +105,12 @@ int lancarParcelas(Projeto& p, bool faltantes, QStringList* semEspaco) {
   for (int si = 0; si < p.dados.estratos.size(); ++si) {
     const Inventario::Estrato s = p.dados.estratos[si];
     if (!s.usar || s.anel.size() < 3) continue;
+    // Placed and spaced in the stand's own zone, whose metres are the ground's there (the
+    // project's zone's are up to a few per cent longer one zone away); kept in the project's.
+    const int proprio = fusoDoTalhao(s, p.fuso);
     QVector<QPointF> existentes;
     for (const Inventario::Parcela& x : p.dados.parcelas)
-      if (x.talhao == s.nome) existentes.append(QPointF(x.x, x.y));
+      if (x.talhao == s.nome) existentes.append(mudarDeFuso(QPointF(x.x, x.y), p.fuso, proprio));
     int querem = 0;
     if (!faltantes) {
       querem = Inventario::pilotoDoTalhao(s.area, p.dados.cfg) - existentes.size();
@@ -119,8 +123,9 @@ int lancarParcelas(Projeto& p, bool faltantes, QStringList* semEspaco) {
         }
     }
     if (querem <= 0) continue;
-    const QVector<QPointF> novos =
-        Inventario::distribuirParcelas(s, querem, p.dados.cfg, existentes);
+    QVector<QPointF> novos =
+        Inventario::distribuirParcelas(noProprioFuso(s, p.fuso), querem, p.dados.cfg, existentes);
+    mudarDeFuso(novos, proprio, p.fuso);
     if (novos.size() < querem && semEspaco) semEspaco->append(s.nome);
     for (const QPointF& c : novos) {
       Inventario::Parcela x;
@@ -136,9 +141,12 @@ int lancarParcelas(Projeto& p, bool faltantes, QStringList* semEspaco) {
   return total;
 }
 
-QVector<QPointF> lonLatDasParcelas(const Projeto& p) {
+QVector<QPointF> lonLatDasParcelas(const Projeto& p, int fusoSemProjeto) {
   QVector<QPointF> out;
-  const int zona = p.fuso > 0 ? p.fuso : 22;
+  // The positions are kept in the project's zone; one without a zone has them in the one the
+  // user names, never in one made up.
+  const int zona = p.fuso > 0 ? p.fuso : fusoSemProjeto;
+  if (zona < 18 || zona > 26) return out;
   for (const Inventario::Parcela& x : p.dados.parcelas) {
     CoordConvert::Utm u;
     u.easting = x.temCampo ? x.cx : x.x;

@@ -19,8 +19,9 @@ namespace Lumbrasi {
 // the number added (0: `erro` says why, the project unchanged). Inner rings (holes) are not
 // stands: they stay with the stand they lie in, whose area leaves them out and which gets no
 // plot in them; `furos` gets how many. A project without a zone takes the zone the file
-// names, else the one of its first polygon's mean longitude, and the hemisphere with it (the
-// .prj's, else where that polygon lies). Each stand is measured in the zone it lies in,
+// names, else the one holding most of its first polygon's area, and the hemisphere with it
+// (the .prj's, else where that polygon lies). Each stand is measured in the zone it lies in
+// (the one holding most of its area, ZoneOfArea),
 // whatever zone its file writes it in, and `erro` names the stands written in another zone
 // and those lying outside the project's; a file with a polygon outside
 // Brazil's zones (18 to 26, south or just north of the equator) is refused whole, with the
@@ -38,9 +39,12 @@ int importarArea(Projeto& p, const QString& caminho, QString* erro = nullptr, in
                  QStringList* camposDosNomes = nullptr);
 void removerArea(Projeto& p, const QString& nome);
 bool renomearArea(Projeto& p, const QString& atual, const QString& novo);
-// faltantes false: pilot plots; true: the plots still missing by the statistics.
+// faltantes false: pilot plots; true: the plots still missing by the statistics. Placed,
+// spaced and kept from the boundary in each stand's own zone.
 int lancarParcelas(Projeto& p, bool faltantes, QStringList* semEspaco = nullptr);
-QVector<QPointF> lonLatDasParcelas(const Projeto& p);
+// Each plot's field position (else its planned centre) in degrees, from the project's zone;
+// a project without one: from `fusoSemProjeto` (18 to 26), none at all without it.
+QVector<QPointF> lonLatDasParcelas(const Projeto& p, int fusoSemProjeto = 0);
 QStringList materiais(const Projeto& p);
 
 }  // namespace Lumbrasi

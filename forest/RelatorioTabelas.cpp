@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "forest/PosicaoEscrita.h"
 #include "forest/RelatorioInterno.h"
 
 namespace Relatorio {
@@ -141,12 +142,16 @@ Linhas linhasParcelas(const Pacote& p) {
   QHash<QString, int> porNome;
   for (int i = 0; i < p.resultado.parcelas.size(); ++i)
     porNome.insert(p.resultado.parcelas[i].parcela, i);
+  // The offset on the ground: in the stand's own zone.
+  const QVector<Lumbrasi::PosicaoEscrita> posicoes =
+      Lumbrasi::posicoesEscritas(p.entrada.estratos, p.parcelas, p.fuso, p.norte);
   Linhas r;
-  for (const Inventario::Parcela& pc : p.parcelas) {
+  for (qsizetype k = 0; k < p.parcelas.size(); ++k) {
+    const Inventario::Parcela& pc = p.parcelas[k];
     const int i = porNome.value(pc.nome, -1);
     const double e = pc.temCampo ? pc.cx : pc.x;
     const double n = Inventario::norteEscrito(p.norte, pc.temCampo ? pc.cy : pc.y);
-    const QString desloc = pc.temCampo ? num(std::hypot(pc.cx - pc.x, pc.cy - pc.y), 1) : kTraco;
+    const QString desloc = pc.temCampo ? num(posicoes[k].deslocamento(), 1) : kTraco;
     r << QStringList{pc.nome,
                      pc.talhao,
                      num(e, 2),

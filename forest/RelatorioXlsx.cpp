@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "forest/Cubagem.h"
+#include "forest/PosicaoEscrita.h"
 #include "forest/RelatorioInterno.h"
 #include "forest/XlsxSimples.h"
 
@@ -108,37 +109,33 @@ XlsxSimples::Aba estatistica(const Pacote& p) {
 
 XlsxSimples::Aba parcelas(const Pacote& p) {
   XlsxSimples::Aba a{QStringLiteral("Parcelas"),
-                     {QStringLiteral("Parcela"),
-                      QStringLiteral("Talhão"),
-                      QStringLiteral("E planejada"),
-                      QStringLiteral("N planejada"),
-                      QStringLiteral("E campo"),
-                      QStringLiteral("N campo"),
-                      QStringLiteral("Declividade (%)"),
-                      QStringLiteral("Data"),
-                      QStringLiteral("Equipe"),
-                      QStringLiteral("Fator/ha"),
-                      QStringLiteral("Vivas"),
-                      QStringLiteral("Falhas"),
-                      QStringLiteral("Mortas"),
-                      QStringLiteral("N/ha"),
-                      QStringLiteral("Sobrevivência (%)"),
-                      QStringLiteral("G (m²/ha)"),
-                      QStringLiteral("dg (cm)"),
-                      QStringLiteral("H média (m)"),
-                      QStringLiteral("Hdom (m)"),
+                     {QStringLiteral("Parcela"),     QStringLiteral("Talhão"),
+                      QStringLiteral("Fuso"),        QStringLiteral("E planejada"),
+                      QStringLiteral("N planejada"), QStringLiteral("E campo"),
+                      QStringLiteral("N campo"),     QStringLiteral("Declividade (%)"),
+                      QStringLiteral("Data"),        QStringLiteral("Equipe"),
+                      QStringLiteral("Fator/ha"),    QStringLiteral("Vivas"),
+                      QStringLiteral("Falhas"),      QStringLiteral("Mortas"),
+                      QStringLiteral("N/ha"),        QStringLiteral("Sobrevivência (%)"),
+                      QStringLiteral("G (m²/ha)"),   QStringLiteral("dg (cm)"),
+                      QStringLiteral("H média (m)"), QStringLiteral("Hdom (m)"),
                       QStringLiteral("V (m³/ha)")},
                      {}};
   QHash<QString, int> porNome;
   for (int k = 0; k < p.resultado.parcelas.size(); ++k)
     porNome.insert(p.resultado.parcelas[k].parcela, k);
-  for (const Inventario::Parcela& pc : p.parcelas) {
+  const QVector<Lumbrasi::PosicaoEscrita> posicoes =
+      Lumbrasi::posicoesEscritas(p.entrada.estratos, p.parcelas, p.fuso, p.norte);
+  for (qsizetype j = 0; j < p.parcelas.size(); ++j) {
+    const Inventario::Parcela& pc = p.parcelas[j];
+    const Lumbrasi::PosicaoEscrita& w = posicoes[j];
     QVariantList l{pc.nome,
                    pc.talhao,
-                   d(pc.x),
-                   d(Inventario::norteEscrito(p.norte, pc.y)),
-                   pc.temCampo ? d(pc.cx) : QVariant(),
-                   pc.temCampo ? d(Inventario::norteEscrito(p.norte, pc.cy)) : QVariant(),
+                   w.nomeDoFuso(),
+                   d(w.plano.x()),
+                   d(w.plano.y()),
+                   pc.temCampo ? d(w.campo.x()) : QVariant(),
+                   pc.temCampo ? d(w.campo.y()) : QVariant(),
                    n(pc.decl),
                    pc.data,
                    pc.equipe};

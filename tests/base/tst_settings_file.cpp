@@ -13,6 +13,8 @@
 #include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QUuid>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -117,6 +119,9 @@ class TstSettingsFile : public QObject {
   void earlierHomeReadsAsBefore();
   void hostileVariantsLeftOut_data();
   void hostileVariantsLeftOut();
+  void unreadLinesKept_data();
+  void unreadLinesKept();
+  void unreadLinesToldOnceTheWindowIsUp();
   void failedSaveKeepsTheOldFile_data();
   void failedSaveKeepsTheOldFile();
   void unaskedFailureToldOnce();
@@ -193,6 +198,11 @@ void TstSettingsFile::sameBytesAsQt_data() {
        QVariantList{
            QByteArray::fromHex("00ff61"), QByteArray(), QString(),
            QVariantList{QVariantList{QDateTime(QDate(2024, 1, 2), QTime(3, 4), Qt::UTC)}}}}};
+  // Written by Qt in "@Variant(…)" and read back as they were.
+  QTest::newRow("url e uuid") << Pairs{
+      {QStringLiteral("E/endereco"), QUrl(QStringLiteral("https://sigef.example/p?a=1&b=ç"))},
+      {QStringLiteral("E/id"), QUuid(QStringLiteral("{12345678-9abc-def0-1234-56789abcdef0}"))},
+      {QStringLiteral("E/vazio"), QUrl()}};
   QTest::newRow("nomes") << Pairs{{QStringLiteral("General/x"), 1},
                                   {QStringLiteral("Grupo com espaço/chave ç"), 2},
                                   {QStringLiteral("Z/sub/mais/fundo"), 3},
@@ -289,6 +299,149 @@ void TstSettingsFile::hostileVariantsLeftOut() {
   QCOMPARE(read, (QSettings::SettingsMap{{QStringLiteral("A/antes"), QStringLiteral("1")},
                                          {QStringLiteral("A/depois"), 7}}));
   QCOMPARE(skipped, 1);
+}
+
+// A file with lines no key is read from: a save keeps each byte for byte in its section,
+// after the key it followed; the keys around them are read, and a key the program sets
+// comes in at its place. Qt's own writer drops them, and cuts a section at a cut list.
+void TstSettingsFile::unreadLinesKept_data() {
+  QTest::addColumn<QByteArray>("before");
+  QTest::addColumn<QByteArray>("after");  // once "Fuso/ultimo" is set to 22 and saved
+  QTest::addColumn<int>("unread");
+  QTest::addColumn<Pairs>("read");  // keys read besides "Fuso/ultimo"
+  const QByteArray url = "endereco=@Variant(\\0\\0\\0\\x11\\0\\0\\0\\rhttps://a.b/c)\n";
+  const QByteArray uuid =
+      "id=@Variant("
+      "\\0\\0\\0\\x7f\\0\\0\\0\\x6QUuid\\0\\x12\\x34Vx\\x9a\\xbc\\xde\\xf0\\x12\\x34Vx\\x9a\\xbc\\x"
+      "de\\xf0)"
+      "\n";
+  // The date and time of 2024-05-06 07:08:09 UTC without its last byte (12 of its 13).
+  const QByteArray cutDate =
+      "quando=@DateTime(\\0\\0\\0\\x10\\0\\0\\0\\0\\0\\0\\x25\\x8b\\x15\\x1\\x87\\xfb\\xa8)\n";
+  const QByteArray cutList = "arquivos=/home/eng/a.mrvd, \"/home/eng/b, c\n";
+  QTest::newRow("url e uuid de Qt: lidos")
+      << "[Extra]\n" + url + uuid + "\n[Layout]\ncommandDockHeight=180\n"
+      << "[Extra]\n" + url + uuid + "\n[Fuso]\nultimo=22\n\n[Layout]\ncommandDockHeight=180\n"
+      << 0
+      << Pairs{{QStringLiteral("Extra/endereco"), QUrl(QStringLiteral("https://a.b/c"))},
+               {QStringLiteral("Extra/id"),
+                QUuid(QStringLiteral("{12345678-9abc-def0-1234-56789abcdef0}"))},
+               {QStringLiteral("Layout/commandDockHeight"), QStringLiteral("180")}};
+  QTest::newRow("lista cortada entre aspas")
+      << "[Recentes]\n" + cutList + "pasta=/home/eng\nultimo=/home/eng/d.mrvd\n"
+      << "[Fuso]\nultimo=22\n\n[Recentes]\n" + cutList +
+             "pasta=/home/eng\nultimo=/home/eng/d.mrvd\n"
+      << 1
+      << Pairs{{QStringLiteral("Recentes/pasta"), QStringLiteral("/home/eng")},
+               {QStringLiteral("Recentes/ultimo"), QStringLiteral("/home/eng/d.mrvd")}};
+  QTest::newRow("data cortada, bytes a mais, linha sem =")
+      << "[A]\nantes=1\n" + cutDate +
+             "url=@Variant(\\0\\0\\0\\x11\\0\\0\\0\\x1\\x61\\x62)\n  linha solta ; nota\n"
+             "depois=2\n"
+      << "[A]\nantes=1\n" + cutDate +
+             "url=@Variant(\\0\\0\\0\\x11\\0\\0\\0\\x1\\x61\\x62)\n  linha solta ; nota\n"
+             "depois=2\n\n[Fuso]\nultimo=22\n"
+      << 3
+      << Pairs{{QStringLiteral("A/antes"), QStringLiteral("1")},
+               {QStringLiteral("A/depois"), QStringLiteral("2")}};
+  QTest::newRow("chave \"/\"") << QByteArray("[General]\n/=barra\n\n[S]\nx/=1\n")
+                               << QByteArray(
+                                      "[General]\n/=barra\n\n[Fuso]\nultimo=22\n\n[S]\nx/=1\n")
+                               << 0
+                               << Pairs{{QStringLiteral("/"), QStringLiteral("barra")},
+                                        {QStringLiteral("S/x/"), QStringLiteral("1")}};
+  // The key it followed gone, a line goes after the one before it; a line naming a key the
+  // program sets gives way to it.
+  QTest::newRow("chave de antes removida, chave refeita")
+      << "[Fuso]\nantigo=1\nzona=@Variant(\\0\\0\\0\\x2\\0)\nultimo=@Variant(\\0\\0\\0\\x2)\n" +
+             cutList
+      << "[Fuso]\nzona=@Variant(\\0\\0\\0\\x2\\0)\n" + cutList + "ultimo=22\n"
+      << 3 << Pairs{{QStringLiteral("Fuso/antigo"), QStringLiteral("1")}};
+}
+
+void TstSettingsFile::unreadLinesKept() {
+  QFETCH(QByteArray, before);
+  QFETCH(QByteArray, after);
+  QFETCH(int, unread);
+  QFETCH(Pairs, read);
+  static int n = 0;
+  const QString home = tmp_.filePath(QStringLiteral("ilegiveis%1").arg(++n));
+  QVERIFY(QDir().mkpath(home + QStringLiteral("/Marvendo")));
+  const QString path = home + QStringLiteral("/Marvendo/Marvendo.ini");
+  QVERIFY(writeFile(path, before));
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
+  int skipped = -1;
+  QSettings::SettingsMap expected;
+  for (const auto& [k, v] : read) expected.insert(k, v);
+  QCOMPARE(SettingsIni::read(before, &skipped), expected);
+  QCOMPARE(skipped, unread);
+  {
+    SettingsFile::Settings s;
+    // A key beginning or ending with "/" is none QSettings can name: read above only.
+    for (const auto& [k, v] : read)
+      if (!k.startsWith(QLatin1Char('/')) && !k.endsWith(QLatin1Char('/'))) QCOMPARE(s.value(k), v);
+    if (QTest::currentDataTag() == QByteArrayLiteral("chave de antes removida, chave refeita"))
+      s.remove(QStringLiteral("Fuso/antigo"));
+    s.setValue(QStringLiteral("Fuso/ultimo"), 22);
+    QString cause;
+    QVERIFY2(SettingsFile::save(s, &cause), qPrintable(cause));
+  }
+  QCOMPARE(readFile(path), after);
+  // Saved again with nothing changed: the same bytes.
+  {
+    SettingsFile::Settings s;
+    s.setValue(QStringLiteral("Fuso/ultimo"), 22);
+    QVERIFY(SettingsFile::save(s));
+  }
+  QCOMPARE(readFile(path), after);
+}
+
+// Read before the window is up (the theme at the start), the notice waits for the window's
+// teller and is told once there, for each file, while the program runs; the log has it too.
+void TstSettingsFile::unreadLinesToldOnceTheWindowIsUp() {
+  const QString home = tmp_.filePath(QStringLiteral("aviso"));
+  QVERIFY(QDir().mkpath(home + QStringLiteral("/Marvendo")));
+  const QString path = home + QStringLiteral("/Marvendo/Marvendo.ini");
+  QVERIFY(writeFile(path, "[A]\nsem igual\nk=@Variant(\\0\\0\\0\\x2)\nb=1\n"));
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
+  {
+    // The notices of the files read before this case, told and gone.
+    QObject before;
+    SettingsFile::setTeller(&before, [](const QString&) {});
+    QCoreApplication::processEvents();
+  }
+  SettingsFile::setTeller(nullptr, {});
+  {
+    const SettingsFile::Settings atStart;
+    QCOMPARE(atStart.value(QStringLiteral("A/b")).toString(), QStringLiteral("1"));
+  }
+  QStringList told;
+  {
+    QObject window;
+    SettingsFile::setTeller(&window, [&told](const QString& t) { told << t; });
+    QVERIFY(told.isEmpty());  // told once the window's event loop runs
+    QCoreApplication::processEvents();
+    const QString line = QStringLiteral(
+                             "Configurações: 2 linha(s) ilegível(is) em %1 deixada(s) de lado; "
+                             "ficam no arquivo como estavam.")
+                             .arg(path);
+    QCOMPARE(told, QStringList{line});
+    // Written, changed outside and read again: not told again.
+    {
+      SettingsFile::Settings s;
+      s.setValue(QStringLiteral("A/c"), 2);
+      QVERIFY(SettingsFile::save(s));
+    }
+    QCOMPARE(readFile(path), QByteArray("[A]\nsem igual\nk=@Variant(\\0\\0\\0\\x2)\nb=1\nc=2\n"));
+    QVERIFY(writeFile(path, readFile(path) + "d=3\n"));
+    {
+      const SettingsFile::Settings s;
+      QCOMPARE(s.value(QStringLiteral("A/d")).toString(), QStringLiteral("3"));
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(told, QStringList{line});
+    SettingsFile::setTeller(nullptr, {});
+  }
 }
 
 enum class Cause { SizeLimit, FullDisk, ReadOnlyFolder, ReadOnlyFile };

@@ -365,6 +365,48 @@ class TstImportarArea : public QObject {
                  qPrintable(QString("%1: %2").arg(i).arg(x->dados.estratos[i].area, 0, 'f', 9)));
   }
 
+  // A stand with 91 % of its area in zone 22 and 40 extra vertices along its east edge, in
+  // zone 23 (the mean of its vertices' longitudes, 47,998° W, lies in 23): it lies in 22,
+  // where its area is measured (shapely on pyproj's EPSG:31982: 1.430,439184 ha; in 23S
+  // 1.430,514874 ha), and a project without a zone takes 22.
+  void zonaDaMaiorParteDaArea() {
+    const double w = -48.0364, e = -47.9964, s = -15.03, n = -15.0;
+    QString coords =
+        QStringLiteral("%1,%2 %3,%2").arg(w, 0, 'f', 4).arg(s, 0, 'f', 4).arg(e, 0, 'f', 4);
+    for (int k = 1; k <= 40; ++k)
+      coords += QStringLiteral(" %1,%2").arg(e, 0, 'f', 4).arg(s + (n - s) * k / 41, 0, 'f', 12);
+    coords += QStringLiteral(" %1,%2 %3,%2 %3,%4")
+                  .arg(e, 0, 'f', 4)
+                  .arg(n, 0, 'f', 4)
+                  .arg(w, 0, 'f', 4)
+                  .arg(s, 0, 'f', 4);
+    QFile f(em("leste.kml"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("<?xml version=\"1.0\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\">"
+                           "<Placemark><name>Beira</name><Polygon><outerBoundaryIs><LinearRing>"
+                           "<coordinates>%1</coordinates></LinearRing></outerBoundaryIs></Polygon>"
+                           "</Placemark></kml>")
+                .arg(coords)
+                .toUtf8());
+    f.close();
+    QString erro;
+    Projeto semFuso;
+    QCOMPARE(importarArea(semFuso, em("leste.kml"), &erro), 1);
+    QCOMPARE(erro, QString());
+    QCOMPARE(semFuso.fuso, 22);
+    QCOMPARE(semFuso.dados.estratos[0].fuso, 0);
+    QVERIFY2(std::abs(semFuso.dados.estratos[0].area - 1430.439184) < 1e-5,
+             qPrintable(QString::number(semFuso.dados.estratos[0].area, 'f', 6)));
+    Projeto em23;
+    em23.fuso = 23;
+    QCOMPARE(importarArea(em23, em("leste.kml"), &erro), 1);
+    QCOMPARE(erro, QStringLiteral("1 talhão(ões) no fuso 22S, não no fuso do projeto (23S): a "
+                                  "área de cada um foi calculada no seu próprio fuso (Beira)."));
+    QCOMPARE(em23.dados.estratos[0].fuso, 22);
+    QVERIFY2(std::abs(em23.dados.estratos[0].area - 1430.439184) < 1e-5,
+             qPrintable(QString::number(em23.dados.estratos[0].area, 'f', 6)));
+  }
+
   // North of the equator (Roraima, Amapá, the north of Amazonas and Pará): the hemisphere the
   // file gives is kept and every output writes it: the project, the rings against cs2cs, the
   // plots' CSV against cs2cs back to the degrees the GPX and the KML write, the report. A
@@ -464,8 +506,11 @@ class TstImportarArea : public QObject {
     // Plots: the CSV's coordinates taken back to degrees by cs2cs are the GPX's and the KML's.
     QVERIFY(lancarParcelas(p, false) > 0);
     const QVector<QPointF> graus = lonLatDasParcelas(p);
-    QStringList linhas = Inventario::csvParaCampo(p.dados.parcelas, p.norte).split('\n');
-    QCOMPARE(linhas.takeFirst(), QStringLiteral("Parcela;Talhão;E;N"));
+    QStringList linhas =
+        Inventario::csvParaCampo(
+            p.dados.parcelas, posicoesEscritas(p.dados.estratos, p.dados.parcelas, p.fuso, p.norte))
+            .split('\n');
+    QCOMPARE(linhas.takeFirst(), QStringLiteral("Parcela;Talhão;E;N;Fuso"));
     linhas.removeAll(QString());
     QCOMPARE(linhas.size(), graus.size());
     QString entrada;

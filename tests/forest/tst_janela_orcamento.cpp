@@ -19,11 +19,13 @@
 
 #include "base/AppTheme.h"
 #include "base/MrvdTestResponder.h"
+#include "base/SettingsFile.h"
 #include "forest/BarrasOrcamento.h"
 #include "forest/Interno.h"
 #include "forest/JanelaDuduridez.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/SettingsIlegiveis.h"
 #include "tests/common/TabelaDigitada.h"
 #include "tests/common/WriteFailures.h"
 #include "tests/forest/EsperaJanela.h"
@@ -497,6 +499,61 @@ class TstJanelaOrcamento : public QObject {
     QCOMPARE(lido.value("LUMBRASI/modeloOrcamento").toByteArray(),
              QJsonDocument(j.orcamento.json()).toJson(QJsonDocument::Compact));
     QCOMPARE(lido.value("Paths/lastDrawingFolder").toString(), QString("/home/eng/Desktop"));
+  }
+
+  // A home whose shared settings hold lines no key is read from, read before the window as the
+  // start reads them: the window tells them once, in its status bar, and "Salvar como modelo"
+  // writes each of those sections again byte for byte beside the model.
+  void modeloGuardaLinhasIlegiveis() {
+    QTemporaryDir casa;
+    QVERIFY(casa.isValid());
+    const QString arquivo = casa.filePath("Marvendo/Marvendo.ini");
+    QVERIFY(QDir().mkpath(casa.filePath("Marvendo")));
+    {
+      QFile f(arquivo);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      QVERIFY(f.write(SettingsIlegiveis::arquivo()) == SettingsIlegiveis::arquivo().size());
+    }
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, casa.path());
+    const auto volta = qScopeGuard([] {
+      QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    });
+    {
+      const SettingsFile::Settings noInicio;
+      QCOMPARE(noInicio.value("Recentes/pasta").toString(), QStringLiteral("/home/eng"));
+    }
+    const QString aviso =
+        QStringLiteral(
+            "Configurações: %1 linha(s) ilegível(is) em %2 deixada(s) de lado; ficam "
+            "no arquivo como estavam.")
+            .arg(SettingsIlegiveis::kIlegiveis)
+            .arg(arquivo);
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    QSignalSpy mensagens(j.statusBar(), &QStatusBar::messageChanged);
+    j.projeto = cemHectares(60);
+    j.recarregarTudo();
+    j.orcamento = Lumbrasi::Orcamento::padrao();
+    j.irPara(2);
+    ESPERAR_JANELA(j);
+    QTRY_COMPARE(j.statusBar()->currentMessage(), aviso);
+    auto* botao = j.findChild<QPushButton*>("orcSalvarModelo");
+    QVERIFY(botao);
+    botao->click();
+    QCOMPARE(j.statusBar()->currentMessage(),
+             QStringLiteral("Modelo do escritório salvo (vale para os próximos orçamentos)."));
+    QCoreApplication::processEvents();
+    int vezes = 0;
+    for (const QList<QVariant>& m : mensagens) vezes += m.value(0).toString() == aviso;
+    QCOMPARE(vezes, 1);
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray agora = f.readAll();
+    for (const QByteArray& secao :
+         {SettingsIlegiveis::kGeneral, SettingsIlegiveis::kExtra, SettingsIlegiveis::kRecentes})
+      QCOMPARE(SettingsIlegiveis::secao(agora, secao.left(secao.indexOf('\n') + 1)), secao);
+    QVERIFY(agora.contains("\n[LUMBRASI]\nmodeloOrcamento="));
   }
 
   void planilha() {

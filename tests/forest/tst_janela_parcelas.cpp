@@ -2,6 +2,8 @@
 // removing plots and the field export read back by ogrinfo and Python.
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -150,6 +152,50 @@ class TstJanelaParcelas : public QObject {
              QString("Importe as áreas (KML/KMZ/SHP) no passo 1 antes de lançar as parcelas."));
   }
 
+  // A project of an earlier version without a zone: GPX and KML ask for the zone, none offered
+  // as read from the project (the first item asks for one); cancelled, nothing is written and
+  // the user is told; answered 23S, the KML's degrees are pyproj's from EPSG:31983.
+  void exportarSemFuso() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto = projetoDoisTalhoes();
+    j.projeto.fuso = 0;
+    j.recarregarTudo();
+    j.irPara(1);
+    clicar(j, "lancarPiloto");
+    QVERIFY(!j.projeto.dados.parcelas.isEmpty());
+    const QString kml = dir.filePath("semfuso.kml");
+    r.cancel();
+    r.button(QMessageBox::Ok);
+    clicar(j, "exportar:kml");
+    QCOMPARE(r.pending(), 0);
+    QCOMPARE(r.calls().size(), 2);
+    QCOMPARE(r.calls()[0].text, QStringLiteral("O projeto não tem fuso UTM. Em qual fuso estão "
+                                               "as coordenadas das parcelas?"));
+    QCOMPARE(r.calls()[0].startValue, QStringLiteral("(escolha o fuso)"));
+    QCOMPARE(r.calls()[1].text, QStringLiteral("Nada foi exportado: o projeto não tem fuso UTM e "
+                                               "nenhum foi escolhido."));
+    QVERIFY(!QFileInfo::exists(kml));
+    r.text(QStringLiteral("SIRGAS 2000 / UTM 23S"));
+    r.path(kml);
+    clicar(j, "exportar:kml");
+    QCOMPARE(r.pending(), 0);
+    QVERIFY(QFileInfo::exists(kml));
+    QJsonArray planos;
+    for (const Inventario::Parcela& x : j.projeto.dados.parcelas)
+      planos.append(QJsonArray{x.x, x.y});
+    const RunTool::Result py = RunTool::python(
+        "import json,sys,re\nfrom pyproj import Transformer\n"
+        "t=Transformer.from_crs(31983,4674,always_xy=True)\n"
+        "pts=json.load(sys.stdin)\n"
+        "k=re.findall(r'<coordinates>([^,]+),([^,]+),0</coordinates>',open(sys.argv[1]).read())\n"
+        "print(len(k)==len(pts) and max(max(abs(float(a)-b[0]),abs(float(c)-b[1])) for (a,c),b "
+        "in zip(k,[t.transform(x,y) for x,y in pts])) < 1e-7)\n",
+        {kml}, QJsonDocument(planos).toJson());
+    QVERIFY2(py.exitCode == 0, py.err.constData());
+    QCOMPARE(QString::fromUtf8(py.out).trimmed(), QStringLiteral("True"));
+  }
+
   void lancarEExportar() {
     MrvdTestResponder r;
     JanelaDuduridez j;
@@ -197,7 +243,7 @@ class TstJanelaParcelas : public QObject {
         "print(len(rows)-1, rows[0], rows[1][0])",
         {dir.filePath("CAMPO.CSV")});
     QCOMPARE(QString::fromUtf8(py.out).trimmed(),
-             QString("%1 ['Parcela', 'Talhão', 'E', 'N'] %2").arg(n).arg(p0.nome));
+             QString("%1 ['Parcela', 'Talhão', 'E', 'N', 'Fuso'] %2").arg(n).arg(p0.nome));
     QCOMPARE(j.statusBar()->currentMessage(),
              QString("%1 parcela(s) exportada(s): CAMPO.CSV").arg(n));
     // GPX: Python's XML parser reads the waypoints and the program named as their creator.

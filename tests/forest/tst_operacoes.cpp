@@ -1,19 +1,34 @@
 // Project operations (rename, remove, plot launching, positions, materials) and the engine
 // input per material with its report package.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
 #include "base/CoordConvert.h"
+#include "forest/AreaDoTalhao.h"
+#include "forest/Coleta.h"
 #include "forest/Interno.h"
 #include "forest/Layout.h"
 #include "forest/Motor.h"
 #include "forest/Operacoes.h"
+#include "forest/Relatorio.h"
+#include "forest/RelatorioInterno.h"
+#include "tests/common/RunTool.h"
 
 using namespace Lumbrasi;
 
 namespace {
 QVector<QPointF> quadrado(double x0, double y0, double lado) {
   return {{x0, y0}, {x0 + lado, y0}, {x0 + lado, y0 + lado}, {x0, y0 + lado}};
+}
+
+// The i-th plot of the 18N stand in zone 18's metres, as the oracle gave them.
+QPointF n18Of(const QJsonObject& o, int i) {
+  const QJsonArray q = o["n18"].toArray()[i].toArray();
+  return {q[0].toDouble(), q[1].toDouble()};
 }
 
 Projeto comTalhoes() {
@@ -152,6 +167,146 @@ class TstOperacoes : public QObject {
       QCOMPARE(p.dados.parcelas[i].talhao, QStringLiteral("Talhão Norte"));
   }
 
+  // A stand lying in 18N of a 22S project: its plots placed, spaced and kept 20 m + the radius
+  // from its boundary on the ground there (pyproj into EPSG:31972, shapely's distances), the
+  // field CSV naming zone 18 on their rows with its metres (the south convention of the
+  // project: EPSG:31978), the offset of a field position
+  // 10 m east on the ground read 10,0 m, the degrees pyproj's; the 22S stand beside as before.
+  void parcelasNoFusoDoTalhao() {
+    Projeto p;
+    p.fuso = 22;
+    // 1 000 × 800 m in 18N at E 500 000, N 221 000 (2° N), taken into 22S by pyproj.
+    adicionarTalhao(p, QStringLiteral("Norte"),
+                    {{-2251022.5636175014, 10242056.77773121},
+                     {-2249927.5005093385, 10242039.744842598},
+                     {-2249913.8505250197, 10242915.763755994},
+                     {-2251008.9116988718, 10242932.858245807}},
+                    QStringLiteral("a.kml"));
+    p.dados.estratos[0].fuso = 18;
+    p.dados.estratos[0].area = areaNoProprioFuso(p.dados.estratos[0], 22);
+    QVERIFY2(std::abs(p.dados.estratos[0].area - 80) < 1e-3,
+             qPrintable(QString::number(p.dados.estratos[0].area, 'f', 6)));
+    adicionarTalhao(p, QStringLiteral("Sul"), quadrado(500000, 7400000, 600),
+                    QStringLiteral("b.kml"));
+    QVERIFY(lancarParcelas(p, false) > 0);
+    QJsonArray norte, sul;
+    for (const Inventario::Parcela& x : p.dados.parcelas)
+      (x.talhao == QLatin1String("Norte") ? norte : sul).append(QJsonArray{x.x, x.y});
+    QCOMPARE(norte.size(), 8);  // 80 ha at 10 ha per plot
+    QCOMPARE(sul.size(), 4);    // 36 ha, the minimum of 2 or one per 10 ha
+    const QJsonArray anel{QJsonArray{500000, 221000}, QJsonArray{501000, 221000},
+                          QJsonArray{501000, 221800}, QJsonArray{500000, 221800}};
+    const RunTool::Result r = RunTool::python(
+        QStringLiteral(
+            "import json,sys,itertools\n"
+            "from pyproj import Transformer\n"
+            "from shapely.geometry import Polygon, Point\n"
+            "d=json.load(sys.stdin)\n"
+            "a=Transformer.from_crs(31982,31972,always_xy=True)\n"
+            "b=Transformer.from_crs(31972,31982,always_xy=True)\n"
+            "g=Transformer.from_crs(31982,4674,always_xy=True)\n"
+            "s=Transformer.from_crs(31982,31978,always_xy=True)\n"
+            "pg=Polygon(d['anel'])\n"
+            "pts=[a.transform(x,y) for x,y in d['norte']]\n"
+            "out={'n18':[s.transform(x,y) for x,y in "
+            "d['norte']],'borda':[pg.exterior.distance(Point(q)) if pg.contains(Point(q)) "
+            "else -1 for q in pts],\n"
+            "'espaco':min(Point(u).distance(Point(v)) for u,v in itertools.combinations(pts,2)),"
+            "\n"
+            "'leste':b.transform(pts[0][0]+10,pts[0][1]),\n"
+            "'graus':[g.transform(x,y) for x,y in d['norte']+d['sul']]}\n"
+            "print(json.dumps(out))\n"),
+        {}, QJsonDocument(QJsonObject{{"anel", anel}, {"norte", norte}, {"sul", sul}}).toJson());
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    const QJsonArray borda = o["borda"].toArray();
+    // Circular plots of 400 m²: radius 11,28 m.
+    const double folga = 20 + p.dados.cfg.raio();
+    for (int i = 0; i < borda.size(); ++i)
+      QVERIFY2(borda[i].toDouble() >= folga - 0.005,
+               qPrintable(QStringLiteral("parcela %1 a %2 m da divisa no chão (18N), pedidos %3")
+                              .arg(i)
+                              .arg(borda[i].toDouble(), 0, 'f', 3)
+                              .arg(folga, 0, 'f', 3)));
+    // Spaced over the stand on the ground: about √(80 ha / 8) apart, never crowded.
+    QVERIFY2(o["espaco"].toDouble() > 200, qPrintable(QString::number(o["espaco"].toDouble())));
+
+    // The field CSV: each row in its stand's zone, named; degrees as pyproj gives them.
+    const QVector<PosicaoEscrita> posicoes =
+        posicoesEscritas(p.dados.estratos, p.dados.parcelas, p.fuso, p.norte);
+    const QStringList linhas = Inventario::csvParaCampo(p.dados.parcelas, posicoes)
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(linhas.size(), p.dados.parcelas.size() + 1);
+    const QJsonArray n18 = o["n18"].toArray();
+    const QVector<QPointF> ll = lonLatDasParcelas(p);
+    const QJsonArray graus = o["graus"].toArray();
+    int emNorte = 0, emSul = 0;
+    for (int i = 0; i < p.dados.parcelas.size(); ++i) {
+      const Inventario::Parcela& x = p.dados.parcelas[i];
+      QStringList c = linhas[i + 1].split(QLatin1Char(';'));
+      QCOMPARE(c.size(), 5);
+      const double e =
+          c[2].remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+      const double n =
+          c[3].remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+      const int k = x.talhao == QLatin1String("Norte") ? emNorte++ : int(norte.size()) + emSul++;
+      if (x.talhao == QLatin1String("Norte")) {
+        QCOMPARE(c[4], QStringLiteral("18S"));
+        const QJsonArray q = n18[k].toArray();
+        QVERIFY2(std::abs(e - q[0].toDouble()) < 1e-3 && std::abs(n - q[1].toDouble()) < 1e-3,
+                 qPrintable(linhas[i + 1]));
+      } else {
+        QCOMPARE(c[4], QStringLiteral("22S"));
+        QVERIFY(std::abs(e - x.x) < 1e-3 && std::abs(n - x.y) < 1e-3);
+      }
+      const QJsonArray gq = graus[k].toArray();
+      QVERIFY2(std::abs(ll[i].x() - gq[0].toDouble()) < 1e-8 &&
+                   std::abs(ll[i].y() - gq[1].toDouble()) < 1e-8,
+               qPrintable(QStringLiteral("%1: %2 %3")
+                              .arg(i)
+                              .arg(ll[i].x(), 0, 'f', 10)
+                              .arg(ll[i].y(), 0, 'f', 10)));
+    }
+
+    // The workbook's plot sheet (openpyxl): the same zone and metres on each row.
+    QTemporaryDir pasta;
+    QVERIFY(pasta.isValid());
+    const QString livro = pasta.filePath(QStringLiteral("inventario.xlsx"));
+    QString erro;
+    QVERIFY2(Relatorio::xlsx(livro, Lumbrasi::pacote(p), &erro), qPrintable(erro));
+    const RunTool::Result planilha = RunTool::python(
+        QStringLiteral("import openpyxl,sys,json\n"
+                       "ws=openpyxl.load_workbook(sys.argv[1])['Parcelas']\n"
+                       "print(json.dumps([[c.value for c in r][:5] for r in ws.iter_rows()]))\n"),
+        {livro});
+    QVERIFY2(planilha.exitCode == 0, planilha.err.constData());
+    const QJsonArray celulas = QJsonDocument::fromJson(planilha.out).array();
+    QCOMPARE(celulas[0].toArray()[2].toString(), QStringLiteral("Fuso"));
+    for (int i = 0, emN = 0; i < p.dados.parcelas.size(); ++i) {
+      const QJsonArray l = celulas[i + 1].toArray();
+      const Inventario::Parcela& x = p.dados.parcelas[i];
+      const bool n18 = x.talhao == QLatin1String("Norte");
+      QCOMPARE(l[2].toString(), n18 ? QStringLiteral("18S") : QStringLiteral("22S"));
+      const QPointF esperado = n18 ? n18Of(o, emN) : QPointF(x.x, x.y);
+      if (n18) ++emN;
+      QVERIFY2(std::abs(l[3].toDouble() - esperado.x()) < 1e-3 &&
+                   std::abs(l[4].toDouble() - esperado.y()) < 1e-3,
+               qPrintable(QStringLiteral("%1: %2 %3")
+                              .arg(i)
+                              .arg(l[3].toDouble(), 0, 'f', 3)
+                              .arg(l[4].toDouble(), 0, 'f', 3)));
+    }
+
+    // "Desloc. GPS (m)" of a field position 10 m east on the ground: 10,0.
+    Inventario::Parcela& primeira = p.dados.parcelas[0];
+    QCOMPARE(primeira.talhao, QStringLiteral("Norte"));
+    primeira.temCampo = true;
+    primeira.cx = o["leste"].toArray()[0].toDouble();
+    primeira.cy = o["leste"].toArray()[1].toDouble();
+    const Relatorio::Linhas tabela = Relatorio::linhasParcelas(Lumbrasi::pacote(p));
+    QCOMPARE(tabela[0][4], QStringLiteral("10,0"));
+  }
+
   void posicoesEMateriais() {
     Projeto p = comTalhoes();
     Inventario::Parcela x;
@@ -165,9 +320,11 @@ class TstOperacoes : public QObject {
     const QVector<QPointF> ll = lonLatDasParcelas(p);
     const CoordConvert::Geo g = CoordConvert::utmToGeo({510000, 7410000, 23});
     QCOMPARE(ll[1], QPointF(g.longitude, g.latitude));
+    // A project without a zone: no degrees in a zone made up, those of the zone named.
     p.fuso = 0;
+    QVERIFY(lonLatDasParcelas(p).isEmpty());
     const CoordConvert::Geo g22 = CoordConvert::utmToGeo({500000, 7400000, 22});
-    QCOMPARE(lonLatDasParcelas(p)[0], QPointF(g22.longitude, g22.latitude));
+    QCOMPARE(lonLatDasParcelas(p, 22)[0], QPointF(g22.longitude, g22.latitude));
     p.dados.estratos[0].material = QStringLiteral(" E1 ");
     p.dados.estratos[1].especie = QStringLiteral("E1");
     Inventario::Estrato s;

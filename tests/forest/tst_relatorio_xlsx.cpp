@@ -208,7 +208,7 @@ class TstRelatorioXlsx : public QObject {
     for (int k = 0; k < p.parcelas.size(); ++k) {
       const auto& pc = p.parcelas[k];
       Esperado e;
-      e.t(pc.nome).t(pc.talhao).d(pc.x).d(pc.y);
+      e.t(pc.nome).t(pc.talhao).t(QStringLiteral("23S")).d(pc.x).d(pc.y);
       if (pc.temCampo)
         e.d(pc.cx).d(pc.cy);
       else
@@ -229,11 +229,11 @@ class TstRelatorioXlsx : public QObject {
               .d(r.vha);
       comparar(parcelas[k + 1].toArray(), e.linha, QStringLiteral("parcela %1").arg(pc.nome));
     }
-    // No result: values in the first nine columns only.
+    // No result: values in the first ten columns only.
     const QJsonArray semResultado = parcelas.last().toArray();
     QCOMPARE(semResultado[0].toArray()[0].toString(), QStringLiteral("Sem resultado"));
-    QVERIFY(!semResultado[8].isNull());
-    for (int j = 9; j < semResultado.size(); ++j) QVERIFY(semResultado[j].isNull());
+    QVERIFY(!semResultado[9].isNull());
+    for (int j = 10; j < semResultado.size(); ++j) QVERIFY(semResultado[j].isNull());
     const QJsonArray arvores = o.value("Árvores").toArray();
     QCOMPARE(arvores.first().toArray()[4].toArray()[0].toString(), QStringLiteral("CAP (cm)"));
     int linha = 1;

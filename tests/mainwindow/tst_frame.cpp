@@ -8,8 +8,10 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "base/SettingsFile.h"
 #include "mainwindow/modules/DesenhoHost.h"
 #include "sigef/SigefStateBaseInterno.h"
+#include "tests/common/SettingsIlegiveis.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -29,6 +31,7 @@ class TstFrame : public QObject {
   void questionButtonText();
   void stateBaseProgress();
   void drawingAccess();
+  void unreadSettingsKeptAndToldOnce();
 };
 
 void TstFrame::construction() {
@@ -162,6 +165,46 @@ void TstFrame::drawingAccess() {
   QCOMPARE(host->canvas(), w->canvas());
   QCOMPARE(host->window(), w.get());
   QCOMPARE(w->desenhoForTesting(), host);
+}
+
+// A home whose shared settings hold lines no key is read from, read before the window as the
+// start reads the theme: the window's history tells them once, and quitting writes each of
+// those sections again byte for byte beside the window's own keys.
+void TstFrame::unreadSettingsKeptAndToldOnce() {
+  const QString path = settings().fileName();
+  QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.write(SettingsIlegiveis::arquivo()) == SettingsIlegiveis::arquivo().size());
+  }
+  {
+    const SettingsFile::Settings atStart;
+    QCOMPARE(atStart.value(QStringLiteral("Recentes/pasta")).toString(),
+             QStringLiteral("/home/eng"));
+  }
+  const QString notice =
+      QStringLiteral(
+          "Configurações: %1 linha(s) ilegível(is) em %2 deixada(s) de lado; ficam "
+          "no arquivo como estavam.")
+          .arg(SettingsIlegiveis::kIlegiveis)
+          .arg(path);
+  {
+    auto w = WindowTest::makeWindow();
+    QVERIFY(w);
+    QTRY_VERIFY(w->commandHistory->toPlainText().contains(notice));
+    QCoreApplication::processEvents();
+    QCOMPARE(w->commandHistory->toPlainText().count(notice), 1);
+    QVERIFY(w->close());
+  }
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QByteArray now = f.readAll();
+  // The window's own keys went in ([Camadas], …).
+  QVERIFY2(now.size() > SettingsIlegiveis::arquivo().size(), now.constData());
+  for (const QByteArray& section :
+       {SettingsIlegiveis::kGeneral, SettingsIlegiveis::kExtra, SettingsIlegiveis::kRecentes})
+    QCOMPARE(SettingsIlegiveis::secao(now, section.left(section.indexOf('\n') + 1)), section);
 }
 
 QTEST_MAIN(TstFrame)
