@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdio>
 
 #include "tests/common/TestAccount.h"
 #include "tests/common/TestPaths.h"
@@ -42,6 +43,13 @@ bool SharedFolders::plantLink(const QString& target, const QString& link, uid_t 
   const QByteArray l = QFile::encodeName(link);
   if (::symlink(QFile::encodeName(target).constData(), l.constData()) != 0) return false;
   return uid == ::geteuid() || ::lchown(l.constData(), uid, gid) == 0;
+}
+
+bool SharedFolders::swapForLink(const QString& folder, const QString& target,
+                                const TestAccount& account) {
+  return ::rename(QFile::encodeName(folder).constData(),
+                  QFile::encodeName(folder + QStringLiteral(".antiga")).constData()) == 0 &&
+         plantLink(target, folder, account.uid(), account.gid());
 }
 
 namespace {
@@ -156,4 +164,74 @@ LinkPlanter::Outcome LinkPlanter::stop() {
     outcome_.planted = counts[1].toInt();
   }
   return outcome_;
+}
+
+namespace {
+const char kFlipper[] = R"(
+import os, sys, time
+folder, target, stop = sys.argv[1], sys.argv[2], sys.argv[3]
+deadline = time.monotonic() + float(sys.argv[4])
+count = int(sys.argv[5])
+aside = folder + '.fora'
+flips = 0
+print('ready', flush=True)
+while flips < count and time.monotonic() < deadline and not os.path.exists(stop):
+    try:
+        os.rename(folder, aside)
+        os.symlink(target, folder)
+        os.unlink(folder)
+        os.rename(aside, folder)
+        flips += 1
+    except OSError:
+        pass
+    if os.path.islink(folder):
+        os.unlink(folder)
+    if os.path.isdir(aside) and not os.path.lexists(folder):
+        os.rename(aside, folder)
+print(flips, flush=True)
+)";
+}  // namespace
+
+FolderFlipper::FolderFlipper(const TestAccount& account, const QString& folder,
+                             const QString& target, int flips)
+    : stopFile_(folder + QStringLiteral("/../../.pare-flip-") + QString::number(::getpid())) {
+  const uid_t uid = account.uid();
+  const gid_t gid = account.gid();
+  process_.setWorkingDirectory(QStringLiteral("/"));
+  process_.setChildProcessModifier([uid, gid] {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(97);
+  });
+  const QString deadline = QString::number(TimeScale::ms(60000) / 1000.0);
+  process_.start(TestPaths::python(), {QStringLiteral("-c"), QString::fromLatin1(kFlipper), folder,
+                                       target, stopFile_, deadline, QString::number(flips)});
+}
+
+FolderFlipper::~FolderFlipper() {
+  stop();
+}
+
+bool FolderFlipper::started(QString* why) {
+  if (process_.waitForStarted(TimeScale::timeout(10000)) &&
+      process_.waitForReadyRead(TimeScale::timeout(10000)) &&
+      process_.readLine().trimmed() == "ready")
+    return true;
+  if (why)
+    *why = QStringLiteral("the other account's process did not start: ") +
+           QString::fromLocal8Bit(process_.readAllStandardError());
+  return false;
+}
+
+int FolderFlipper::stop() {
+  if (process_.state() != QProcess::NotRunning) {
+    QFile(stopFile_).open(QIODevice::WriteOnly);
+    if (!process_.waitForFinished(TimeScale::timeout(10000))) {
+      process_.kill();
+      process_.waitForFinished(TimeScale::timeout(5000));
+    }
+    QFile::remove(stopFile_);
+    bool ok = false;
+    const int n = process_.readAllStandardOutput().trimmed().toInt(&ok);
+    if (ok) flips_ = n;
+  }
+  return flips_;
 }
