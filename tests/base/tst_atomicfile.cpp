@@ -77,6 +77,8 @@ class TstAtomicFile : public QObject {
   void folderOnTheWay_data();
   void folderOnTheWay();
   void folderFlippedWhileWriting();
+  void stagingRenamedAway_data();
+  void stagingRenamedAway();
 };
 
 void TstAtomicFile::cutWriteKeepsTheOldFile_data() {
@@ -606,6 +608,61 @@ void TstAtomicFile::folderFlippedWhileWriting() {
               .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
               .size() <= 1);
   qInfo("%d flips, %d writes refused", flips, failed);
+}
+
+void TstAtomicFile::stagingRenamedAway_data() {
+  QTest::addColumn<bool>("staged");
+  QTest::newRow("QSaveFile") << false;
+  QTest::newRow("StagedFile") << true;
+}
+
+// The private folder a file of a shared folder is written in, renamed by another account while
+// the file is written: the write fails with that cause, the old file stays, and the folder is
+// gone from where it was moved to.
+void TstAtomicFile::stagingRenamedAway() {
+  QFETCH(bool, staged);
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString folder = place.folder("comum", 0777);
+  QVERIFY(!folder.isEmpty());
+  const QString name = folder + "/dados.bin";
+  const QByteArray old = payload(900);
+  QVERIFY(SharedFolders::writeFile(name, old));
+  const auto listing = [&folder] {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+  };
+  // What another account may do in a folder everyone writes: move the folder to a name of its
+  // choosing.
+  const auto moveStaging = [&] {
+    for (const QString& e : listing())
+      if (e.startsWith(".dados.bin-")) return QDir(folder).rename(e, "levada");
+    return false;
+  };
+  const QByteArray data = payload(4000);
+  bool written = false;
+  QString text;
+  if (staged) {
+    StagedFile file(name);
+    QVERIFY(file.open(&text));
+    QFile out(file.tempPath());
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(data), data.size());
+    out.close();
+    QVERIFY(moveStaging());
+    written = file.commit(&text);
+  } else {
+    QSaveFile file(name);
+    QVERIFY(AtomicFile::open(file));
+    QVERIFY(AtomicFile::write(file, data));
+    QVERIFY(moveStaging());
+    written = AtomicFile::commit(file);
+    text = AtomicFile::errorText(file);
+  }
+  QVERIFY(!written);
+  QCOMPARE(text, QStringLiteral("a pasta de trabalho foi trocada por outra conta"));
+  QCOMPARE(SharedFolders::readFile(name), old);
+  QCOMPARE(listing(), QStringList{"dados.bin"});
 }
 
 QTEST_GUILESS_MAIN(TstAtomicFile)
