@@ -55,7 +55,7 @@ QString Reached::viaFolder() const {
   return path;
 }
 
-bool reach(const QString& path, Reached* out, QString* why) {
+bool reach(const QString& path, Reached* out, QString* why, bool followLast) {
   if (out->folder >= 0) ::close(out->folder);
   out->folder = -1;
   QString pending = QDir::cleanPath(absolute(path));
@@ -83,6 +83,7 @@ bool reach(const QString& path, Reached* out, QString* why) {
         ::close(fd);
         return refuse(WriteCause::fromErrno(err));
       }
+      if (last && !followLast) break;
       if (S_ISLNK(st.st_mode)) {
         // The name the writer was given is "o nome"; a link met further is named.
         const QString shown = last && links == 0 ? QString() : here;
@@ -142,6 +143,35 @@ bool reach(const QString& path, Reached* out, QString* why) {
     out->shared = ::fstat(fd, &dir) != 0 || othersMayWrite(fd, dir);
     return true;
   }
+}
+
+bool makeFolder(const QString& path, QString* why) {
+  QString cause;
+  Reached place;
+  bool reached = reach(path, &place, &cause);
+  if (!reached) {
+    // A folder missing above: made first, then this one is reached again.
+    const QString clean = QDir::cleanPath(absolute(path));
+    const QString above = clean.left(qMax(1, int(clean.lastIndexOf(QLatin1Char('/')))));
+    if (above == clean || !makeFolder(above, &cause)) {
+      if (why) *why = cause;
+      return false;
+    }
+    reached = reach(path, &place, &cause);
+  }
+  if (reached) {
+    struct stat st {};
+    int err = 0;
+    if (::fstatat(place.folder, place.leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (!S_ISDIR(st.st_mode)) err = ENOTDIR;
+    } else if (::mkdirat(place.folder, place.leaf.constData(), 0777) != 0 && errno != EEXIST) {
+      err = errno;
+    }
+    reached = err == 0;
+    if (!reached) cause = WriteCause::fromErrno(err);
+  }
+  if (!reached && why) *why = cause;
+  return reached;
 }
 
 QString resolve(const QString& path, QString* why) {

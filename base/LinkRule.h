@@ -40,8 +40,14 @@ struct Reached {
 // Walks the folders of `path` from the root, each opened without following a link, a link
 // followed only under the rule above; the last name too when it is a link. False with `why`
 // (a WriteCause text naming the link or folder) when a link is refused or a folder on the
-// way is missing, no folder or closed to this account.
-bool reach(const QString& path, Reached* out, QString* why);
+// way is missing, no folder or closed to this account. `followLast` false: the last name is
+// left as it stands, whatever it is (for a writer that judges it itself).
+bool reach(const QString& path, Reached* out, QString* why, bool followLast = true);
+
+// Makes the folder `path` and those missing above it (as mkdir -p, the umask deciding their
+// mode), each reached and made through the folder holding it under the rule above. False,
+// with `why` when given, when a link is refused or a folder cannot be made.
+bool makeFolder(const QString& path, QString* why = nullptr);
 
 // The path a writer of `path` reaches (reach's `path`); empty when it reaches none, with `why`.
 QString resolve(const QString& path, QString* why);
