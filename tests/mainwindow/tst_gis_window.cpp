@@ -57,6 +57,16 @@ bool near(const QPointF& a, const QPointF& b, double tol) {
   return std::abs(a.x() - b.x()) <= tol && std::abs(a.y() - b.y()) <= tol;
 }
 
+// A GeoTIFF of 20 x 10 pixels over 400 x 200 m of zone 23S, made by GDAL's own tool.
+bool makeSmallGeoTiff(const QString& tif) {
+  const RunTool::Result made =
+      RunTool::run("gdal_create",
+                   {"-of", "GTiff", "-outsize", "20", "10", "-bands", "1", "-ot", "Byte", "-a_srs",
+                    "EPSG:31983", "-a_ullr", "330000", "7395100", "330400", "7394900", tif});
+  if (made.exitCode != 0) qWarning("%s", made.err.constData());
+  return made.exitCode == 0;
+}
+
 // Picks the preselected zone in the next zone dialog and records it.
 void acceptZoneDialog(QString* shown) {
   WindowTest::onNextModal([shown](QWidget* dlg) {
@@ -909,11 +919,7 @@ void TstGisWindow::droppedZips() {
   const QString shpZip = dir.filePath("lotes.zip");
   const QString tifZip = dir.filePath("ortofoto.zip");
   const QString tif = dir.filePath("src.tif");
-  const RunTool::Result made =
-      RunTool::run("gdal_create",
-                   {"-of", "GTiff", "-outsize", "20", "10", "-bands", "1", "-ot", "Byte", "-a_srs",
-                    "EPSG:31983", "-a_ullr", "330000", "7395100", "330400", "7394900", tif});
-  QVERIFY2(made.exitCode == 0, made.err.constData());
+  QVERIFY(makeSmallGeoTiff(tif));
   const RunTool::Result r = RunTool::python(
       "import sys, io, zipfile, shapefile\n"
       "shp, shx, dbf = io.BytesIO(), io.BytesIO(), io.BytesIO()\n"
@@ -985,11 +991,7 @@ void TstGisWindow::droppedZipBesideAnotherAccountsFolder() {
     QVERIFY(SharedFolders::plantLink(fotos, at, other.uid(), other.gid()));
   }
   const QString tif = dir.filePath("src.tif");
-  const RunTool::Result made =
-      RunTool::run("gdal_create",
-                   {"-of", "GTiff", "-outsize", "20", "10", "-bands", "1", "-ot", "Byte", "-a_srs",
-                    "EPSG:31983", "-a_ullr", "330000", "7395100", "330400", "7394900", tif});
-  QVERIFY2(made.exitCode == 0, made.err.constData());
+  QVERIFY(makeSmallGeoTiff(tif));
   const QString zipPath = common + "/" + zip + ".zip";
   const RunTool::Result r = RunTool::python(
       "import sys, zipfile\n"
