@@ -117,16 +117,19 @@ bool reach(const QString& path, Reached* out, QString* why, bool followLast) {
         ::close(fd);
         return refuse(WriteCause::fromErrno(ENOTDIR));
       }
-      const int inner =
-          ::openat(fd, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      const int err = errno;
+      // O_NOFOLLOW with O_DIRECTORY opens a folder only, never a link put there since the look
+      // (a mount on the folder, autofs's too, is entered as the system does).
+      int inner = ::openat(fd, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       struct stat ist {};
-      if (inner < 0 || ::fstat(inner, &ist) != 0 || ist.st_dev != st.st_dev ||
-          ist.st_ino != st.st_ino) {
-        if (inner >= 0) ::close(inner);
+      if (inner >= 0 && (::fstat(inner, &ist) != 0 || !S_ISDIR(ist.st_mode))) {
+        ::close(inner);
+        inner = -1;
+        errno = ENOTDIR;
+      }
+      if (inner < 0) {
+        const int err = errno;
         ::close(fd);
-        // Swapped for a link or another folder between the look and the open.
-        return refuse(inner < 0 && err != ELOOP && err != ENOTDIR
+        return refuse(err != ELOOP && err != ENOTDIR
                           ? WriteCause::fromErrno(err)
                           : QStringLiteral("a pasta %1 foi trocada enquanto era aberta")
                                 .arg(QDir::toNativeSeparators(here)));
