@@ -77,6 +77,17 @@ void acceptZoneDialog(QString* shown) {
   });
 }
 
+// A window whose drawing is in zone 23, with files dropped on it, the zone question answered.
+auto dropOnWindow(const QStringList& files) {
+  auto w = WindowTest::makeWindow();
+  if (!w) return w;
+  w->setDrawingUtmZone(23);
+  static QString shown;
+  acceptZoneDialog(&shown);
+  w->importDroppedFiles(files);
+  return w;
+}
+
 // The stand-in converter in an owner-only folder, set as the converter; empty on failure.
 QString installConverter(const QTemporaryDir& home) {
   QFile::setPermissions(home.path(),
@@ -935,13 +946,9 @@ void TstGisWindow::droppedZips() {
       "    z.write(sys.argv[3], 'imagem/orto.tif')\n",
       {shpZip, tifZip, tif});
   QVERIFY2(r.exitCode == 0, r.err.constData());
-  auto w = WindowTest::makeWindow();
+  auto w = dropOnWindow({shpZip, tifZip});
   QVERIFY(w);
-  w->setDrawingUtmZone(23);
   CadCanvas* c = w->canvas();
-  QString shown;
-  acceptZoneDialog(&shown);
-  w->importDroppedFiles({shpZip, tifZip});
   // The climbing member is read flattened inside the private folder, as a layer of its own.
   QTRY_COMPARE_WITH_TIMEOUT(int(c->polylines.size()), 2, TimeScale::timeout(20000));
   QCOMPARE(c->polylines[0], (QList<QPointF>{{330000, 7395000}, {330100, 7395050}}));
@@ -999,13 +1006,9 @@ void TstGisWindow::droppedZipBesideAnotherAccountsFolder() {
       "    z.write(sys.argv[2], sys.argv[3])\n",
       {zipPath, tif, zip + ".tif"});
   QVERIFY2(r.exitCode == 0, r.err.constData());
-  auto w = WindowTest::makeWindow();
+  auto w = dropOnWindow({zipPath});
   QVERIFY(w);
-  w->setDrawingUtmZone(23);
   CadCanvas* c = w->canvas();
-  QString shown;
-  acceptZoneDialog(&shown);
-  w->importDroppedFiles({zipPath});
   QTRY_COMPARE_WITH_TIMEOUT(c->rasters.size(), 1, TimeScale::timeout(20000));
   const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
   QCOMPARE(c->rasters[0].path, data + "/rasters/" + zip + "/" + zip + ".tif");
