@@ -12,9 +12,7 @@
 #include "base/PrivateFolder.h"
 #include "base/WriteCause.h"
 
-#ifdef Q_OS_LINUX
 #include <fcntl.h>
-#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +24,9 @@ constexpr char kCause[] = "mrvdAtomicCause";
 // The private folder a file of a shared folder is written in, until it is published.
 constexpr char kStaging[] = "mrvdAtomicStaging";
 using Staging = std::shared_ptr<PrivateFolder>;
+// The folder reached for a file written in place, held until the commit.
+constexpr char kPlace[] = "mrvdAtomicPlace";
+using Place = std::shared_ptr<LinkRule::Reached>;
 // Every this many bytes the system is asked to start writing the file out: the commit's
 // wait for the disk then covers only the last stretch instead of the whole file.
 constexpr int kWriteBackShift = 23;  // 8 MiB
@@ -70,11 +71,12 @@ void fail(QSaveFile& file, const QString& cause) {
 
 bool open(QSaveFile& file, QIODevice::OpenMode mode) {
   const QString given = file.fileName();
-  // QSaveFile writes through a link at the name to wherever it leads: only a link nobody else
-  // can have planted is followed.
+  // The folder is reached name by name, a link followed only when nobody else can have
+  // planted it, and QSaveFile is given a name through the folder's descriptor: a folder on the
+  // way swapped for a link afterwards changes nothing.
   QString why;
-  const QString target = LinkRule::resolve(given, &why);
-  if (target.isEmpty()) {
+  const Place place = std::make_shared<LinkRule::Reached>();
+  if (!LinkRule::reach(given, place.get(), &why)) {
     DeviceError::set(file, remember(file, why));
     return false;
   }
@@ -83,23 +85,23 @@ bool open(QSaveFile& file, QIODevice::OpenMode mode) {
   struct stat existing {};
   bool replaces = false;
   QString refused;
-  const QByteArray local = QFile::encodeName(target);
-  if (::lstat(local.constData(), &existing) == 0) {
+  const char* leaf = place->leaf.constData();
+  if (::fstatat(place->folder, leaf, &existing, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISDIR(existing.st_mode))
       refused = WriteCause::fromErrno(EISDIR);
     else
       replaces = S_ISREG(existing.st_mode);
-    if (replaces && ::access(local.constData(), W_OK) != 0)
+    if (replaces && ::faccessat(place->folder, leaf, W_OK, 0) != 0)
       refused = errno == EROFS ? WriteCause::fromErrno(EROFS) : WriteCause::fileNotWritable();
   }
   Staging staging;
   // Others may put a link at the name at any moment, and QSaveFile follows the one it finds
   // as it opens: there the file is written in a private folder and renamed over the name,
   // which replaces whatever stands there then.
-  if (refused.isEmpty() && LinkRule::othersMayWriteFolderOf(target)) {
-    staging = std::make_shared<PrivateFolder>(target);
+  if (refused.isEmpty() && place->shared) {
+    staging = std::make_shared<PrivateFolder>(*place);
     if (!staging->ok(&refused)) {
-      const QString seen = WriteCause::diagnose(target);
+      const QString seen = WriteCause::diagnose(place->path);
       if (!seen.isEmpty()) refused = seen;
     }
   }
@@ -107,10 +109,7 @@ bool open(QSaveFile& file, QIODevice::OpenMode mode) {
     DeviceError::set(file, remember(file, refused));
     return false;
   }
-  if (staging)
-    file.setFileName(staging->filePath());
-  else if (target != given)
-    file.setFileName(target);
+  file.setFileName(staging ? staging->filePath() : place->viaFolder());
   errno = 0;
   const bool opened = file.open(mode);
   const int err = errno;
@@ -120,11 +119,14 @@ bool open(QSaveFile& file, QIODevice::OpenMode mode) {
     if (staging) {
       if (replaces) ::fchmod(file.handle(), existing.st_mode & 0777);
       file.setProperty(kStaging, QVariant::fromValue(staging));
+    } else {
+      // The commit renames through the folder's descriptor: it stays open until then.
+      file.setProperty(kPlace, QVariant::fromValue(place));
     }
     return true;
   }
   // The folder tells a missing or closed folder for sure; the error number the rest.
-  QString cause = WriteCause::diagnose(given);
+  QString cause = WriteCause::diagnose(place->path);
   if (cause.isEmpty() && err != EINTR) cause = WriteCause::fromErrno(err);
   DeviceError::set(file, remember(file, cause));
   return false;
@@ -182,7 +184,9 @@ bool finish(QSaveFile& file) {
 bool commit(QSaveFile& file) {
   if (!finish(file)) return false;
   errno = 0;
-  if (file.commit()) {
+  const bool committed = file.commit();
+  file.setProperty(kPlace, QVariant());
+  if (committed) {
     const Staging staging = file.property(kStaging).value<Staging>();
     file.setProperty(kStaging, QVariant());
     QString why;

@@ -142,7 +142,8 @@ bool backupBeforeSave(const QString& path, QString* error) {
   const QString extension = info.suffix();
   const QString archiveName = folder.filePath(QStringLiteral("Backup.zip"));
   // Neither is the archive read or written through a link nobody else can have planted.
-  const QString archivePath = LinkRule::resolve(archiveName, &why);
+  LinkRule::Reached place;
+  const QString archivePath = LinkRule::reach(archiveName, &place, &why) ? place.path : QString();
   if (archivePath.isEmpty()) {
     setError(error, QStringLiteral("Não foi possível criar o backup: %1").arg(why));
     return false;
@@ -152,12 +153,9 @@ bool backupBeforeSave(const QString& path, QString* error) {
   // The earlier layout's archive, in a real folder "Backup" (not a link) and made by this
   // account: a file another account put there is no copy of ours.
   const QByteArray legacyName = QFile::encodeName(base + QStringLiteral("_Backup.zip"));
-  const Descriptor folderFd{
-      ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  const int folderFd = place.folder;  // the archive's folder as reached
   const Descriptor legacyFd{
-      folderFd.fd < 0
-          ? -1
-          : ::openat(folderFd.fd, "Backup", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+      ::openat(folderFd, "Backup", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
   bool hadLegacy = false;
   if (legacyFd.fd >= 0) {
     QByteArray bytes;
@@ -228,7 +226,7 @@ bool backupBeforeSave(const QString& path, QString* error) {
 
   if (hadLegacy) {
     ::unlinkat(legacyFd.fd, legacyName.constData(), 0);
-    ::unlinkat(folderFd.fd, "Backup", AT_REMOVEDIR);  // only succeeds when empty
+    ::unlinkat(folderFd, "Backup", AT_REMOVEDIR);  // only succeeds when empty
   }
   return true;
 }

@@ -1,10 +1,14 @@
 #pragma once
 // When a writer may follow a name that is a symbolic link. Another account that can add names
-// to a folder can plant a link there at the name a file is about to get, pointing at a file of
-// this account's that it cannot reach itself; a writer that followed it would overwrite that
-// file, or put the user's data where the other account reads it. A link is therefore followed
-// only when this account made it and no other account can write its folder (nobody else can
-// have planted or swapped it); any other is refused with its reason.
+// to a folder can plant a link there at the name a file is about to get, or put one in place of
+// a folder on the way to it, pointing at a folder or file of this account's that it cannot
+// reach itself; a writer that followed it would overwrite that file, or put the user's data
+// where the other account reads it. A link is therefore followed only when this account (or
+// root) made it and no other account can write its folder (nobody else can have planted or
+// swapped it); any other is refused with its reason. The rule holds for every name of the
+// path, not only the last: a writer reaches its folder name by name from the root, through
+// descriptors, and then writes through the descriptor of the folder it reached.
+#include <QByteArray>
 #include <QString>
 
 struct stat;
@@ -17,14 +21,35 @@ namespace LinkRule {
 // (FolderRule; root counts as this account: it can write anywhere).
 bool othersMayWrite(int fd, const struct stat& folder);
 
-// The same for the folder of `path` (the folder's own stat, through one descriptor); false
-// when the folder cannot be opened.
-bool othersMayWriteFolderOf(const QString& path);
+// The folder a file is written in, reached from the root one name at a time.
+struct Reached {
+  Reached() = default;
+  ~Reached();
+  Reached(const Reached&) = delete;
+  Reached& operator=(const Reached&) = delete;
 
-// The name a writer of `path` writes: `path` itself (made absolute) when it is no link, does not
-// exist or its folder cannot be read (the writer names that fault), else where its links lead,
-// each of them followed under the rule above (a link of this account's or root's). Empty when a
-// link is refused, with `why` (a WriteCause text).
+  int folder = -1;      // the file's folder (O_PATH), held while the writer works in it
+  QByteArray leaf;      // the file's name in it (no link of the rule's left to follow)
+  QString path;         // the file's path as reached, links followed
+  bool shared = false;  // another account may add, remove or rename names in the folder
+  // The name that leads exactly to the reached folder's file whatever is done to the path
+  // meanwhile (through /proc/self/fd where the system has it), for a writer that opens by name.
+  QString viaFolder() const;
+};
+
+// Walks the folders of `path` from the root, each opened without following a link, a link
+// followed only under the rule above; the last name too when it is a link. False with `why`
+// (a WriteCause text naming the link or folder) when a link is refused or a folder on the
+// way is missing, no folder or closed to this account. `followLast` false: the last name is
+// left as it stands, whatever it is (for a writer that judges it itself).
+bool reach(const QString& path, Reached* out, QString* why, bool followLast = true);
+
+// Makes the folder `path` and those missing above it (as mkdir -p, the umask deciding their
+// mode), each reached and made through the folder holding it under the rule above. False,
+// with `why` when given, when a link is refused or a folder cannot be made.
+bool makeFolder(const QString& path, QString* why = nullptr);
+
+// The path a writer of `path` reaches (reach's `path`); empty when it reaches none, with `why`.
 QString resolve(const QString& path, QString* why);
 
 }  // namespace LinkRule

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <vector>
 
+#include "base/LinkRule.h"
 #include "base/WriteCause.h"
 
 #include <dirent.h>
@@ -41,13 +42,12 @@ bool ownerFixedByMount(int fd) {
 }
 }  // namespace
 
-PrivateFolder::PrivateFolder(const QString& destination) {
-  const QFileInfo fi(destination);
-  leaf_ = QFile::encodeName(fi.fileName());
-  parentFd_ =
-      ::open(QFile::encodeName(fi.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+PrivateFolder::PrivateFolder(const LinkRule::Reached& destination) {
+  const QFileInfo fi(destination.path);
+  leaf_ = destination.leaf;
+  parentFd_ = destination.folder < 0 ? -1 : ::fcntl(destination.folder, F_DUPFD_CLOEXEC, 0);
   if (parentFd_ < 0) {
-    why_ = WriteCause::fromErrno(errno);
+    why_ = WriteCause::fromErrno(destination.folder < 0 ? ENOENT : errno);
     return;
   }
   const QByteArray stem = "." + leaf_.left(200) + "-";
@@ -74,8 +74,8 @@ PrivateFolder::PrivateFolder(const QString& destination) {
     const int hold =
         ours ? ::openat(fd, kHold, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
     if (hold >= 0) ::close(hold);
-    // Once it holds a file it cannot be removed or renamed by another account: the name is
-    // ours for good if it still leads to this folder.
+    // Once it holds a file another account cannot remove it (it may still rename it: the
+    // name is checked again before publishing, and the folder found where it went at the end).
     if (hold >= 0 &&
         ::fstatat(parentFd_, folderName_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         named.st_dev == st.st_dev && named.st_ino == st.st_ino) {
@@ -123,10 +123,35 @@ void PrivateFolder::removeAll() {
   } else if (fd >= 0) {
     ::close(fd);
   }
-  struct stat st {};
-  if (::fstatat(parentFd_, folderName_.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-      st.st_dev == folderDev_ && st.st_ino == folderIno_)
+  if (stillNamed()) {
     ::unlinkat(parentFd_, folderName_.constData(), AT_REMOVEDIR);
+    return;
+  }
+  // Renamed by another account: the folder is looked for under the folder now holding it, by
+  // its own "..", and removed where it is found, empty (a name that no longer leads to it is
+  // left alone).
+  const int above = ::openat(folderFd_, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* up = above >= 0 ? ::fdopendir(above) : nullptr;
+  if (!up) {
+    if (above >= 0) ::close(above);
+    return;
+  }
+  while (dirent* e = ::readdir(up)) {
+    if (e->d_ino != folderIno_) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(up), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_dev == folderDev_ && st.st_ino == folderIno_) {
+      ::unlinkat(::dirfd(up), e->d_name, AT_REMOVEDIR);
+      break;
+    }
+  }
+  ::closedir(up);
+}
+
+bool PrivateFolder::stillNamed() const {
+  struct stat st {};
+  return ::fstatat(parentFd_, folderName_.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         st.st_dev == folderDev_ && st.st_ino == folderIno_;
 }
 
 bool PrivateFolder::fail(QString* why, const QString& text) const {
@@ -160,6 +185,9 @@ bool PrivateFolder::publish(QString* why) {
   const int synced = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
   if (synced != 0 && synced != EINVAL) return fail(why, WriteCause::fromErrno(synced));
+  // Moved away by another account while the file was written: what stands in it now is not
+  // published (a library that opened it by its path may have written elsewhere).
+  if (!stillNamed()) return fail(why, WriteCause::folderTakenOver());
   if (::renameat(folderFd_, leaf_.constData(), parentFd_, leaf_.constData()) != 0)
     return fail(why, WriteCause::fromErrno(errno));
   return true;

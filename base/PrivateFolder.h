@@ -8,11 +8,15 @@
 #include <QByteArray>
 #include <QString>
 
+namespace LinkRule {
+struct Reached;
+}
+
 class PrivateFolder {
  public:
-  // `destination`: the absolute name the file is published under, its links already judged
-  // (LinkRule::resolve).
-  explicit PrivateFolder(const QString& destination);
+  // `destination`: the folder reached for the file and the name it is published under
+  // (LinkRule::reach); the folder is made in it through its descriptor.
+  explicit PrivateFolder(const LinkRule::Reached& destination);
   ~PrivateFolder();
   PrivateFolder(const PrivateFolder&) = delete;
   PrivateFolder& operator=(const PrivateFolder&) = delete;
@@ -25,11 +29,12 @@ class PrivateFolder {
   // Creates the file, new (never through a link), with the mode any new file gets.
   bool createFile(QString* why);
   // Renames the finished file over the destination's name; false with the cause, the
-  // destination as it was.
+  // destination as it was. A folder another account renamed meanwhile publishes nothing.
   bool publish(QString* why);
 
  private:
   bool fail(QString* why, const QString& text) const;
+  bool stillNamed() const;
   void removeAll();
 
   QByteArray leaf_, folderName_;

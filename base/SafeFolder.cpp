@@ -165,3 +165,23 @@ bool SafeFolder::reach(const QString& path, Place* out, QString* why, bool makeM
     return true;
   }
 }
+
+QString SafeFolder::make(const QString& path, QString* why, bool makeAbove) {
+  Place place;
+  if (!reach(path, &place, why, makeAbove)) return {};
+  if (place.folder < 0) {
+    // Made through the folder reached; one another account made meanwhile fails below.
+    if (::mkdirat(place.parent, QFile::encodeName(place.name).constData(), 0755) != 0 &&
+        errno != EEXIST) {
+      *why = FolderRule::folderSentence(Problem::Missing, place.real);
+      release(&place);
+      return {};
+    }
+    if (!reach(path, &place, why, false)) return {};
+  }
+  const bool made = place.folder >= 0;
+  const QString real = place.real;
+  release(&place);
+  if (!made) *why = FolderRule::folderSentence(Problem::Missing, real);
+  return made ? real : QString();
+}

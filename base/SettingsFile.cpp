@@ -18,6 +18,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/CrashLog.h"
+#include "base/LinkRule.h"
 #include "base/SettingsIni.h"
 #include "base/WriteCause.h"
 
@@ -148,6 +149,16 @@ bool writeIni(QIODevice& device, const QSettings::SettingsMap& map) {
     return false;
   }
   const QString path = file->fileName();
+  // QSettings opened the file by its path: nothing is written unless that path reaches its
+  // folder under the link rule (a folder on the way swapped for another account's link would
+  // put the settings where that account reads them, or over a file of the user's elsewhere).
+  QString refused;
+  LinkRule::Reached place;
+  if (!LinkRule::reach(path, &place, &refused)) {
+    file->cancelWriting();
+    note(path, refused, bytes.size());
+    return false;
+  }
   if (!AtomicFile::write(*file, bytes)) {
     note(path, AtomicFile::errorText(*file), bytes.size());
     return false;

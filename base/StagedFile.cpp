@@ -6,6 +6,7 @@
 #include "base/PrivateFolder.h"
 #include "base/WriteCause.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -16,18 +17,19 @@ StagedFile::~StagedFile() = default;
 
 bool StagedFile::open(QString* error) {
   QString why;
-  target_ = LinkRule::resolve(final_, &why);
-  if (target_.isEmpty()) {
+  LinkRule::Reached place;
+  if (!LinkRule::reach(final_, &place, &why)) {
     if (error) *error = why;
     return false;
   }
+  target_ = place.path;
   // A folder at the name takes no file: said before anything is written.
   struct stat st {};
-  if (::stat(QFile::encodeName(target_).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstatat(place.folder, place.leaf.constData(), &st, 0) == 0 && S_ISDIR(st.st_mode)) {
     if (error) *error = WriteCause::fromErrno(EISDIR);
     return false;
   }
-  auto folder = std::make_unique<PrivateFolder>(target_);
+  auto folder = std::make_unique<PrivateFolder>(place);
   if (!folder->ok(&why) || !folder->createFile(&why)) {
     // A missing or closed folder says so plainly, whatever the call that met it.
     const QString seen = WriteCause::diagnose(target_);
@@ -44,8 +46,9 @@ bool StagedFile::commit(QString* error) {
     if (error) *error = QStringLiteral("arquivo temporário não criado");
     return false;
   }
-  // A link another account put at the final name while the file was written is refused as
-  // at the start (the rename would only replace it, but the user is told).
+  // A link another account put at the final name or on the way to it while the file was
+  // written is refused as at the start (the rename, through the folder reached then, would
+  // not follow it, but the user is told).
   QString why;
   if (LinkRule::resolve(final_, &why).isEmpty()) {
     if (error) *error = why;

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "base/AtomicFile.h"
+#include "base/LinkRule.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/CadCanvasFileEntities.h"
 #include "canvas/DrawingEntityReaders.h"
@@ -25,7 +26,7 @@ inline QString k(const char* s) {
 
 QString CadCanvas::blocksFilePath() {
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  QDir().mkpath(dir);
+  LinkRule::makeFolder(dir);
   return QDir(dir).filePath(k("blocos.json"));
 }
 

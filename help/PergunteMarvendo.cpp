@@ -21,6 +21,8 @@
 
 #include <algorithm>
 
+#include "base/LinkRule.h"
+
 namespace {
 
 constexpr int kEsperaDaBusca = 300;  // ms after the last key
@@ -267,7 +269,7 @@ void PergunteMarvendo::guardarSemResposta(const QString& pergunta) const {
   // A growing log that nothing in the program reads: appended, and lost without a word
   // when the folder or the file cannot be had.
   const QString caminho = arquivoSemResposta();
-  if (!QDir().mkpath(QFileInfo(caminho).absolutePath())) return;
+  if (!LinkRule::makeFolder(QFileInfo(caminho).absolutePath())) return;
   QFile f(caminho);
   if (!f.open(QIODevice::Append | QIODevice::Text)) return;
   const QString linha = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +

@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include "base/AtomicFile.h"
+#include "base/LinkRule.h"
 #include "base/MrvdFile.h"
 #include "base/NetLimits.h"
 #include "imagery/ImageLinks.h"
@@ -103,7 +104,7 @@ void trimCache() {
 // Through a temporary file renamed into place, so a full disk or a killed program never
 // leaves a cut picture that a later lookup would serve for 90 days.
 void writeCache(const QString& key, const QByteArray& body) {
-  if (cacheDir().isEmpty() || !QDir().mkpath(cacheDir())) return;
+  if (cacheDir().isEmpty() || !LinkRule::makeFolder(cacheDir())) return;
   QSaveFile f(cachePathFor(key));
   if (!AtomicFile::open(f, QIODevice::WriteOnly)) return;
   if (!AtomicFile::write(f, body) || !AtomicFile::commit(f)) return;

@@ -1,5 +1,6 @@
 #include "pdf/IcpPolicy.h"
 #include "base/AtomicFile.h"
+#include "base/LinkRule.h"
 #include "base/SettingsFile.h"
 
 #include <QCryptographicHash>
@@ -129,7 +130,7 @@ bool prepareForSigning(QString* status) {
     return false;
   }
   use(bytes);
-  QDir().mkpath(QFileInfo(cacheFile()).absolutePath());
+  LinkRule::makeFolder(QFileInfo(cacheFile()).absolutePath());
   QSaveFile save(cacheFile());
   if (AtomicFile::open(save, QIODevice::WriteOnly) && AtomicFile::write(save, bytes))
     AtomicFile::commit(save);

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "base/AtomicFile.h"
+#include "base/LinkRule.h"
 #include "points/PointControl.h"
 
 namespace PointControl {
@@ -155,7 +156,7 @@ int findSiteByName(const QList<Site>& sites, const QString& name) {
 
 QString storageFilePath() {
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  QDir().mkpath(dir);
+  LinkRule::makeFolder(dir);
   return QDir(dir).filePath(QStringLiteral("controle_pontuacao.json"));
 }
 

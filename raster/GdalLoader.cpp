@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QStandardPaths>
 #include <optional>
 
+#include "base/AtomicFile.h"
+#include "base/SafeFolder.h"
 #include "raster/Gdal.h"
 #include "raster/GdalApi.h"
 #include "raster/GdalTesting.h"
@@ -343,11 +346,15 @@ QString arquivoCertificados() {
   for (const QSslCertificate& c : certs) pem += c.toPem();
   QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
   if (dir.isEmpty()) dir = QDir::tempPath() + QStringLiteral("/Marvendo");
-  QDir().mkpath(dir);
+  // The certificates GDAL trusts: only in a folder no other account can reach or replace
+  // (a folder of that name another account made in the temporary folder is refused), written
+  // whole.
+  QString why;
+  dir = SafeFolder::make(dir, &why);
+  if (dir.isEmpty()) return {};
   const QString file = dir + QStringLiteral("/certificados-https.pem");
-  QFile f(file);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
-  if (f.write(pem) == pem.size() && f.flush()) caminho = file;
+  QSaveFile f(file);
+  if (AtomicFile::open(f) && AtomicFile::write(f, pem) && AtomicFile::commit(f)) caminho = file;
   return caminho;
 }
 

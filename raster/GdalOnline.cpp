@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "base/AtomicFile.h"
+#include "base/LinkRule.h"
 #include "base/SettingsFile.h"
 #include "raster/Gdal.h"
 #include "raster/GdalApi.h"
@@ -180,7 +181,7 @@ QString quadkeyDescriptor(const QString& templ, const QRectF& area, int drawingE
   // Without a cache folder the file goes to the user's own cache, never to a
   // predictable name in the shared temporary folder.
   const QString folder = cacheFolder.isEmpty() ? Gdal::tileCacheFolder() : cacheFolder;
-  QDir().mkpath(folder);
+  LinkRule::makeFolder(folder);
   const size_t h = qHash(templ + QString::number(z) + QString::number(bands), 0);
   const QString file = QDir(folder).absoluteFilePath(
       QStringLiteral("quadkey_") + QString::number(quint64(h), 16) + QStringLiteral(".xml"));

@@ -1,5 +1,6 @@
 #include "raster/RasterStaging.h"
 
+#include "base/LinkRule.h"
 #include "base/WriteCause.h"
 
 #include "raster/GdalTesting.h"
@@ -161,8 +162,15 @@ RasterStaging::RasterStaging(const QString& destination)
     : destination_(QFileInfo(destination).absoluteFilePath()) {
   const QFileInfo fi(destination_);
   leaf_ = fi.fileName();
-  const QByteArray parent = QFile::encodeName(fi.absolutePath());
-  parentFd_ = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // The folder reached name by name (no link another account could have put on the way), its
+  // last name left to the rules below.
+  LinkRule::Reached place;
+  QString refused;
+  if (!LinkRule::reach(destination_, &place, &refused, false)) {
+    why_ = refused;
+    return;
+  }
+  parentFd_ = ::openat(place.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (parentFd_ < 0) {
     why_ = RasterStagingCause::ofErrno(errno);
     return;

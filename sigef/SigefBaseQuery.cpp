@@ -14,6 +14,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/CrashLog.h"
+#include "base/LinkRule.h"
 #include "sigef/BasesRede.h"
 #include "sigef/SigefBaseInterno.h"
 #include "sigef/SigefStateBase.h"
@@ -75,7 +76,7 @@ struct Resposta {
 Resposta tratar(Result answer, const Consulta& q) {
   Resposta out;
   if (answer.ok) {
-    if (QDir().mkpath(q.folder)) {
+    if (LinkRule::makeFolder(q.folder)) {
       QSaveFile f(q.path);
       const QByteArray bytes = interno::areaCacheBytes(answer);
       if (!bytes.isEmpty() && AtomicFile::open(f, QIODevice::WriteOnly) &&

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include "base/AtomicFile.h"
+#include "base/LinkRule.h"
 
 namespace SigefExtensao {
 namespace {
@@ -79,7 +80,7 @@ bool garantir(Chaves* out, QString* erro) {
     if (erro) *erro = texto;
     return false;
   };
-  if (!QDir().mkpath(dir))
+  if (!LinkRule::makeFolder(dir))
     return falha(
         QStringLiteral("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(dir)));
   QFile::setPermissions(dir, kSoDono | QFileDevice::ExeOwner);

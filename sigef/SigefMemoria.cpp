@@ -7,6 +7,7 @@
 #include <QSettings>
 
 #include "base/AtomicFile.h"
+#include "base/LinkRule.h"
 #include "base/SettingsFile.h"
 #include "sigef/SigefAutofill.h"
 
@@ -101,7 +102,7 @@ Memoria Memoria::carregar(const QString& path, bool* unreadable) {
 
 bool Memoria::salvar(const QString& path, QString* error) const {
   const QString file = path.isEmpty() ? caminho() : path;
-  QDir().mkpath(QFileInfo(file).absolutePath());
+  LinkRule::makeFolder(QFileInfo(file).absolutePath());
   QSaveFile out(file);
   if (!AtomicFile::open(out, QIODevice::WriteOnly)) {
     if (error) *error = AtomicFile::errorText(out);

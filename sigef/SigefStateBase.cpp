@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/AtomicFile.h"
+#include "base/LinkRule.h"
 #include "sigef/SigefStateBaseInterno.h"
 
 namespace SigefStateBase {
@@ -164,7 +165,7 @@ QString filePath(const QString& uf) {
 
 bool writeFile(const QString& path, const QString& uf,
                const std::vector<SigefBase::Parcel>& parcels, const QDateTime& time) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  LinkRule::makeFolder(QFileInfo(path).absolutePath());
   int n = 0;
   const QByteArray records = interno::registros(parcels, &n);
   QSaveFile f(path);

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "base/CrashLog.h"
+#include "base/LinkRule.h"
 #include "base/NetLimits.h"
 #include "base/ReplaceFile.h"
 #include "sigef/BasesRede.h"
@@ -262,7 +263,7 @@ void ensure(QNetworkAccessManager* net, const QString& ufIn, bool force) {
   const QString download = final + QStringLiteral(".download");
   if (!job->incremental) {
     job->tempPath = download;
-    QDir().mkpath(SigefBase::cacheDirectory());
+    LinkRule::makeFolder(SigefBase::cacheDirectory());
     job->file = std::make_unique<QFile>(download);
     const QByteArray h = interno::header(uf, QDateTime(), QDateTime(), 0);
     if (!job->file->open(QIODevice::WriteOnly | QIODevice::Truncate) ||

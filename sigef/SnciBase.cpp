@@ -17,6 +17,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/Inflate.h"
+#include "base/LinkRule.h"
 #include "base/MrvdFile.h"
 #include "base/SettingsFile.h"
 #include "sigef/BasesRede.h"
@@ -63,7 +64,7 @@ void baixouArquivo(std::shared_ptr<Tentativa> t, QByteArray bytes) {
             QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
         g.confere = QString::fromLatin1(digest) == t->sha256;
         if (!g.confere) return g;
-        QDir().mkpath(QFileInfo(destino).absolutePath());
+        LinkRule::makeFolder(QFileInfo(destino).absolutePath());
         QSaveFile f(destino);
         g.ok = AtomicFile::open(f, QIODevice::WriteOnly) && AtomicFile::write(f, bytes) &&
                AtomicFile::commit(f);

@@ -14,6 +14,7 @@
 #include <QtConcurrent>
 
 #include "base/OdsWriter.h"
+#include "base/SafeFolder.h"
 #include "base/SemExcecao.h"
 #include "base/WorkerPool.h"
 #include "mainwindow/MainWindow.h"
@@ -37,19 +38,17 @@ bool importableSuffix(const QString& suffix) {
 
 constexpr qint64 kMaxZipBytes = qint64(2) << 30;
 
-// The folder a zipped raster is extracted to: beside the zip, named after it; the per-user
-// data folder when the zip's own folder cannot be written.
-QString extractionFolder(const QFileInfo& zip) {
+// The folder a zipped raster is extracted to: beside the zip, named after it, when that folder
+// and every one above it are this account's (or root's) alone, so no other account can have
+// made it, swapped it or linked it elsewhere; else the per-user data folder, reached the same
+// way. Empty, with the reason, when neither can be had.
+QString extractionFolder(const QFileInfo& zip, QString* why) {
   const QString name = zip.completeBaseName();
-  QDir beside = zip.absoluteDir();
-  if (QFileInfo(beside.absolutePath()).isWritable() && beside.mkpath(name)) {
-    const QString folder = beside.absoluteFilePath(name);
-    if (QFileInfo(folder).isWritable()) return folder;
-  }
-  QDir data(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
-  const QString sub = QStringLiteral("rasters/") + name;
-  if (!data.mkpath(sub)) return QString();
-  return data.absoluteFilePath(sub);
+  const QString beside = SafeFolder::make(zip.absoluteDir().absoluteFilePath(name), why, false);
+  if (!beside.isEmpty()) return beside;
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  if (data.isEmpty()) return QString();
+  return SafeFolder::make(QDir(data).absoluteFilePath(QStringLiteral("rasters/") + name), why);
 }
 
 struct ZipOutcome {
@@ -83,9 +82,9 @@ ZipOutcome openDroppedZip(const QString& path) {
                    .arg(fi.fileName());
     return o;
   }
-  const QString folder = extractionFolder(fi);
-  QStringList written;
   QString error;
+  const QString folder = extractionFolder(fi, &error);
+  QStringList written;
   const auto accept = [](const QString& name) {
     const QString lower = name.toLower();
     return lower.endsWith(QLatin1String(".tif")) || lower.endsWith(QLatin1String(".tiff")) ||

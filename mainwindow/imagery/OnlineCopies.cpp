@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
+#include "base/LinkRule.h"
 #include "base/SemExcecao.h"
 #include "base/WorkerPool.h"
 #include "canvas/CadCanvas.h"
@@ -35,7 +36,7 @@ void MainWindow::guardarCopiaOnline(const OnlineSource& source, const QString& d
   const QString folder = CopiaOnline::pastaDaCopia(copies, key, epsg, area);
   // A copy of the same source, zone and area still being written: this one is skipped.
   if (BackgroundJobs::busy(folder)) return;
-  if (!QDir().mkpath(folder)) return;
+  if (!LinkRule::makeFolder(folder)) return;
   const QString finalPath =
       folder + QLatin1Char('/') + CopiaOnline::nomeDoArquivo(name, QDate::currentDate());
   const double pixel = CopiaOnline::pixelParaGuardar(area, 6000, 0.5);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 
+#include "base/LinkRule.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
@@ -116,7 +117,7 @@ void MainWindow::perimeterImageFor(const std::vector<QPointF>& vertices) {
     return;
   }
   const QString folder = dialog.folder();
-  if (folder.isEmpty() || !QDir().mkpath(folder)) {
+  if (folder.isEmpty() || !LinkRule::makeFolder(folder)) {
     MrvdMsg::warning(this, kTitle, QStringLiteral("Não foi possível usar a pasta:\n") + folder);
     return;
   }

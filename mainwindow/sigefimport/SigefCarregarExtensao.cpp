@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "base/AtomicFile.h"
+#include "base/LinkRule.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
 #include "mainwindow/MainWindow.h"
@@ -97,7 +98,7 @@ void MainWindow::carregarSigefPelaExtensao(const QString& codigo, const QString&
           [this, guarda, codigo, nome](const QByteArray& parcela, const QByteArray& vertice,
                                        const QByteArray& limite) {
             const QString pasta = sigefPastaImovel(nome, codigo);
-            QDir().mkpath(pasta);
+            LinkRule::makeFolder(pasta);
             QString caminhos[3];
             const std::pair<const QByteArray*, const char*> arquivos[] = {
                 {&parcela, "Poligono.csv"}, {&vertice, "Vertices.csv"}, {&limite, "Limites.csv"}};
@@ -124,7 +125,7 @@ void MainWindow::carregarSigefPelaExtensao(const QString& codigo, const QString&
             apagar(guarda);
             const QString pasta = sigefPastaImovel(nome, codigo);
             const QString seguro = sigefNomeArquivo(nome, codigo);
-            QDir().mkpath(pasta);
+            LinkRule::makeFolder(pasta);
             QStringList guardados, faltam;
             const std::pair<const char*, const QByteArray*> docs[] = {{"Memorial", &memorial},
                                                                       {"Planta", &planta}};

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "base/LinkRule.h"
 #include "mainwindow/MainWindow.h"
 
 namespace {
@@ -53,7 +54,7 @@ void MainWindow::sigefImportarCsvs(QString poligono, QString vertices, QString l
                                    const QString& name, const QString& code,
                                    const QString& baseFolder) {
   const QString folder = baseFolder + QStringLiteral("/SIGEF/") + sigefNomeArquivo(name, code);
-  QDir().mkpath(folder);
+  LinkRule::makeFolder(folder);
   const std::pair<QString*, const char*> arquivos[] = {
       {&poligono, "Poligono.csv"}, {&vertices, "Vertices.csv"}, {&limites, "Limites.csv"}};
   for (const auto& [path, fixo] : arquivos)

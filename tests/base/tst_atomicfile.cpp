@@ -1,5 +1,6 @@
 // Saving through a temporary file: a write the system cuts short, in one large piece or in
 // many small ones, never replaces the old file and never reads as a success.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,9 +15,11 @@
 
 #include "base/AtomicFile.h"
 #include "base/FolderRule.h"
+#include "base/StagedFile.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/SharedFolders.h"
 #include "tests/common/TestAccount.h"
+#include "tests/common/TimeScale.h"
 #include "tests/common/WriteFailures.h"
 
 namespace {
@@ -71,6 +74,11 @@ class TstAtomicFile : public QObject {
   void linkAtTheName();
   void sharedFolder_data();
   void sharedFolder();
+  void folderOnTheWay_data();
+  void folderOnTheWay();
+  void folderFlippedWhileWriting();
+  void stagingRenamedAway_data();
+  void stagingRenamedAway();
 };
 
 void TstAtomicFile::cutWriteKeepsTheOldFile_data() {
@@ -457,6 +465,204 @@ void TstAtomicFile::sharedFolder() {
   QVERIFY(S_ISREG(st.st_mode));
   QCOMPARE(st.st_uid, ::geteuid());
   QCOMPARE(int(st.st_mode & 07777), before == "file" ? 0640 : 0644);
+}
+
+void TstAtomicFile::folderOnTheWay_data() {
+  QTest::addColumn<bool>("staged");      // written by StagedFile (a library's file), not QSaveFile
+  QTest::addColumn<QString>("swapped");  // "theirs": another account's link in place of the
+                                         // folder; "own": this account's link there
+  QTest::addColumn<QString>("leadsTo");  // "attacker": the other account's folder; "home": a
+                                         // private folder of this account's
+  QTest::addColumn<QString>("refusal");  // %1: the shared folder holding the link; empty: followed
+  const QString theirs = QStringLiteral("“%1/vdir” é um link simbólico de outra conta");
+  const QString shared =
+      QStringLiteral("“%1/vdir” é um link simbólico numa pasta em que outras contas podem gravar");
+  for (bool staged : {false, true}) {
+    const QByteArray w = staged ? "staged, " : "";
+    QTest::newRow(w + "another account's link to its folder") << staged << "theirs"
+                                                              << "attacker" << theirs;
+    QTest::newRow(w + "another account's link to the private home") << staged << "theirs"
+                                                                    << "home" << theirs;
+    QTest::newRow(w + "own link in the shared folder") << staged << "own"
+                                                       << "home" << shared;
+    // Where nobody else can have put it, this account's link is the user's own way there.
+    QTest::newRow(w + "own link in a private folder") << staged << "own"
+                                                      << "home"
+                                                      << "";
+  }
+}
+
+// "Salvar como" into <shared folder>/vdir/novo.bin, the folder vdir moved aside by another
+// account and a link put in its place before the write: refused, naming the link, and
+// neither the folder it leads to nor this account's own folder changes.
+void TstAtomicFile::folderOnTheWay() {
+  QFETCH(bool, staged);
+  QFETCH(QString, swapped);
+  QFETCH(QString, leadsTo);
+  QFETCH(QString, refusal);
+  TestAccount other;
+  if (!other.ok()) QSKIP(qPrintable(other.reason()));
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString common = place.folder("comum", refusal.isEmpty() ? 0755 : 0777);
+  const QString attacker = place.folder("deles", 0755);
+  const QString home = place.folder("casa", 0700);
+  QVERIFY(!common.isEmpty() && !attacker.isEmpty() && !home.isEmpty());
+  const QString mine = common + "/vdir";
+  QVERIFY(QDir().mkdir(mine));
+  const QByteArray old("desenho anterior\n"), theirs("arquivo da outra conta\n"),
+      private_("arquivo da casa\n");
+  QVERIFY(SharedFolders::writeFile(mine + "/novo.bin", old));
+  QVERIFY(SharedFolders::writeFile(attacker + "/novo.bin", theirs));
+  QVERIFY(SharedFolders::writeFile(home + "/novo.bin", private_, 0600));
+  QVERIFY(::chown(QFile::encodeName(attacker).constData(), other.uid(), other.gid()) == 0);
+  const QString target = leadsTo == "attacker" ? attacker : home;
+  if (swapped == "theirs") {
+    QVERIFY(SharedFolders::swapForLink(mine, target, other));
+  } else {
+    QVERIFY(QFile::rename(mine, mine + ".antiga"));
+    QVERIFY(SharedFolders::plantLink(target, mine, ::geteuid(), ::getegid()));
+  }
+  const QByteArray data = payload(3000);
+  bool written = false;
+  QString text;
+  if (staged) {
+    StagedFile file(mine + "/novo.bin");
+    written = file.open(&text);
+    if (written) {
+      QFile out(file.tempPath());
+      written = out.open(QIODevice::WriteOnly) && out.write(data) == data.size();
+      out.close();
+      written = written && file.commit(&text);
+    }
+  } else {
+    QSaveFile file(mine + "/novo.bin");
+    written = AtomicFile::open(file) && AtomicFile::write(file, data) && AtomicFile::commit(file);
+    text = AtomicFile::errorText(file);
+  }
+  const auto listing = [](const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+  };
+  QCOMPARE(SharedFolders::readFile(attacker + "/novo.bin"), theirs);
+  QCOMPARE(listing(attacker), QStringList{"novo.bin"});
+  if (refusal.isEmpty()) {
+    QVERIFY2(written, qPrintable(text));
+    QCOMPARE(SharedFolders::readFile(home + "/novo.bin"), data);
+    return;
+  }
+  QVERIFY(!written);
+  QCOMPARE(text, refusal.arg(common));
+  QCOMPARE(SharedFolders::readFile(home + "/novo.bin"), private_);
+  QCOMPARE(SharedFolders::readFile(mine + ".antiga/novo.bin"), old);
+  QCOMPARE(listing(home), QStringList{"novo.bin"});
+  QCOMPARE(listing(mine + ".antiga"), QStringList{"novo.bin"});
+  QCOMPARE(listing(common), (QStringList{"vdir", "vdir.antiga"}));
+}
+
+// Another account flips the folder between itself and a link to a private folder of this
+// account's while the file is written over and over: each write lands in the folder itself or
+// fails with a cause, and the private folder never changes.
+void TstAtomicFile::folderFlippedWhileWriting() {
+  TestAccount other;
+  if (!other.ok()) QSKIP(qPrintable(other.reason()));
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString common = place.folder("comum", 0777);
+  const QString home = place.folder("casa", 0700);
+  QVERIFY(!common.isEmpty() && !home.isEmpty());
+  const QString mine = common + "/vdir";
+  QVERIFY(QDir().mkdir(mine));
+  const QByteArray private_("arquivo da casa\n");
+  QVERIFY(SharedFolders::writeFile(home + "/novo.bin", private_, 0600));
+  struct stat real {};
+  QVERIFY(::stat(QFile::encodeName(mine).constData(), &real) == 0);
+  FolderFlipper flipper(other, mine, home, 20000);
+  QString why;
+  if (!flipper.started(&why)) QSKIP(qPrintable(why));
+  QElapsedTimer clock;
+  clock.start();
+  QByteArray last;
+  int failed = 0;
+  for (int i = 0; i < 300 && clock.elapsed() < TimeScale::ms(30000); ++i) {
+    const QByteArray data = payload(2000 + i);
+    QSaveFile file(mine + "/novo.bin");
+    if (AtomicFile::open(file) && AtomicFile::write(file, data) && AtomicFile::commit(file)) {
+      last = data;
+    } else {
+      ++failed;
+      QVERIFY2(!AtomicFile::errorText(file).isEmpty(), "a failed write names its cause");
+    }
+  }
+  const int flips = flipper.stop();
+  QVERIFY2(flips > 0, "the other account flipped the folder");
+  QCOMPARE(SharedFolders::readFile(home + "/novo.bin"), private_);
+  QCOMPARE(
+      QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+      QStringList{"novo.bin"});
+  struct stat now {};
+  QVERIFY(::lstat(QFile::encodeName(mine).constData(), &now) == 0);
+  QVERIFY(S_ISDIR(now.st_mode) && now.st_ino == real.st_ino);
+  if (!last.isEmpty()) QCOMPARE(SharedFolders::readFile(mine + "/novo.bin"), last);
+  QVERIFY(QDir(mine)
+              .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+              .size() <= 1);
+  qInfo("%d flips, %d writes refused", flips, failed);
+}
+
+void TstAtomicFile::stagingRenamedAway_data() {
+  QTest::addColumn<bool>("staged");
+  QTest::newRow("QSaveFile") << false;
+  QTest::newRow("StagedFile") << true;
+}
+
+// The private folder a file of a shared folder is written in, renamed by another account while
+// the file is written: the write fails with that cause, the old file stays, and the folder is
+// gone from where it was moved to.
+void TstAtomicFile::stagingRenamedAway() {
+  QFETCH(bool, staged);
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString folder = place.folder("comum", 0777);
+  QVERIFY(!folder.isEmpty());
+  const QString name = folder + "/dados.bin";
+  const QByteArray old = payload(900);
+  QVERIFY(SharedFolders::writeFile(name, old));
+  const auto listing = [&folder] {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+  };
+  // What another account may do in a folder everyone writes: move the folder to a name of its
+  // choosing.
+  const auto moveStaging = [&] {
+    for (const QString& e : listing())
+      if (e.startsWith(".dados.bin-")) return QDir(folder).rename(e, "levada");
+    return false;
+  };
+  const QByteArray data = payload(4000);
+  bool written = false;
+  QString text;
+  if (staged) {
+    StagedFile file(name);
+    QVERIFY(file.open(&text));
+    QFile out(file.tempPath());
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(data), data.size());
+    out.close();
+    QVERIFY(moveStaging());
+    written = file.commit(&text);
+  } else {
+    QSaveFile file(name);
+    QVERIFY(AtomicFile::open(file));
+    QVERIFY(AtomicFile::write(file, data));
+    QVERIFY(moveStaging());
+    written = AtomicFile::commit(file);
+    text = AtomicFile::errorText(file);
+  }
+  QVERIFY(!written);
+  QCOMPARE(text, QStringLiteral("a pasta de trabalho foi trocada por outra conta"));
+  QCOMPARE(SharedFolders::readFile(name), old);
+  QCOMPARE(listing(), QStringList{"dados.bin"});
 }
 
 QTEST_GUILESS_MAIN(TstAtomicFile)

@@ -18,12 +18,15 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 
 #include "base/SettingsFile.h"
 #include "base/SettingsIni.h"
 #include "tests/common/FileSizeLimit.h"
+#include "tests/common/SharedFolders.h"
+#include "tests/common/TestAccount.h"
 #include "tests/common/TestPaths.h"
 #include "tests/common/WriteFailures.h"
 
@@ -125,6 +128,8 @@ class TstSettingsFile : public QObject {
   void failedSaveKeepsTheOldFile_data();
   void failedSaveKeepsTheOldFile();
   void unaskedFailureToldOnce();
+  void folderSwappedForLink_data();
+  void folderSwappedForLink();
   void ownStoreIsTheDefaultOne();
   void everyStoreGoesThroughHere();
 
@@ -519,6 +524,60 @@ void TstSettingsFile::failedSaveKeepsTheOldFile() {
   QCOMPARE(now.value(QStringLiteral("LUMBRASI/modeloOrcamento")).toByteArray(), model);
   QCOMPARE(now.value(QStringLiteral("Paths/lastDrawingFolder")).toString(),
            QStringLiteral("/home/eng/Desktop"));
+}
+
+void TstSettingsFile::folderSwappedForLink_data() {
+  QTest::addColumn<QString>("leadsTo");  // "attacker": the other account's folder; "home": a
+                                         // private folder of the user's
+  QTest::newRow("link to the other account's folder") << "attacker";
+  QTest::newRow("link to the user's private folder") << "home";
+}
+
+// The settings home, a folder of the user's in a folder every account writes, moved aside by
+// another account and its link put in its place: the save is refused naming the link, and the
+// settings files where it leads and the user's own stay byte for byte.
+void TstSettingsFile::folderSwappedForLink() {
+  QFETCH(QString, leadsTo);
+  TestAccount other;
+  if (!other.ok()) QSKIP(qPrintable(other.reason()));
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString common = place.folder(QStringLiteral("comum"), 0777);
+  const QString theirs = place.folder(QStringLiteral("deles"), 0755);
+  const QString privateHome = place.folder(QStringLiteral("casa"), 0700);
+  QVERIFY(!common.isEmpty() && !theirs.isEmpty() && !privateHome.isEmpty());
+  const QString home = common + QStringLiteral("/cfg");
+  const QByteArray mine = "[Paths]\nlastDrawingFolder=/home/eng/Desktop\n",
+                   theirText = "[Paths]\nlastDrawingFolder=/deles\n",
+                   homeText = "[Paths]\nlastDrawingFolder=/casa\n";
+  for (const auto& [folder, text] :
+       {std::pair{home, mine}, std::pair{theirs, theirText}, std::pair{privateHome, homeText}}) {
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/Marvendo")));
+    QVERIFY(writeFile(folder + QStringLiteral("/Marvendo/Marvendo.ini"), text));
+  }
+  for (const QString& f : {theirs, theirs + QStringLiteral("/Marvendo"),
+                           theirs + QStringLiteral("/Marvendo/Marvendo.ini")})
+    QVERIFY(::chown(QFile::encodeName(f).constData(), other.uid(), other.gid()) == 0);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
+  SettingsFile::Settings s;
+  QCOMPARE(s.fileName(), home + QStringLiteral("/Marvendo/Marvendo.ini"));
+  QCOMPARE(s.value(QStringLiteral("Paths/lastDrawingFolder")).toString(),
+           QStringLiteral("/home/eng/Desktop"));
+  QVERIFY(SharedFolders::swapForLink(home, leadsTo == "attacker" ? theirs : privateHome, other));
+  s.setValue(QStringLiteral("Paths/lastDrawingFolder"), QStringLiteral("/novo"));
+  QString why;
+  QVERIFY(!SettingsFile::save(s, &why));
+  QCOMPARE(why, QStringLiteral("“%1” é um link simbólico de outra conta").arg(home));
+  QCOMPARE(readFile(home + QStringLiteral(".antiga/Marvendo/Marvendo.ini")), mine);
+  QCOMPARE(readFile(theirs + QStringLiteral("/Marvendo/Marvendo.ini")), theirText);
+  QCOMPARE(readFile(privateHome + QStringLiteral("/Marvendo/Marvendo.ini")), homeText);
+  for (const QString& f : {theirs, privateHome, home + QStringLiteral(".antiga")})
+    QCOMPARE(QDir(f + QStringLiteral("/Marvendo"))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Marvendo.ini")});
+  // The folder put back: the change still pending goes there when the object does.
+  QVERIFY(::unlink(QFile::encodeName(home).constData()) == 0);
+  QVERIFY(QFile::rename(home + QStringLiteral(".antiga"), home));
 }
 
 void TstSettingsFile::unaskedFailureToldOnce() {

@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdio>
 
 #include "tests/common/TestAccount.h"
 #include "tests/common/TestPaths.h"
@@ -42,6 +43,13 @@ bool SharedFolders::plantLink(const QString& target, const QString& link, uid_t 
   const QByteArray l = QFile::encodeName(link);
   if (::symlink(QFile::encodeName(target).constData(), l.constData()) != 0) return false;
   return uid == ::geteuid() || ::lchown(l.constData(), uid, gid) == 0;
+}
+
+bool SharedFolders::swapForLink(const QString& folder, const QString& target,
+                                const TestAccount& account) {
+  return ::rename(QFile::encodeName(folder).constData(),
+                  QFile::encodeName(folder + QStringLiteral(".antiga")).constData()) == 0 &&
+         plantLink(target, folder, account.uid(), account.gid());
 }
 
 namespace {
@@ -108,22 +116,55 @@ print(len(seen), acts, flush=True)
 )";
 }  // namespace
 
+namespace {
+// A script of Python run as `account` from `dir`, with a deadline of its own among its
+// arguments: it never outlives the test when it cannot see the file that tells it to stop.
+void startAs(QProcess& process, const TestAccount& account, const QString& dir, const char* script,
+             const QStringList& args) {
+  const uid_t uid = account.uid();
+  const gid_t gid = account.gid();
+  process.setWorkingDirectory(dir);
+  process.setChildProcessModifier([uid, gid] {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(97);
+  });
+  process.start(TestPaths::python(),
+                QStringList{QStringLiteral("-c"), QString::fromLatin1(script)} + args);
+}
+
+// Whether it said "ready"; else false with its words.
+bool saidReady(QProcess& process, QString* why) {
+  if (process.waitForStarted(TimeScale::timeout(10000)) &&
+      process.waitForReadyRead(TimeScale::timeout(10000)) &&
+      process.readLine().trimmed() == "ready")
+    return true;
+  if (why)
+    *why = QStringLiteral("the other account's process did not start: ") +
+           QString::fromLocal8Bit(process.readAllStandardError());
+  return false;
+}
+
+// Tells it to stop, kills it past the wait, and gives what it printed last; empty when it had
+// stopped already.
+QByteArray stopped(QProcess& process, const QString& stopFile) {
+  if (process.state() == QProcess::NotRunning) return {};
+  QFile(stopFile).open(QIODevice::WriteOnly);
+  if (!process.waitForFinished(TimeScale::timeout(10000))) {
+    process.kill();
+    process.waitForFinished(TimeScale::timeout(5000));
+  }
+  QFile::remove(stopFile);
+  return process.readAllStandardOutput().trimmed();
+}
+}  // namespace
+
 LinkPlanter::LinkPlanter(const TestAccount& account, const QString& folder, const QString& victim,
                          const QStringList& names)
     : stopFile_(folder + QStringLiteral("/../.pare-") + QString::number(::getpid())) {
-  const uid_t uid = account.uid();
-  const gid_t gid = account.gid();
-  // The checkout may lie under a folder the other account cannot enter.
-  process_.setWorkingDirectory(folder);
-  process_.setChildProcessModifier([uid, gid] {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(97);
-  });
-  // Never longer than a test may run, on a slow machine too.
+  // The checkout may lie under a folder the other account cannot enter. Never longer than a
+  // test may run, on a slow machine too.
   const QString deadline = QString::number(TimeScale::ms(120000) / 1000.0);
-  process_.start(TestPaths::python(),
-                 QStringList{QStringLiteral("-c"), QString::fromLatin1(kPlanter), folder, victim,
-                             stopFile_, deadline} +
-                     names);
+  startAs(process_, account, folder, kPlanter,
+          QStringList{folder, victim, stopFile_, deadline} + names);
 }
 
 LinkPlanter::~LinkPlanter() {
@@ -131,29 +172,63 @@ LinkPlanter::~LinkPlanter() {
 }
 
 bool LinkPlanter::started(QString* why) {
-  if (process_.waitForStarted(TimeScale::timeout(10000)) &&
-      process_.waitForReadyRead(TimeScale::timeout(10000)) &&
-      process_.readLine().trimmed() == "ready")
-    return true;
-  if (why)
-    *why = QStringLiteral("the other account's process did not start: ") +
-           QString::fromLocal8Bit(process_.readAllStandardError());
-  return false;
+  return saidReady(process_, why);
 }
 
 LinkPlanter::Outcome LinkPlanter::stop() {
-  if (process_.state() != QProcess::NotRunning) {
-    QFile(stopFile_).open(QIODevice::WriteOnly);
-    if (!process_.waitForFinished(TimeScale::timeout(10000))) {
-      process_.kill();
-      process_.waitForFinished(TimeScale::timeout(5000));
-    }
-    QFile::remove(stopFile_);
-  }
-  const QList<QByteArray> counts = process_.readAllStandardOutput().trimmed().split(' ');
+  const QList<QByteArray> counts = stopped(process_, stopFile_).split(' ');
   if (counts.size() == 2) {
     outcome_.seen = counts[0].toInt();
     outcome_.planted = counts[1].toInt();
   }
   return outcome_;
+}
+
+namespace {
+const char kFlipper[] = R"(
+import os, sys, time
+folder, target, stop = sys.argv[1], sys.argv[2], sys.argv[3]
+deadline = time.monotonic() + float(sys.argv[4])
+count = int(sys.argv[5])
+aside = folder + '.fora'
+flips = 0
+print('ready', flush=True)
+while flips < count and time.monotonic() < deadline and not os.path.exists(stop):
+    try:
+        os.rename(folder, aside)
+        os.symlink(target, folder)
+        os.unlink(folder)
+        os.rename(aside, folder)
+        flips += 1
+    except OSError:
+        pass
+    if os.path.islink(folder):
+        os.unlink(folder)
+    if os.path.isdir(aside) and not os.path.lexists(folder):
+        os.rename(aside, folder)
+print(flips, flush=True)
+)";
+}  // namespace
+
+FolderFlipper::FolderFlipper(const TestAccount& account, const QString& folder,
+                             const QString& target, int flips)
+    : stopFile_(folder + QStringLiteral("/../../.pare-flip-") + QString::number(::getpid())) {
+  const QString deadline = QString::number(TimeScale::ms(60000) / 1000.0);
+  startAs(process_, account, QStringLiteral("/"), kFlipper,
+          {folder, target, stopFile_, deadline, QString::number(flips)});
+}
+
+FolderFlipper::~FolderFlipper() {
+  stop();
+}
+
+bool FolderFlipper::started(QString* why) {
+  return saidReady(process_, why);
+}
+
+int FolderFlipper::stop() {
+  bool ok = false;
+  const int n = stopped(process_, stopFile_).toInt(&ok);
+  if (ok) flips_ = n;
+  return flips_;
 }

@@ -27,6 +27,9 @@ class SharedFolders {
   // A link at `link` leading to `target`, belonging to the account `uid` (another account's
   // needs root).
   static bool plantLink(const QString& target, const QString& link, uid_t uid, gid_t gid);
+  // What another account does to a folder of this account's lying in a folder it may write:
+  // moves it aside to `folder`.antiga and puts its own link to `target` at its name.
+  static bool swapForLink(const QString& folder, const QString& target, const TestAccount& account);
 
  private:
   QTemporaryDir dir_;
@@ -56,4 +59,23 @@ class LinkPlanter {
   QProcess process_;
   QString stopFile_;
   Outcome outcome_;
+};
+
+// Another account flipping `folder` (this account's, in a folder it may write) between itself
+// and a link of its own to `target`, up to `flips` times, while it lives: moved aside, the
+// link put at its name, the link removed, the folder put back. It ends by itself at its
+// deadline or count, or when stopped, and leaves the folder at its name.
+class FolderFlipper {
+ public:
+  FolderFlipper(const TestAccount& account, const QString& folder, const QString& target,
+                int flips);
+  ~FolderFlipper();
+  bool started(QString* why);
+  // Stops it and waits for it; the flips it made (-1 when it said nothing).
+  int stop();
+
+ private:
+  QProcess process_;
+  QString stopFile_;
+  int flips_ = -1;
 };

@@ -12,10 +12,14 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
@@ -26,6 +30,8 @@
 #include "mainwindow/UtmZone.h"
 #include "sigef/SigefBase.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/SharedFolders.h"
+#include "tests/common/TestAccount.h"
 #include "tests/common/TestPaths.h"
 #include "tests/mainwindow/SlopeSurvey.h"
 #include "tests/mainwindow/WindowTestUtil.h"
@@ -51,6 +57,16 @@ bool near(const QPointF& a, const QPointF& b, double tol) {
   return std::abs(a.x() - b.x()) <= tol && std::abs(a.y() - b.y()) <= tol;
 }
 
+// A GeoTIFF of 20 x 10 pixels over 400 x 200 m of zone 23S, made by GDAL's own tool.
+bool makeSmallGeoTiff(const QString& tif) {
+  const RunTool::Result made =
+      RunTool::run("gdal_create",
+                   {"-of", "GTiff", "-outsize", "20", "10", "-bands", "1", "-ot", "Byte", "-a_srs",
+                    "EPSG:31983", "-a_ullr", "330000", "7395100", "330400", "7394900", tif});
+  if (made.exitCode != 0) qWarning("%s", made.err.constData());
+  return made.exitCode == 0;
+}
+
 // Picks the preselected zone in the next zone dialog and records it.
 void acceptZoneDialog(QString* shown) {
   WindowTest::onNextModal([shown](QWidget* dlg) {
@@ -59,6 +75,17 @@ void acceptZoneDialog(QString* shown) {
     if (auto* box = dlg->findChild<QDialogButtonBox*>())
       QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
   });
+}
+
+// A window whose drawing is in zone 23, with files dropped on it, the zone question answered.
+auto dropOnWindow(const QStringList& files) {
+  auto w = WindowTest::makeWindow();
+  if (!w) return w;
+  w->setDrawingUtmZone(23);
+  static QString shown;
+  acceptZoneDialog(&shown);
+  w->importDroppedFiles(files);
+  return w;
 }
 
 // The stand-in converter in an owner-only folder, set as the converter; empty on failure.
@@ -104,6 +131,8 @@ class TstGisWindow : public QObject {
   void dwgCancelWhileGuiRuns();
   void dwgWithoutConverterAsksWhere();
   void droppedZips();
+  void droppedZipBesideAnotherAccountsFolder_data();
+  void droppedZipBesideAnotherAccountsFolder();
   void pointsThinnedAboveLimit();
   void largeGeoTiffGetsOverviews();
   void converterSettingStartsInItsFolder();
@@ -901,11 +930,7 @@ void TstGisWindow::droppedZips() {
   const QString shpZip = dir.filePath("lotes.zip");
   const QString tifZip = dir.filePath("ortofoto.zip");
   const QString tif = dir.filePath("src.tif");
-  const RunTool::Result made =
-      RunTool::run("gdal_create",
-                   {"-of", "GTiff", "-outsize", "20", "10", "-bands", "1", "-ot", "Byte", "-a_srs",
-                    "EPSG:31983", "-a_ullr", "330000", "7395100", "330400", "7394900", tif});
-  QVERIFY2(made.exitCode == 0, made.err.constData());
+  QVERIFY(makeSmallGeoTiff(tif));
   const RunTool::Result r = RunTool::python(
       "import sys, io, zipfile, shapefile\n"
       "shp, shx, dbf = io.BytesIO(), io.BytesIO(), io.BytesIO()\n"
@@ -921,13 +946,9 @@ void TstGisWindow::droppedZips() {
       "    z.write(sys.argv[3], 'imagem/orto.tif')\n",
       {shpZip, tifZip, tif});
   QVERIFY2(r.exitCode == 0, r.err.constData());
-  auto w = WindowTest::makeWindow();
+  auto w = dropOnWindow({shpZip, tifZip});
   QVERIFY(w);
-  w->setDrawingUtmZone(23);
   CadCanvas* c = w->canvas();
-  QString shown;
-  acceptZoneDialog(&shown);
-  w->importDroppedFiles({shpZip, tifZip});
   // The climbing member is read flattened inside the private folder, as a layer of its own.
   QTRY_COMPARE_WITH_TIMEOUT(int(c->polylines.size()), 2, TimeScale::timeout(20000));
   QCOMPARE(c->polylines[0], (QList<QPointF>{{330000, 7395000}, {330100, 7395050}}));
@@ -940,6 +961,68 @@ void TstGisWindow::droppedZips() {
            QRectF(QPointF(330000, 7394900), QPointF(330400, 7395100)));
   QVERIFY(!QFileInfo::exists(QDir(dir.path()).absoluteFilePath("../../x.shp")));
   QVERIFY(!QFileInfo::exists(QDir(dir.path()).absoluteFilePath("../x.shp")));
+}
+
+void TstGisWindow::droppedZipBesideAnotherAccountsFolder_data() {
+  QTest::addColumn<QString>("zip");     // its base name: the folder it would be extracted to
+  QTest::addColumn<QString>("beside");  // what stands at that name: "folder" another account
+                                        // made open to all, or its "link" to the user's folder
+  QTest::newRow("another account's folder") << "orto"
+                                            << "folder";
+  QTest::newRow("another account's link to the user's folder") << "orto2"
+                                                               << "link";
+}
+
+// A zipped GeoTIFF in a folder every account writes, where another account put a folder of its
+// own or a link to a folder of the user's at the name it is extracted to: it goes to the user's
+// data folder instead, and neither what the other account put there nor the user's folder it
+// leads to changes.
+void TstGisWindow::droppedZipBesideAnotherAccountsFolder() {
+  QFETCH(QString, zip);
+  QFETCH(QString, beside);
+  TestAccount other;
+  if (!other.ok()) QSKIP(qPrintable(other.reason()));
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString common = place.folder("comum", 0777);
+  const QString fotos = place.folder("fotos", 0755);
+  QVERIFY(!common.isEmpty() && !fotos.isEmpty());
+  const QByteArray mine("a foto do usuário, não um GeoTIFF\n");
+  QVERIFY(SharedFolders::writeFile(fotos + "/" + zip + ".tif", mine));
+  const QString at = common + "/" + zip;
+  if (beside == "folder") {
+    QVERIFY(QDir().mkdir(at));
+    QVERIFY(::chmod(QFile::encodeName(at).constData(), 0777) == 0);
+    QVERIFY(::chown(QFile::encodeName(at).constData(), other.uid(), other.gid()) == 0);
+  } else {
+    QVERIFY(SharedFolders::plantLink(fotos, at, other.uid(), other.gid()));
+  }
+  const QString tif = dir.filePath("src.tif");
+  QVERIFY(makeSmallGeoTiff(tif));
+  const QString zipPath = common + "/" + zip + ".zip";
+  const RunTool::Result r = RunTool::python(
+      "import sys, zipfile\n"
+      "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+      "    z.write(sys.argv[2], sys.argv[3])\n",
+      {zipPath, tif, zip + ".tif"});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  auto w = dropOnWindow({zipPath});
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  QTRY_COMPARE_WITH_TIMEOUT(c->rasters.size(), 1, TimeScale::timeout(20000));
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  QCOMPARE(c->rasters[0].path, data + "/rasters/" + zip + "/" + zip + ".tif");
+  QCOMPARE(SharedFolders::readFile(c->rasters[0].path), SharedFolders::readFile(tif));
+  QCOMPARE(SharedFolders::readFile(fotos + "/" + zip + ".tif"), mine);
+  QCOMPARE(QDir(fotos).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{zip + ".tif"});
+  if (beside == "folder")
+    QCOMPARE(QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{});
+  else
+    QCOMPARE(QFileInfo(at).symLinkTarget(), fotos);
+  QVERIFY(WindowTest::history(*w).join('\n').contains(zip + ".zip — GeoTIFF extraído em " +
+                                                      c->rasters[0].path));
 }
 
 void TstGisWindow::pointsThinnedAboveLimit() {

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/SaveChanges.h"
@@ -53,6 +56,8 @@ class TstSaving : public QObject {
   void failedBackupGoesOn();
   void plantedLinks_data();
   void plantedLinks();
+  void folderSwappedForLink_data();
+  void folderSwappedForLink();
   void closeQueuedDuringSave();
   void busyBarOutlivesQuickSave();
   void question();
@@ -381,6 +386,63 @@ void TstSaving::plantedLinks() {
   QCOMPARE(
       QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
       QStringList{QStringLiteral("planta.mrvd")});
+}
+
+void TstSaving::folderSwappedForLink_data() {
+  QTest::addColumn<QString>("leadsTo");  // "attacker": the other account's folder; "home": the
+                                         // user's private folder
+  QTest::newRow("link to the other account's folder") << "attacker";
+  QTest::newRow("link to the user's private folder") << "home";
+}
+
+// "Salvar como" to <folder open to all>/vdir/novo.mrvd, where another account moved the user's
+// folder vdir aside and put its link in its place before the save: refused, naming the link;
+// nothing lands where the link leads and no file of anyone's changes.
+void TstSaving::folderSwappedForLink() {
+  QFETCH(QString, leadsTo);
+  TestAccount other;
+  if (!other.ok()) QSKIP(qPrintable(other.reason()));
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString shared = place.folder(QStringLiteral("comum"), 0777);
+  const QString theirs = place.folder(QStringLiteral("deles"), 0755);
+  const QString home = place.folder(QStringLiteral("casa"), 0700);
+  QVERIFY(!shared.isEmpty() && !theirs.isEmpty() && !home.isEmpty());
+  const QString vdir = shared + QStringLiteral("/vdir");
+  QVERIFY(QDir().mkdir(vdir));
+  const QByteArray theirText("desenho da outra conta\n"), homeText("desenho da casa\n");
+  QVERIFY(SharedFolders::writeFile(theirs + QStringLiteral("/novo.mrvd"), theirText));
+  QVERIFY(SharedFolders::writeFile(home + QStringLiteral("/novo.mrvd"), homeText, 0600));
+  QVERIFY(::chown(QFile::encodeName(theirs).constData(), other.uid(), other.gid()) == 0);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  draw(*c, 3, 22);
+  const QString path = vdir + QStringLiteral("/novo.mrvd");
+  QVERIFY(SharedFolders::swapForLink(vdir, leadsTo == "attacker" ? theirs : home, other));
+  MrvdTestResponder r;
+  r.path(path, kNative);
+  r.button(QMessageBox::Ok);
+  const int before = int(WindowTest::history(*w).size());
+  QVERIFY(!w->saveDrawing(c, true));
+  const QString refused = QStringLiteral("“%1” é um link simbólico de outra conta").arg(vdir);
+  QCOMPARE(r.calls().size(), 2);
+  QCOMPARE(r.calls()[1].text,
+           QStringLiteral("Não foi possível salvar o arquivo selecionado.\nNão foi possível abrir "
+                          "“%1” para gravar: %2")
+               .arg(path, refused));
+  for (const QString& line : WindowTest::newLines(*w, before))
+    QVERIFY2(!line.startsWith(QStringLiteral("Desenho salvo")), qPrintable(line));
+  QCOMPARE(SharedFolders::readFile(theirs + QStringLiteral("/novo.mrvd")), theirText);
+  QCOMPARE(SharedFolders::readFile(home + QStringLiteral("/novo.mrvd")), homeText);
+  const auto listing = [](const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+  };
+  QCOMPARE(listing(theirs), QStringList{QStringLiteral("novo.mrvd")});
+  QCOMPARE(listing(home), QStringList{QStringLiteral("novo.mrvd")});
+  QCOMPARE(listing(vdir + QStringLiteral(".antiga")), QStringList{});
+  QVERIFY(c->modified);
 }
 
 void TstSaving::closeQueuedDuringSave() {

@@ -203,6 +203,8 @@ class TestPrint : public QObject {
   void images();
   void plantedLinksLose_data();
   void plantedLinksLose();
+  void folderSwappedForLink_data();
+  void folderSwappedForLink();
   void printer();
   void printerToFileLink();
   void signatureGroup();
@@ -1030,6 +1032,61 @@ void TestPrint::plantedLinksLose() {
   }
   // The other account met the writer's new names every time.
   if (planter) QVERIFY(planter->stop().seen >= 3);
+}
+
+void TestPrint::folderSwappedForLink_data() {
+  QTest::addColumn<int>("output");       // 0 PDF, 2 PNG
+  QTest::addColumn<QString>("leadsTo");  // "attacker": the other account's folder; "home": a
+                                         // private folder of the user's
+  QTest::newRow("PDF, link to the other account's folder") << 0 << "attacker";
+  QTest::newRow("PDF, link to the user's private folder") << 0 << "home";
+  QTest::newRow("PNG, link to the user's private folder") << 2 << "home";
+}
+
+// A sheet printed to <folder open to all>/vdir/folha.pdf, the user's folder vdir moved aside by
+// another account and its link put in its place: refused, naming the link; the folder it leads
+// to keeps what it held.
+void TestPrint::folderSwappedForLink() {
+  QFETCH(int, output);
+  QFETCH(QString, leadsTo);
+  TestAccount other;
+  if (!other.ok()) QSKIP(qPrintable(other.reason()));
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString shared = place.folder("comum", 0777);
+  const QString theirs = place.folder("deles", 0755);
+  const QString home = place.folder("casa", 0700);
+  QVERIFY(!shared.isEmpty() && !theirs.isEmpty() && !home.isEmpty());
+  const QString ext = output == 0 ? "pdf" : "png";
+  const QString vdir = shared + "/vdir";
+  QVERIFY(QDir().mkdir(vdir));
+  const QByteArray old("folha antiga\n"), homeText("folha da casa\n");
+  QVERIFY(SharedFolders::writeFile(vdir + "/folha." + ext, old));
+  QVERIFY(SharedFolders::writeFile(home + "/folha." + ext, homeText, 0600));
+  QVERIFY(::chown(QFile::encodeName(theirs).constData(), other.uid(), other.gid()) == 0);
+  const QString target = leadsTo == "attacker" ? theirs : home;
+  QVERIFY(SharedFolders::swapForLink(vdir, target, other));
+  PrintDialog* d = open();
+  QVERIFY(d);
+  child<QComboBox>(d, "printPaper")->setCurrentText("A4");
+  child<QComboBox>(d, "printOutput")->setCurrentIndex(output);
+  MrvdTestResponder r;
+  r.path(vdir + "/folha." + ext).button(QMessageBox::Ok);
+  QVERIFY(printAndWait(d));
+  QCOMPARE(r.calls().size(), 2);
+  QCOMPARE(r.calls()[1].text,
+           (output == 0 ? QStringLiteral("Não foi possível gerar o PDF: %1.")
+                        : QStringLiteral("Não foi possível gravar a imagem: %1."))
+               .arg(QStringLiteral("“%1” é um link simbólico de outra conta").arg(vdir)));
+  const auto listing = [](const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+  };
+  QCOMPARE(listing(theirs), QStringList{});
+  QCOMPARE(listing(home), QStringList{"folha." + ext});
+  QCOMPARE(SharedFolders::readFile(home + "/folha." + ext), homeText);
+  QCOMPARE(SharedFolders::readFile(vdir + ".antiga/folha." + ext), old);
+  QCOMPARE(listing(vdir + ".antiga"), QStringList{"folha." + ext});
 }
 
 void TestPrint::printer() {

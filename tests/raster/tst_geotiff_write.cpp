@@ -21,6 +21,7 @@
 #include "raster/GdalTesting.h"
 #include "raster/RasterReader.h"
 #include "tests/common/FileSizeLimit.h"
+#include "tests/common/SharedFolders.h"
 #include "tests/common/TestAccount.h"
 #include "tests/common/TimeScale.h"
 
@@ -123,6 +124,8 @@ class TstGeoTiffWrite : public QObject {
   void overviewsWithoutLinks();
   void plantedLinksLose_data();
   void plantedLinksLose();
+  void folderSwappedForLink_data();
+  void folderSwappedForLink();
   void nearlyFullDisk_data();
   void nearlyFullDisk();
   void nonRegularFilesRefused_data();
@@ -818,6 +821,41 @@ print(acts)
     QVERIFY2(attacker.readAllStandardOutput().trimmed().toInt() > 0,
              attacker.readAllStandardError().constData());
   }
+}
+
+void TstGeoTiffWrite::folderSwappedForLink_data() {
+  QTest::addColumn<QString>("kind");
+  for (const char* k : {"colour", "convert", "overviews"}) QTest::newRow(k) << k;
+}
+
+// An image written to <folder open to all>/vdir/saida.tif, the user's folder vdir moved aside by
+// another account and its link to a private folder of the user's put in its place: refused,
+// naming the link; the private folder keeps its files as they were.
+void TstGeoTiffWrite::folderSwappedForLink() {
+  QFETCH(QString, kind);
+  TestAccount other;
+  if (!other.ok()) QSKIP(qPrintable(other.reason()));
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString source = noiseSource(300);
+  QVERIFY(!source.isEmpty());
+  const QString shared = place.folder("comum", 0777);
+  const QString home = place.folder("casa", 0700);
+  QVERIFY(!shared.isEmpty() && !home.isEmpty());
+  const QString vdir = shared + "/vdir";
+  QVERIFY(QDir().mkdir(vdir));
+  const QByteArray mine("imagem da casa\n");
+  QVERIFY(SharedFolders::writeFile(home + "/saida.tif", mine, 0600));
+  if (kind == "overviews") QVERIFY(QFile::copy(source, vdir + "/saida.tif"));
+  QVERIFY(SharedFolders::swapForLink(vdir, home, other));
+  QString e;
+  QVERIFY(!writeKind(kind, vdir + "/saida.tif", 300, true, &e));
+  QVERIFY2(e.contains(QStringLiteral("“%1” é um link simbólico de outra conta").arg(vdir)),
+           qPrintable(e));
+  QCOMPARE(bytesOf(home + "/saida.tif"), mine);
+  QCOMPARE(
+      QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+      QStringList{"saida.tif"});
 }
 
 void TstGeoTiffWrite::nearlyFullDisk_data() {

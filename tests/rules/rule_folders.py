@@ -1,0 +1,82 @@
+"""A writer reaches its folder name by name from the root (LinkRule::reach, SafeFolder): a folder
+opened or made by its path, or a file opened for writing by its path outside AtomicFile and
+StagedFile, follows any link another account planted or swapped in along the way."""
+import re
+
+from rules_common import grep, read_code
+
+TITLE = "pasta aberta ou criada pelo caminho, ou arquivo gravado pelo caminho, fora da regra dos links"
+
+PRODUCT = ["app", "base", "canvas", "documents", "forest", "gis", "help", "imagery", "mainwindow",
+           "pdf", "perimeter", "points", "raster", "sigef", "symbology", "terrain"]
+
+# A folder opened or made by its path; a file opened for writing by its path.
+_BY_PATH = (r"::open\(.*O_DIRECTORY"
+            r"|::open\(.*O_(WRONLY|RDWR|CREAT)"
+            r"|\bopendir\("
+            r"|\.mkpath\(|\.mkdir\(|::mkdir\(|\bQDir::mkdir\("
+            r"|\bfopen\(|\bofstream\b|::creat\("
+            r"|\bQFile::copy\(|\bQFile::rename\(|\bQFile::link\("
+            # A library given a file name to write: the name must be a staging one.
+            r"|setOutputFileName\(|\bGDALCreate(Copy)?\(|\bQPdfWriter\s+\w+\((?!&)"
+            r"|\bQImageWriter\s+\w+\((?!&)|\.save\(\s*[^&)\s]")
+# A Qt device opened for writing: a file unless the name is a buffer's.
+_WRITE_OPEN = re.compile(r"(\w+)\s*(?:\.|->)\s*open\([^;]*\b(WriteOnly|Append|ReadWrite)\b")
+
+
+def _buffer(root, path, name):
+    _, code = read_code(root, path)
+    rx = re.compile(r"\bQBuffer\b[\s*&]*\b%s\b" % re.escape(name))
+    return any(rx.search(line) for line in code)
+
+
+def places(root):
+    hits = grep(root, PRODUCT, _BY_PATH)
+    for hit in grep(root, PRODUCT, _WRITE_OPEN.pattern):
+        if "AtomicFile::open" in hit.text:
+            continue
+        m = _WRITE_OPEN.search(hit.text)
+        if m and not _buffer(root, hit.path, m.group(1)):
+            hits.append(hit)
+    return sorted(set(hits))
+
+
+EXCEPTIONS = [
+    ("base/LinkRule.cpp", 'open("/"', "the walk's own start: the root, from which every name is reached"),
+    ("base/SafeFolder.cpp", 'open("/"', "the walk's own start: the root, from which every name is reached"),
+    ("base/CrashLog.cpp", "QDir().mkpath(dir)",
+     "the program log's folder, the per-user data folder under the user's home"),
+    ("base/CrashLog.cpp", "open(QIODevice::Append",
+     "the program log, appended line by line in the per-user data folder: no file of the user's"),
+    ("help/PergunteMarvendo.cpp", "open(QIODevice::Append",
+     "questions without an answer, appended in the per-user data folder made through the walk"),
+    ("canvas/SheetImageFile.cpp", "file.open(QIODevice::WriteOnly",
+     "writes the name StagedFile gives, inside its private folder (callers pass tempPath())"),
+    ("mainwindow/printing/PrintDialogRun.cpp", "setOutputFileName(toFile->tempPath())",
+     "the printer writes StagedFile's name in its private folder"),
+    ("mainwindow/printing/PrintDialogRun.cpp", "setOutputFileName(staged.tempPath())",
+     "the printer writes StagedFile's name in its private folder"),
+    ("raster/GdalWrite.cpp", "a.GDALCreate(drv, name.constData()",
+     "GDAL writes RasterStaging's name in its private folder, reached through the walk"),
+    ("raster/RasterReaderWarp.cpp", 'GDALGetDriverByName("MEM")', "an image in memory, no file"),
+    ("gis/DwgConvert.cpp", "QDir().mkdir(workDir)",
+     "the converter's work folder, a new name (mkdir fails on one already there) closed to others "
+     "before anything is made in it; what follows is made inside it"),
+    ("gis/DwgConvert.cpp", "!QDir().mkpath(out)", "inside the converter's owner-only work folder"),
+    ("gis/DwgConvert.cpp", "QFile::copy(dwgPath",
+     "the drawing copied into the converter's owner-only work folder"),
+    ("gis/DwgConvert.cpp", "QFile::rename(expected, result)",
+     "moved out of the work folder to a new unguessable name; a rename never follows a link at "
+     "its destination"),
+    ("mainwindow/points/PointControlDialog.cpp", "QFile::rename(path, aside)",
+     "the user's unreadable register set aside within the per-user data folder; a rename never "
+     "follows a link at either name"),
+    ("sigef/SigefStateBase.cpp", "f.open(QIODevice::ReadWrite)",
+     "parcels appended to the state base in the per-user cache folder, made through the walk"),
+    ("sigef/SigefStateBaseJob.cpp", "job->file->open(QIODevice::WriteOnly",
+     "the download's own file in the per-user cache folder, made through the walk, renamed over "
+     "the base once whole"),
+]
+
+PLANT = ("mainwindow/AppearanceDialog.cpp",
+         "static int plantedFolder(const char* p) { return ::open(p, O_RDONLY | O_DIRECTORY); }\n")
