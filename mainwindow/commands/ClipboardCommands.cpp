@@ -17,6 +17,12 @@
 namespace {
 const QString kColar = QStringLiteral("Colar");
 
+// Nothing a user drew or brought in yet: such a drawing takes the zone of what is pasted.
+bool holdsNothing(const CadCanvas& c) {
+  return c.polylines.empty() && c.surveyPoints.empty() && c.tables.empty() &&
+         c.textLabels.empty() && c.rasters.empty() && c.hatches.empty() && c.images.empty();
+}
+
 // The refusal of a paste whose content lies beyond the target's widened strip: both zones
 // named, as an import's refusal names them.
 QString pasteRefusal(const ZoneCheck::Place& where, int zone) {
@@ -67,9 +73,11 @@ void MainWindow::pasteClipboard() {
   int source = ClipboardZone::zone();
   if (!isValidUtmZone(source)) source = c->clipboardRasterSourceZone();
   const bool vectors = c->clipboardHasNonRaster();
-  // An empty drawing takes the copy's zone; a filled one keeps its own and the content is
-  // carried into it.
-  int zone = isValidUtmZone(source) ? zoneForImport(source) : knownUtmZone();
+  // An empty drawing takes the copy's zone, whatever zone it carried; one with content keeps
+  // its own and the content is carried into it. One with content but no zone is not given one
+  // by a guess: imagery asks for it, other content goes in as it is.
+  const bool empty = holdsNothing(*c);
+  int zone = empty && isValidUtmZone(source) ? source : knownUtmZone();
   if (!c->clipboardRasters_.empty() && !isValidUtmZone(zone)) {
     // Imagery is warped into the drawing's zone: one the drawing lacks is asked, not guessed.
     zone = requiredUtmZoneOrCancel(kColar);
@@ -89,8 +97,8 @@ void MainWindow::pasteClipboard() {
     return;
   }
   // An empty drawing takes the copy's zone (a filled one keeps its own: no change).
-  const auto takeZone = [this, source] {
-    if (isValidUtmZone(source)) setImportedUtmZone(source);
+  const auto takeZone = [this, source, empty] {
+    if (empty && isValidUtmZone(source)) setImportedUtmZone(source);
   };
   if (!c->clipboardRasters_.empty()) {
     takeZone();

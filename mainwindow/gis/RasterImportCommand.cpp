@@ -98,8 +98,8 @@ void MainWindow::importGeoTiffFile(const QString& path, bool askZone) {
       return;
     }
   }
-  // An empty drawing takes the image's zone through the gate; a filled one keeps its own.
-  setImportedUtmZone(zone);
+  // Images stay outside the history: the zone their question set stays with them.
+  if (zone != c->fusoUtm) setDrawingUtmZone(zone);
   const bool offerOverviews =
       askZone && !reader->hasOverviews && qint64(reader->width) * reader->height > kOverviewPixels;
   reader.reset();

@@ -18,16 +18,18 @@
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/NumberTexts.h"
+#include "mainwindow/sigefimport/SigefImportDialog.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TimeScale.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/sigefimport/SigefParcelFixture.h"
 
 namespace {
 
 using Points = QVector<QPointF>;
 
 // How the data comes in.
-enum class Via { Paste, PointsFile, Shapefile, GeoTiff, DropDrawing };
+enum class Via { Paste, PointsFile, Shapefile, GeoTiff, Sigef };
 
 // The drawing it comes into.
 enum class Target { Filled23, Empty, EmptyCarrying23 };
@@ -178,6 +180,9 @@ void TstZoneEntries::entries_data() {
          "nada foi importado.";
   QTest::newRow("shapefile 22S em desenho vazio que já tem 23")
       << Via::Shapefile << Target::EmptyCarrying23 << 22 << "" << s22 << s22 << 22 << "";
+  QTest::newRow("SIGEF 22S além da faixa do 23S")
+      << Via::Sigef << Target::Filled23 << 22 << "-50.5" << Points() << refused << 23
+      << "Importar SIGEF — " + beyond + kRefusalSuffix;
   QTest::newRow("GeoTIFF 22S além da faixa do 23S")
       << Via::GeoTiff << Target::Filled23 << 22 << "" << far22 << refused << 23
       << "Importar GeoTIFF/DEM — g22.tif: " + beyond + kRefusalSuffix;
@@ -269,8 +274,25 @@ void TstZoneEntries::entries() {
       w->importGeoTiffFile(path, false);
       break;
     }
-    case Via::DropDrawing:
+    case Via::Sigef: {
+      // A parcel as SIGEF exports it, centred at the longitude the row names.
+      QTemporaryDir tmp;
+      QVERIFY(
+          !SigefParcelFixture::make(tmp.path(), {"--vertices", "5", "--lon", named, "--lat", "-17"})
+               .isEmpty());
+      WindowTest::onNextDialog(QStringLiteral("Importar SIGEF"), [&tmp](QDialog* d) {
+        auto* dlg = dynamic_cast<SigefImportDialog*>(d);
+        QVERIFY(dlg);
+        MrvdTestResponder r;
+        r.path(tmp.filePath("Vertices.csv"));
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("sigefVerticesProcurar")),
+                          Qt::LeftButton);
+        QTest::mouseClick(dlg->importar, Qt::LeftButton);
+      });
+      responder.button(QMessageBox::Ok);  // the refusal
+      w->importSigef();
       break;
+    }
   }
 
   const QStringList lines = WindowTest::newLines(*w, before);
