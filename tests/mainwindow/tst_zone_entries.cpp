@@ -3,6 +3,7 @@
 // millimetre), what lies beyond its widened strip is refused naming both zones, an empty
 // drawing takes the data's zone, and undo takes the entry back with the zone it found.
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,8 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -96,6 +99,8 @@ class TstZoneEntries : public QObject {
   void droppedDrawingOpens();
   void lonLatOfEveryAcceptedVertex_data();
   void lonLatOfEveryAcceptedVertex();
+  void vertexTableOfConvertedVertices_data();
+  void vertexTableOfConvertedVertices();
 };
 
 void TstZoneEntries::entries_data() {
@@ -391,6 +396,84 @@ void TstZoneEntries::lonLatOfEveryAcceptedVertex() {
   QFETCH(QPointF, utm);
   QFETCH(bool, geographic);
   QCOMPARE(withinUtmSouthRange(utm), geographic);
+}
+
+void TstZoneEntries::vertexTableOfConvertedVertices_data() {
+  QTest::addColumn<QPointF>("north");     // the table's first vertex, in 23S
+  QTest::addColumn<double>("longitude");  // cs2cs EPSG:31983 → 4674
+  QTest::addColumn<double>("latitude");
+  QTest::newRow("22S a 48,985° W convertido")
+      << QPointF(75538.0229, 8116124.2803) << -48.985 << -17.0;
+  QTest::newRow("22N a 1° N convertido") << QPointF(99205.3192, 10110750.1288) << -48.6 << 1.0;
+}
+
+// Gerar Tabela gives longitude and latitude to vertices the gate carried in from a
+// neighbouring zone or from north of the equator, where it gave "—" and a warning.
+void TstZoneEntries::vertexTableOfConvertedVertices() {
+  QFETCH(QPointF, north);
+  QFETCH(double, longitude);
+  QFETCH(double, latitude);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(23);
+  CadCanvas* c = w->canvas();
+  const QList<QPointF> ring{north, north + QPointF(50, -80), north + QPointF(-50, -80)};
+  std::vector<CadCanvas::SurveyPoint> points;
+  for (int i = 0; i < 3; ++i) {
+    CadCanvas::SurveyPoint p;
+    p.name = QString(QChar('A' + i));
+    p.x = ring[i].x();
+    p.y = ring[i].y();
+    p.elevation = 800;
+    points.push_back(p);
+  }
+  c->addSurveyPoints(points);
+  c->addPolylines({{ring[0], ring[1], ring[2], ring[0]}}, QStringLiteral("0"), true);
+  c->zoomExtents();
+  WindowTest::onNextDialog(QStringLiteral("Ponto de Início da Tabela"), [](QDialog* d) {
+    for (QRadioButton* r : d->findChildren<QRadioButton*>())
+      if (r->text() == QStringLiteral("Iniciar sempre pelo vértice mais ao norte"))
+        r->setChecked(true);
+    d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  const int before = WindowTest::history(*w).size();
+  WindowTest::type(*w, QStringLiteral("GT"));
+  const QPoint at = c->toScreen((ring[0] + ring[1]) / 2).toPoint();
+  QTest::mouseMove(c, at);
+  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
+  QTableWidget* table = nullptr;
+  QTest::qWaitFor(
+      [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+          if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible())
+            if (auto* t = d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"))) table = t;
+        return table != nullptr;
+      },
+      TimeScale::timeout(10000));
+  QVERIFY(table);
+  QCOMPARE(table->rowCount(), 3);
+  QCOMPARE(table->item(0, 0)->text(), QStringLiteral("A"));
+  // Degrees, minutes and seconds with their hemisphere, to the thousandth of a second.
+  const auto degrees = [](const QString& cell) {
+    static const QRegularExpression dms(
+        QStringLiteral("(\\d+)\\D+(\\d+)\\D+(\\d+(?:[,.]\\d+)?)\\D*([NSEW])"));
+    const QRegularExpressionMatch m = dms.match(cell);
+    if (!m.hasMatch()) return qQNaN();
+    const double v = m.captured(1).toDouble() + m.captured(2).toDouble() / 60 +
+                     QString(m.captured(3)).replace(',', '.').toDouble() / 3600;
+    return m.captured(4) == "W" || m.captured(4) == "S" ? -v : v;
+  };
+  for (int r = 0; r < 3; ++r) {
+    QVERIFY2(table->item(r, 6)->text() != QStringLiteral("—"), qPrintable(QString::number(r)));
+    QVERIFY2(table->item(r, 7)->text() != QStringLiteral("—"), qPrintable(QString::number(r)));
+  }
+  QVERIFY2(std::abs(degrees(table->item(0, 6)->text()) - longitude) < 0.001 / 3600,
+           qPrintable(table->item(0, 6)->text()));
+  QVERIFY2(std::abs(degrees(table->item(0, 7)->text()) - latitude) < 0.001 / 3600,
+           qPrintable(table->item(0, 7)->text()));
+  for (const QString& l : WindowTest::newLines(*w, before))
+    QVERIFY2(!l.contains(QStringLiteral("fora das coordenadas UTM")), qPrintable(l));
+  QTest::keyClick(table->window(), Qt::Key_Escape);
 }
 
 QTEST_MAIN(TstZoneEntries)
