@@ -273,7 +273,7 @@ void construir(Resultado& r, size_t linhas, bool planar, int fuso, double falsoN
   for (size_t i = 0; i < linhas; ++i) {
     double x = 0, y = 0, lon = 0, lat = 0;
     if (!coordenadas(i, &x, &y, &lon, &lat) || std::isnan(x) || std::isnan(y) ||
-        (planar && (std::abs(x) > kMaxMetres || std::abs(y) > kMaxMetres))) {
+        (planar && (std::abs(x) > kMaxMetres || std::abs(y + falsoNorte) > kMaxMetres))) {
       ++r.ignoradas;
       continue;
     }

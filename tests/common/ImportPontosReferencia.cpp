@@ -534,7 +534,8 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso) {
     double x = 0, y = 0;
     if (planar) {
       if (!cellAt(row, cE, &a) || !numero(a, t.virgula, &x) || !cellAt(row, cN, &b) ||
-          !numero(b, t.virgula, &y) || std::abs(x) > kMaxMetres || std::abs(y) > kMaxMetres) {
+          !numero(b, t.virgula, &y) || std::abs(x) > kMaxMetres ||
+          std::abs(y + falsoNorte) > kMaxMetres) {
         ++r.ignoradas;
         continue;
       }
