@@ -43,12 +43,26 @@ bool writeSpreadsheet(const QString& path, const std::vector<Sheet>& sheets,
 
 // One member read alone: the first, in central-directory order, whose name `accept` takes.
 // Only that member is inflated; every member up to it must unpack to at most `limit` bytes.
+// A member whose data unpack to another size than its header declares is SizeMismatch (cut
+// data: Cut), never read as far as the declared size goes.
 struct MemberRead {
-  enum Status { Read, NoDirectory, NotFound, Corrupt, TooLarge, Unsupported, Undecodable };
+  enum Status {
+    Read,
+    NoDirectory,
+    NotFound,
+    Corrupt,
+    TooLarge,
+    Unsupported,
+    Undecodable,
+    SizeMismatch,
+    Cut
+  };
   Status status = NoDirectory;
   QString name;
   quint32 method = 0;
   QByteArray bytes;
+  qint64 declared = 0;  // the size the header declares
+  qint64 found = -1;    // SizeMismatch: the bytes the data gave, -1 when more than declared
 };
 MemberRead readFirstMember(const QByteArray& archive,
                            const std::function<bool(const QString&)>& accept, qint64 limit);

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <limits>
+
 #include "base/AtomicFile.h"
 #include "base/Inflate.h"
 #include "base/OdsWriter.h"
@@ -25,6 +27,15 @@ quint32 rd16(const QByteArray& a, qint64 at) {
 quint32 rd32(const QByteArray& a, qint64 at) {
   return rd16(a, at) | (rd16(a, at + 2) << 16);
 }
+quint64 rd64(const QByteArray& a, qint64 at) {
+  return quint64(rd32(a, at)) | (quint64(rd32(a, at + 4)) << 32);
+}
+// Whether `length` bytes from `at` lie inside the archive, without overflow.
+bool inside(const QByteArray& a, qint64 at, qint64 length) {
+  return at >= 0 && length >= 0 && at <= a.size() && length <= a.size() - at;
+}
+constexpr quint32 kZip64Mark32 = 0xFFFFFFFFu;
+constexpr quint32 kZip64Mark16 = 0xFFFFu;
 bool sigAt(const QByteArray& a, qint64 at, quint32 sig) {
   return at >= 0 && at + 4 <= a.size() && rd32(a, at) == sig;
 }
@@ -37,15 +48,66 @@ struct Record {
   qint64 localOffset = 0;
 };
 
+// The zip64 end record a locator just before the end record points at: the entry count and the
+// directory's offset of an archive too large for the plain fields. False when it is not there
+// or lies outside the archive.
+bool readZip64End(const QByteArray& a, qint64 endAt, qint64* count, qint64* dirOffset) {
+  const qint64 locator = endAt - 20;
+  if (!sigAt(a, locator, 0x07064b50)) return false;
+  const quint64 record = rd64(a, locator + 8);
+  if (record > quint64(a.size()) || !inside(a, qint64(record), 56) ||
+      rd32(a, qint64(record)) != 0x06064b50)
+    return false;
+  const quint64 n = rd64(a, qint64(record) + 32), offset = rd64(a, qint64(record) + 48);
+  // A count no archive of this size could hold (46 bytes a record) is a lie.
+  if (n > quint64(a.size() / 46) || offset > quint64(a.size())) return false;
+  *count = qint64(n);
+  *dirOffset = qint64(offset);
+  return true;
+}
+
 // The end-of-central-directory record nearest the end, within the reach of a maximal comment.
-bool findEnd(const QByteArray& a, quint32* count, qint64* dirOffset) {
+// Fields saturated at their maximum are taken from the zip64 end record when there is one.
+bool findEnd(const QByteArray& a, qint64* count, qint64* dirOffset) {
   const qint64 size = a.size();
   for (qint64 at = size - 22; at >= 0 && at >= size - 65557; --at) {
     if (sigAt(a, at, 0x06054b50)) {
       *count = rd16(a, at + 10);
       *dirOffset = rd32(a, at + 16);
+      if (*count == kZip64Mark16 || *dirOffset == kZip64Mark32)
+        readZip64End(a, at, count, dirOffset);
       return true;
     }
+  }
+  return false;
+}
+
+// The zip64 extended information (extra field 0x0001) of a central record: the 8-byte values of
+// the sizes and the offset whose 4-byte fields say 0xFFFFFFFF, in that order. False when a
+// field is missing, cut or beyond what a file can hold.
+bool readZip64Extra(const QByteArray& a, qint64 at, qint64 length, Record* r) {
+  const bool wantU = r->uncompressed == kZip64Mark32, wantC = r->compressed == kZip64Mark32,
+             wantO = r->localOffset == kZip64Mark32;
+  if (!wantU && !wantC && !wantO) return true;
+  const qint64 end = at + length;
+  while (at + 4 <= end) {
+    const qint64 id = rd16(a, at), len = rd16(a, at + 2);
+    if (at + 4 + len > end) return false;
+    if (id == 0x0001) {
+      qint64 q = at + 4;
+      const qint64 fieldEnd = q + len;
+      auto take = [&](qint64* v) {
+        if (q + 8 > fieldEnd) return false;
+        const quint64 x = rd64(a, q);
+        q += 8;
+        if (x > quint64(std::numeric_limits<qint64>::max() / 2)) return false;
+        *v = qint64(x);
+        return true;
+      };
+      return (!wantU || take(&r->uncompressed)) && (!wantC || take(&r->compressed)) &&
+             (!wantO || take(&r->localOffset));
+    }
+    at += 4 + len;
   }
   return false;
 }
@@ -57,12 +119,13 @@ bool nextRecord(const QByteArray& a, qint64* pos, Record* r) {
   const qint64 nameLen = rd16(a, at + 28);
   const qint64 extraLen = rd16(a, at + 30);
   const qint64 commentLen = rd16(a, at + 32);
-  if (at + 46 + nameLen > a.size()) return false;
+  if (at + 46 + nameLen + extraLen > a.size()) return false;
   r->method = rd16(a, at + 10);
   r->compressed = rd32(a, at + 20);
   r->uncompressed = rd32(a, at + 24);
   r->localOffset = rd32(a, at + 42);
   r->name = QString::fromUtf8(a.constData() + at + 46, int(nameLen));
+  if (!readZip64Extra(a, at + 46 + nameLen, extraLen, r)) return false;
   *pos = at + 46 + nameLen + extraLen + commentLen;
   return true;
 }
@@ -72,9 +135,9 @@ enum class Local { Ok, Corrupt, Truncated };
 // Where the member's data start, from its local header.
 Local memberData(const QByteArray& a, const Record& r, qint64* start) {
   const qint64 at = r.localOffset;
-  if (at + 30 > a.size() || rd32(a, at) != 0x04034b50) return Local::Corrupt;
+  if (!inside(a, at, 30) || rd32(a, at) != 0x04034b50) return Local::Corrupt;
   *start = at + 30 + qint64(rd16(a, at + 26)) + qint64(rd16(a, at + 28));
-  if (*start + r.compressed > a.size()) return Local::Truncated;
+  if (!inside(a, *start, r.compressed)) return Local::Truncated;
   return Local::Ok;
 }
 
@@ -101,7 +164,7 @@ bool safeFileName(const QString& fileName) {
 
 Members readZip(const QByteArray& archive, QString* error) {
   Members out;
-  quint32 count = 0;
+  qint64 count = 0;
   qint64 pos = 0;
   if (!findEnd(archive, &count, &pos)) {
     setError(error, QStringLiteral("arquivo .ods/.zip inválido (sem diretório central)"));
@@ -109,7 +172,7 @@ Members readZip(const QByteArray& archive, QString* error) {
   }
   out.reserve(count);
   qint64 total = 0;
-  for (quint32 i = 0; i < count; ++i) {
+  for (qint64 i = 0; i < count; ++i) {
     Record r;
     if (!nextRecord(archive, &pos, &r)) {
       setError(error, QStringLiteral("diretório central corrompido"));
@@ -161,10 +224,10 @@ Members readZip(const QByteArray& archive, QString* error) {
 
 QStringList zipEntryNames(const QByteArray& archive) {
   QStringList names;
-  quint32 count = 0;
+  qint64 count = 0;
   qint64 pos = 0;
   if (!findEnd(archive, &count, &pos)) return names;
-  for (quint32 i = 0; i < count; ++i) {
+  for (qint64 i = 0; i < count; ++i) {
     Record r;
     if (!nextRecord(archive, &pos, &r)) break;
     names << r.name;
@@ -175,14 +238,14 @@ QStringList zipEntryNames(const QByteArray& archive) {
 bool extractZipToDir(const QByteArray& archive, const QString& folder,
                      const std::function<bool(const QString&)>& accept, QStringList* written,
                      QString* error) {
-  quint32 count = 0;
+  qint64 count = 0;
   qint64 pos = 0;
   if (!findEnd(archive, &count, &pos)) {
     setError(error, QStringLiteral("arquivo .zip inválido (sem diretório central)"));
     return false;
   }
   qint64 total = 0;
-  for (quint32 i = 0; i < count; ++i) {
+  for (qint64 i = 0; i < count; ++i) {
     Record r;
     if (!nextRecord(archive, &pos, &r)) {
       setError(error, QStringLiteral("diretório central corrompido"));
@@ -268,11 +331,11 @@ bool extractZipToDir(const QByteArray& archive, const QString& folder,
 MemberRead readFirstMember(const QByteArray& archive,
                            const std::function<bool(const QString&)>& accept, qint64 limit) {
   MemberRead out;
-  quint32 count = 0;
+  qint64 count = 0;
   qint64 pos = 0;
   if (!findEnd(archive, &count, &pos)) return out;  // NoDirectory
   out.status = MemberRead::NotFound;
-  for (quint32 i = 0; i < count; ++i) {
+  for (qint64 i = 0; i < count; ++i) {
     Record r;
     if (!nextRecord(archive, &pos, &r)) {
       out.status = MemberRead::Corrupt;
@@ -291,18 +354,44 @@ MemberRead readFirstMember(const QByteArray& archive,
       out.status = MemberRead::Corrupt;
       return out;
     }
+    out.declared = r.uncompressed;
+    const auto mismatch = [&out](qint64 found) {
+      out.status = MemberRead::SizeMismatch;
+      out.found = found;
+      out.bytes.clear();
+      return out;
+    };
     if (r.method == 0) {
+      if (r.compressed != r.uncompressed) return mismatch(r.compressed);
       out.bytes = archive.mid(qsizetype(start), qsizetype(r.compressed));
+    } else if (r.method == 8 && r.uncompressed == 0 && r.compressed == 0) {
+      // an empty member stored without a stream
     } else if (r.method == 8) {
-      const int cap = int(qMin(limit, qint64(kMemberMax)));
-      if (r.uncompressed != 0) {
-        out.bytes = Inflate::rawDeflate(view(archive, start, r.compressed),
-                                        int(qMin(r.uncompressed, qint64(cap))), cap);
-        if (out.bytes.isEmpty()) {
-          out.status = MemberRead::Undecodable;
-          return out;
-        }
+      // Decoded no further than the declared size: data that go on past it are a header that
+      // lies, not a member to cut at its word.
+      Inflate::Options opt;
+      opt.maxOutput = qMin(r.uncompressed, qint64(kMemberMax));
+      opt.sizeHint = opt.maxOutput;
+      const QByteArray in = view(archive, start, r.compressed);
+      const Inflate::Status st =
+          Inflate::decode(in.constData(), in.size(), opt, &out.bytes, nullptr);
+      if (st == Inflate::Status::OutputLimit) {
+        if (r.uncompressed < kMemberMax) return mismatch(-1);
+        out.status = MemberRead::TooLarge;
+        out.bytes.clear();
+        return out;
       }
+      if (st == Inflate::Status::InputEnded) {
+        out.status = MemberRead::Cut;
+        out.bytes.clear();
+        return out;
+      }
+      if (st != Inflate::Status::Ok) {
+        out.status = MemberRead::Undecodable;
+        out.bytes.clear();
+        return out;
+      }
+      if (out.bytes.size() != r.uncompressed) return mismatch(out.bytes.size());
     } else {
       out.status = MemberRead::Unsupported;
       return out;

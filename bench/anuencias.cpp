@@ -27,7 +27,7 @@ std::vector<QPointF> ring() {
 }
 
 void prepare(CadCanvas& c) {
-  c.fusoUtm = 23;
+  c.takeZone(23);
   const std::vector<QPointF> r = ring();
   std::vector<QPointF> closed = r;
   closed.push_back(r.front());

@@ -361,6 +361,9 @@ class CadCanvas : public QWidget {
   SelectionSnapshot selectionSnapshot;
   std::function<void(const QPoint&)> contextMenuCallback;
   std::unique_ptr<CadCanvas> printPreviewCanvas;
+  // The copy the preview and the blank-sheet judgement paint: the cached one while the cache
+  // is on, else a new one held by `owned`; null when it could not be made.
+  CadCanvas* previewCopy(std::unique_ptr<CadCanvas>& owned);
   bool printPreviewCacheEnabled = false;
   bool typedPointPending = false;
   QPointF typedPoint;
@@ -534,10 +537,23 @@ class CadCanvas : public QWidget {
   void pushUndo();
   void undo();
   void redo();
-  // Settings the user changes without an undo step (the drawing's zone, a module's data):
-  // written into every stored step as well, so no undo or redo takes them back.
-  void setZoneOutsideHistory(int zone);
+  // A module's data, set without an undo step: written into every stored step as well, so no
+  // undo or redo takes it back.
   void setExtraOutsideHistory(const QString& key, const QJsonValue& value);
+  // The drawing's zone (fusoUtm) has this one writer (CadCanvasZone.cpp). Every undo step
+  // keeps the zone it was taken in, so undo brings back a zone with the content drawn in it.
+  // Anything drawn or brought in: its coordinates are numbers of the drawing's zone.
+  bool holdsContent() const;
+  // A drawing without content or without a zone takes `zone`, outside the history; false,
+  // nothing changed, for a drawing whose content lies in another zone (or an invalid zone).
+  bool takeZone(int zone);
+  // Every position (vertices, points, texts, hatches, tables, images, rasters, stamps,
+  // neighbour labels) carried into `zone` through longitude and latitude, and the zone set,
+  // in one undo step; false with nothing changed and *error filled when one would lie outside
+  // the zone's strip or the drawing has no zone to carry from.
+  bool carryToZone(int zone, QString* error);
+  // The same numbers declared to be of `zone` (every place moves): one undo step.
+  bool declareZone(int zone);
   int undoDepth() const { return int(undoSnapshots.size()); }
   int redoDepth() const { return int(redoSnapshots.size()); }
 
@@ -809,6 +825,12 @@ class CadCanvas : public QWidget {
                             const QRectF& window, QString* error);
   QPixmap renderPrintPreview(const QSize& previewSize, const QSizeF& paperMm,
                              double scaleDenominator, const QRectF& window, double* effectiveScale);
+  // True when the sheet, painted as an output of `dpi` device pixels an inch paints it (a PDF
+  // or printer page by printDrawing, an image by renderDrawingImage), would put no ink on the
+  // paper. Judged on the painting itself, no pixel rendered; false when the drawing's copy
+  // could not be made (the print then says why).
+  bool printSheetBlank(const QSizeF& paperMm, int dpi, double scaleDenominator,
+                       const QRectF& window);
   // Marks that commands leave on the drawing until they clear them: the preview lines
   // of the area subdivision and the problem points of the perimeter checks.
   std::vector<std::vector<QPointF>> subdivisionLines;

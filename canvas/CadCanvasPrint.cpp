@@ -23,6 +23,7 @@
 #include "base/WriteCause.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/DrawingFile.h"
+#include "canvas/InkProbe.h"
 #include "canvas/SheetImageFile.h"
 
 namespace {
@@ -325,26 +326,51 @@ QImage CadCanvas::renderDrawingImage(const QSizeF& paperMm, int dpi, double scal
   return img;
 }
 
+CadCanvas* CadCanvas::previewCopy(std::unique_ptr<CadCanvas>& owned) {
+  if (printPreviewCacheEnabled && printPreviewCanvas) return printPreviewCanvas.get();
+  PrintCopy pc = makePrintCopy(*this, QStringLiteral("preview"));
+  if (pc.failure != CopyFailure::None) return nullptr;
+  if (printPreviewCacheEnabled) {
+    printPreviewCanvas = std::move(pc.canvas);
+    return printPreviewCanvas.get();
+  }
+  owned = std::move(pc.canvas);
+  return owned.get();
+}
+
+bool CadCanvas::printSheetBlank(const QSizeF& paperMm, int dpi, double scaleDenominator,
+                                const QRectF& window) {
+  // The output's page in device pixels, painted through the same view and scale as
+  // printDrawing and renderDrawingImage give it: a text or line the output draws at its
+  // resolution is ink here too, however small the preview shows it.
+  const double dw = std::round(paperMm.width() / 25.4 * dpi);
+  const double dh = std::round(paperMm.height() / 25.4 * dpi);
+  if (!(dw >= 10) || !(dh >= 10) || dw > 1e6 || dh > 1e6) return false;
+  std::unique_ptr<CadCanvas> owned;
+  CadCanvas* copy = previewCopy(owned);
+  if (!copy) return false;
+  const QSize rs = printRenderSize(dw, dh, false, dpi);
+  copy->resize(rs);
+  setPaperView(*copy, dpi * rs.width() / dw, scaleDenominator, window, kFitMarginMm);
+  InkProbe probe(QSize(int(dw), int(dh)), dpi);
+  QPainter p(&probe);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  p.scale(dw / rs.width(), dh / rs.height());
+  p.setClipRect(QRectF(0, 0, rs.width(), rs.height()));
+  copy->paintScene(p);
+  p.end();
+  return !probe.inked();
+}
+
 QPixmap CadCanvas::renderPrintPreview(const QSize& previewSize, const QSizeF& paperMm,
                                       double scaleDenominator, const QRectF& window,
                                       double* effectiveScale) {
   if (effectiveScale) *effectiveScale = 0;
   if (previewSize.width() <= 3 || previewSize.height() <= 3) return QPixmap();
   std::unique_ptr<CadCanvas> owned;
-  CadCanvas* copy = nullptr;
-  if (printPreviewCacheEnabled && printPreviewCanvas) {
-    copy = printPreviewCanvas.get();
-  } else {
-    PrintCopy pc = makePrintCopy(*this, QStringLiteral("preview"));
-    if (pc.failure != CopyFailure::None) return QPixmap();
-    if (printPreviewCacheEnabled) {
-      printPreviewCanvas = std::move(pc.canvas);
-      copy = printPreviewCanvas.get();
-    } else {
-      owned = std::move(pc.canvas);
-      copy = owned.get();
-    }
-  }
+  CadCanvas* copy = previewCopy(owned);
+  if (!copy) return QPixmap();
 
   QPrinter paper(QPrinter::HighResolution);
   paper.setOutputFormat(QPrinter::PdfFormat);

@@ -14,6 +14,7 @@
 #include "base/SemExcecao.h"
 #include "base/WorkerPool.h"
 #include "canvas/CadCanvas.h"
+#include "canvas/InkProbe.h"
 #include "raster/Gdal.h"
 #include "raster/RasterReader.h"
 
@@ -235,6 +236,14 @@ void CadCanvas::paintRasterInteira(QPainter& p, RasterLayer& r) {
         QRectF(toScreen(part.topLeft()),
                toScreen(QPointF(part.x() + part.width(), part.y() + part.height())))
             .normalized();
+    // A sheet judged for ink takes the picture's area as ink without reading it.
+    {
+      p.save();
+      p.setOpacity(r.opacity);
+      const bool judged = InkProbe::markArea(p, screen);
+      p.restore();
+      if (judged) return;
+    }
     const QSize size = rasterPrintReadSize(screen.width(), screen.height());
     QImage img;
     {

@@ -102,13 +102,6 @@ void CadCanvas::documentEdited() {
   update();
 }
 
-void CadCanvas::setZoneOutsideHistory(int zone) {
-  fusoUtm = zone;
-  for (DocumentSnapshot& s : undoSnapshots) s.fusoUtm = zone;
-  for (DocumentSnapshot& s : redoSnapshots) s.fusoUtm = zone;
-  documentEdited();
-}
-
 void CadCanvas::setExtraOutsideHistory(const QString& key, const QJsonValue& value) {
   extraData.insert(key, value);
   for (DocumentSnapshot& s : undoSnapshots) s.extraData.insert(key, value);

@@ -31,10 +31,10 @@ struct DocumentSnapshot {
   QMap<QString, QColor> layerColors;
   // The neighbour entries come back with the polylines whose indices they name.
   std::vector<DrawingRecords::ConfrontanteEntry> confrontantes;
-  // An import writes its lines' heights here and may set the zone it read them in: both
-  // go back with the lines. What is set outside a step stays through undo and redo
-  // (CadCanvas::setZoneOutsideHistory, setExtraOutsideHistory).
+  // An import writes its lines' heights here: they go back with the lines. What is set
+  // outside a step stays through undo and redo (CadCanvas::setExtraOutsideHistory).
   QJsonObject extraData;
+  // The zone the step's content was drawn in: each step keeps its own.
   int fusoUtm = 0;
   // Layers the step took out of the layer table (a purge of empty layers). The table is
   // kept out of the history, but these come back when their step is undone and go again

@@ -18,6 +18,13 @@ QString texto(const QString& t, int tamanho = 22) {
 QString centro(const QString& t, bool negrito) {
   return DocxSimples::par(t, QStringLiteral("center"), negrito, 22, 160);
 }
+// The landscape A4 page between its 1134-twip margins.
+constexpr int kUtil = 16838 - 2 * 1134;
+// A table whose columns follow what they hold, in `tamanho` half-points or less.
+QString tabela(const QStringList& cabecalho, const Linhas& linhas, int tamanho) {
+  const QList<int> larguras = largurasDocx(cabecalho, linhas, kUtil, &tamanho);
+  return DocxSimples::tabela(cabecalho, linhas, larguras, tamanho);
+}
 }  // namespace
 
 bool docx(const QString& caminho, const Pacote& p, QString* erro) {
@@ -25,10 +32,9 @@ bool docx(const QString& caminho, const Pacote& p, QString* erro) {
   QString c;
   c += DocxSimples::titulo(QStringLiteral("INVENTÁRIO FLORESTAL"), 1, QStringLiteral("center"));
   c += DocxSimples::par(p.info.inventario, QStringLiteral("center"), true, 24, 160);
-  c += DocxSimples::tabela({QStringLiteral("Imóvel"), QStringLiteral("Município"),
-                            QStringLiteral("Proprietário"), QStringLiteral("Data")},
-                           {{p.info.fazenda, p.info.municipio, p.info.proprietario, hoje()}}, {},
-                           18);
+  c += tabela({QStringLiteral("Imóvel"), QStringLiteral("Município"),
+               QStringLiteral("Proprietário"), QStringLiteral("Data")},
+              {{p.info.fazenda, p.info.municipio, p.info.proprietario, hoje()}}, 18);
   // The charts first: their section's number depends on whether there are any.
   const QList<QPair<QString, QImage>> imagens = graficos(p, QSize(1400, 760));
   const auto secao = [&](Secao s) { return titulo(tituloDaSecao(s, p, int(imagens.size()))); };
@@ -37,9 +43,9 @@ bool docx(const QString& caminho, const Pacote& p, QString* erro) {
                  .arg(QString::number(r.talhoes.size()), num(r.areaTotal, 4)));
   c += secao(Secao::Metodologia);
   c += DocxSimples::par(metodologia(p), QStringLiteral("both"), false, 22, 160);
-  c += secao(Secao::Resultados) + DocxSimples::tabela(kCabTalhoes, linhasTalhoes(p), {}, 14);
+  c += secao(Secao::Resultados) + tabela(kCabTalhoes, linhasTalhoes(p), 14);
   c += texto(QStringLiteral("Volume total com casca: %1 m³.").arg(num(r.volumeTotal, 1)));
-  c += secao(Secao::Estatistica) + DocxSimples::tabela(kCabEstat, linhasEstat(p), {}, 16);
+  c += secao(Secao::Estatistica) + tabela(kCabEstat, linhasEstat(p), 16);
   if (r.estratificada.ok)
     c += texto(
         QStringLiteral(
@@ -50,7 +56,7 @@ bool docx(const QString& caminho, const Pacote& p, QString* erro) {
   if (r.sortimento) {
     QStringList cab;
     const Linhas linhas = linhasSortimento(p, &cab);
-    c += secao(Secao::Sortimento) + DocxSimples::tabela(cab, linhas, {}, 16);
+    c += secao(Secao::Sortimento) + tabela(cab, linhas, 16);
   }
   // The sections of the PDF in its order, so both are numbered alike.
   c += secao(Secao::Incremento) + texto(incremento(p));
@@ -67,7 +73,7 @@ bool docx(const QString& caminho, const Pacote& p, QString* erro) {
       pngs << png;
     }
   }
-  c += secao(Secao::Parcelas) + DocxSimples::tabela(kCabParcelas, linhasParcelas(p), {}, 14);
+  c += secao(Secao::Parcelas) + tabela(kCabParcelas, linhasParcelas(p), 14);
   c += texto(QString());
   c += centro(QStringLiteral("_______________________________________"), false);
   c += centro(p.info.responsavel, true);

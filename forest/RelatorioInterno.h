@@ -16,9 +16,10 @@ namespace Relatorio {
 using Linhas = QList<QStringList>;
 
 // `textoHtml`, when given, writes the HTML of each text cell (celulaDeTexto), which may break
-// between words; other cells are figures and stay on one line.
+// between words; other cells are figures and stay on one line. In `pontos` points (0: the
+// table's own size, pontosDaTabela).
 QString tabelaHtml(const QStringList& cabecalho, const Linhas& linhas,
-                   const std::function<QString(const QString&)>& textoHtml = {});
+                   const std::function<QString(const QString&)>& textoHtml = {}, int pontos = 0);
 // The table's type size in points.
 int pontosDaTabela(const QStringList& cabecalho);
 // A cell of text, which may be broken into lines: any cell of a column of names (stands,
@@ -27,9 +28,17 @@ int pontosDaTabela(const QStringList& cabecalho);
 bool celulaDeTexto(const QString& cabecalho, const QString& celula);
 // The HTML table of the PDF, laid out as `modelo` lays out (its page, font and paint device):
 // when a column could not hold a word of its text cells, those words are broken into lines
-// the column holds, so that the table keeps every column inside the page.
+// the column holds, so that the table keeps every column inside the page; a figure or a word
+// without a letter is never broken, and a table they keep wider than the page is set in a
+// smaller type until it fits.
 QString tabelaQueCabe(const QStringList& cabecalho, const Linhas& linhas,
                       const QTextDocument& modelo);
+// The DOCX table's column widths in twips for a page `util` twips wide: each column as wide as
+// its widest figure or word without a letter (never broken) and its header's widest word, and
+// toward its whole cells as far as the page allows. `meiosPontos`, the table's type size in
+// half-points, comes down (to 10 at the least) while those widths would pass the page.
+QList<int> largurasDocx(const QStringList& cabecalho, const Linhas& linhas, int util,
+                        int* meiosPontos);
 Linhas linhasTalhoes(const Pacote& p);
 Linhas linhasEstat(const Pacote& p);
 Linhas linhasParcelas(const Pacote& p);

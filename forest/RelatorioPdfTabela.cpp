@@ -21,24 +21,36 @@ namespace {
 
 constexpr double kSemLimite = std::numeric_limits<double>::max();
 
+// A character of a figure: a digit or the separators written between digits.
+bool deNumero(const QString& g) {
+  return g.size() == 1 &&
+         (g.at(0).isDigit() || g.at(0) == QLatin1Char('.') || g.at(0) == QLatin1Char(',') ||
+          g.at(0) == QLatin1Char('/') || g.at(0) == QLatin1Char('-'));
+}
+
 // The word in pieces no wider than `limite`, cut between characters as written (graphemes),
 // each piece at least one of them, the pieces of about equal width: "Eucal", "yptus", not
-// "Eucalyptu", "s".
+// "Eucalyptu", "s". A word without a letter (a registry code, a figure) is never cut, nor a
+// word between two characters of a figure ("Lote12.345" keeps "12.345" whole).
 QStringList pedacos(const QString& palavra, const QFontMetricsF& m, double limite) {
   const double total = m.horizontalAdvance(palavra);
   if (limite >= kSemLimite || total <= limite) return {palavra};
+  if (std::none_of(palavra.cbegin(), palavra.cend(), [](QChar c) { return c.isLetter(); }))
+    return {palavra};
   const double parte = total / std::ceil(total / limite);
   QStringList r;
   QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, palavra);
-  QString atual;
+  QString atual, anterior;
   double largura = 0;  // the sum of the characters' advances: no pair of them measured twice
   double feito = 0;    // the same over the pieces already cut
   for (qsizetype a = 0, b = f.toNextBoundary(); b >= 0; a = b, b = f.toNextBoundary()) {
     const QString g = palavra.mid(a, b - a);
     const double w = m.horizontalAdvance(g);
     // Cut where the character would cross the limit, or where its middle passes the next
-    // piece's share of the word.
-    if (!atual.isEmpty() &&
+    // piece's share of the word; never inside a figure.
+    const bool dentroDeNumero = deNumero(anterior) && deNumero(g);
+    anterior = g;
+    if (!atual.isEmpty() && !dentroDeNumero &&
         (largura + w > limite || feito + largura + w / 2 > parte * double(r.size() + 1))) {
       r << atual;
       feito += largura;
@@ -103,19 +115,20 @@ double larguraDe(const QString& html, const QTextDocument& modelo) {
   return 0;
 }
 
-}  // namespace
-
-QString tabelaQueCabe(const QStringList& cabecalho, const Linhas& linhas,
-                      const QTextDocument& modelo) {
-  const double pagina = modelo.pageSize().width() - 2 * modelo.documentMargin();
+// The table in `pontos` points with the words of its text cells broken, as evenly as they
+// allow, until it fits `pagina`, never below three characters; what it still passes the page
+// by in `excesso`.
+QString tabelaEmPontos(const QStringList& cabecalho, const Linhas& linhas,
+                       const QTextDocument& modelo, double pagina, int pontos, double* excesso) {
   QFont fonte = modelo.defaultFont();
-  fonte.setPointSizeF(pontosDaTabela(cabecalho));
+  fonte.setPointSizeF(pontos);
   const QFontMetricsF m(fonte, modelo.documentLayout()->paintDevice());
   const auto largura = [&](double limite) {
-    return larguraDe(tabelaHtml(cabecalho, {linhaMaisLarga(cabecalho, linhas, m, limite)}), modelo);
+    return larguraDe(
+        tabelaHtml(cabecalho, {linhaMaisLarga(cabecalho, linhas, m, limite)}, {}, pontos), modelo);
   };
-  double excesso = largura(kSemLimite) - pagina;
-  if (excesso <= 0.5) return tabelaHtml(cabecalho, linhas);
+  *excesso = largura(kSemLimite) - pagina;
+  if (*excesso <= 0.5) return tabelaHtml(cabecalho, linhas, {}, pontos);
   // The widest word of each text column: the limit comes down on the widest of them, as
   // evenly as they allow, until the table fits, never below three characters.
   const QStringList maisLarga = linhaMaisLarga(cabecalho, linhas, m, kSemLimite);
@@ -129,13 +142,13 @@ QString tabelaQueCabe(const QStringList& cabecalho, const Linhas& linhas,
   std::sort(palavras.begin(), palavras.end(), std::greater<double>());
   const double piso = m.horizontalAdvance(QStringLiteral("MMM"));
   double limite = kSemLimite;
-  for (int volta = 0; volta < 12 && excesso > 0.5 && limite > piso && !palavras.isEmpty();
+  for (int volta = 0; volta < 12 && *excesso > 0.5 && limite > piso && !palavras.isEmpty();
        ++volta) {
     // The level L where the words above it give up `excesso` between them.
     double soma = 0, nivel = piso;
     for (qsizetype k = 0; k < palavras.size(); ++k) {
       soma += std::min(palavras[k], limite);
-      const double l = (soma - excesso - 1) / double(k + 1);
+      const double l = (soma - *excesso - 1) / double(k + 1);
       const double proxima = k + 1 < palavras.size() ? std::min(palavras[k + 1], limite) : 0;
       if (l >= proxima) {
         nivel = l;
@@ -143,10 +156,27 @@ QString tabelaQueCabe(const QStringList& cabecalho, const Linhas& linhas,
       }
     }
     limite = std::max(piso, std::min(nivel, limite - 1));
-    excesso = largura(limite) - pagina;
+    *excesso = largura(limite) - pagina;
   }
-  return tabelaHtml(cabecalho, linhas,
-                    [&](const QString& celula) { return celulaHtml(celula, m, limite); });
+  return tabelaHtml(
+      cabecalho, linhas, [&](const QString& celula) { return celulaHtml(celula, m, limite); },
+      pontos);
+}
+
+}  // namespace
+
+QString tabelaQueCabe(const QStringList& cabecalho, const Linhas& linhas,
+                      const QTextDocument& modelo) {
+  const double pagina = modelo.pageSize().width() - 2 * modelo.documentMargin();
+  // The table's own type first; a table whose unbreakable cells (figures, codes of digits)
+  // still pass the page in it goes down a point at a time, to 5 points at the least.
+  QString html;
+  for (int pontos = pontosDaTabela(cabecalho); pontos >= 5; --pontos) {
+    double excesso = 0;
+    html = tabelaEmPontos(cabecalho, linhas, modelo, pagina, pontos, &excesso);
+    if (excesso <= 0.5) break;
+  }
+  return html;
 }
 
 }  // namespace Relatorio

@@ -55,13 +55,13 @@ bool celulaDeTexto(const QString& cabecalho, const QString& celula) {
 }
 
 QString tabelaHtml(const QStringList& cabecalho, const Linhas& linhas,
-                   const std::function<QString(const QString&)>& textoHtml) {
-  const bool larga = pontosDaTabela(cabecalho) == 7;
+                   const std::function<QString(const QString&)>& textoHtml, int pontos) {
+  if (pontos <= 0) pontos = pontosDaTabela(cabecalho);
   QString h = QStringLiteral(
                   "<table border='1' cellspacing='0' cellpadding='%1' width='100%' "
                   "style='border-collapse:collapse;font-size:%2pt'><thead><tr>")
-                  .arg(larga ? 2 : 3)
-                  .arg(larga ? 7 : 8);
+                  .arg(pontos < 8 ? 2 : 3)
+                  .arg(pontos);
   // Lines break between words only, never inside one: the table keeps every column between
   // the margins, and a number ("1.339,3") is never cut.
   for (const QString& c : cabecalho)

@@ -286,7 +286,9 @@ class MainWindow : public QMainWindow {
   int requiredUtmZone(const QString& title);
   // The same, a cancel writing "<title> — cancelado (fuso não escolhido)." to the history.
   int requiredUtmZoneOrCancel(const QString& title);
-  void setDrawingUtmZone(int zone);
+  // A drawing without content (or without a zone) takes `zone`; one whose content lies in
+  // another zone keeps its own (false): only FUSO changes it, converting or declaring.
+  bool setDrawingUtmZone(int zone);
   // The zone imported data go into: the zone of a drawing that holds content (the data are
   // converted into it), else `readZone`, the zone they were read in.
   int zoneForImport(int readZone) const;

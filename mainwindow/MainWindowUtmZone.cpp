@@ -2,6 +2,14 @@
 // zone confirmation with its state check.
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <utility>
+
+#include "base/MrvdMsg.h"
+#include "base/SigefCalculator.h"
 
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
@@ -15,11 +23,38 @@ QString crsCellText(int zone) {
   return QStringLiteral("SIRGAS 2000 / UTM %1S").arg(zone);
 }
 
-// Anything drawn or brought in: its coordinates are written in the drawing's zone.
-bool holdsContent(const CadCanvas& c) {
-  return !c.polylines.empty() || !c.surveyPoints.empty() || !c.tables.empty() ||
-         !c.textLabels.empty() || !c.hatches.empty() || !c.images.empty() || !c.rasters.empty() ||
-         !c.infoBlocks.empty();
+// How far the same numbers lie when read in zone `to` instead of `from`, km, over the corners
+// of the drawn content's box: the least and the most.
+std::pair<double, double> declaredShiftKm(const CadCanvas& c, int from, int to) {
+  const QRectF box = c.drawingBounds();
+  double least = 0, most = 0;
+  bool any = false;
+  for (const QPointF& p : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
+    const QPointF a = utmSouthToGeographic(p, from), b = utmSouthToGeographic(p, to);
+    double metres = 0;
+    Sigef::SigefCalculator::inverseGeodesic(a.y(), a.x(), b.y(), b.x(), nullptr, &metres);
+    least = any ? std::min(least, metres) : metres;
+    most = any ? std::max(most, metres) : metres;
+    any = true;
+  }
+  return {least / 1000.0, most / 1000.0};
+}
+
+QString declarationText(const CadCanvas& c, int from, int to) {
+  const auto [least, most] = declaredShiftKm(c, from, to);
+  const QString a = brGrouped(least, 1), b = brGrouped(most, 1);
+  const QString shift = a == b ? QStringLiteral("cerca de %1 km").arg(a)
+                               : QStringLiteral("entre %1 e %2 km").arg(a, b);
+  return QStringLiteral(
+             "O desenho tem conteúdo no fuso %1S.\n"
+             "Converter: cada ponto, linha, texto, hachura, tabela e imagem fica onde está no "
+             "terreno, com as coordenadas reescritas no fuso %2S.\n"
+             "Declarar: as coordenadas ficam como estão e passam a valer no fuso %2S: cada ponto "
+             "vai para outro lugar, a %3 de onde está hoje. Só declare se o levantamento foi "
+             "feito no fuso %2S e o desenho estava com o fuso errado.")
+      .arg(from)
+      .arg(to)
+      .arg(shift);
 }
 }  // namespace
 
@@ -53,17 +88,18 @@ int MainWindow::requiredUtmZoneOrCancel(const QString& title) {
   return zone;
 }
 
-void MainWindow::setDrawingUtmZone(int zone) {
-  if (!isValidUtmZone(zone)) return;
+bool MainWindow::setDrawingUtmZone(int zone) {
+  if (!isValidUtmZone(zone)) return false;
+  if (CadCanvas* c = canvas(); c && !c->takeZone(zone)) return false;
   if (crsLabel) crsLabel->setText(crsCellText(zone));
   rememberUtmZone(zone);
-  if (CadCanvas* c = canvas(); c && c->fusoUtm != zone) c->setZoneOutsideHistory(zone);
+  return true;
 }
 
 int MainWindow::zoneForImport(int readZone) const {
   const CadCanvas* c = canvas();
   // An empty drawing takes the zone of what comes in; a filled one keeps its own.
-  return c && isValidUtmZone(c->fusoUtm) && holdsContent(*c) ? c->fusoUtm : readZone;
+  return c && isValidUtmZone(c->fusoUtm) && c->holdsContent() ? c->fusoUtm : readZone;
 }
 
 void MainWindow::setImportedUtmZone(int zone) {
@@ -71,10 +107,9 @@ void MainWindow::setImportedUtmZone(int zone) {
   CadCanvas* c = canvas();
   // What is already drawn stays in the zone it was drawn in: relabelling it would move every
   // point by the distance between two zones.
-  if (c && zoneForImport(zone) != zone) return;
+  if (c && (zoneForImport(zone) != zone || !c->takeZone(zone))) return;
   if (crsLabel) crsLabel->setText(crsCellText(zone));
   rememberUtmZone(zone);
-  if (c) c->fusoUtm = zone;
 }
 
 void MainWindow::syncCrsLabelFromCanvas() {
@@ -87,15 +122,54 @@ void MainWindow::syncCrsLabelFromCanvas() {
 }
 
 void MainWindow::chooseUtmZone() {
+  CadCanvas* c = canvas();
   const int zone = pickUtmZone(this, QStringLiteral("Fuso UTM do desenho"),
                                QStringLiteral("Sistema de coordenadas (SIRGAS 2000):"),
-                               offeredUtmZone(canvas() ? canvas()->fusoUtm : 0));
-  if (zone > 0) {
-    setDrawingUtmZone(zone);
-    appendCommand(QStringLiteral("Fuso do desenho: SIRGAS 2000 / UTM %1S (EPSG:%2) — usado em "
-                                 "longitude/latitude, memorial, SIGEF, KML e croqui")
-                      .arg(zone)
-                      .arg(epsgOfUtmZone(zone)));
+                               offeredUtmZone(c ? c->fusoUtm : 0));
+  const QString done = QStringLiteral(
+                           "Fuso do desenho: SIRGAS 2000 / UTM %1S (EPSG:%2) — usado em "
+                           "longitude/latitude, memorial, SIGEF, KML e croqui")
+                           .arg(zone)
+                           .arg(epsgOfUtmZone(zone));
+  if (zone > 0 && setDrawingUtmZone(zone)) {
+    appendCommand(done);
+  } else if (zone > 0 && c && canvas() == c) {
+    // The content lies in another zone: its numbers either follow it or keep their places.
+    const int from = c->fusoUtm;
+    QMessageBox box(this);
+    box.setWindowTitle(QStringLiteral("Fuso UTM do desenho — conteúdo no fuso %1S").arg(from));
+    box.setText(declarationText(*c, from, zone));
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* carry =
+        box.addButton(QStringLiteral("Converter para o %1S").arg(zone), QMessageBox::AcceptRole);
+    QPushButton* declare =
+        box.addButton(QStringLiteral("Declarar o %1S").arg(zone), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(carry);
+    MrvdMsg::style(&box, QMessageBox::Warning);
+    MrvdMsg::exec(&box);
+    QString why;
+    if (canvas() != c) {
+      // the drawing was closed meanwhile
+    } else if (box.clickedButton() == carry) {
+      if (c->carryToZone(zone, &why)) {
+        setDrawingUtmZone(zone);
+        appendCommand(
+            done + QStringLiteral(" — conteúdo convertido do fuso %1S (Ctrl+Z desfaz)").arg(from));
+      } else {
+        appendCommand(QStringLiteral("Fuso do desenho — ") + why);
+      }
+    } else if (box.clickedButton() == declare) {
+      c->declareZone(zone);
+      setDrawingUtmZone(zone);
+      appendCommand(done + QStringLiteral(" — declarado: as coordenadas do fuso %1S valem agora "
+                                          "no %2S (Ctrl+Z desfaz)")
+                               .arg(from)
+                               .arg(zone));
+    } else {
+      appendCommand(
+          QStringLiteral("Fuso do desenho — cancelado: o desenho segue no fuso %1S.").arg(from));
+    }
   }
   focusCommandLine();
 }
@@ -125,7 +199,7 @@ QString MainWindow::avisoFusoForaDoEstado(int zone, const std::vector<QPointF>& 
 
 int MainWindow::confirmarFusoDoPerimetro(const QString& title,
                                          const std::vector<QPointF>& vertices) {
-  const UtmZoneOffer offer = offeredUtmZone(knownUtmZone());
+  const UtmZoneOffer offer = offeredDrawingZone(canvas());
   const int zone = offer.zone;
   int preselected = zone;
   QString prompt = QStringLiteral("Fuso do perímetro (SIRGAS 2000):");
@@ -133,20 +207,29 @@ int MainWindow::confirmarFusoDoPerimetro(const QString& title,
   if (!warning.isEmpty()) {
     QString extra = QStringLiteral("\nConfira o fuso.");
     for (const UtmZoneInfo& z : brazilUtmZones()) {
-      if (avisoFusoForaDoEstado(z.zone, vertices).isEmpty()) {
-        extra = QStringLiteral("\nNo fuso %1 ele cai em %2 — já deixei marcado o %1. Confira.")
+      if (!avisoFusoForaDoEstado(z.zone, vertices).isEmpty()) continue;
+      // A filled drawing's zone is its answer: a survey of another zone is declared with FUSO.
+      if (offer.drawingOwn) {
+        extra = QStringLiteral(
+                    "\nNo fuso %1 ele cai em %2: se o levantamento é do fuso %1, cancele e "
+                    "declare-o com o comando FUSO.")
                     .arg(z.zone)
                     .arg(ufDoCarimbo(canvas()));
-        preselected = z.zone;
         break;
       }
+      extra = QStringLiteral("\nNo fuso %1 ele cai em %2 — já deixei marcado o %1. Confira.")
+                  .arg(z.zone)
+                  .arg(ufDoCarimbo(canvas()));
+      preselected = z.zone;
+      break;
     }
     prompt = QStringLiteral("⚠ ") + warning + extra + QStringLiteral("\n\n") + prompt;
   }
   // A zone the state check found is the perimeter's own; only the last zone used is marked.
-  const int chosen =
-      pickUtmZone(this, title + QStringLiteral(" — confirmar fuso"), prompt,
-                  UtmZoneOffer{preselected, offer.lastUsed && preselected == offer.zone});
-  if (chosen > 0) setDrawingUtmZone(chosen);
+  UtmZoneOffer asked = offer;
+  asked.zone = preselected;
+  asked.lastUsed = offer.lastUsed && preselected == offer.zone;
+  const int chosen = pickUtmZone(this, title + QStringLiteral(" — confirmar fuso"), prompt, asked);
+  if (chosen > 0 && !setDrawingUtmZone(chosen)) return knownUtmZone();
   return chosen;
 }

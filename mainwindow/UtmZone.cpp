@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "base/SettingsFile.h"
+#include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 
 const char* const kUtmZonePlaceholder = "Selecione o fuso UTM...";
@@ -38,10 +39,6 @@ QSettings& utmZoneSettings() {
   return s;
 }
 }  // namespace
-
-int proposedUtmZone(int drawingZone) {
-  return isValidUtmZone(drawingZone) ? drawingZone : savedUtmZone();
-}
 
 int savedUtmZone() {
   QSettings& s = utmZoneSettings();
@@ -80,13 +77,33 @@ int utmZoneFromText(const QString& text, int fallback) {
 }
 
 UtmZoneOffer offeredUtmZone(int readZone) {
-  if (isValidUtmZone(readZone)) return {readZone, false};
+  UtmZoneOffer offer;
+  if (isValidUtmZone(readZone)) {
+    offer.zone = readZone;
+    return offer;
+  }
   const int last = savedUtmZone();
-  return {last, last != 0};
+  offer.zone = last;
+  offer.lastUsed = last != 0;
+  return offer;
+}
+
+UtmZoneOffer offeredDrawingZone(const CadCanvas* canvas) {
+  if (!canvas || !isValidUtmZone(canvas->fusoUtm)) return offeredUtmZone(0);
+  UtmZoneOffer offer;
+  offer.zone = canvas->fusoUtm;
+  offer.drawingOwn = canvas->holdsContent();
+  return offer;
 }
 
 QString lastUsedUtmZoneText(int zone) {
   return QStringLiteral("UTM %1S — o último usado, não lido do desenho: confira").arg(zone);
+}
+
+QString drawingOwnUtmZoneText(int zone) {
+  return QStringLiteral(
+             "UTM %1S — o fuso do desenho, que já tem conteúdo (para mudá-lo: comando FUSO)")
+      .arg(zone);
 }
 
 QString convertedIntoDrawingZoneText(int readZone, int drawingZone) {
@@ -101,8 +118,13 @@ UtmZoneConfirmation confirmOfferedUtmZone(QComboBox* combo, QWidget* parent,
                                           const UtmZoneOffer& offer,
                                           const std::function<void()>& changed) {
   UtmZoneConfirmation out;
-  const bool offered = offer.lastUsed && isValidUtmZone(offer.zone);
-  auto* mark = new QLabel(offered ? lastUsedUtmZoneText(offer.zone) : QString(), parent);
+  const bool own = offer.drawingOwn && isValidUtmZone(offer.zone);
+  const bool offered = !own && offer.lastUsed && isValidUtmZone(offer.zone);
+  const QString markText =
+      own       ? drawingOwnUtmZoneText(offer.zone)
+      : offered ? (offer.source.isEmpty() ? lastUsedUtmZoneText(offer.zone) : offer.source)
+                : QString();
+  auto* mark = new QLabel(markText, parent);
   mark->setObjectName(QStringLiteral("utmZoneMark"));
   mark->setTextFormat(Qt::PlainText);
   mark->setWordWrap(true);
@@ -111,6 +133,15 @@ UtmZoneConfirmation confirmOfferedUtmZone(QComboBox* combo, QWidget* parent,
   mark->setFont(bold);
   auto* confirm = new QCheckBox(QStringLiteral("Confirmo este fuso"), parent);
   confirm->setObjectName(QStringLiteral("utmZoneConfirm"));
+  out.mark = mark;
+  out.confirm = confirm;
+  if (own) {
+    // What is drawn lies in this zone: another one here would relabel it, not convert it.
+    if (combo) combo->setEnabled(false);
+    confirm->setVisible(false);
+    out.confirmed = [] { return true; };
+    return out;
+  }
   // A zone picked in the combo is a zone answered; until then only the box confirms.
   auto picked = std::make_shared<bool>(!offered);
   const auto show = [mark, confirm, picked] {
@@ -128,14 +159,14 @@ UtmZoneConfirmation confirmOfferedUtmZone(QComboBox* combo, QWidget* parent,
     show();
     if (changed) changed();
   });
-  out.mark = mark;
-  out.confirm = confirm;
   out.confirmed = [picked, confirm] { return *picked || confirm->isChecked(); };
   return out;
 }
 
 int pickUtmZone(QWidget* parent, const QString& title, const QString& prompt, int zone) {
-  return pickUtmZone(parent, title, prompt, UtmZoneOffer{zone, false});
+  UtmZoneOffer offer;
+  offer.zone = zone;
+  return pickUtmZone(parent, title, prompt, offer);
 }
 
 int pickUtmZone(QWidget* parent, const QString& title, const QString& prompt,

@@ -23,8 +23,6 @@ bool isValidUtmZone(int zone);
 int epsgOfUtmZone(int zone);  // 0 for an invalid zone
 // "Fuso/ultimo" when it holds a valid zone, else 0.
 int savedUtmZone();
-// The zone a dialog proposes: the drawing's own when it has a valid one, else the last used.
-int proposedUtmZone(int drawingZone);
 // Stores a valid zone as "Fuso/ultimo" and flushes the settings file; ignores others.
 void rememberUtmZone(int zone);
 // "SIRGAS 2000 / UTM 23S (EPSG:31983)"; an invalid zone without the code.
@@ -40,12 +38,22 @@ int utmZoneFromText(const QString& text, int fallback);
 // drawing, and never taken until the user confirms it or picks a zone.
 struct UtmZoneOffer {
   int zone = 0;           // 0: the placeholder asks
-  bool lastUsed = false;  // the last zone used, not read from the drawing
+  bool lastUsed = false;  // not read from the drawing (the last zone used, a module's guess)
+  // The zone of a drawing with content: the answer, shown and not changeable (FUSO changes it).
+  bool drawingOwn = false;
+  QString source =
+      QString();  // the mark of a zone not read from the drawing; empty: the last zone used
 };
 // `readZone` when it is valid, else the last zone used, marked (none in a fresh home).
 UtmZoneOffer offeredUtmZone(int readZone);
+// What a question about the drawing's zone offers: a filled drawing's own zone as the answer,
+// an empty drawing's zone preselected, else the last zone used, marked.
+class CadCanvas;
+UtmZoneOffer offeredDrawingZone(const CadCanvas* canvas);
 // "UTM 22S — o último usado, não lido do desenho: confira"
 QString lastUsedUtmZoneText(int zone);
+// "UTM 23S — o fuso do desenho, que já tem conteúdo (para mudá-lo: comando FUSO)"
+QString drawingOwnUtmZoneText(int zone);
 // The mark and the box that make an offered zone wait for the user's word, for a combo filled
 // with the offer: both show while the combo holds the last zone used unconfirmed. `confirmed`
 // tells whether the combo's zone may be taken: a known zone, the box ticked or a zone picked.

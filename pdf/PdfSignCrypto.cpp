@@ -81,11 +81,17 @@ struct PfxParts {
   }
 };
 
-bool openPfx(const QString& path, const Secret& password, PfxParts* parts, QString* error) {
+bool openPfx(const QString& path, const Secret& password, PfxParts* parts, QString* error,
+             bool* wrongPassword = nullptr) {
+  if (wrongPassword) *wrongPassword = false;
   const auto fail = [&](const QString& t) {
     if (error) *error = t;
     ERR_clear_error();
     return false;
+  };
+  const auto refusedPassword = [&] {
+    if (wrongPassword) *wrongPassword = true;
+    return fail(QStringLiteral("senha do certificado incorreta"));
   };
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly))
@@ -97,34 +103,83 @@ bool openPfx(const QString& path, const Secret& password, PfxParts* parts, QStri
   if (!p12) return fail(QStringLiteral("o arquivo não é um certificado .pfx válido"));
   const QByteArray& pw = password.bytes();
   const char* pass = pw.isEmpty() ? "" : pw.constData();
-  bool macOk = PKCS12_verify_mac(p12, pass, pw.size()) == 1;
-  if (!macOk && pw.isEmpty()) {
-    macOk = PKCS12_verify_mac(p12, nullptr, 0) == 1;
-    if (macOk) pass = nullptr;
+  // A file exported without a MAC (openssl pkcs12 -nomac) has no password check of its own:
+  // the password shows right or wrong only when its contents are decrypted.
+  const bool hasMac = PKCS12_mac_present(p12) == 1;
+  if (hasMac) {
+    bool macOk = PKCS12_verify_mac(p12, pass, pw.size()) == 1;
+    if (!macOk && pw.isEmpty()) {
+      macOk = PKCS12_verify_mac(p12, nullptr, 0) == 1;
+      if (macOk) pass = nullptr;
+    }
+    if (!macOk) {
+      // The MAC may use an algorithm only the legacy provider has.
+      loadLegacyProvider();
+      ERR_clear_error();
+      macOk = PKCS12_verify_mac(p12, pass, pw.size()) == 1;
+    }
+    if (!macOk) {
+      PKCS12_free(p12);
+      return refusedPassword();
+    }
   }
-  if (!macOk) {
-    // The MAC may use an algorithm only the legacy provider has.
-    loadLegacyProvider();
-    ERR_clear_error();
-    macOk = PKCS12_verify_mac(p12, pass, pw.size()) == 1;
-  }
-  if (!macOk) {
-    PKCS12_free(p12);
-    return fail(QStringLiteral("senha do certificado incorreta"));
-  }
-  bool ok = PKCS12_parse(p12, pass, &parts->key, &parts->cert, &parts->ca) == 1;
+  // The library's reader asks for a MAC: a file without one is given one, in memory only,
+  // made from the password typed, so that a wrong password shows as contents that do not
+  // decrypt.
+  const auto parseWith = [&](const char* with, int length) {
+    if (!hasMac && PKCS12_set_mac(p12, with, length, nullptr, 0, 1, nullptr) != 1) return false;
+    return PKCS12_parse(p12, with, &parts->key, &parts->cert, &parts->ca) == 1;
+  };
+  const auto parse = [&] {
+    return parseWith(pass, pass ? int(pw.size()) : 0) ||
+           (!hasMac && pw.isEmpty() && parseWith(nullptr, 0));
+  };
+  bool ok = parse();
   if (!ok) {
     loadLegacyProvider();
     ERR_clear_error();
-    ok = PKCS12_parse(p12, pass, &parts->key, &parts->cert, &parts->ca) == 1;
+    ok = parse();
   }
   PKCS12_free(p12);
+  if (!ok && !hasMac) return refusedPassword();
   if (!ok)
     return fail(QStringLiteral("não foi possível ler o certificado .pfx (formato não suportado)"));
-  if (!parts->key || !parts->cert)
-    return fail(QStringLiteral("o arquivo .pfx não tem certificado com chave privada"));
+  if (!parts->key) return fail(QStringLiteral("o arquivo .pfx não tem chave privada"));
+  // The certificate of the key is the one whose public key is the key's (OpenSSL matches
+  // them): certificates without it are a key that does not fit them.
+  if (!parts->cert)
+    return fail(sk_X509_num(parts->ca) > 0
+                    ? QStringLiteral("a chave privada do arquivo .pfx não corresponde ao "
+                                     "certificado dele")
+                    : QStringLiteral("o arquivo .pfx não tem certificado"));
   ERR_clear_error();
   return true;
+}
+
+// The issuers of `leaf` among `others`, nearest first, as a verifier would chain them.
+QList<Certificate::Issuer> issuersOf(X509* leaf, STACK_OF(X509) * others) {
+  QList<Certificate::Issuer> out;
+  const int n = others ? sk_X509_num(others) : 0;
+  X509* current = leaf;
+  // A chain is a handful of certificates: the walk stops after as many as the file holds, at
+  // most 16, so a crafted file costs no more than that many passes over its list.
+  for (int depth = 0; depth < std::min(n, 16); ++depth) {
+    if (X509_check_issued(current, current) == X509_V_OK) break;  // a root issues itself
+    X509* issuer = nullptr;
+    for (int i = 0; i < n && !issuer; ++i) {
+      X509* c = sk_X509_value(others, i);
+      if (c != current && X509_check_issued(c, current) == X509_V_OK) issuer = c;
+    }
+    if (!issuer) break;
+    Certificate::Issuer link;
+    link.commonName = PdfSign::interno::x509Name(X509_get_subject_name(issuer), false);
+    link.validFrom = asn1Time(X509_get0_notBefore(issuer));
+    link.validTo = asn1Time(X509_get0_notAfter(issuer));
+    out << link;
+    current = issuer;
+  }
+  ERR_clear_error();
+  return out;
 }
 }  // namespace
 
@@ -158,8 +213,13 @@ QByteArray preferredSubFilter() {
 }
 
 bool readPfx(const QString& path, const Secret& password, Certificate* cert, QString* error) {
+  return readPfx(path, password, cert, nullptr, error);
+}
+
+bool readPfx(const QString& path, const Secret& password, Certificate* cert, bool* wrongPassword,
+             QString* error) {
   PfxParts parts;
-  if (!openPfx(path, password, &parts, error)) return false;
+  if (!openPfx(path, password, &parts, error, wrongPassword)) return false;
   if (cert) {
     unsigned char* der = nullptr;
     const int len = i2d_X509(parts.cert, &der);
@@ -168,6 +228,7 @@ bool readPfx(const QString& path, const Secret& password, Certificate* cert, QSt
     cert->id = QStringLiteral("pfx");
     cert->source = QFileInfo(path).fileName();
     cert->hasPrivateKey = true;
+    cert->chain = issuersOf(parts.cert, parts.ca);
   }
   return true;
 }

@@ -41,6 +41,13 @@ struct Certificate {
   // Empty when the certificate is meant for signing documents (what `openssl cms -verify`
   // asks of a signer by default); else why it is not, in the user's words.
   QString purposeProblem;
+  // The issuers above it that came with it (a .pfx's chain), nearest first, with their dates.
+  struct Issuer {
+    QString commonName;
+    QDateTime validFrom;
+    QDateTime validTo;
+  };
+  QList<Issuer> chain;
   QString displayName() const { return commonName; }
   bool isNull() const { return der.isEmpty(); }
 };
@@ -50,6 +57,10 @@ QByteArray preferredSubFilter();
 
 // Reads the first certificate with a private key from a .pfx; false with the reason.
 bool readPfx(const QString& path, const Secret& password, Certificate* cert, QString* error);
+// The same; `wrongPassword` says whether the password is what failed (what another try may
+// mend), not the file.
+bool readPfx(const QString& path, const Secret& password, Certificate* cert, bool* wrongPassword,
+             QString* error);
 
 // The signed bytes are read from `data` to its end, in pieces (or given whole).
 QByteArray signWithPfx(const QString& path, const Secret& password, QIODevice& data,

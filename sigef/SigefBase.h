@@ -149,6 +149,9 @@ struct KmlLimits {
   qint64 placemarks = 200000;      // Placemark elements
   qint64 lines = 500000;           // coordinate lists of LineStrings and LinearRings
   qsizetype textBytes = 64 << 20;  // one text of the document (coordinates, a name, a value)
+  // SimpleData and Data values over the whole document: each is kept, empty or not, with the
+  // lines of its Placemark (about 100 bytes apiece).
+  qint64 fields = 4000000;
 };
 // The limits the readers apply (tests lower them to show each at work).
 KmlLimits& kmlLimits();

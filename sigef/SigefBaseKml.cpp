@@ -1,5 +1,6 @@
 // KML documents as parcels and lines, and the KML document inside a KMZ archive.
 #include <QBuffer>
+#include <QLocale>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
@@ -174,15 +175,27 @@ QByteArray walkLocalHeaders(const QByteArray& a, QString* error) {
     if (pos + 30 + nameLen > size) return fail(noKml());
     const QString name = QString::fromUtf8(a.constData() + pos + 30, int(nameLen));
     const qint64 data = pos + 30 + nameLen + extraLen;
-    if (compressed > size || data + compressed > size) return fail(noKml());
+    const bool kmlMember = name.endsWith(QLatin1String(".kml"), Qt::CaseInsensitive);
+    if (compressed > size || data + compressed > size)
+      return fail(kmlMember ? QStringLiteral("o %1 do KMZ está cortado (os dados terminam antes "
+                                             "do fim).")
+                                  .arg(name)
+                            : noKml());
     if (uncompressed > kKmzMemberMax)
       return fail(QStringLiteral("arquivo KMZ grande demais (limite 256 MB)"));
-    if (name.endsWith(QLatin1String(".kml"), Qt::CaseInsensitive)) {
+    if (kmlMember) {
       const QByteArray bytes = QByteArray::fromRawData(a.constData() + data, qsizetype(compressed));
       if (method == 0) return QByteArray(bytes.constData(), bytes.size());
-      if (method == 8) return Inflate::rawDeflate(bytes, int(uncompressed), int(kKmzMemberMax));
-      return fail(
-          QStringLiteral("método de compressão do .kmz não suportado (código %1)").arg(method));
+      if (method != 8)
+        return fail(
+            QStringLiteral("método de compressão do .kmz não suportado (código %1)").arg(method));
+      const QByteArray kml = Inflate::rawDeflate(bytes, int(uncompressed), int(kKmzMemberMax));
+      // Nothing decoded from data that were there: told, never taken for a missing .kml.
+      if (kml.isEmpty() && compressed > 2)
+        return fail(QStringLiteral("o %1 do KMZ está danificado, cortado ou passa do limite de "
+                                   "256 MB.")
+                        .arg(name));
+      return kml;
     }
     pos = data + compressed;
     if (size - pos < 30) return fail(noKml());
@@ -218,7 +231,7 @@ QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* err
   bool inLine = false, ring = false;
   int innerDepth = 0;
   int polygons = 0, polygonDepth = 0;
-  qint64 placemarks = 0, lines = 0;
+  qint64 placemarks = 0, lines = 0, fieldCount = 0;
   int placemarkDepth = 0;
   qint64 room = limits.points;
   qsizetype firstOfPlacemark = 0, firstFaultyOfPlacemark = faultyBefore;
@@ -244,6 +257,11 @@ QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* err
         ++placemarkDepth;
         firstOfPlacemark = out.size();
         firstFaultyOfPlacemark = faulty ? faulty->size() : 0;
+      } else if ((n == QLatin1String("SimpleData") ||
+                  (n == QLatin1String("value") && !dataName.isNull())) &&
+                 ++fieldCount > limits.fields) {
+        return tooLarge(
+            QStringLiteral("mais de %1 campos (SimpleData e Data)").arg(countBr(limits.fields)));
       } else if (n == QLatin1String("SimpleData")) {
         const QString field = x.attributes().value(QLatin1String("name")).toString();
         fields.append({field, x.readElementText(QXmlStreamReader::IncludeChildElements)});
@@ -340,7 +358,18 @@ QByteArray extractKmlFromKmz(const QByteArray& kmz, QString* error) {
       return fail(
           QStringLiteral("método de compressão do .kmz não suportado (código %1)").arg(m.method));
     case OdsWriter::MemberRead::Undecodable:
-      return QByteArray();  // damaged data: no text, as a damaged local member gives
+      return fail(
+          QStringLiteral("o %1 do KMZ está danificado (dados comprimidos inválidos).").arg(m.name));
+    case OdsWriter::MemberRead::Cut:
+      return fail(
+          QStringLiteral("o %1 do KMZ está cortado (os dados terminam antes do fim).").arg(m.name));
+    case OdsWriter::MemberRead::SizeMismatch:
+      return fail(
+          QStringLiteral("o %1 do KMZ está danificado: o cabeçalho diz %2 bytes, mas os dados "
+                         "têm %3 (os tamanhos do membro não conferem).")
+              .arg(m.name, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m.declared),
+                   m.found < 0 ? QStringLiteral("mais do que isso")
+                               : QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m.found)));
     case OdsWriter::MemberRead::NotFound:
     case OdsWriter::MemberRead::Corrupt:
       break;

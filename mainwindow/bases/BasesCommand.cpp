@@ -46,7 +46,8 @@ void MainWindow::importBaseSigef() {
   auto* zoneRow = new QHBoxLayout;
   zoneRow->addWidget(new QLabel(QStringLiteral("Fuso UTM:"), dlg));
   auto* zoneCombo = new QComboBox(dlg);
-  const UtmZoneOffer offer = offeredUtmZone(knownUtmZone());
+  // A filled drawing answers with its own zone; an empty one may take the zone picked.
+  const UtmZoneOffer offer = offeredDrawingZone(canvas());
   fillUtmZoneCombo(zoneCombo, offer.zone);
   zoneRow->addWidget(zoneCombo);
   layout->addLayout(zoneRow);
@@ -66,7 +67,13 @@ void MainWindow::importBaseSigef() {
     const QString uf = ufCombo->currentData().toString();
     const int zone = zoneCombo->currentData().toInt();
     if (zone <= 0) return;
-    setDrawingUtmZone(zone);
+    if (!setDrawingUtmZone(zone)) {
+      // Filled in another zone while the box was open: that zone is the answer.
+      appendCommand(QStringLiteral("Importar Base SIGEF — o desenho já tem conteúdo no fuso %1S; "
+                                   "para mudá-lo, use o comando FUSO.")
+                        .arg(knownUtmZone()));
+      return;
+    }
     dlg->close();
     CadCanvas* c = canvas();
     if (!c) {

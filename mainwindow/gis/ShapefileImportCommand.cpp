@@ -214,7 +214,7 @@ void MainWindow::importShapefilePaths(const QStringList& paths) {
         CotasCurvas::guardar(cotas, contourLines, contourZ, keepZero);
         c->extraData.insert(QStringLiteral("cotasCurvas"), cotas);
       }
-      if (!isValidUtmZone(c->fusoUtm)) c->fusoUtm = zone;
+      if (!isValidUtmZone(c->fusoUtm)) setImportedUtmZone(zone);
       c->zoomExtents();
       c->update();
       refreshLayers();

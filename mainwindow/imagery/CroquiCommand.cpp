@@ -49,14 +49,13 @@ void MainWindow::activateCroqui() {
         }
         const int zone = pickUtmZone(w, QStringLiteral("Gerar Croqui — confirmar fuso"),
                                      QStringLiteral("Fuso do perímetro selecionado:"),
-                                     offeredUtmZone(w->canvas() ? w->canvas()->fusoUtm : 0));
+                                     offeredDrawingZone(w->canvas()));
         if (!self) return;
-        if (zone <= 0) {
+        if (zone <= 0 || !w->setDrawingUtmZone(zone)) {
           w->appendCommand(QStringLiteral("Gerar Croqui — cancelado (fuso não confirmado)."));
           w->focusCommandLine();
           return;
         }
-        w->setDrawingUtmZone(zone);
         std::vector<QPointF> geo;
         geo.reserve(vertices.size());
         for (const QPointF& v : vertices) geo.push_back(utmSouthToGeographic(v, zone));

@@ -306,8 +306,17 @@ int ModuleHost::escolherFuso(QWidget* pai, const QString& titulo, const QString&
                              int fusoProposto) {
   MainWindow* w = window_.data();
   if (!w) return 0;
-  const int zone = pickUtmZone(parentOr(pai), titulo, texto, offeredUtmZone(fusoProposto));
-  if (zone > 0 && window_) window_->setDrawingUtmZone(zone);
+  // The drawing's own zone, when it has content, is the answer; a zone the module proposes
+  // that the drawing does not hold is marked and waits for the user's word.
+  UtmZoneOffer offer = offeredDrawingZone(w->canvas());
+  if (!offer.drawingOwn && isValidUtmZone(fusoProposto) && fusoProposto != offer.zone) {
+    offer.zone = fusoProposto;
+    offer.lastUsed = true;
+    offer.source = QStringLiteral("UTM %1S — proposto pelo módulo, não lido do desenho: confira")
+                       .arg(fusoProposto);
+  }
+  const int zone = pickUtmZone(parentOr(pai), titulo, texto, offer);
+  if (zone > 0 && window_ && !window_->setDrawingUtmZone(zone)) return window_->knownUtmZone();
   return zone;
 }
 

@@ -204,7 +204,11 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   });
   connect(paperBox, &QComboBox::currentIndexChanged, this, [this] { refreshImageInfo(); });
   connect(landscape, &QRadioButton::toggled, this, [this] { refreshImageInfo(); });
-  connect(dpiBox, &QComboBox::currentIndexChanged, this, [this] { refreshImageInfo(); });
+  connect(dpiBox, &QComboBox::currentIndexChanged, this, [this] {
+    refreshImageInfo();
+    refreshPreview();
+  });
+  connect(outputBox, &QComboBox::currentIndexChanged, this, [this] { refreshPreview(); });
   connect(portrait, &QRadioButton::toggled, this, [this] { drawOrientation(); });
   connect(paperBox, &QComboBox::currentIndexChanged, this, [this] { refreshPreview(); });
   connect(portrait, &QRadioButton::toggled, this, [this] { refreshPreview(); });

@@ -135,7 +135,11 @@ class PrintDialog : public QDialog {
   QRectF windowRect;  // drawing units; empty until a window is picked
   QString previewKey;
   double previewEffective = 0;  // the fitted scale of the last preview
-  bool sheetBlank = false;      // the preview holds no ink
+  // The sheet as the chosen output paints it holds no ink (never printed, whatever its scale
+  // or area: a blank signed sheet passes for a finished one); `inkKey` names the sheet and
+  // resolution it was judged for.
+  bool sheetBlank = false;
+  QString inkKey;
   QList<SignerRow> signerRows;
   QList<PdfSignCrypto::Certificate> certificates;
   bool certificatesLoaded = false;

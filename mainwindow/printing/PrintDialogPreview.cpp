@@ -1,6 +1,5 @@
 // The print dialog's live preview, its image-size line and the window picked on the drawing.
 #include <QComboBox>
-#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -21,16 +20,6 @@ QString shortest(double v) {
   return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
-// True when every pixel of the sheet is white paper.
-bool blank(const QPixmap& sheet) {
-  const QImage img = sheet.toImage().convertToFormat(QImage::Format_RGB32);
-  for (int y = 0; y < img.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-    for (int x = 0; x < img.width(); ++x)
-      if ((row[x] & 0xffffff) != 0xffffff) return false;
-  }
-  return true;
-}
 }  // namespace
 
 QString PrintDialog::pickedWindowText(const QRectF& window) {
@@ -126,6 +115,16 @@ void PrintDialog::refreshPreview() {
           .arg(qint64(std::llround(previewEffective)));
     return QString();
   };
+  // The sheet is judged blank or not at the resolution of the output chosen, by what that
+  // output paints: a preview shrinks a sheet until small texts leave it.
+  const int dpi = outputBox->currentIndex() == 0   ? 1200
+                  : outputBox->currentIndex() == 1 ? 300
+                                                   : dpiBox->currentData().toInt();
+  const QString ink = key + QStringLiteral("|%1").arg(dpi);
+  if (ink != inkKey) {
+    inkKey = ink;
+    sheetBlank = c->printSheetBlank(mm, dpi, scale, window);
+  }
   if (key == previewKey) {
     scaleHint->setText(hint());
     // The same sheet, but the warning quotes the boxes' texts as they read now ("1/2000" typed
@@ -145,9 +144,6 @@ void PrintDialog::refreshPreview() {
     preview->message.clear();
   }
   preview->update();
-  // A sheet without ink is never printed, whatever its scale or area: a blank signed sheet
-  // passes for a finished one.
-  sheetBlank = !image.isNull() && blank(image);
   refreshFitWarning();
   scaleHint->setText(hint());
 }
@@ -160,6 +156,7 @@ void PrintDialog::redrawFromDrawing() {
     c->setPrintPreviewCache(true);
   }
   previewKey.clear();
+  inkKey.clear();
   refreshPreview();
 }
 

@@ -340,10 +340,14 @@ void PrintDialog::run() {
           continue;
         }
         Signer withPassword = s;
+        QString refusal;
         if (!CertificateChoice::askPfxPassword(parent, s.pfxPath, &withPassword.pfxPassword,
-                                               &withPassword.certificate)) {
+                                               &withPassword.certificate, &refusal)) {
+          // The box already said why; the history keeps it.
           emit logMessage(QStringLiteral("Imprimir PDF — assinatura de ") +
-                          QFileInfo(s.pfxPath).fileName() + QStringLiteral(" cancelada"));
+                          QFileInfo(s.pfxPath).fileName() +
+                          (refusal.isEmpty() ? QStringLiteral(" cancelada")
+                                             : QStringLiteral(" fica de fora: ") + refusal));
           everyRowKept = false;
           continue;
         }

@@ -153,7 +153,11 @@ AssinarPdfDialog::AssinarPdfDialog(QWidget* parent) : QDialog(parent) {
   }
   modeButtons[2]->setToolTip(
       QStringLiteral("Na folha aparece só a imagem da sua assinatura (PNG), sem o texto do selo"));
-  modeButtons[0]->setChecked(true);
+  // The seal as last chosen (0 visible, 1 picture, 2 invisible, as signAll stores it); a value
+  // this program did not write reads as the visible seal and stays in the file as it was.
+  bool known = false;
+  const int savedMode = ini().value(QStringLiteral("AssinarPdf/selo")).toInt(&known);
+  modeButtons[!known ? 0 : savedMode == 2 ? 1 : savedMode == 1 ? 2 : 0]->setChecked(true);
   modeRow->addStretch();
   form->addRow(QStringLiteral("Selo:"), modeRow);
 

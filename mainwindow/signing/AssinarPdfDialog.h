@@ -34,6 +34,7 @@ class AssinarPdfDialog : public QDialog {
     QString path;
     bool readable = false;
     QString problem;  // "não abriu", "com senha", "ilegível", "grande demais"
+    QString reason;   // why it cannot be signed, whole, for the history and the end box
     PdfSign::DocumentInfo info;
     QString signedPath;  // the file written when this PDF was signed here
     bool skipped = false;

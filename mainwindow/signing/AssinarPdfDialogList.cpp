@@ -136,16 +136,20 @@ void AssinarPdfDialog::addFiles(const QStringList& paths) {
       item.path = path;
       if (!falha.isEmpty()) {
         item.problem = falha;
+        item.reason = falha;
       } else if (!r.opened) {
         item.problem = QStringLiteral("não abriu");
+        item.reason = QStringLiteral("o arquivo não pôde ser aberto");
       } else if (r.tooLarge) {
         item.problem = QStringLiteral("grande demais");
+        item.reason = QStringLiteral("o arquivo é grande demais para assinar (mais de 2 GB)");
       } else {
         item.readable = r.readable;
         item.info = r.info;
         if (!r.readable) {
           item.problem = r.error.contains(QLatin1String("protegido")) ? QStringLiteral("com senha")
                                                                       : QStringLiteral("ilegível");
+          item.reason = r.error.isEmpty() ? QStringLiteral("o PDF não pôde ser lido") : r.error;
           CrashLog::log(QStringLiteral("Assinar PDF — ") + QFileInfo(path).fileName() +
                         QStringLiteral(": ") + r.error);
         }

@@ -62,6 +62,16 @@ void AssinarPdfDialog::signAll() {
       emit logMessage(QStringLiteral("Assinar PDF — ") + QFileInfo(items[i].path).fileName() +
                       QStringLiteral(" não assinado: ") + why);
   };
+  // The PDFs of the list that cannot be signed are named too, with their reasons, before the
+  // run: the history and the end box account for every file added.
+  QStringList failed;
+  for (const Item& it : items) {
+    if (it.readable || !it.signedPath.isEmpty()) continue;
+    const QString name = QFileInfo(it.path).fileName();
+    emit logMessage(QStringLiteral("Assinar PDF — ") + name + QStringLiteral(" não assinado: ") +
+                    it.reason);
+    failed << name + QStringLiteral(": ") + it.reason;
+  }
   CertificateChoice::Choice choice;
   // Every way out of the run leaves the password or PIN zeroed.
   struct Wipe {
@@ -114,7 +124,7 @@ void AssinarPdfDialog::signAll() {
 
   running = true;
   stopRequested = false;
-  QStringList signedLabels, skippedNames, failed, left;
+  QStringList signedLabels, skippedNames, left;
   bool cancelled = false;
   const int n = int(todo.size());
   const QString cancelledWhy = QStringLiteral("cancelado (Cancelar o resto)");

@@ -45,6 +45,18 @@ QString validityProblem(const PdfSignCrypto::Certificate& c) {
         .arg(day(c.validFrom));
   if (c.validTo.isValid() && now > c.validTo)
     return QStringLiteral("certificado vencido (válido até %1)").arg(day(c.validTo));
+  // A chain certificate out of its dates fails the signature as the signer's own would
+  // (openssl verify: "certificate has expired" at its depth).
+  for (const PdfSignCrypto::Certificate::Issuer& i : c.chain) {
+    if (i.validFrom.isValid() && now < i.validFrom)
+      return QStringLiteral(
+                 "o certificado da cadeia \"%1\" ainda não é válido (válido a partir "
+                 "de %2)")
+          .arg(i.commonName, day(i.validFrom));
+    if (i.validTo.isValid() && now > i.validTo)
+      return QStringLiteral("o certificado da cadeia \"%1\" está vencido (válido até %2)")
+          .arg(i.commonName, day(i.validTo));
+  }
   // A signature its verifiers refuse ("unsuitable certificate purpose") is no signature.
   return c.purposeProblem;
 }
@@ -168,23 +180,32 @@ void remember(const Choice& choice) {
 }
 
 bool askPfxPassword(QWidget* parent, const QString& path, PdfSignCrypto::Secret* password,
-                    PdfSignCrypto::Certificate* cert) {
+                    PdfSignCrypto::Certificate* cert, QString* reason) {
+  if (reason) reason->clear();
   const QString title = QStringLiteral("Assinar PDF");
   const QString label =
       QStringLiteral("Senha do certificado ") + QFileInfo(path).fileName() + QLatin1Char(':');
   for (int attempt = 1; attempt <= 3; ++attempt) {
     QByteArray typed;
-    if (!MrvdInput::getSecret(parent, title, label, &typed)) return false;
+    if (!MrvdInput::getSecret(parent, title, label, &typed)) {
+      if (reason) reason->clear();  // cancelled: no refusal to tell
+      return false;
+    }
     PdfSignCrypto::Secret secret(std::move(typed));
     QString why;
+    bool wrongPassword = false;
     PdfSignCrypto::Certificate read;
-    if (PdfSignCrypto::readPfx(path, secret, &read, &why)) {
+    if (PdfSignCrypto::readPfx(path, secret, &read, &wrongPassword, &why)) {
       if (password) *password = secret;
       if (cert) *cert = read;
       return true;
     }
     secret.wipe();
-    MrvdMsg::warning(parent, title, attempt < 3 ? why + QStringLiteral("\n\nTente de novo.") : why);
+    if (reason) *reason = why;
+    // Only a wrong password is asked again: a file that cannot sign stays so whatever is typed.
+    const bool again = wrongPassword && attempt < 3;
+    MrvdMsg::warning(parent, title, again ? why + QStringLiteral("\n\nTente de novo.") : why);
+    if (!wrongPassword) return false;
   }
   return false;
 }
@@ -206,8 +227,10 @@ bool ready(QWidget* parent, Choice* choice, QString* reason) {
       have = PdfSignCrypto::readPfx(choice->pfxPath, choice->password, &read, nullptr);
       if (have) choice->certificate = read;
     }
-    if (!have && !askPfxPassword(parent, choice->pfxPath, &choice->password, &choice->certificate))
-      return fail(QStringLiteral("senha do certificado não informada"));
+    QString why;
+    if (!have &&
+        !askPfxPassword(parent, choice->pfxPath, &choice->password, &choice->certificate, &why))
+      return fail(why.isEmpty() ? QStringLiteral("senha do certificado não informada") : why);
   } else {
     bool found = false;
     for (const PdfSignCrypto::Certificate& c : Pkcs11Store::certificates(nullptr)) {

@@ -37,14 +37,17 @@ Choice fromCombo(QComboBox* combo, const QList<PdfSignCrypto::Certificate>& list
 Choice lastUsed();
 void remember(const Choice& choice);
 // Empty while the certificate can sign now; else "certificado ainda não válido (válido a partir
-// de dd/MM/yyyy)", "certificado vencido (válido até dd/MM/yyyy)", or why it is not meant for
-// signing (its key usage, as `openssl cms -verify` judges it).
+// de dd/MM/yyyy)", "certificado vencido (válido até dd/MM/yyyy)", the same of a certificate of
+// its chain by name, or why it is not meant for signing (its key usage, as `openssl cms
+// -verify` judges it).
 QString validityProblem(const PdfSignCrypto::Certificate& c);
 // Completes the choice (password, certificate) and checks it can sign now.
 bool ready(QWidget* parent, Choice* choice, QString* reason);
-// Up to three attempts; true with the password and the file's certificate.
+// Up to three attempts at a wrong password, one for a file that cannot sign (a key that does
+// not fit its certificate); true with the password and the file's certificate. On false,
+// `reason` holds the last refusal, or nothing when the user cancelled.
 bool askPfxPassword(QWidget* parent, const QString& path, PdfSignCrypto::Secret* password,
-                    PdfSignCrypto::Certificate* cert);
+                    PdfSignCrypto::Certificate* cert, QString* reason = nullptr);
 // Loads the ICP-Brasil signature policy for the next signatures. When it cannot be had, the
 // user is told what that means and asked whether to sign without it: false when not.
 // `withoutPolicy` (optional) is set when the signatures go without one.

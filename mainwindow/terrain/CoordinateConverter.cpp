@@ -11,12 +11,14 @@
 #include "mainwindow/terrain/ParseBrNumber.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -71,9 +73,19 @@ void MainWindow::openCoordinateConverter() {
   QComboBox* inType = typeCombo(inBox, QStringLiteral("convInType"));
   QLineEdit* inE = edit(inBox, QStringLiteral("convInE"), QStringLiteral("ex.: 712345,67"));
   QLineEdit* inN = edit(inBox, QStringLiteral("convInN"), QStringLiteral("ex.: 7345678,90"));
-  auto* inZone = new QComboBox(inBox);
+  // The drawing's zone, or the last one used marked as not read from the drawing and waiting
+  // for the user's word, as every question about a zone offers it.
+  auto* zoneCell = new QWidget(inBox);
+  auto* zoneLayout = new QVBoxLayout(zoneCell);
+  zoneLayout->setContentsMargins(0, 0, 0, 0);
+  auto* inZone = new QComboBox(zoneCell);
   inZone->setObjectName(QStringLiteral("convInZone"));
-  fillUtmZoneCombo(inZone, proposedUtmZone(canvas() ? canvas()->fusoUtm : 0));
+  const UtmZoneOffer zoneOffer = offeredUtmZone(knownUtmZone());
+  fillUtmZoneCombo(inZone, zoneOffer.zone);
+  const UtmZoneConfirmation zoneConfirm = confirmOfferedUtmZone(inZone, zoneCell, zoneOffer, {});
+  zoneLayout->addWidget(inZone);
+  zoneLayout->addWidget(zoneConfirm.mark);
+  zoneLayout->addWidget(zoneConfirm.confirm);
   QLineEdit* inLat =
       edit(inBox, QStringLiteral("convInLat"), QStringLiteral("ex.: -24,0995 ou 24°05'58,25\" S"));
   QLineEdit* inLon =
@@ -82,7 +94,7 @@ void MainWindow::openCoordinateConverter() {
   inForm->addRow(QStringLiteral("Tipo:"), inType);
   inForm->addRow(QStringLiteral("Este (E):"), inE);
   inForm->addRow(QStringLiteral("Norte (N):"), inN);
-  inForm->addRow(QStringLiteral("Fuso:"), inZone);
+  inForm->addRow(QStringLiteral("Fuso:"), zoneCell);
   inForm->addRow(QStringLiteral("Latitude:"), inLat);
   inForm->addRow(QStringLiteral("Longitude:"), inLon);
   v->addWidget(inBox);
@@ -170,6 +182,14 @@ void MainWindow::openCoordinateConverter() {
       }
       if (zone == 0) {
         result->setPlainText(QStringLiteral("Selecione o fuso da coordenada de entrada."));
+        return;
+      }
+      if (!zoneConfirm.confirmed()) {
+        result->setPlainText(
+            QStringLiteral(
+                "Confira o fuso da coordenada de entrada: o UTM %1S é o último usado, não lido do "
+                "desenho. Marque \"Confirmo este fuso\" ou escolha o fuso.")
+                .arg(zone));
         return;
       }
       g = CoordConvert::utmToGeo({e, n, zone}, from);

@@ -103,6 +103,8 @@ class TestOdsWriter : public QObject {
   void readsPythonArchives();
   void readErrors_data();
   void readErrors();
+  void zip64Members_data();
+  void zip64Members();
   void declaredEmptyDeflated();
   void memberOverMemoryLimit();
   void totalOverMemoryLimit();
@@ -153,6 +155,99 @@ void TestOdsWriter::readsPythonArchives() {
   QCOMPARE(readFile(out.filePath("binario.bin")), expected[3].second);
   QCOMPARE(readFile(out.filePath(QStringLiteral("medição.csv"))), expected[4].second);
   QVERIFY(QFileInfo(out.filePath("vazio.txt")).exists());
+}
+
+// Python's zipfile writes zip64 fields for members past its limit of 2 GiB (a 3 GiB a.shp):
+// with the limit lowered, small members get them as a 3 GiB one does (sizes and offset in the
+// central directory's extra field, the directory's offset in the zip64 end record), and
+// force_zip64 gives one its zip64 local header. Read, named and extracted as Python reads
+// them; a zip64 field that lies is refused with its cause.
+const char* kMakeZip64 = R"PY(
+import sys, zipfile
+path, lie = sys.argv[1], sys.argv[2]
+zipfile.ZIP64_LIMIT = 16
+z = zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED)
+with z.open("a.shp", "w", force_zip64=True) as m:
+    m.write(b"shape " * 400)
+z.writestr("a.dbf", b"dbf " * 50)
+z.close()
+d = bytearray(open(path, "rb").read())
+c = d.find(b"PK\x01\x02")
+n = int.from_bytes(d[c + 28:c + 30], "little")
+e = c + 46 + n
+assert d[c + 20:c + 28] == b"\xff" * 8 and d[e:e + 2] == b"\x01\x00"
+if lie == "compressed past the end":
+    d[e + 12:e + 20] = (1 << 40).to_bytes(8, "little")
+elif lie == "size beyond any file":
+    d[e + 4:e + 12] = b"\xff" * 8
+elif lie == "field cut":
+    d[e + 2:e + 4] = (8).to_bytes(2, "little")
+if lie.startswith("end record"):
+    # The plain end record saturated, as with more than 65.535 members or 4 GiB before the
+    # directory: only the zip64 end record tells.
+    q = d.rfind(b"PK\x05\x06")
+    d[q + 8:q + 12] = b"\xff" * 4
+    d[q + 16:q + 20] = b"\xff" * 4
+if lie == "end record count lies":
+    r = d.rfind(b"PK\x06\x06")
+    d[r + 32:r + 40] = (1 << 50).to_bytes(8, "little")
+open(path, "wb").write(bytes(d))
+)PY";
+
+void TestOdsWriter::zip64Members_data() {
+  QTest::addColumn<QString>("lie");
+  QTest::addColumn<QString>("error");
+  QTest::newRow("valid") << ""
+                         << "";
+  QTest::newRow("end record saturated") << "end record saturated"
+                                        << "";
+  QTest::newRow("compressed past the end") << "compressed past the end"
+                                           << "entrada do zip truncada: a.shp";
+  QTest::newRow("size beyond any file") << "size beyond any file"
+                                        << "diretório central corrompido";
+  QTest::newRow("field cut") << "field cut"
+                             << "diretório central corrompido";
+  QTest::newRow("end record count lies") << "end record count lies"
+                                         << "diretório central corrompido";
+}
+
+void TestOdsWriter::zip64Members() {
+  QFETCH(QString, lie);
+  QFETCH(QString, error);
+  const QString path = dir_.filePath(QStringLiteral("zip64-%1.zip").arg(QTest::currentDataTag()));
+  const RunTool::Result made = RunTool::python(QString::fromUtf8(kMakeZip64), {path, lie});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  const QByteArray archive = readFile(path);
+  QString why;
+  const OdsWriter::Members got = OdsWriter::readZip(archive, &why);
+  QCOMPARE(why, error);
+  QDir out(dir_.filePath(QStringLiteral("out-zip64-%1").arg(QTest::currentDataTag())));
+  QVERIFY(out.mkpath("."));
+  QStringList written;
+  why.clear();
+  const bool extracted = OdsWriter::extractZipToDir(archive, out.path(), {}, &written, &why);
+  QCOMPARE(why, error);
+  const OdsWriter::MemberRead first = OdsWriter::readFirstMember(
+      archive, [](const QString& n) { return n.endsWith(QLatin1String(".shp")); }, 1 << 20);
+  if (!error.isEmpty()) {
+    QVERIFY(got.empty());
+    QVERIFY(!extracted);
+    QVERIFY(first.status != OdsWriter::MemberRead::Read);
+    return;
+  }
+  // As Python and unzip read it.
+  const OdsWriter::Members expected = pythonRead(path);
+  QCOMPARE(expected.size(), size_t(2));
+  QVERIFY(got == expected);
+  const RunTool::Result listed = RunTool::run("unzip", {"-l", path});
+  QVERIFY2(listed.exitCode == 0 && listed.out.contains("2400") && listed.out.contains("a.shp"),
+           listed.out.constData());
+  QCOMPARE(OdsWriter::zipEntryNames(archive), (QStringList{"a.shp", "a.dbf"}));
+  QVERIFY(extracted);
+  QCOMPARE(readFile(out.filePath("a.shp")), QByteArray("shape ").repeated(400));
+  QCOMPARE(readFile(out.filePath("a.dbf")), QByteArray("dbf ").repeated(50));
+  QCOMPARE(first.status, OdsWriter::MemberRead::Read);
+  QCOMPARE(first.bytes, QByteArray("shape ").repeated(400));
 }
 
 void TestOdsWriter::readErrors_data() {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include "pdf/IcpPolicy.h"
@@ -144,6 +145,69 @@ QString makeLeaf(const Certs& certs, const QString& name, const QString& commonN
     return QString();
   }
   return certs.dir + QLatin1Char('/') + name + QStringLiteral(".pfx");
+}
+
+QString makeOddPfx(const Certs& certs, const QString& kind, QString* error) {
+  QString script = QStringLiteral("set -e; cd %1; ").arg(q(certs.dir));
+  const QString pw = q(pfxPassword());
+  if (kind == QLatin1String("semmac")) {
+    script += QStringLiteral(
+                  "openssl pkcs12 -export -nomac -inkey fulano.key -in fulano.pem -certfile "
+                  "inter.pem -out semmac.pfx -passout pass:%1 2>&1")
+                  .arg(pw);
+  } else if (kind == QLatin1String("intervencida")) {
+    script += QStringLiteral(
+                  "openssl req -new -newkey rsa:2048 -nodes -keyout iv.key -out iv.csr -subj "
+                  "'/CN=AC Intermediaria Vencida' 2>&1;"
+                  "openssl ca -batch -config ca.cnf -cert root.pem -keyfile root.key -in iv.csr "
+                  "-out iv.pem -notext -extensions cax -startdate 20190101000000Z -enddate "
+                  "20210101000000Z 2>&1;"
+                  "openssl req -new -newkey rsa:2048 -nodes -keyout intervencida.key -out "
+                  "intervencida.csr -subj '/CN=CADEIA VENCIDA:12345678901' 2>&1;"
+                  "openssl ca -batch -config ca.cnf -cert iv.pem -keyfile iv.key -in "
+                  "intervencida.csr -out intervencida.pem -notext -days 365 2>&1;"
+                  "openssl pkcs12 -export -inkey intervencida.key -in intervencida.pem -certfile "
+                  "iv.pem -out intervencida.pfx -passout pass:%1 2>&1")
+                  .arg(pw);
+  } else if (kind == QLatin1String("chavetrocada")) {
+    script += QStringLiteral(
+                  "cat fulano.pem inter.pem > trocada-certs.pem;"
+                  "openssl pkcs12 -export -inkey empresa.key -nocerts -certfile trocada-certs.pem "
+                  "-out chavetrocada.pfx -passout pass:%1 2>&1")
+                  .arg(pw);
+  } else {
+    if (error) *error = QStringLiteral("unknown kind ") + kind;
+    return QString();
+  }
+  QByteArray out;
+  if (shell(script, &out) != 0) {
+    if (error) *error = QString::fromLocal8Bit(out);
+    return QString();
+  }
+  return certs.dir + QLatin1Char('/') + kind + QStringLiteral(".pfx");
+}
+
+QString opensslPfxVerdict(const Certs& certs, const QString& kind) {
+  QString cmd = QStringLiteral("cd %1; ").arg(q(certs.dir));
+  QString pattern;
+  if (kind == QLatin1String("semmac")) {
+    cmd += QStringLiteral("openssl pkcs12 -info -noout -in semmac.pfx -passin pass:%1")
+               .arg(q(pfxPassword()));
+    pattern = QStringLiteral("Warning: MAC is absent!");
+  } else if (kind == QLatin1String("intervencida")) {
+    cmd += QStringLiteral("openssl verify -CAfile root.pem -untrusted iv.pem intervencida.pem");
+    pattern = QStringLiteral("error \\d+ at (\\d+) depth lookup: ([^\\n]+)");
+  } else if (kind == QLatin1String("chavetrocada")) {
+    cmd += QStringLiteral(
+        "openssl pkcs12 -export -inkey empresa.key -in fulano.pem -out /dev/null -passout pass:x");
+    pattern = QStringLiteral("key values mismatch");
+  }
+  QByteArray out;
+  shell(cmd, &out);
+  const QRegularExpressionMatch m = QRegularExpression(pattern).match(QString::fromUtf8(out));
+  if (!m.hasMatch()) return QString::fromUtf8(out).trimmed();
+  return m.lastCapturedIndex() == 2 ? m.captured(2) + QStringLiteral(" at depth ") + m.captured(1)
+                                    : m.captured(0);
 }
 
 QString opensslVerdict(const Certs& certs, const QByteArray& cms, const QByteArray& data) {

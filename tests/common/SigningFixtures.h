@@ -30,6 +30,18 @@ Certs makeCerts(const QString& dir);
 // openssl's words in `error`.
 QString makeLeaf(const Certs& certs, const QString& name, const QString& commonName,
                  const QString& extensions, QString* error = nullptr);
+// .pfx files that read in a way of their own, made in the certificates' folder with the
+// openssl tool (password pfxPassword()), or empty with openssl's words in `error`:
+//  "semmac": FULANO's key and certificate exported with -nomac (no password check);
+//  "intervencida": "CADEIA VENCIDA:12345678901" under "AC Intermediaria Vencida" (valid from
+//    01/01/2019 to 01/01/2021, issued by the root), the intermediate in the file;
+//  "chavetrocada": EMPRESA's key beside FULANO's certificate and the intermediate (-nocerts
+//    with -certfile: openssl matches no certificate to the key).
+QString makeOddPfx(const Certs& certs, const QString& kind, QString* error = nullptr);
+// What the openssl tool says of such a file, the words it prints: "Warning: MAC is absent!"
+// (pkcs12 -info with the password), "certificate has expired" at "depth 1" (verify against
+// the root), "key values mismatch" (pkcs12 -export of the certificate with that key).
+QString opensslPfxVerdict(const Certs& certs, const QString& kind);
 // `openssl cms -verify` with its default purpose checks, trusting the root (the intermediate
 // given): "ok" when `cms` (DER) verifies over `data`, else openssl's reason ("unsuitable
 // certificate purpose", ...).

@@ -1,5 +1,6 @@
 // The inventory report DOCX read by python-docx (texts, tables, section, repeated headers) and
 // converted by LibreOffice (landscape pages; the plot header on every page with plot rows).
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,9 +10,11 @@
 
 #include "forest/Motor.h"
 #include "forest/RelatorioInterno.h"
+#include "tests/common/DocxOracle.h"
 #include "tests/common/ProjetoFloresta.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TimeScale.h"
+#include "tests/forest/NumerosInteiros.h"
 
 namespace {
 
@@ -282,6 +285,22 @@ print(json.dumps({"fora": fora[:20], "faltam": faltam[:20]}))
     const QJsonObject res = QJsonDocument::fromJson(o.out).object();
     QVERIFY2(res["fora"].toArray().isEmpty(), o.out.constData());
     QVERIFY2(res["faltam"].toArray().isEmpty(), o.out.constData());
+  }
+
+  // The same figures and names of digits in the DOCX, converted by LibreOffice: each cell
+  // whole on one line, the columns following what they hold.
+  void numerosInteiros_data() { NumerosInteiros::linhas(); }
+  void numerosInteiros() {
+    QFETCH(QString, talhao);
+    Relatorio::Pacote p = gerado(4, 12, 8);
+    NumerosInteiros::aplicar(&p, talhao);
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("n.docx"));
+    QString erro;
+    QVERIFY2(Relatorio::docx(caminho, p, &erro), qPrintable(erro));
+    const QString pdf = DocxOracle::convertToPdf(caminho, dir.filePath(QStringLiteral("perfil")));
+    QVERIFY(!pdf.isEmpty());
+    QCOMPARE(NumerosInteiros::partidos(pdf, p), QStringList());
   }
 
   // LibreOffice as a second reader: landscape A4 pages, the plot header repeated on every

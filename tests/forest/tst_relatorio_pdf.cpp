@@ -19,6 +19,7 @@
 #include "tests/common/ProjetoFloresta.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TimeScale.h"
+#include "tests/forest/NumerosInteiros.h"
 
 namespace {
 
@@ -464,6 +465,24 @@ print(json.dumps({"fora": fora[:20], "cortadas": cortadas[:20], "faltam": faltam
   // A section heading never ends a page with its section on the next: over reports of many
   // sizes (which move the headings along the pages), no page has a heading as its last text
   // with nothing inked below it (a chart, a table's rules).
+  // Figures of eight digits and stand names of digits only (a figure, codes of 24 and 40
+  // digits) are never broken across lines: pdftotext -layout finds every such cell of the
+  // stands', statistics' and plots' tables whole on one line.
+  void numerosInteiros_data() { NumerosInteiros::linhas(); }
+  void numerosInteiros() {
+    QFETCH(QString, talhao);
+    ProjetoFloresta::Tamanho t;
+    t.talhoes = 4;
+    t.parcelas = 12;
+    t.cubadasPorMaterial = 8;
+    Relatorio::Pacote p = ProjetoFloresta::pacote(t);
+    NumerosInteiros::aplicar(&p, talhao);
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("n.pdf"));
+    QVERIFY(Relatorio::pdf(caminho, p));
+    QCOMPARE(NumerosInteiros::partidos(caminho, p), QStringList());
+  }
+
   void tituloComASecao() {
     int paginas = 0;
     for (int talhoes = 1; talhoes <= 12; ++talhoes) {

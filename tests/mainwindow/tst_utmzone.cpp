@@ -442,23 +442,48 @@ void TstUtmZone::confirmationPreselectsFittingZone() {
   CadCanvas::PropertyInfoBlock block;
   block.estado = QStringLiteral("SP");
   c->infoBlocks.push_back(block);
-  c->fusoUtm = 23;
   const QPointF rio = geographicToUtmSouth(QPointF(-43.2, -22.9), 23);
   QString title, prompt, preselected;
+  bool fixed = true;
   WindowTest::onNextModal([&](QWidget* dlg) {
     title = dlg->windowTitle();
     prompt = dlg->findChild<QLabel*>()->text();
     preselected = zoneCombo(dlg)->currentText();
+    fixed = !zoneCombo(dlg)->isEnabled();
     QTest::mouseClick(okButton(dlg), Qt::LeftButton);
   });
+  // A drawing without a zone, 23S used last: the zone the state check found is preselected
+  // and taken.
+  setLastZone(23);
   QCOMPARE(w->confirmarFusoDoPerimetro(QStringLiteral("Gerar Tabela"), squareAround(rio)), 22);
   QCOMPARE(title, QStringLiteral("Gerar Tabela — confirmar fuso"));
   QCOMPARE(preselected, utmZoneLabel(22));
+  QVERIFY(!fixed);
   QCOMPARE(prompt,
            QStringLiteral("⚠ ") + w->avisoFusoForaDoEstado(23, squareAround(rio)) +
                QStringLiteral("\nNo fuso 22 ele cai em SP — já deixei marcado o 22. Confira.\n\n"
                               "Fuso do perímetro (SIRGAS 2000):"));
   QCOMPARE(c->fusoUtm, 22);
+  // A drawing filled in 23S: its zone is the answer, shown and not changeable; the prompt
+  // sends a survey of another zone to FUSO, and nothing is relabelled.
+  c->infoBlocks.clear();
+  c->fusoUtm = 23;
+  c->infoBlocks.push_back(block);
+  WindowTest::onNextModal([&](QWidget* dlg) {
+    prompt = dlg->findChild<QLabel*>()->text();
+    preselected = zoneCombo(dlg)->currentText();
+    fixed = !zoneCombo(dlg)->isEnabled();
+    QTest::keyClick(zoneCombo(dlg), Qt::Key_Up);  // a user trying another zone
+    QTest::mouseClick(okButton(dlg), Qt::LeftButton);
+  });
+  QCOMPARE(w->confirmarFusoDoPerimetro(QStringLiteral("Gerar Tabela"), squareAround(rio)), 23);
+  QCOMPARE(preselected, utmZoneLabel(23));
+  QVERIFY(fixed);
+  QCOMPARE(prompt, QStringLiteral("⚠ ") + w->avisoFusoForaDoEstado(23, squareAround(rio)) +
+                       QStringLiteral("\nNo fuso 22 ele cai em SP: se o levantamento é do fuso 22, "
+                                      "cancele e declare-o com o comando FUSO.\n\n"
+                                      "Fuso do perímetro (SIRGAS 2000):"));
+  QCOMPARE(c->fusoUtm, 23);
   // Nowhere in SP whatever the zone: the current zone stays and the prompt says to check.
   c->fusoUtm = 23;
   const QPointF sea = geographicToUtmSouth(QPointF(-30.0, -10.0), 23);

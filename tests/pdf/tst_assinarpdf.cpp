@@ -147,10 +147,15 @@ class TestAssinarPdf : public QObject {
   void thinLines();
   void onePdf();
   void invisible();
+  void sealReadBack_data();
+  void sealReadBack();
   void names_data();
   void names();
   void cosigned();
   void unwritable();
+  void leftOutNamed();
+  void pfxAsOpensslReads_data();
+  void pfxAsOpensslReads();
   void existingOutput_data();
   void existingOutput();
   void token();
@@ -547,10 +552,10 @@ void TestAssinarPdf::refusedRuns() {
     r.button(QMessageBox::Ok).button(QMessageBox::Ok);
     d->signAll();
     QCOMPARE(r.calls().last().text,
-             QStringLiteral("Não dá para assinar: senha do certificado não informada."));
+             QStringLiteral("Não dá para assinar: senha do certificado incorreta."));
   }
   QCOMPARE(lines(),
-           QStringList{"Assinar PDF — a.pdf não assinado: senha do certificado não informada"});
+           QStringList{"Assinar PDF — a.pdf não assinado: senha do certificado incorreta"});
   // Signing without the policy declined (it could not be had): nothing signed.
   QVERIFY(QFile::remove(IcpPolicy::cacheFile()));
   {
@@ -895,6 +900,62 @@ void TestAssinarPdf::invisible() {
     QCOMPARE(oracle(f).valid, 1);
   }
   QCOMPARE(ini().value("AssinarPdf/selo").toInt(), 2);
+  // The next window opens on the seal chosen, and signs without one again.
+  d.reset();
+  auto again = dialog();
+  QVERIFY(again->findChild<QPushButton*>("assinarSelo1")->isChecked());
+  QVERIFY(!again->findChild<QPushButton*>("assinarSelo0")->isChecked());
+  again->addFiles({pdf("c.pdf")});
+  again->setPlacementForTesting([&](int, PdfSign::StampInfo*) {
+    ++hooked;
+    return SignaturePlacement::Accepted;
+  });
+  MrvdTestResponder r2;
+  r2.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
+  again->signAll();
+  QCOMPARE(hooked, 0);
+  QCOMPARE(r2.calls().last().text, QStringLiteral("<b>1 PDF assinado</b>"));
+  PdfSign::DocumentInfo info;
+  QVERIFY(PdfSign::inspect(SigningFixtures::readFile(work_ + "/c_assinado.pdf"), &info));
+  QCOMPARE(info.signatures.size(), 1);
+  QVERIFY(info.signatures[0].widgets.isEmpty());
+}
+
+// A home with earlier settings: the seal button stored by an earlier run is the one checked; a
+// value no run writes opens on the visible seal and stays in the file as it was.
+void TestAssinarPdf::sealReadBack_data() {
+  QTest::addColumn<QString>("stored");  // "-": no line
+  QTest::addColumn<QString>("checked");
+  QTest::addColumn<bool>("imageRow");
+  QTest::newRow("none") << "-"
+                        << "assinarSelo0" << false;
+  QTest::newRow("visible") << "0"
+                           << "assinarSelo0" << false;
+  QTest::newRow("picture") << "1"
+                           << "assinarSeloImagem" << true;
+  QTest::newRow("invisible") << "2"
+                             << "assinarSelo1" << false;
+  QTest::newRow("unknown number") << "7"
+                                  << "assinarSelo0" << false;
+  QTest::newRow("not a number") << "invisivel"
+                                << "assinarSelo0" << false;
+}
+
+void TestAssinarPdf::sealReadBack() {
+  QFETCH(QString, stored);
+  QFETCH(QString, checked);
+  QFETCH(bool, imageRow);
+  if (stored != "-") {
+    QSettings s = ini();
+    s.setValue("AssinarPdf/selo", stored);
+    s.sync();
+  }
+  auto d = dialog();
+  for (const char* name : {"assinarSelo0", "assinarSeloImagem", "assinarSelo1"})
+    QCOMPARE(d->findChild<QPushButton*>(name)->isChecked(), checked == QLatin1String(name));
+  QCOMPARE(d->findChild<QWidget*>("assinarImagemLinha")->isVisible(), imageRow);
+  d.reset();
+  if (stored != "-") QCOMPARE(ini().value("AssinarPdf/selo").toString(), stored);
 }
 
 void TestAssinarPdf::names_data() {
@@ -991,6 +1052,120 @@ void TestAssinarPdf::unwritable() {
   QCOMPARE(d->findChild<QTreeWidget*>("assinarLista")->topLevelItem(0)->text(4),
            QStringLiteral("pronto"));
   QCOMPARE(QDir(work_).entryList(QDir::Files), QStringList{"a.pdf"});  // no stray file
+}
+
+// Nine PDFs added at once, six of which cannot be signed (two encrypted by qpdf, garbage, an
+// empty file, two with their cross-reference table cut): each of the six is named with its
+// reason in the history and in the end box beside the three signed.
+void TestAssinarPdf::leftOutNamed() {
+  const QString a = pdf("a.pdf", 2), b = pdf("b.pdf"), c = pdf("c.pdf", 3);
+  QVERIFY(SigningFixtures::qpdf({"--encrypt", "usuario", "dono", "256", "--"}, a,
+                                work_ + "/cifrado1.pdf"));
+  QVERIFY(
+      SigningFixtures::qpdf({"--encrypt", "", "dono", "256", "--"}, b, work_ + "/cifrado2.pdf"));
+  QVERIFY(SigningFixtures::writeFile(work_ + "/lixo.pdf", QByteArray(4000, 'x')));
+  QVERIFY(SigningFixtures::writeFile(work_ + "/vazio.pdf", QByteArray()));
+  // Cut inside the cross-reference table: its end, the trailer and the end mark are gone.
+  for (const QString& name : {QStringLiteral("xref1.pdf"), QStringLiteral("xref2.pdf")}) {
+    const QByteArray whole = SigningFixtures::readFile(name == "xref1.pdf" ? a : c);
+    const qsizetype at = whole.lastIndexOf("\nxref");
+    QVERIFY(at > 0);
+    QVERIFY(SigningFixtures::writeFile(work_ + "/" + name, whole.left(at + 30)));
+  }
+  const QStringList order{"cifrado1.pdf", "a.pdf",     "lixo.pdf", "cifrado2.pdf", "b.pdf",
+                          "vazio.pdf",    "xref1.pdf", "c.pdf",    "xref2.pdf"};
+  QStringList in;
+  for (const QString& n : order) in << work_ + "/" + n;
+  auto d = dialog();
+  d->addFiles(in);
+  d->setStampModeForTesting(2);
+  QSignalSpy log(d.get(), &AssinarPdfDialog::logMessage);
+  MrvdTestResponder r;
+  r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
+  d->signAll();
+  const QString encrypted =
+      "o PDF está protegido (criptografado); remova a proteção antes de assinar";
+  const QString xref = "não foi possível ler a estrutura do PDF (referências cruzadas)";
+  const QStringList reasons{"cifrado1.pdf: " + encrypted, "lixo.pdf: o arquivo não é um PDF",
+                            "cifrado2.pdf: " + encrypted, "vazio.pdf: o arquivo não é um PDF",
+                            "xref1.pdf: " + xref,         "xref2.pdf: " + xref};
+  QStringList lines;
+  for (const QList<QVariant>& l : log) lines << l.at(0).toString();
+  QStringList expected;
+  for (const QString& why : reasons)
+    expected << "Assinar PDF — " + why.section(": ", 0, 0) +
+                    " não assinado: " + why.section(": ", 1);
+  for (const QString& n : QStringList{"a", "b", "c"})
+    expected << "Assinar PDF — " + QString(n) + "_assinado.pdf assinado por FULANO DE TAL";
+  QCOMPARE(lines, expected);
+  QCOMPARE(r.calls().last().text, QStringLiteral("<b>3 PDFs assinados</b>"));
+  QCOMPARE(r.calls().last().icon, QMessageBox::Warning);
+  QCOMPARE(r.calls().last().informativeText,
+           "• a_assinado.pdf\n• b_assinado.pdf\n• c_assinado.pdf\n\nConfira em "
+           "https://validar.iti.gov.br/.\n\nNão assinados:\n• " +
+               reasons.join("\n• "));
+  for (const QString& n : QStringList{"a", "b", "c"})
+    QCOMPARE(oracle(work_ + "/" + n + "_assinado.pdf").valid, 1);
+}
+
+// The .pfx chosen read as the openssl tool reads it: a file without a MAC signs; an
+// intermediate that expired and a key that fits no certificate of the file stop the run with
+// the reason, in the box and in the history, the password asked once.
+void TestAssinarPdf::pfxAsOpensslReads_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("reason");  // empty: signs
+  QTest::addColumn<QStringList>("boxes");
+  QTest::newRow("no MAC") << "semmac"
+                          << "" << QStringList{"<b>2 PDFs assinados</b>"};
+  const QString chain = QStringLiteral(
+      "o certificado da cadeia \"AC Intermediaria Vencida\" está vencido (válido até 01/01/2021)");
+  QTest::newRow("expired intermediate")
+      << "intervencida" << chain << QStringList{"Não dá para assinar: " + chain + "."};
+  const QString mismatch =
+      QStringLiteral("a chave privada do arquivo .pfx não corresponde ao certificado dele");
+  QTest::newRow("key of another certificate")
+      << "chavetrocada" << mismatch
+      << QStringList{mismatch, "Não dá para assinar: " + mismatch + "."};
+}
+
+void TestAssinarPdf::pfxAsOpensslReads() {
+  QFETCH(QString, kind);
+  QFETCH(QString, reason);
+  QFETCH(QStringList, boxes);
+  QString error;
+  const QString pfx = SigningFixtures::makeOddPfx(certs_, kind, &error);
+  QVERIFY2(!pfx.isEmpty(), qPrintable(error));
+  ini().setValue("Assinatura/pfx", pfx);
+  auto d = dialog();
+  d->addFiles({pdf("a.pdf"), pdf("b.pdf")});
+  d->setStampModeForTesting(2);
+  QSignalSpy log(d.get(), &AssinarPdfDialog::logMessage);
+  MrvdTestResponder r;
+  r.text(SigningFixtures::pfxPassword());
+  for (int i = 0; i < boxes.size(); ++i) r.button(QMessageBox::Ok);
+  d->signAll();
+  QCOMPARE(r.pending(), 0);
+  QStringList shown;
+  int prompts = 0;
+  for (const MrvdTestResponder::Call& c : r.calls()) {
+    if (c.kind == MrvdTestResponder::Kind::Input)
+      ++prompts;
+    else
+      shown << c.text;
+  }
+  QCOMPARE(prompts, 1);
+  QCOMPARE(shown, boxes);
+  QStringList lines;
+  for (const QList<QVariant>& l : log) lines << l.at(0).toString();
+  if (reason.isEmpty()) {
+    QCOMPARE(lines, (QStringList{"Assinar PDF — a_assinado.pdf assinado por FULANO DE TAL",
+                                 "Assinar PDF — b_assinado.pdf assinado por FULANO DE TAL"}));
+    for (const QString& f : d->signedPathsForTesting()) QCOMPARE(oracle(f).valid, 1);
+    return;
+  }
+  QCOMPARE(lines, (QStringList{"Assinar PDF — a.pdf não assinado: " + reason,
+                               "Assinar PDF — b.pdf não assinado: " + reason}));
+  QCOMPARE(QDir(work_).entryList(QDir::Files), (QStringList{"a.pdf", "b.pdf"}));
 }
 
 void TestAssinarPdf::existingOutput_data() {

@@ -1,5 +1,6 @@
 // Choosing a certificate: readiness and the password prompt, the remembered choice, the
 // combo box texts, and where a password may never go.
+#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
 #include <QRegularExpression>
@@ -32,6 +33,8 @@ class TestCertificateChoice : public QObject {
   void refusals();
   void purpose_data();
   void purpose();
+  void opensslJudged_data();
+  void opensslJudged();
   void rememberAndLastUsed();
   void comboTexts();
   void secretsStayHidden();
@@ -56,12 +59,16 @@ void TestCertificateChoice::pfxPrompts_data() {
   QTest::addColumn<bool>("ready");
   QTest::addColumn<int>("warnings");
   QTest::addColumn<int>("tryAgain");
+  QTest::addColumn<QString>("refusal");
   const QString good = SigningFixtures::pfxPassword();
-  QTest::newRow("right at once") << QStringList{good} << true << 0 << 0;
-  QTest::newRow("wrong then right") << QStringList{"x", good} << true << 1 << 1;
-  QTest::newRow("three wrong") << QStringList{"x", "y", "z"} << false << 3 << 2;
-  QTest::newRow("cancel") << QStringList{"cancel"} << false << 0 << 0;
-  QTest::newRow("wrong then cancel") << QStringList{"x", "cancel"} << false << 1 << 1;
+  const QString notGiven = QStringLiteral("senha do certificado não informada");
+  QTest::newRow("right at once") << QStringList{good} << true << 0 << 0 << "";
+  QTest::newRow("wrong then right") << QStringList{"x", good} << true << 1 << 1 << "";
+  // Three times wrong is a password given, and wrong: said so.
+  QTest::newRow("three wrong") << QStringList{"x", "y", "z"} << false << 3 << 2
+                               << "senha do certificado incorreta";
+  QTest::newRow("cancel") << QStringList{"cancel"} << false << 0 << 0 << notGiven;
+  QTest::newRow("wrong then cancel") << QStringList{"x", "cancel"} << false << 1 << 1 << notGiven;
 }
 
 void TestCertificateChoice::pfxPrompts() {
@@ -69,6 +76,7 @@ void TestCertificateChoice::pfxPrompts() {
   QFETCH(bool, ready);
   QFETCH(int, warnings);
   QFETCH(int, tryAgain);
+  QFETCH(QString, refusal);
   MrvdTestResponder r;
   for (const QString& a : answers) {
     if (a == QLatin1String("cancel")) {
@@ -102,7 +110,7 @@ void TestCertificateChoice::pfxPrompts() {
     QCOMPARE(c.certificate.commonName, QStringLiteral("FULANO DE TAL:12345678901"));
     QVERIFY(!c.password.isEmpty());
   } else {
-    QCOMPARE(reason, QStringLiteral("senha do certificado não informada"));
+    QCOMPARE(reason, refusal);
   }
 }
 
@@ -250,6 +258,87 @@ void TestCertificateChoice::purpose() {
     QVERIFY(cms.isEmpty());
     QCOMPARE(error, "o certificado não pode assinar: " + reason);
   }
+}
+
+// .pfx files judged as the openssl tool judges them (its words as the literal beside the
+// program's): one without a MAC reads with its password and signs what openssl verifies, and
+// a wrong password is still refused as one; an intermediate that expired refuses the
+// certificate as its own expiry would, naming the intermediate; a key that fits no
+// certificate of the file says so once, without asking the password again.
+void TestCertificateChoice::opensslJudged_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QStringList>("answers");
+  QTest::addColumn<QString>("openssl");
+  QTest::addColumn<bool>("ready");
+  QTest::addColumn<QStringList>("boxes");
+  QTest::addColumn<QString>("reason");
+  const QString good = SigningFixtures::pfxPassword();
+  const QString wrong = QStringLiteral("senha do certificado incorreta");
+  const QString noMac = QStringLiteral("Warning: MAC is absent!");
+  QTest::newRow("no MAC") << "semmac" << QStringList{good} << noMac << true << QStringList() << "";
+  QTest::newRow("no MAC, wrong then right") << "semmac" << QStringList{"x", good} << noMac << true
+                                            << QStringList{wrong + "\n\nTente de novo."} << "";
+  QTest::newRow("no MAC, three wrong")
+      << "semmac" << QStringList{"x", "y", "z"} << noMac << false
+      << QStringList{wrong + "\n\nTente de novo.", wrong + "\n\nTente de novo.", wrong} << wrong;
+  QTest::newRow("expired intermediate")
+      << "intervencida" << QStringList{good} << "certificate has expired at depth 1" << false
+      << QStringList()
+      << "o certificado da cadeia \"AC Intermediaria Vencida\" está vencido (válido até "
+         "01/01/2021)";
+  const QString mismatch =
+      QStringLiteral("a chave privada do arquivo .pfx não corresponde ao certificado dele");
+  QTest::newRow("key of another certificate")
+      << "chavetrocada" << QStringList{good} << "key values mismatch" << false
+      << QStringList{mismatch} << mismatch;
+}
+
+void TestCertificateChoice::opensslJudged() {
+  QFETCH(QString, kind);
+  QFETCH(QStringList, answers);
+  QFETCH(QString, openssl);
+  QFETCH(bool, ready);
+  QFETCH(QStringList, boxes);
+  QFETCH(QString, reason);
+  QString error;
+  const QString pfx = SigningFixtures::makeOddPfx(certs_, kind, &error);
+  QVERIFY2(!pfx.isEmpty(), qPrintable(error));
+  QCOMPARE(SigningFixtures::opensslPfxVerdict(certs_, kind), openssl);
+  MrvdTestResponder r;
+  for (const QString& a : answers) {
+    r.text(a);
+    if (a != SigningFixtures::pfxPassword()) r.button(QMessageBox::Ok);
+  }
+  if (kind == "chavetrocada") r.button(QMessageBox::Ok);
+  CertificateChoice::Choice c;
+  c.id = QStringLiteral("pfx");
+  c.pfxPath = pfx;
+  QString why;
+  QCOMPARE(CertificateChoice::ready(nullptr, &c, &why), ready);
+  QCOMPARE(why, reason);
+  QStringList shown;
+  int prompts = 0;
+  for (const auto& call : r.calls()) {
+    if (call.kind == MrvdTestResponder::Kind::Input)
+      ++prompts;
+    else
+      shown << call.text;
+  }
+  QCOMPARE(shown, boxes);
+  QCOMPARE(prompts, int(answers.size()));
+  QCOMPARE(r.pending(), 0);
+  if (!ready) return;
+  QCOMPARE(c.certificate.commonName, QStringLiteral("FULANO DE TAL:12345678901"));
+  QCOMPARE(c.certificate.chain.size(), 1);
+  QCOMPARE(c.certificate.chain[0].commonName, QStringLiteral("AC Intermediaria Teste"));
+  // What it signs, openssl verifies.
+  const QByteArray data("a folha assinada\n");
+  QByteArray bytes = data;
+  QBuffer in(&bytes);
+  QVERIFY(in.open(QIODevice::ReadOnly));
+  const QByteArray cms = CertificateChoice::signerFor(c)(in, &error);
+  QVERIFY2(!cms.isEmpty(), qPrintable(error));
+  QCOMPARE(SigningFixtures::opensslVerdict(certs_, cms, data), QStringLiteral("ok"));
 }
 
 void TestCertificateChoice::rememberAndLastUsed() {

@@ -145,6 +145,30 @@ QString squareReport(const QJsonObject& o, double dpi) {
   return out.join('|');
 }
 
+// The sheet's file in `work` for an output (0 PDF, 1 printer, 2 PNG, 3 JPEG).
+QString outputFile(const QString& work, int output) {
+  return work + (output == 2 ? "/folha.png" : output == 3 ? "/folha.jpg" : "/folha.pdf");
+}
+
+// The file the run's output goes to: named in the file dialog for a PDF or an image, in the
+// system's print dialog (printing to a PDF file) for the printer.
+void answerOutputFile(int output, const QString& file, MrvdTestResponder& r) {
+  if (output != 1) {
+    r.path(file);
+    return;
+  }
+  WindowTest::onNextModal([file](QWidget* m) {
+    auto* pd = qobject_cast<QPrintDialog*>(m);
+    if (!pd) return;
+    pd->printer()->setOutputFileName(file);
+    for (QComboBox* box : pd->findChildren<QComboBox*>())
+      for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).contains("PDF")) box->setCurrentIndex(i);
+    if (auto* name = pd->findChild<QLineEdit*>("filename")) name->setText(file);
+    pd->accept();
+  });
+}
+
 QFileInfoList strayFiles(const QString& dir) {
   return QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
@@ -189,6 +213,7 @@ class TestPrint : public QObject {
   void signingProblems();
   void pfxWithoutFile_data();
   void pfxWithoutFile();
+  void pfxAsOpensslReads();
   void existingOutput_data();
   void existingOutput();
   void fitWarning_data();
@@ -197,6 +222,8 @@ class TestPrint : public QObject {
   void fitWarningQuotesTheBox();
   void layerDuringPick_data();
   void layerDuringPick();
+  void smallTexts_data();
+  void smallTexts();
   void fitMargin_data();
   void fitMargin();
   void pngSheetOffThread();
@@ -1216,16 +1243,7 @@ void TestPrint::printerToFileLink() {
   r.button(QMessageBox::Ok);
   QPointer<PrintDialog> keep(d);
   QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
-  WindowTest::onNextModal([&](QWidget* m) {
-    auto* pd = qobject_cast<QPrintDialog*>(m);
-    if (!pd) return;
-    pd->printer()->setOutputFileName(file);
-    for (QComboBox* box : pd->findChildren<QComboBox*>())
-      for (int i = 0; i < box->count(); ++i)
-        if (box->itemText(i).contains("PDF")) box->setCurrentIndex(i);
-    if (auto* name = pd->findChild<QLineEdit*>("filename")) name->setText(file);
-    pd->accept();
-  });
+  answerOutputFile(1, file, r);
   QVERIFY(QTest::qWaitFor([&] { return !keep; }, TimeScale::timeout(60000)));
   QCOMPARE(r.calls().size(), 1);
   QCOMPARE(r.calls()[0].title, QStringLiteral("Imprimir"));
@@ -1800,6 +1818,55 @@ void TestPrint::pfxWithoutFile() {
   QCOMPARE(pdfsig(work_ + "/a_assinado.pdf"), signatures);
 }
 
+// .pfx files as the openssl tool reads them, one row each: an intermediate that expired is
+// left out as an expired certificate is, naming the intermediate; a key that fits no
+// certificate of its file says so once, and the history keeps that reason; a file without a
+// MAC signs with its password.
+void TestPrint::pfxAsOpensslReads() {
+  QString error;
+  QStringList pfx;
+  for (const QString& kind : QStringList{"intervencida", "chavetrocada", "semmac"}) {
+    pfx << SigningFixtures::makeOddPfx(certs_, kind, &error);
+    QVERIFY2(!pfx.last().isEmpty(), qPrintable(error));
+  }
+  MrvdFile::settings()->setValue("Assinatura/posicoes", QStringList{"0.1;0.1", "0.5;0.1"});
+  PrintDialog* d = open();
+  QVERIFY(d);
+  MrvdTestResponder r;
+  addRows(d, pfx, r);
+  r.clear();
+  r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
+  r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
+  r.text(SigningFixtures::pfxPassword());
+  r.path(work_ + "/c.pdf").button(QMessageBox::Ok);
+  acceptPlacement(1);
+  const int before = int(WindowTest::history(*w_).size());
+  QVERIFY(printAndWait(d));
+  QCOMPARE(r.pending(), 0);
+  QStringList calls;
+  for (const MrvdTestResponder::Call& c : r.calls())
+    calls << (c.kind == MrvdTestResponder::Kind::Box ? c.title + ": " + c.text : c.title);
+  const QString chain = QStringLiteral(
+      "o certificado da cadeia \"AC Intermediaria Vencida\" está vencido (válido até 01/01/2021)");
+  const QString mismatch =
+      QStringLiteral("a chave privada do arquivo .pfx não corresponde ao certificado dele");
+  QCOMPARE(calls.mid(0, 6),
+           (QStringList{"Assinar PDF",
+                        "Assinar PDF: Assinatura 1: o certificado de CADEIA VENCIDA "
+                        "(intervencida.pfx) não pode assinar: " +
+                            chain + ".\n\nEssa assinatura fica de fora.",
+                        "Assinar PDF", "Assinar PDF: " + mismatch, "Assinar PDF", "Imprimir PDF"}));
+  const QStringList lines = WindowTest::newLines(*w_, before);
+  QCOMPARE(
+      lines.mid(0, 2),
+      (QStringList{"Imprimir PDF — assinatura de intervencida.pfx fica de fora: " + chain,
+                   "Imprimir PDF — assinatura de chavetrocada.pfx fica de fora: " + mismatch}));
+  QCOMPARE(lines.last(), "Imprimir PDF — assinado salvo em " + work_ +
+                             "/c_assinado.pdf (papel A2, ajustado à página, extensão (todo o "
+                             "desenho))");
+  QCOMPARE(pdfsig(work_ + "/c_assinado.pdf"), QStringList{"FULANO DE TAL:12345678901|valid|total"});
+}
+
 void TestPrint::existingOutput_data() {
   QTest::addColumn<int>("answer");
   QTest::addColumn<QStringList>("files");
@@ -1960,9 +2027,7 @@ void TestPrint::fitWarning() {
   QCOMPARE(label->isVisible(), !warning.isEmpty());
   QCOMPARE(label->text(), warning);
   const bool image = output >= 2;
-  const QString file = work_ + (output == 2   ? "/folha.png"
-                                : output == 3 ? "/folha.jpg"
-                                              : "/folha.pdf");
+  const QString file = outputFile(work_, output);
   MrvdTestResponder r;
   const int before = int(WindowTest::history(*w_).size());
   if (blank) {
@@ -2159,24 +2224,9 @@ void TestPrint::layerDuringPick() {
     QCOMPARE(label->text(), warning);
     return;
   }
-  const QString file = work_ + (output == 2   ? "/folha.png"
-                                : output == 3 ? "/folha.jpg"
-                                              : "/folha.pdf");
+  const QString file = outputFile(work_, output);
   QPointer<PrintDialog> keep(d);
-  if (output == 1) {
-    WindowTest::onNextModal([&](QWidget* m) {
-      auto* pd = qobject_cast<QPrintDialog*>(m);
-      if (!pd) return;
-      pd->printer()->setOutputFileName(file);
-      for (QComboBox* box : pd->findChildren<QComboBox*>())
-        for (int i = 0; i < box->count(); ++i)
-          if (box->itemText(i).contains("PDF")) box->setCurrentIndex(i);
-      if (auto* name = pd->findChild<QLineEdit*>("filename")) name->setText(file);
-      pd->accept();
-    });
-  } else {
-    r.path(file);
-  }
+  answerOutputFile(output, file, r);
   QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
   QVERIFY(QTest::qWaitFor([&] { return !keep; }, TimeScale::timeout(60000)));
   const QString tail = pick ? QStringLiteral("ajustado à página, janela selecionada)")
@@ -2191,6 +2241,127 @@ void TestPrint::layerDuringPick() {
   // The square's outline, 0,5 mm wide: well over a thousand dark pixels at 50 dpi.
   const int ink = inkPixels(file);
   QVERIFY2(ink > 1000, qPrintable(QString::number(ink)));
+}
+
+// Ink of a written sheet around its centre (a square of up to 240 mm) at 300 dpi, as pdftoppm
+// renders a PDF or PIL reads an image: "columns x rows:cells|pixels", where the columns and
+// rows are the bands of ink pixels (grey below 240) more than 100 pixels apart and the cells
+// the pairs of them holding ink.
+static QString inkGrid(const QString& file, const QSizeF& sheetMm) {
+  const RunTool::Result r =
+      RunTool::python(R"(
+import os, re, subprocess, sys, tempfile
+from PIL import Image
+f, wmm, hmm, dpi = sys.argv[1], float(sys.argv[2]), float(sys.argv[3]), 300
+side = int(min(wmm, hmm, 240.0) / 25.4 * dpi)
+x0, y0 = int(wmm / 25.4 * dpi / 2 - side / 2), int(hmm / 25.4 * dpi / 2 - side / 2)
+if f.endswith('.pdf'):
+    out = os.path.join(tempfile.mkdtemp(), 'p')
+    subprocess.run(['pdftoppm', '-r', str(dpi), '-gray', '-singlefile', '-x', str(x0), '-y',
+                    str(y0), '-W', str(side), '-H', str(side), f, out], check=True)
+    img = Image.open(out + '.pgm').convert('L')
+else:
+    img = Image.open(f).convert('L').crop((x0, y0, x0 + side, y0 + side))
+w = img.size[0]
+dark = [m.start() for m in re.finditer(b'\x01', img.point(lambda v: 1 if v < 240 else 0).tobytes())]
+def bands(values):
+    out, last = [], None
+    for v in sorted(set(values)):
+        if last is None or v - last > 100:
+            out.append(v)
+        last = v
+    return out
+xs, ys = bands(p % w for p in dark), bands(p // w for p in dark)
+band = lambda edges, v: max(i for i, e in enumerate(edges) if e <= v)
+cells = {(band(xs, p % w), band(ys, p // w)) for p in dark}
+print("%dx%d:%d|%d" % (len(xs), len(ys), len(cells), len(dark)))
+)",
+                      {file, QString::number(sheetMm.width()), QString::number(sheetMm.height())});
+  if (r.exitCode != 0) return QString::fromUtf8(r.err);
+  return QString::fromUtf8(r.out).trimmed();
+}
+
+// Texts far smaller on the sheet than the preview can show (0,8 mm high on A0, 0,2 mm on A4,
+// under half a preview pixel) are printed, as every output draws them at its resolution: the
+// sheet is not judged blank, it is written, and its 25 words are on it, inked, each in its
+// place of the 5 × 5 grid. Texts no output draws (a thousandth of a millimetre) leave the
+// sheet blank, and it is refused.
+void TestPrint::smallTexts_data() {
+  QTest::addColumn<QString>("paper");
+  QTest::addColumn<double>("height");  // metres, at 1:5000
+  QTest::addColumn<int>("output");     // 0 PDF, 1 printer (to a file), 2 PNG, 3 JPEG
+  QTest::newRow("A0, 0,8 mm, PDF") << "A0" << 4.0 << 0;
+  QTest::newRow("A0, 0,8 mm, PNG 300 dpi") << "A0" << 4.0 << 2;
+  QTest::newRow("A4, 0,2 mm, JPEG 300 dpi") << "A4" << 1.0 << 3;
+  QTest::newRow("A4, 0,2 mm, printer to a file") << "A4" << 1.0 << 1;
+  QTest::newRow("A4, 0,001 mm, PDF: blank") << "A4" << 0.005 << 0;
+  QTest::newRow("A0, 0,005 mm, PNG: blank") << "A0" << 0.025 << 2;
+}
+
+void TestPrint::smallTexts() {
+  QFETCH(QString, paper);
+  QFETCH(double, height);
+  QFETCH(int, output);
+  const bool blank = height < 0.1;
+  CadCanvas* c = w_->canvas();
+  fill(c, false, false, false);
+  QStringList words;
+  for (int j = 0; j < 5; ++j)
+    for (int i = 0; i < 5; ++i) {
+      CadCanvas::TextLabel t;
+      t.x = kX0 + 250 * i;
+      t.y = kY0 + 250 * j;
+      t.text = QStringLiteral("MARCO%1").arg(j * 5 + i + 1, 2, 10, QLatin1Char('0'));
+      t.height = height;
+      t.color = Qt::black;
+      c->textLabels.append(t);
+      words << t.text;
+    }
+  c->zoomExtents();
+  PrintDialog* d = open();
+  QVERIFY(d);
+  child<QComboBox>(d, "printPaper")->setCurrentText(paper);
+  radio(d, "Retrato")->setChecked(true);
+  child<QComboBox>(d, "printOutput")->setCurrentIndex(output);
+  child<QComboBox>(d, "printScale")->setEditText("1:5000");
+  auto* label = child<QLabel>(d, "printFitWarning");
+  const QString nothingShown = QStringLiteral(
+      "⚠ Nada do desenho aparece na folha. Confira se as camadas a imprimir estão visíveis.");
+  QCOMPARE(label->text(), blank ? nothingShown : QString());
+  QCOMPARE(label->isVisible(), blank);
+  const QString file = outputFile(work_, output);
+  MrvdTestResponder r;
+  const int before = int(WindowTest::history(*w_).size());
+  if (blank) {
+    r.button(QMessageBox::Ok);
+    QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+    QTRY_COMPARE(r.calls().size(), 1);
+    QCOMPARE(r.calls()[0].text, "A folha sairia em branco.\n\n" + nothingShown.mid(2));
+    QCOMPARE(dialog(), d);
+    QCOMPARE(WindowTest::newLines(*w_, before), QStringList());
+    QCOMPARE(QDir(work_).entryList(QDir::Files | QDir::Hidden), QStringList());
+    return;
+  }
+  QPointer<PrintDialog> keep(d);
+  answerOutputFile(output, file, r);
+  QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return !keep; }, TimeScale::timeout(120000)));
+  QCOMPARE(r.pending(), 0);
+  const QString tail = "papel " + paper + ", 1:5000, extensão (todo o desenho))";
+  const QString pixels = paper == "A0" ? "9.933 × 14.043" : "2.480 × 3.508";
+  QCOMPARE(WindowTest::newLines(*w_, before),
+           output == 0   ? QStringList{"Imprimir PDF — salvo em " + file + " (" + tail}
+           : output == 1 ? QStringList{"Imprimir — enviado para a impressora (" + tail}
+                         : (QStringList{"Imprimir imagem — gravando a imagem de " + pixels + " px…",
+                                        "Imprimir imagem — salva em " + file + " (papel " + paper +
+                                            ", 300 dpi, 1:5000, extensão (todo o desenho))"}));
+  const QSizeF sheet = paper == "A0" ? QSizeF(841, 1189) : QSizeF(210, 297);
+  const QString grid = inkGrid(file, sheet);
+  QCOMPARE(grid.section('|', 0, 0), QStringLiteral("5x5:25"));
+  if (!file.endsWith(".pdf")) return;
+  QStringList found = pdfText(file).split(' ', Qt::SkipEmptyParts);
+  found.sort();
+  QCOMPARE(found, words);
 }
 
 void TestPrint::fitMargin_data() {

@@ -1,6 +1,7 @@
 // KML parcels and lines, and the KML inside KMZ archives written by Python's zipfile and
 // by ogr2ogr.
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -224,6 +225,35 @@ void TstSigefBaseKml::kmz_data() {
   QTest::newRow("over 256 MiB announced")
       << QString(announce).replace("SIZE", "268435457") << QByteArray()
       << "arquivo KMZ grande demais (limite 256 MB)";
+  // The member's header and its data disagree: told as such, never as a KMZ without a .kml
+  // (a doc.kml of 300 MiB declared as 1.000 bytes, here one of 5.000 and some).
+  const QString sizes =
+      big +
+      "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+      "z.writestr('doc.kml', KML + b' ' * 5000)\nz.close()\nd = bytearray(open(sys.argv[1], "
+      "'rb').read())\n"
+      "c = d.find(b'PK\\x01\\x02')\nl = d.find(b'PK\\x03\\x04')\nFIELD\n"
+      "open(sys.argv[1], 'wb').write(bytes(d))\n";
+  const QString kmlSize =
+      QLocale(QLocale::Portuguese, QLocale::Brazil).toString(kTalhao.size() + 5000);
+  QTest::newRow("header claims fewer bytes")
+      << QString(sizes).replace("FIELD",
+                                "d[c+24:c+28] = (1000).to_bytes(4, 'little'); "
+                                "d[l+22:l+26] = (1000).to_bytes(4, 'little')")
+      << QByteArray()
+      << "o doc.kml do KMZ está danificado: o cabeçalho diz 1.000 bytes, mas os dados têm mais "
+         "do que isso (os tamanhos do membro não conferem).";
+  QTest::newRow("header claims more bytes")
+      << QString(sizes).replace("FIELD", "d[c+24:c+28] = (900000).to_bytes(4, 'little')")
+      << QByteArray()
+      << "o doc.kml do KMZ está danificado: o cabeçalho diz 900.000 bytes, mas os dados têm " +
+             kmlSize + " (os tamanhos do membro não conferem).";
+  QTest::newRow("member cut") << QString(sizes).replace(
+                                     "FIELD",
+                                     "s = int.from_bytes(d[c+20:c+24], 'little') // 2; "
+                                     "d[c+20:c+24] = s.to_bytes(4, 'little')")
+                              << QByteArray()
+                              << "o doc.kml do KMZ está cortado (os dados terminam antes do fim).";
   QTest::newRow("too short")
       << "open(__import__('sys').argv[1], 'wb').write(b'PK\\x03\\x04' + b'\\0' * 20)\n"
       << QByteArray()
@@ -315,6 +345,20 @@ void TstSigefBaseKml::limits_data() {
              "</LineString></Placemark></kml>")
       << ""
       << "KML inválido: o documento declara entidades, o que um KML não usa";
+  // Empty fields cost memory like full ones: counted over the document.
+  const QByteArray fields =
+      "<ExtendedData><SchemaData><SimpleData name=\"a\"/><SimpleData "
+      "name=\"b\"></SimpleData></SchemaData><Data name=\"c\"><value/>"
+      "</Data></ExtendedData>";
+  QTest::newRow("fields at the limit")
+      << kml(QByteArray(lineOf(2)).replace("<LineString>", fields + "<LineString>")) << "fields"
+      << "1 linhas";
+  QTest::newRow("fields past the limit")
+      << kml(QByteArray(lineOf(2)).replace("<LineString>", fields + "<LineString>") +
+             "<Placemark><ExtendedData><SchemaData><SimpleData/></SchemaData></ExtendedData>"
+             "</Placemark>")
+      << "fields"
+      << "KML grande demais (mais de 3 campos (SimpleData e Data))";
   QTest::newRow("document type without entities")
       << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE kml [<!-- ]> -->]><kml>") + lineOf(2) +
              "</kml>"
@@ -333,6 +377,7 @@ void TstSigefBaseKml::limits() {
   if (limit == "placemarks") l.placemarks = 3;
   if (limit == "lines") l.lines = 2;
   if (limit == "text") l.textBytes = 1 << 20;
+  if (limit == "fields") l.fields = 3;
   QString error;
   QVector<SigefBase::KmlLine> faulty{SigefBase::KmlLine()};  // the caller's, kept
   const QVector<SigefBase::KmlLine> lines = SigefBase::readKmlLines(doc, 2, &error, &faulty);

@@ -656,7 +656,8 @@ void TstModuleLoading::zoneAndPaths() {
   QCOMPARE(call(probe, "fusoDoDesenho").value("r").toInt(), 0);
   w->setDrawingUtmZone(22);
   MrvdFile::settings()->setValue("Fuso/ultimo", 24);
-  // From 0 the picker proposes the last zone used; cancelled, nothing changes.
+  // From 0 the picker proposes the drawing's own zone, not the last one used (24); cancelled,
+  // nothing changes.
   int proposed = 0;
   QTimer::singleShot(0, [&] {
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -672,7 +673,7 @@ void TstModuleLoading::zoneAndPaths() {
                .value("r")
                .toInt(),
            0);
-  QCOMPARE(proposed, 24);
+  QCOMPARE(proposed, 22);
   QCOMPARE(w->currentUtmZone(), 22);
   QCOMPARE(call(probe, "fusoDoDesenho").value("r").toInt(), 22);
 

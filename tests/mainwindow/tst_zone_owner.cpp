@@ -1,0 +1,521 @@
+// The drawing's zone and its one owner: every "confirmar fuso" box answers a filled drawing
+// with its own zone (nothing relabelled, undo keeps each step's zone), FUSO converts or
+// declares a filled drawing's zone as one undo step after saying what happens to the content,
+// and the coordinate converter offers the last zone used only marked and confirmed.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+#include "base/MrvdFile.h"
+#include "base/MrvdTestResponder.h"
+#include "canvas/CadCanvas.h"
+#include "imagery/ImageLinks.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/UtmZone.h"
+#include "mainwindow/modules/ModuleHost.h"
+#include "tests/common/RunTool.h"
+#include "tests/common/TimeScale.h"
+#include "tests/imagery/MapStandIn.h"
+#include "tests/mainwindow/WindowTestUtil.h"
+
+namespace {
+
+// P1 of a survey in 23S: cs2cs EPSG:31983 → EPSG:4674 gives -16.996616514, -45.185071336
+// (45°11'06,257" W); the same numbers read in 22S lie at -51.185071336.
+const QPointF kP1(480300.026, 8120809.962);
+const QPointF kP2(480400.026, 8120809.962);
+const QPointF kP3(480400.026, 8120909.962);
+
+// Two vertices near 47,5° W, inside zone 22's widened strip: what FUSO can carry from 23S.
+const QPointF kW1(233821.4074, 8118746.3548);  // cs2cs of 17° S, 47,5° W in EPSG:31983
+const QPointF kW2(244338.5862, 8129950.1731);  // 16,9° S, 47,4° W
+const QPointF kWMid(239078.5678, 8124349.1276);
+
+void setLastZone(int zone) {
+  QSettings s = WindowTest::settings();
+  s.setValue(QStringLiteral("Fuso/ultimo"), zone);
+  s.sync();
+}
+
+// What the owner guards: the zone and every position, with the number of undo steps.
+struct State {
+  int zone = 0;
+  QList<QPointF> at;
+  bool operator==(const State& o) const { return zone == o.zone && at == o.at; }
+};
+State stateOf(const CadCanvas* c) {
+  State s;
+  s.zone = c->fusoUtm;
+  for (std::size_t i = 0; i < c->polylines.size(); ++i) s.at << c->polylines.at(i);
+  for (const CadCanvas::SurveyPoint& p : std::as_const(c->surveyPoints)) s.at << QPointF(p.x, p.y);
+  for (const CadCanvas::TextLabel& t : std::as_const(c->textLabels)) s.at << QPointF(t.x, t.y);
+  for (const CadCanvas::HatchEntity& h : std::as_const(c->hatches)) s.at << h.boundary;
+  for (const CadCanvas::TableEntity& t : std::as_const(c->tables))
+    s.at << QPointF(t.originX, t.originY);
+  for (const CadCanvas::ImageEntity& im : std::as_const(c->images))
+    s.at << QPointF(im.centerX, im.centerY) << QPointF(im.widthMetres, im.heightMetres);
+  for (const CadCanvas::RasterLayer& r : std::as_const(c->rasters))
+    s.at << r.bounds.topLeft() << r.bounds.bottomRight();
+  return s;
+}
+char* toString(const State& s) {
+  QString t = QStringLiteral("zone %1:").arg(s.zone);
+  for (const QPointF& p : s.at)
+    t += QStringLiteral(" (%1, %2)").arg(p.x(), 0, 'f', 4).arg(p.y(), 0, 'f', 4);
+  return qstrdup(t.toUtf8().constData());
+}
+
+CadCanvas::SurveyPoint point(const QString& name, const QPointF& at) {
+  CadCanvas::SurveyPoint p;
+  p.name = name;
+  p.x = at.x();
+  p.y = at.y();
+  return p;
+}
+
+// The surveyed 23S ring P1-P2-P3 with its points: a drawing filled in 23S.
+void fillRing(MainWindow& w) {
+  QVERIFY(w.setDrawingUtmZone(23));
+  CadCanvas* c = w.canvas();
+  c->addSurveyPoints(std::vector<CadCanvas::SurveyPoint>{point(QStringLiteral("P1"), kP1),
+                                                         point(QStringLiteral("P2"), kP2),
+                                                         point(QStringLiteral("P3"), kP3)});
+  c->addPolylines({{kP1, kP2, kP3, kP1}}, QStringLiteral("0"), false);
+}
+
+// One of each kind of content near 47,5° W in 23S.
+void fillEveryKind(MainWindow& w) {
+  QVERIFY(w.setDrawingUtmZone(23));
+  CadCanvas* c = w.canvas();
+  CadCanvas::Edit step(*c);
+  c->polylines.push_back({kW1, kW2});
+  c->polylineColors.push_back(QColor(Qt::white));
+  c->polylineLayers.push_back(QStringLiteral("0"));
+  c->polylineStyles.push_back({});
+  c->surveyPoints.push_back(point(QStringLiteral("M1"), kWMid));
+  CadCanvas::TextLabel t;
+  t.x = kW2.x();
+  t.y = kW1.y();
+  t.text = QStringLiteral("Sede");
+  c->textLabels.push_back(t);
+  CadCanvas::HatchEntity h;
+  h.boundary = {kW1, kW2, QPointF(kW1.x(), kW2.y())};
+  c->hatches.push_back(h);
+  CadCanvas::TableEntity table;
+  table.originX = kWMid.x();
+  table.originY = kWMid.y();
+  c->tables.push_back(table);
+  CadCanvas::ImageEntity im;
+  im.pixmap = QPixmap(10, 10);
+  im.centerX = kWMid.x();
+  im.centerY = kWMid.y();
+  im.widthMetres = 1000;
+  im.heightMetres = 1000;
+  c->images.push_back(im);
+  CadCanvas::RasterLayer r;
+  r.bounds = QRectF(kW1, kW2);
+  r.epsg = 31983;
+  r.layer = QStringLiteral("GEOTIFF_1");
+  c->rasters.push_back(r);
+}
+
+// Positions of EPSG `from` in EPSG `to`, by cs2cs.
+QList<QPointF> cs2cs(const QList<QPointF>& in, int from, int to) {
+  QByteArray text;
+  for (const QPointF& p : in)
+    text += QByteArray::number(p.x(), 'f', 6) + ' ' + QByteArray::number(p.y(), 'f', 6) + '\n';
+  const RunTool::Result r =
+      RunTool::run(QStringLiteral("cs2cs"),
+                   {QStringLiteral("-f"), QStringLiteral("%.6f"),
+                    QStringLiteral("EPSG:%1").arg(from), QStringLiteral("EPSG:%1").arg(to)},
+                   text);
+  QList<QPointF> out;
+  for (const QByteArray& line : r.out.split('\n')) {
+    const QList<QByteArray> f = line.simplified().split(' ');
+    if (f.size() >= 2) out << QPointF(f[0].toDouble(), f[1].toDouble());
+  }
+  return out;
+}
+
+QRectF boxOf(const QList<QPointF>& p) {
+  double x0 = p[0].x(), x1 = x0, y0 = p[0].y(), y1 = y0;
+  for (const QPointF& q : p) {
+    x0 = std::min(x0, q.x()), x1 = std::max(x1, q.x());
+    y0 = std::min(y0, q.y()), y1 = std::max(y1, q.y());
+  }
+  return QRectF(x0, y0, x1 - x0, y1 - y0);
+}
+
+// What a zone box showed.
+struct Seen {
+  bool shown = false;
+  int zone = 0;
+  bool fixed = false;
+  QString mark;
+  QString title;
+};
+
+// Answers the next zone box as a user trying to pick the zone below and pressing Enter.
+void answerTryingAnotherZone(Seen* seen) {
+  WindowTest::onNextModal([seen](QWidget* dlg) {
+    QComboBox* combo = dlg->findChild<QComboBox*>(QStringLiteral("utmZonePicker"));
+    if (!combo) return;
+    seen->shown = true;
+    seen->title = dlg->windowTitle();
+    seen->zone = combo->currentData().toInt();
+    seen->fixed = !combo->isEnabled();
+    auto* m = dlg->findChild<QLabel*>(QStringLiteral("utmZoneMark"));
+    seen->mark = m && m->isVisibleTo(dlg) ? m->text() : QString();
+    QTest::keyClick(combo, Qt::Key_Up);
+    QTest::keyClick(dlg, Qt::Key_Return);
+  });
+}
+
+}  // namespace
+
+class TstZoneOwner : public QObject {
+  Q_OBJECT
+  MapStandIn server;
+
+ private slots:
+  void initTestCase();
+  void init() { setLastZone(22); }
+  void boxesAnswerWithTheFilledDrawingsZone_data();
+  void boxesAnswerWithTheFilledDrawingsZone();
+  void moduleProposalIsMarked();
+  void fusoOnAFilledDrawing_data();
+  void fusoOnAFilledDrawing();
+  void converterOffersTheLastZoneMarked();
+};
+
+void TstZoneOwner::initTestCase() {
+  QVERIFY(server.listen(QHostAddress::LocalHost));
+  const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+  MrvdFile::settings()->setValue(QStringLiteral("Imagens/arcgisBase"), base);
+  MrvdFile::settings()->setValue(QStringLiteral("Imagens/datageoBase"), base);
+}
+
+// A drawing filled in 23S, 22S used last, each box answered as a user trying 22S with Enter:
+// the box shows 23S and does not let it change, the zone and content stay, the history says
+// 23S, and Ctrl+Z takes back the last step with the zone that step was taken in (23S).
+void TstZoneOwner::boxesAnswerWithTheFilledDrawingsZone_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("line");  // the history line, "" for none
+  QTest::newRow("Importar Bases")
+      << "bases"
+      << "Importar Bases"
+      << "Importar Base SIGEF — clique no perímetro (aberto ou fechado) a partir de onde buscar "
+         "as parcelas vizinhas (SIRGAS 2000 / UTM 23S)";
+  QTest::newRow("Gerar Croqui") << "croqui"
+                                << "Gerar Croqui — confirmar fuso"
+                                << "Gerar Croqui — buscando imagem de satélite (SIRGAS 2000 / UTM "
+                                   "23S, perímetro escolhido: 4 ponto(s))";
+  QTest::newRow("Gerar Tabela SIGEF") << "sigef"
+                                      << "Gerar Tabela SIGEF — confirmar fuso"
+                                      << "";
+  QTest::newRow("módulo, fuso 0") << "module 0"
+                                  << "Fuso"
+                                  << "";
+  QTest::newRow("módulo, fuso 22") << "module 22"
+                                   << "Fuso"
+                                   << "";
+}
+
+void TstZoneOwner::boxesAnswerWithTheFilledDrawingsZone() {
+  QFETCH(QString, command);
+  QFETCH(QString, title);
+  QFETCH(QString, line);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  fillRing(*w);
+  CadCanvas* c = w->canvas();
+  const State before = stateOf(c);
+  QCOMPARE(before.zone, 23);
+  Seen seen;
+  int answered = 0;
+  const int lines = int(WindowTest::history(*w).size());
+  if (command == QLatin1String("bases")) {
+    w->importBaseSigef();
+    QDialog* dlg = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(t); d && d->isVisible() && d->windowTitle() == title)
+        dlg = d;
+    QVERIFY(dlg);
+    QComboBox* combo = nullptr;
+    for (QComboBox* k : dlg->findChildren<QComboBox*>())
+      if (k->findData(23) >= 0) combo = k;
+    QVERIFY(combo);
+    seen.shown = true;
+    seen.title = title;
+    seen.zone = combo->currentData().toInt();
+    seen.fixed = !combo->isEnabled();
+    auto* m = dlg->findChild<QLabel*>(QStringLiteral("utmZoneMark"));
+    seen.mark = m && m->isVisibleTo(dlg) ? m->text() : QString();
+    QTest::keyClick(combo, Qt::Key_Up);
+    for (QPushButton* b : dlg->findChildren<QPushButton*>())
+      if (b->text() == QStringLiteral("Continuar")) QTest::mouseClick(b, Qt::LeftButton);
+    QTest::keyClick(c, Qt::Key_Escape);  // the pick left unanswered
+  } else if (command == QLatin1String("croqui")) {
+    answerTryingAnotherZone(&seen);
+    WindowTest::type(*w, QStringLiteral("GC"));
+    WindowTest::clickWorld(c, (kP1 + kP2) / 2);
+    QDialog* sketch = nullptr;
+    QTest::qWaitFor(
+        [&sketch] {
+          for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(t); d && d->isVisible() &&
+                                                     d->findChild<QComboBox*>() == nullptr &&
+                                                     d->windowTitle().contains("Croqui"))
+              sketch = d;
+          return sketch != nullptr;
+        },
+        TimeScale::timeout(10000));
+    if (sketch) sketch->reject();
+  } else if (command == QLatin1String("sigef")) {
+    answerTryingAnotherZone(&seen);
+    w->createSigefTable({kP1, kP2, kP3, kP1}, kP1, false);
+    MrvdTestResponder r;
+    r.buttonText(QStringLiteral("Fechar sem salvar"));
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(t); d && d->isVisible()) d->close();
+  } else {
+    ModuleHost host(w.get());
+    answerTryingAnotherZone(&seen);
+    answered = host.escolherFuso(nullptr, QStringLiteral("Fuso"), QStringLiteral("Fuso:"),
+                                 command.section(QLatin1Char(' '), 1).toInt());
+    QCOMPARE(answered, 23);
+  }
+  QVERIFY(seen.shown);
+  QCOMPARE(seen.title, title);
+  QCOMPARE(seen.zone, 23);
+  QVERIFY(seen.fixed);
+  QCOMPARE(seen.mark, drawingOwnUtmZoneText(23));
+  QCOMPARE(stateOf(c), before);
+  if (!line.isEmpty())
+    QVERIFY2(WindowTest::newLines(*w, lines).contains(line),
+             qPrintable(WindowTest::newLines(*w, lines).join('\n')));
+  QCOMPARE(WindowTest::settings().value(QStringLiteral("Fuso/ultimo")).toInt(), 23);
+  // The last step (the ring) undone: it goes with the zone it was drawn in.
+  c->undo();
+  QCOMPARE(c->fusoUtm, 23);
+  QCOMPARE(c->polylines.size(), std::size_t(0));
+  c->redo();
+  QCOMPARE(stateOf(c), before);
+}
+
+// A zone the module proposes that the drawing does not hold is marked and waits for the
+// user's word: Enter alone takes nothing; confirmed, an empty drawing takes it.
+void TstZoneOwner::moduleProposalIsMarked() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  QCOMPARE(c->fusoUtm, 0);
+  ModuleHost host(w.get());
+  QString mark;
+  bool okAtOnce = true, stillOpen = false;
+  WindowTest::onNextModal([&](QWidget* dlg) {
+    auto* m = dlg->findChild<QLabel*>(QStringLiteral("utmZoneMark"));
+    mark = m && m->isVisibleTo(dlg) ? m->text() : QString();
+    QPushButton* ok = dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    okAtOnce = ok->isEnabled();
+    QTest::keyClick(dlg, Qt::Key_Return);
+    stillOpen = dlg->isVisible();
+    auto* confirm = dlg->findChild<QCheckBox*>(QStringLiteral("utmZoneConfirm"));
+    QTest::mouseClick(confirm, Qt::LeftButton, {}, QPoint(6, confirm->height() / 2));
+    QTest::keyClick(dlg, Qt::Key_Return);
+  });
+  QCOMPARE(host.escolherFuso(nullptr, QStringLiteral("Fuso"), QStringLiteral("Fuso:"), 24), 24);
+  QCOMPARE(mark, QStringLiteral("UTM 24S — proposto pelo módulo, não lido do desenho: confira"));
+  QVERIFY(!okAtOnce);
+  QVERIFY(stillOpen);
+  QCOMPARE(c->fusoUtm, 24);
+}
+
+// FUSO on the filled 23S drawing, 22S picked: the box says what happens to the content
+// (declared, the ring's points move about 638,9 km: geod on cs2cs's longitudes gives
+// 638 901,477 m for P1), and each answer is one undo step or nothing.
+void TstZoneOwner::fusoOnAFilledDrawing_data() {
+  QTest::addColumn<QString>("content");  // "ring" (45,2° W) or "every kind" (47,5° W)
+  QTest::addColumn<QString>("answer");
+  QTest::addColumn<int>("zone");  // after the answer
+  QTest::addColumn<QString>("line");
+  const QString done = QStringLiteral(
+      "Fuso do desenho: SIRGAS 2000 / UTM 22S (EPSG:31982) — usado em longitude/latitude, "
+      "memorial, SIGEF, KML e croqui");
+  QTest::newRow("declarar") << "ring"
+                            << "Declarar o 22S" << 22
+                            << done +
+                                   " — declarado: as coordenadas do fuso 23S valem agora no "
+                                   "22S (Ctrl+Z desfaz)";
+  QTest::newRow("converter") << "every kind"
+                             << "Converter para o 22S" << 22
+                             << done + " — conteúdo convertido do fuso 23S (Ctrl+Z desfaz)";
+  QTest::newRow("converter, fora do fuso 22")
+      << "ring"
+      << "Converter para o 22S" << 23
+      << "Fuso do desenho — O conteúdo não cabe no fuso 22S: há posições no fuso UTM 23S; nada "
+         "foi convertido.";
+  QTest::newRow("cancelar") << "ring"
+                            << "cancel" << 23
+                            << "Fuso do desenho — cancelado: o desenho segue no fuso 23S.";
+}
+
+void TstZoneOwner::fusoOnAFilledDrawing() {
+  QFETCH(QString, content);
+  QFETCH(QString, answer);
+  QFETCH(int, zone);
+  QFETCH(QString, line);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  if (content == QLatin1String("ring"))
+    fillRing(*w);
+  else
+    fillEveryKind(*w);
+  CadCanvas* c = w->canvas();
+  const State before = stateOf(c);
+  const std::size_t steps = c->undoSnapshots.size();
+  WindowTest::onNextModal([](QWidget* dlg) {
+    QComboBox* combo = dlg->findChild<QComboBox*>(QStringLiteral("utmZonePicker"));
+    combo->setCurrentIndex(combo->findData(22));
+    QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+  });
+  MrvdTestResponder r;
+  if (answer == QLatin1String("cancel"))
+    r.cancel();
+  else
+    r.buttonText(answer);
+  const int lines = int(WindowTest::history(*w).size());
+  w->chooseUtmZone();
+  QCOMPARE(r.calls().size(), 1);
+  const QString text = r.calls().at(0).text;
+  QStringList buttons = r.calls().at(0).buttons;
+  buttons.sort();
+  QCOMPARE(buttons, (QStringList{"Cancelar", "Converter para o 22S", "Declarar o 22S"}));
+  QCOMPARE(r.calls().at(0).defaultButton, QStringLiteral("Converter para o 22S"));
+  if (content == QLatin1String("ring"))
+    QVERIFY2(text.contains(QStringLiteral("cada ponto vai para outro lugar, a cerca de 638,9 km "
+                                          "de onde está hoje")),
+             qPrintable(text));
+  QVERIFY(text.startsWith(QStringLiteral("O desenho tem conteúdo no fuso 23S.\nConverter: ")));
+  QCOMPARE(WindowTest::newLines(*w, lines).last(), line);
+  QCOMPARE(c->fusoUtm, zone);
+  const State after = stateOf(c);
+  if (zone == 23) {
+    QCOMPARE(after, before);  // refused or cancelled: nothing changed
+  } else if (answer == QLatin1String("Declarar o 22S")) {
+    QCOMPARE(after.at, before.at);  // the same numbers, now of 22S
+  } else {
+    // Every position as cs2cs carries it from EPSG:31983 to 31982, to the millimetre.
+    const QList<QPointF> vertices = cs2cs({kW1, kW2, kWMid, QPointF(kW2.x(), kW1.y()),
+                                           QPointF(kW1.x(), kW2.y()), kWMid + QPointF(1000, 0)},
+                                          31983, 31982);
+    QCOMPARE(vertices.size(), 6);
+    const QPointF w1 = vertices[0], w2 = vertices[1], mid = vertices[2], se = vertices[3],
+                  nw = vertices[4], east = vertices[5];
+    const double width = QLineF(mid, east).length();
+    const QList<QPointF> expected{w1, w2, mid, se, w1, w2, nw, mid, mid, QPointF(width, width)};
+    const QRectF box = boxOf({w1, se, w2, nw});
+    QList<QPointF> want = expected;
+    want << box.topLeft() << box.bottomRight();
+    QCOMPARE(after.at.size(), want.size());
+    for (qsizetype i = 0; i < want.size(); ++i)
+      QVERIFY2(QLineF(after.at[i], want[i]).length() < 0.001,
+               qPrintable(QStringLiteral("%1: (%2, %3) cs2cs (%4, %5)")
+                              .arg(i)
+                              .arg(after.at[i].x(), 0, 'f', 4)
+                              .arg(after.at[i].y(), 0, 'f', 4)
+                              .arg(want[i].x(), 0, 'f', 4)
+                              .arg(want[i].y(), 0, 'f', 4)));
+    QCOMPARE(c->rasters.at(0).epsg, 31982);
+  }
+  if (zone == 23) {
+    QCOMPARE(c->undoSnapshots.size(), steps);  // nothing done, no step
+    return;
+  }
+  // One step: undo gives back the content and its zone, redo the new state.
+  QCOMPARE(c->undoSnapshots.size(), steps + 1);
+  c->undo();
+  QCOMPARE(stateOf(c), before);
+  c->redo();
+  QCOMPARE(stateOf(c), after);
+}
+
+// The converter in a home whose last zone is 22S, on an empty drawing: the zone box comes on
+// 22S marked as not read from the drawing and Enter alone converts nothing; 23S picked,
+// E 480 300,026 / N 8 120 809,962 gives cs2cs's longitude (-45.185071336, EPSG:31983 →
+// EPSG:4674).
+void TstZoneOwner::converterOffersTheLastZoneMarked() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QCOMPARE(w->canvas()->fusoUtm, 0);
+  QString mark, first, second, third;
+  int offered = 0;
+  WindowTest::onNextDialog(
+      QStringLiteral("Conversor de Coordenadas — Marvendo v1.0"), [&](QDialog* dlg) {
+        auto* zone = dlg->findChild<QComboBox*>(QStringLiteral("convInZone"));
+        offered = zone->currentData().toInt();
+        auto* m = dlg->findChild<QLabel*>(QStringLiteral("utmZoneMark"));
+        mark = m && m->isVisibleTo(dlg) ? m->text() : QString();
+        auto* e = dlg->findChild<QLineEdit*>(QStringLiteral("convInE"));
+        auto* n = dlg->findChild<QLineEdit*>(QStringLiteral("convInN"));
+        auto* result = dlg->findChild<QPlainTextEdit*>(QStringLiteral("convResult"));
+        QTest::keyClicks(e, QStringLiteral("480300,026"));
+        QTest::keyClicks(n, QStringLiteral("8120809,962"));
+        QTest::keyClick(n, Qt::Key_Return);
+        first = result->toPlainText();
+        // The box ticked: the last zone used is now the user's answer.
+        auto* confirm = dlg->findChild<QCheckBox*>(QStringLiteral("utmZoneConfirm"));
+        QTest::mouseClick(confirm, Qt::LeftButton, {}, QPoint(6, confirm->height() / 2));
+        QTest::keyClick(n, Qt::Key_Return);
+        second = result->toPlainText();
+        // 23S picked, as the survey's own zone.
+        zone->setFocus();
+        QTest::keyClick(zone, Qt::Key_Down);
+        QTest::keyClick(n, Qt::Key_Return);
+        third = result->toPlainText();
+        QTest::keyClick(dlg, Qt::Key_Escape);
+      });
+  w->openCoordinateConverter();
+  QCOMPARE(offered, 22);
+  QCOMPARE(mark, lastUsedUtmZoneText(22));
+  QCOMPARE(first, QStringLiteral("Confira o fuso da coordenada de entrada: o UTM 22S é o último "
+                                 "usado, não lido do desenho. Marque \"Confirmo este fuso\" ou "
+                                 "escolha o fuso."));
+  QVERIFY2(second.contains(QStringLiteral("(-51,185071336)")), qPrintable(second));
+  QVERIFY2(third.contains(QStringLiteral("(-45,185071336)")), qPrintable(third));
+  QVERIFY2(third.contains(QStringLiteral("(-16,996616514)")), qPrintable(third));
+  QCOMPARE(w->canvas()->fusoUtm, 0);
+  // On the drawing filled in 23S its own zone comes, unmarked, and converts at once.
+  fillRing(*w);
+  setLastZone(22);
+  WindowTest::onNextDialog(
+      QStringLiteral("Conversor de Coordenadas — Marvendo v1.0"), [&](QDialog* dlg) {
+        offered = dlg->findChild<QComboBox*>(QStringLiteral("convInZone"))->currentData().toInt();
+        auto* m = dlg->findChild<QLabel*>(QStringLiteral("utmZoneMark"));
+        mark = m && m->isVisibleTo(dlg) ? m->text() : QString();
+        auto* n = dlg->findChild<QLineEdit*>(QStringLiteral("convInN"));
+        QTest::keyClicks(dlg->findChild<QLineEdit*>(QStringLiteral("convInE")),
+                         QStringLiteral("480300,026"));
+        QTest::keyClicks(n, QStringLiteral("8120809,962"));
+        QTest::keyClick(n, Qt::Key_Return);
+        third = dlg->findChild<QPlainTextEdit*>(QStringLiteral("convResult"))->toPlainText();
+        QTest::keyClick(dlg, Qt::Key_Escape);
+      });
+  w->openCoordinateConverter();
+  QCOMPARE(offered, 23);
+  QCOMPARE(mark, QString());
+  QVERIFY2(third.contains(QStringLiteral("(-45,185071336)")), qPrintable(third));
+}
+
+QTEST_MAIN(TstZoneOwner)
+#include "tst_zone_owner.moc"
