@@ -32,6 +32,10 @@ bool fitsZoneUtm(const QVector<QPointF>& eastNorth, int zone, Place* outside) {
   return lonLatOf(eastNorth, zone, &lonLat, outside) && fitsZone(lonLat, zone, outside);
 }
 
+bool withinStripUtm(const QPointF& eastNorth) {
+  return fitsZoneUtm({eastNorth}, kFirstZone);
+}
+
 bool carryToZone(QVector<QPointF>& eastNorth, int from, int to, Place* outside) {
   if (from == to) return true;
   QVector<QPointF> lonLat;

@@ -18,6 +18,10 @@ constexpr double kFarEasting = 1000000.0;
 // not and `outside` is given, it gets that position's own place where one can be told (its
 // zone 0 when the easting is too far for the projection).
 bool fitsZoneUtm(const QVector<QPointF>& eastNorth, int zone, Place* outside = nullptr);
+// Whether a position (E, N, south convention) lies within the widened strip of its zone, as
+// fitsZoneUtm judges it: the same for every zone, since each measures from its own meridian.
+// The range of positions a drawing holds with a longitude and latitude.
+bool withinStripUtm(const QPointF& eastNorth);
 // "Os dados estão fora do fuso %1S: …" for a place without a zone (far eastings), else
 // outsideZoneText.
 QString outsideZoneUtmText(const Place& place, int zone);

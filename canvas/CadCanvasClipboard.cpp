@@ -1,6 +1,7 @@
 // The entity clipboard shared by every drawing of the process: copying the selection
 // with its anchor and pasting it back at the same coordinates.
 #include "canvas/CadCanvas.h"
+#include "canvas/ClipboardZone.h"
 #include "canvas/WorldBounds.h"
 #include "raster/Gdal.h"
 
@@ -85,6 +86,7 @@ bool CadCanvas::copySelection() {
     cr.frente = r.frente;
     clipboardRasters_.push_back(cr);
   }
+  ClipboardZone::setZone(fusoUtm);
   clipboardAnchor_ = wb.any ? QPointF((wb.x0 + wb.x1) / 2, (wb.y0 + wb.y1) / 2) : QPointF(0, 0);
   clipboardHasContent_ = !clipboardPolylines_.empty() || !clipboardTables_.empty() ||
                          !clipboardPoints_.empty() || !clipboardTextLabels_.empty() ||

@@ -2,6 +2,7 @@
 
 #include "base/CoordConvert.h"
 #include "base/NumeroBr.h"
+#include "base/ZoneCheckUtm.h"
 
 #include <QRegularExpression>
 
@@ -95,5 +96,5 @@ QPointF utmSouthToGeographic(const QPointF& utm, int zone) {
 }
 
 bool withinUtmSouthRange(const QPointF& p) {
-  return p.x() >= 100000 && p.x() <= 900000 && p.y() >= 0 && p.y() <= 10000000;
+  return ZoneCheck::withinStripUtm(p);
 }

@@ -26,6 +26,7 @@ double parseDegreesMinutesSeconds(const QString& text, bool* ok);
 // x = longitude, y = latitude (degrees) <-> x = easting, y = northing (metres).
 QPointF geographicToUtmSouth(const QPointF& lonLat, int zone);
 QPointF utmSouthToGeographic(const QPointF& utm, int zone);
-// Easting 100,000–900,000 m and northing 0–10,000,000 m: a UTM position of the south
-// convention; anything else (local coordinates) has no longitude or latitude.
+// A UTM position (south convention) that the import gate lets into a drawing: within its
+// zone's widened strip, south of ZoneCheck::kNorthLimit; anything else (local coordinates)
+// has no longitude or latitude.
 bool withinUtmSouthRange(const QPointF& utm);

@@ -150,8 +150,10 @@ constexpr qint64 kMaxCelulas = 30000000;
 Tabela ler(const QByteArray& bytes, const Opcoes& opcoes = Opcoes());
 // True for a finite number, stored through `valor` (untouched otherwise).
 bool numero(QString texto, bool virgula, double* valor);
-// The UTM zone (18-26) the file names in its cells or column names; 0 when none.
-int fusoDoArquivo(const Tabela& t);
+// The UTM zone (18-26) the file names in its cells or column names; 0 when none. `norte`,
+// when given, says whether the name was of the northern zone ("UTM zone 22N"): its
+// northings then take the program's southern convention (N + 10 000 000) in `montar`.
+int fusoDoArquivo(const Tabela& t, bool* norte = nullptr);
 
 QString nomePapel(Papel p);
 std::vector<Papel> todosPapeis();

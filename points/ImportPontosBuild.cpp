@@ -262,9 +262,10 @@ bool utmDe(double lat, double lon, int fuso, double* e, double* n) {
 
 // Every row with coordinates into a point handed to `receber`, in file order; the counts
 // into `r`. `coordenadas(i, &x, &y, &lon, &lat)` gives row i's place or false to drop it.
+// `falsoNorte` is added to planar northings (those of a file naming a northern zone).
 template <class Fonte, class Coordenadas, class Receber>
-void construir(Resultado& r, size_t linhas, bool planar, int fuso, const Fonte& f,
-               const Coordenadas& coordenadas, const Receber& receber) {
+void construir(Resultado& r, size_t linhas, bool planar, int fuso, double falsoNorte,
+               const Fonte& f, const Coordenadas& coordenadas, const Receber& receber) {
   int eastLong = 0, northLong = 0;
   size_t feitos = 0;
   // Points given in degrees, kept to check that they lie in the chosen zone's strip.
@@ -272,7 +273,7 @@ void construir(Resultado& r, size_t linhas, bool planar, int fuso, const Fonte& 
   for (size_t i = 0; i < linhas; ++i) {
     double x = 0, y = 0, lon = 0, lat = 0;
     if (!coordenadas(i, &x, &y, &lon, &lat) || std::isnan(x) || std::isnan(y) ||
-        (planar && (std::abs(x) > kMaxMetres || std::abs(y) > kMaxMetres))) {
+        (planar && (std::abs(x) > kMaxMetres || std::abs(y + falsoNorte) > kMaxMetres))) {
       ++r.ignoradas;
       continue;
     }
@@ -290,7 +291,7 @@ void construir(Resultado& r, size_t linhas, bool planar, int fuso, const Fonte& 
     }
     p.linha = int(i) + 1;
     p.e = x;
-    p.n = y;
+    p.n = planar ? y + falsoNorte : y;
     if (f.temNome()) {
       QString nome = f.nome(i);
       if (nome.size() >= 2 && nome.front() == QLatin1Char('"') && nome.back() == QLatin1Char('"'))
@@ -320,6 +321,13 @@ void construir(Resultado& r, size_t linhas, bool planar, int fuso, const Fonte& 
   if (!planar && !ZoneCheck::fitsZone(lonLat, fuso, &off))
     r.foraDoFuso = ZoneCheck::outsideZoneText(off, fuso);
   r.trocados = planar && eastLong > northLong;
+}
+
+// A file that names a northern zone ("SIRGAS 2000 / UTM zone 22N") gives northings from the
+// equator: the drawing holds them in the southern convention, N + 10 000 000.
+double falsoNorteDe(const Tabela& t, bool planar) {
+  bool norte = false;
+  return planar && fusoDoArquivo(t, &norte) > 0 && norte ? 10000000.0 : 0.0;
 }
 
 }  // namespace
@@ -386,7 +394,7 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso, Co
   const std::vector<double>* lons = planar ? nullptr : &numeros(c.lon);
   r.pontos.reserve(linhas);
   construir(
-      r, linhas, planar, fuso, fonte,
+      r, linhas, planar, fuso, falsoNorteDe(t, planar), fonte,
       [&](size_t i, double* x, double* y, double* lon, double* lat) {
         *x = xe[i];
         *y = yn[i];
@@ -426,7 +434,7 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso,
   const DasCelulas fonte{*cel, virgula, c.z, c.sx, c.sy, c.sz, c.nome, c.desc, c.status, {}};
   size_t feitos = 0;
   construir(
-      r, linhas, c.planar, fuso, fonte,
+      r, linhas, c.planar, fuso, falsoNorteDe(t, c.planar), fonte,
       [&](size_t i, double* x, double* y, double* lon, double* lat) {
         if (c.planar) {
           *x = num(c.e, i);

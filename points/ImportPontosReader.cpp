@@ -615,27 +615,37 @@ Tabela ler(const QByteArray& bytes, const Opcoes& op) {
   return t;
 }
 
-int fusoDoArquivo(const Tabela& t) {
+namespace {
+// The zone a cell or a column name gives, with its hemisphere: "SIRGAS 2000 / UTM zone 22N"
+// (EPSG:31976) is as much a zone as "…22S"; a bare "fuso 22" is south.
+int fusoNomeado(const QString& texto, bool* norte, bool soUtm = false) {
   static const QRegularExpression utm(
-      QStringLiteral("UTM\\s*(?:zone|fuso)?\\s*(1[89]|2[0-6])\\s*S\\b"),
+      QStringLiteral("UTM\\s*(?:zone|fuso)?\\s*(1[89]|2[0-6])\\s*([SN])\\b"),
       QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression fuso(QStringLiteral("\\bfuso\\s*(1[89]|2[0-6])\\b"),
+  static const QRegularExpression fuso(QStringLiteral("\\bfuso\\s*(1[89]|2[0-6])\\s*([SN]?)\\b"),
                                        QRegularExpression::CaseInsensitiveOption);
+  QRegularExpressionMatch m = utm.match(texto);
+  if (!m.hasMatch() && !soUtm) m = fuso.match(texto);
+  if (!m.hasMatch()) return 0;
+  *norte = m.captured(2).compare(QLatin1String("N"), Qt::CaseInsensitive) == 0;
+  return m.captured(1).toInt();
+}
+}  // namespace
+
+int fusoDoArquivo(const Tabela& t, bool* norte) {
+  bool n = false;
+  int zona = 0;
   if (const Celulas* c = t.linhas.celulas())
-    for (size_t r = 0; r < c->linhas && r < 20; ++r)
-      for (int k = 0; k < c->colunas; ++k) {
+    for (size_t r = 0; r < c->linhas && r < 20 && zona == 0; ++r)
+      for (int k = 0; k < c->colunas && zona == 0; ++k) {
         const Vista v = c->vista(r, k);
-        if (v.n == 0) continue;
-        const QString cell = c->texto(v);
-        QRegularExpressionMatch m = utm.match(cell);
-        if (!m.hasMatch()) m = fuso.match(cell);
-        if (m.hasMatch()) return m.captured(1).toInt();
+        if (v.n > 0) zona = fusoNomeado(c->texto(v), &n);
       }
-  for (const QString& name : t.cabecalho) {
-    const QRegularExpressionMatch m = utm.match(name);
-    if (m.hasMatch()) return m.captured(1).toInt();
-  }
-  return 0;
+  // A column's name counts only as a UTM name ("Este UTM 22S").
+  for (qsizetype i = 0; i < t.cabecalho.size() && zona == 0; ++i)
+    zona = fusoNomeado(t.cabecalho[i], &n, true);
+  if (norte) *norte = zona > 0 && n;
+  return zona;
 }
 
 }  // namespace ImportPontos

@@ -6,16 +6,44 @@
 #include <QStringList>
 
 #include "base/MrvdMsg.h"
+#include "base/ZoneCheckUtm.h"
 #include "canvas/CadCanvas.h"
+#include "canvas/ClipboardZone.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UtmZone.h"
 #include "raster/Gdal.h"
+#include "raster/RasterReader.h"
 
 namespace {
-// Nothing a user drew or brought in yet: such a drawing takes the zone of pasted imagery.
+const QString kColar = QStringLiteral("Colar");
+
+// Nothing a user drew or brought in yet: such a drawing takes the zone of what is pasted.
 bool holdsNothing(const CadCanvas& c) {
   return c.polylines.empty() && c.surveyPoints.empty() && c.tables.empty() &&
-         c.textLabels.empty() && c.rasters.empty() && c.hatches.empty();
+         c.textLabels.empty() && c.rasters.empty() && c.hatches.empty() && c.images.empty();
+}
+
+// The refusal of a paste whose content lies beyond the target's widened strip: both zones
+// named, as an import's refusal names them.
+QString pasteRefusal(const ZoneCheck::Place& where, int zone) {
+  QString text = ZoneCheck::outsideZoneUtmText(where, zone);
+  text.replace(QStringLiteral("nada foi importado"), QStringLiteral("nada foi colado"));
+  return text;
+}
+
+// Imagery of another zone is warped into the drawing's: each file must then lie within the
+// drawing's widened strip, as an imported GeoTIFF must. Online layers cover the world.
+bool rastersFitZone(int zone, int epsg, ZoneCheck::Place* where) {
+  for (const CadCanvas::ClipboardRaster& r : CadCanvas::clipboardRasters_) {
+    if (Gdal::isDescriptor(r.path) || r.epsg == epsg) continue;
+    const std::shared_ptr<RasterReader> reader = RasterReader::shared(r.path, epsg);
+    if (!reader || !reader->ok || !reader->warped) continue;  // the paste says why it fails
+    const QRectF b = reader->bounds;
+    if (!ZoneCheck::fitsZoneUtm({b.topLeft(), b.topRight(), b.bottomLeft(), b.bottomRight()}, zone,
+                                where))
+      return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -40,43 +68,77 @@ void MainWindow::pasteClipboard() {
     return;
   }
   QPointer<CadCanvas> target(c);
-  if (!c->clipboardRasters_.empty()) {
-    const int source = c->clipboardRasterSourceZone();
-    if (holdsNothing(*c) && isValidUtmZone(source)) setDrawingUtmZone(source);
-    if (!target) return;
+  // The copy's zone: its drawing's, else (imagery copied from a drawing without one) the
+  // image's own.
+  int source = ClipboardZone::zone();
+  if (!isValidUtmZone(source)) source = c->clipboardRasterSourceZone();
+  const bool vectors = c->clipboardHasNonRaster();
+  // An empty drawing takes the copy's zone, whatever zone it carried; one with content keeps
+  // its own and the content is carried into it. One with content but no zone is not given one
+  // by a guess: imagery asks for it, other content goes in as it is.
+  const bool empty = holdsNothing(*c);
+  int zone = empty && isValidUtmZone(source) ? source : knownUtmZone();
+  if (!c->clipboardRasters_.empty() && !isValidUtmZone(zone)) {
     // Imagery is warped into the drawing's zone: one the drawing lacks is asked, not guessed.
-    const int zone = requiredUtmZoneOrCancel(QStringLiteral("Colar"));
+    zone = requiredUtmZoneOrCancel(kColar);
     if (!target || zone == 0) return;
-    // Zone 26 is EPSG 5396, which the plain zone formula does not give.
-    const int epsg = isValidUtmZone(zone) ? epsgOfUtmZone(zone) : Gdal::sirgasUtmEpsg(zone, true);
+  }
+  // Zone 26 is EPSG 5396, which the plain zone formula does not give.
+  const int epsg = isValidUtmZone(zone) ? epsgOfUtmZone(zone) : Gdal::sirgasUtmEpsg(zone, true);
+  ZoneCheck::Place where;
+  const bool carried = vectors && isValidUtmZone(ClipboardZone::zone()) && isValidUtmZone(zone) &&
+                       ClipboardZone::zone() != zone;
+  const int vectorSource = ClipboardZone::zone();
+  if ((!c->clipboardRasters_.empty() && !rastersFitZone(zone, epsg, &where)) ||
+      (vectors && !ClipboardZone::carryTo(zone, &where))) {
+    const QString why = pasteRefusal(where, zone);
+    appendCommand(QStringLiteral("Colar — ") + why);
+    MrvdMsg::warning(this, kColar, why);
+    return;
+  }
+  // An empty drawing takes the copy's zone (a filled one keeps its own: no change).
+  const auto takeZone = [this, source, empty] {
+    if (empty && isValidUtmZone(source)) setImportedUtmZone(source);
+  };
+  if (!c->clipboardRasters_.empty()) {
+    takeZone();
     QList<QString> failures;
     const int added = target->pasteClipboardRasters(epsg, &failures);
     refreshLayers();
     if (added > 0) {
+      const int rasterSource = c->clipboardRasterSourceZone();
       const QString where =
-          isValidUtmZone(source) && source != zone
-              ? QStringLiteral(", convertida(s) do fuso %1S para o %2S").arg(source).arg(zone)
+          isValidUtmZone(rasterSource) && rasterSource != zone
+              ? QStringLiteral(", convertida(s) do fuso %1S para o %2S").arg(rasterSource).arg(zone)
               : QStringLiteral(" (SIRGAS 2000 / UTM %1S)").arg(zone);
       appendCommand(
           QStringLiteral("Colar — %1 imagem(ns) na mesma coordenada%2").arg(added).arg(where));
     }
     if (!failures.isEmpty())
-      MrvdMsg::warning(this, QStringLiteral("Colar"),
+      MrvdMsg::warning(this, kColar,
                        QStringLiteral("Não foi possível colar:\n\n• ") +
                            QStringList(failures).join(QStringLiteral("\n• ")));
     if (!target) return;
-    if (!target->clipboardHasNonRaster()) {
+    if (!vectors) {
       target->zoomExtents();
       return;
     }
   }
-  const auto answer = MrvdMsg::question(this, QStringLiteral("Colar"),
-                                        QStringLiteral("Colar na mesma coordenada de origem?"),
-                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+  const auto answer =
+      MrvdMsg::question(this, kColar, QStringLiteral("Colar na mesma coordenada de origem?"),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
   // The box ran its own loop: the drawing may have been closed meanwhile.
   if (!target) return;
+  if (carried)
+    appendCommand(QStringLiteral("Colar — objeto(s) %1.")
+                      .arg(convertedIntoDrawingZoneText(vectorSource, zone)));
   if (answer == QMessageBox::Yes) {
-    target->pasteAtCoordinate();
+    {
+      // One step: undoing the paste gives an empty drawing its zone back too.
+      const CadCanvas::Edit step(*target);
+      takeZone();
+      target->pasteAtCoordinate();
+    }
     target->zoomExtents();
     refreshLayers();
     appendCommand(
@@ -86,6 +148,7 @@ void MainWindow::pasteClipboard() {
                        "perímetro (ou digite a coordenada "
                        "E,N e Enter)"));
   } else {
+    takeZone();
     target->startPaste();
     appendCommand(QStringLiteral("Colar — clique no desenho para posicionar o objeto"));
     target->setFocus();

@@ -1,5 +1,5 @@
 // Files dropped on the window: local files of the kinds the program imports, each sent to
-// its import on the next turn of the event loop.
+// its import on the next turn of the event loop, and drawings, opened as the open dialog does.
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -21,6 +21,12 @@
 #include "mainwindow/gis/DroppedKinds.h"
 
 namespace {
+
+// Drawings a drop opens as the open dialog opens them, each in its own window: they are no
+// data imported into the drawing, so isDroppedImportPath leaves them out.
+bool drawingSuffix(const QString& suffix) {
+  return suffix == QLatin1String("mrvd") || suffix == QLatin1String("dxf");
+}
 
 const QStringList& rasterSuffixes() {
   static const QStringList s{QStringLiteral("tif"),     QStringLiteral("tiff"),
@@ -121,7 +127,8 @@ QStringList MainWindow::droppedPathsPermitidos(const QMimeData* mime) {
     const QString path = url.toLocalFile();
     const QFileInfo fi(path);
     if (!fi.isFile()) continue;
-    if (importableSuffix(fi.suffix().toLower())) out << fi.absoluteFilePath();
+    const QString suffix = fi.suffix().toLower();
+    if (importableSuffix(suffix) || drawingSuffix(suffix)) out << fi.absoluteFilePath();
   }
   return out;
 }
@@ -131,7 +138,9 @@ void MainWindow::importDroppedFiles(const QStringList& paths) {
   for (const QString& path : paths) {
     const QFileInfo fi(path);
     const QString suffix = fi.suffix().toLower();
-    if (suffix == QLatin1String("kml") || suffix == QLatin1String("kmz")) {
+    if (drawingSuffix(suffix)) {
+      openPathAsDrawing(path);
+    } else if (suffix == QLatin1String("kml") || suffix == QLatin1String("kmz")) {
       importKmlPath(path);
     } else if (suffix == QLatin1String("shp")) {
       shapefiles << path;

@@ -13,6 +13,7 @@
 #include "base/MrvdMsg.h"
 #include "base/SemExcecao.h"
 #include "base/WorkerPool.h"
+#include "base/ZoneCheckUtm.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UtmZone.h"
@@ -75,7 +76,6 @@ void MainWindow::importGeoTiffFile(const QString& path, bool askZone) {
     zone = requiredUtmZoneOrCancel(kTitle);
     if (zone == 0) return;
   }
-  if (zone != c->fusoUtm) setDrawingUtmZone(zone);
   const int epsg = epsgOfUtmZone(zone);
   std::shared_ptr<RasterReader> reader =
       RasterReader::shared(QFileInfo(path).absoluteFilePath(), epsg);
@@ -84,6 +84,22 @@ void MainWindow::importGeoTiffFile(const QString& path, bool askZone) {
                      reader ? reader->error : QStringLiteral("Não foi possível abrir a imagem."));
     return;
   }
+  // An image of another zone warped into this one must lie within its widened strip, as the
+  // vector imports require: beyond it the warp puts it hundreds of kilometres off.
+  if (reader->warped) {
+    const QRectF b = reader->bounds;
+    ZoneCheck::Place fora;
+    if (!ZoneCheck::fitsZoneUtm({b.topLeft(), b.topRight(), b.bottomLeft(), b.bottomRight()}, zone,
+                                &fora)) {
+      const QString porque = ZoneCheck::outsideZoneUtmText(fora, zone);
+      appendCommand(kTitle + QStringLiteral(" — ") + QFileInfo(path).fileName() +
+                    QStringLiteral(": ") + porque);
+      MrvdMsg::warning(this, kTitle, porque);
+      return;
+    }
+  }
+  // Images stay outside the history: the zone their question set stays with them.
+  if (zone != c->fusoUtm) setDrawingUtmZone(zone);
   const bool offerOverviews =
       askZone && !reader->hasOverviews && qint64(reader->width) * reader->height > kOverviewPixels;
   reader.reset();

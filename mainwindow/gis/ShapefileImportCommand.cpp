@@ -4,6 +4,7 @@
 #include <QFutureWatcher>
 #include <QHash>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QtConcurrent>
 
 #include <cmath>
@@ -68,6 +69,20 @@ QString brNumber(qsizetype n) {
   return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qlonglong(n));
 }
 
+// The zone a layer's coordinate system names ("SIRGAS 2000 UTM Zone 21S"); zone 0 when none.
+ZoneCheck::Place zoneNamedBy(const QString& crsNote) {
+  static const QRegularExpression utmZone(QStringLiteral("UTM[ _]?zone[ _]?(\\d+)\\s*([NS])"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  ZoneCheck::Place named;
+  const QRegularExpressionMatch m = utmZone.match(crsNote);
+  if (!m.hasMatch()) return named;
+  const int zone = m.captured(1).toInt();
+  if (zone < 1 || zone > 60) return named;
+  named.zone = zone;
+  named.south = m.captured(2).compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+  return named;
+}
+
 struct ReadOutcome {
   QString path;
   QList<ShpImport::Layer> layers;
@@ -99,11 +114,13 @@ void MainWindow::importShapefilePaths(const QStringList& paths) {
   if (!canvas()) newDrawing();
   CadCanvas* target = canvas();
   if (!target) return;
-  // The drawing's zone, else the one a .prj names; data in metres that name none is not
-  // placed in a guessed zone.
-  int zone = isValidUtmZone(target->fusoUtm) ? target->fusoUtm : 0;
+  // A filled drawing's zone, else the one a .prj names (an empty drawing takes the data's
+  // zone, whatever zone it carries), else the empty drawing's own; data in metres that name
+  // none is not placed in a guessed zone.
+  int zone = zoneForImport(0);
   for (const QString& p : accepted)
     if (zone == 0 && isValidUtmZone(ShpImport::prjUtmZone(p))) zone = ShpImport::prjUtmZone(p);
+  if (zone == 0 && isValidUtmZone(target->fusoUtm)) zone = target->fusoUtm;
   if (zone == 0) zone = requiredUtmZoneOrCancel(QStringLiteral("Importar Shapefile"));
   if (zone == 0) return;
   QPointer<CadCanvas> alive(target);
@@ -135,6 +152,8 @@ void MainWindow::importShapefilePaths(const QStringList& paths) {
         for (const QVector<QPointF>& line : l.lines) all += line;
         ZoneCheck::Place off;
         if (!ZoneCheck::fitsZoneUtm(all, zone, &off)) {
+          // Data too far for the projection to place still has the zone its .prj names.
+          if (off.zone == 0) off = zoneNamedBy(l.crsNote);
           summary << QStringLiteral("%1: %2").arg(l.name, ZoneCheck::outsideZoneUtmText(off, zone));
           continue;
         }
@@ -180,8 +199,11 @@ void MainWindow::importShapefilePaths(const QStringList& paths) {
       }
     }
     if (!objects.empty() || !points.empty()) {
-      // One undo step for the whole import, the lines' own included.
+      // One undo step for the whole import, the lines' own included; an empty drawing takes
+      // the data's zone in it, whatever zone it carried (the gate works on the drawing shown:
+      // the one read for, unless the user went to another meanwhile).
       const CadCanvas::Edit step(*c);
+      if (c == canvas()) setImportedUtmZone(zone);
       c->addImportedObjects(objects, false);
       for (const CadCanvas::SurveyPoint& p : points) {
         c->ensureLayer(p.layer);

@@ -226,8 +226,8 @@ void MainWindow::createEditableTable(const std::vector<QPointF>& points, const Q
   for (const QPointF& p : rows->positions)
     if (!withinUtmSouthRange(p)) ++outside;
   if (outside > 0)
-    appendCommand(QStringLiteral("Gerar Tabela — %1 vértice(s) fora das coordenadas UTM (Este "
-                                 "100.000–900.000 m, Norte 0–10.000.000 m): "
+    appendCommand(QStringLiteral("Gerar Tabela — %1 vértice(s) fora das coordenadas UTM (mais de "
+                                 "4° do meridiano central do fuso, ou ao norte de 6° N): "
                                  "longitude/latitude saem como \"—\". Desenhe/importe o perímetro "
                                  "em UTM (SIRGAS 2000) pra ter as "
                                  "coordenadas geográficas no memorial.")

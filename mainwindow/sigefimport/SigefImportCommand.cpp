@@ -14,6 +14,7 @@
 
 #include "base/AppTheme.h"
 #include "base/MrvdMsg.h"
+#include "base/ZoneCheck.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
@@ -139,6 +140,19 @@ void MainWindow::importSigef() {
       focusCommandLine();
       return;
     }
+  }
+
+  // A parcel beyond the zone's widened strip would land hundreds of kilometres off its own
+  // zone's figures: refused as the shapefile and point imports refuse it, both zones named.
+  QVector<QPointF> lonLat;
+  lonLat.reserve(vertices.size());
+  for (const SigefImport::Vertex& v : vertices) lonLat.push_back(QPointF(v.longitude, v.latitude));
+  if (ZoneCheck::Place fora; !ZoneCheck::fitsZone(lonLat, zona, &fora)) {
+    const QString porque = ZoneCheck::outsideZoneText(fora, zona);
+    appendCommand(QStringLiteral("Importar SIGEF — ") + porque);
+    MrvdMsg::warning(this, kTitulo, porque);
+    focusCommandLine();
+    return;
   }
 
   QString camada = p.camada.trimmed();

@@ -12,6 +12,7 @@
 #include "base/MrvdMsg.h"
 #include "base/NumeroBr.h"
 #include "base/SettingsFile.h"
+#include "base/ZoneCheck.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
@@ -84,6 +85,15 @@ bool MainWindow::importSigefReturnMapFile(const QString& pdfPath, int zone) {
     zone = pickUtmZone(this, QStringLiteral("Retorno Mapa SIGEF — confirmar fuso"),
                        QStringLiteral("Fuso para converter as coordenadas geográficas:"), proposta);
     if (zone == 0) return false;
+  }
+  // Beyond the zone's widened strip the memorial's vertices would land far from their own
+  // zone's figures: refused with both zones named, as the other imports refuse them.
+  if (ZoneCheck::Place fora;
+      !ZoneCheck::fitsZone(QVector<QPointF>(geo.begin(), geo.end()), zone, &fora)) {
+    const QString porque = ZoneCheck::outsideZoneText(fora, zone);
+    appendCommand(kTitulo + QStringLiteral(" — ") + porque);
+    MrvdMsg::warning(this, kTitulo, porque);
+    return false;
   }
   std::vector<QPointF> pts;
   pts.reserve(geo.size() + 1);

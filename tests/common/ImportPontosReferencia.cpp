@@ -283,21 +283,28 @@ Tabela ler(const QByteArray& bytes, const Opcoes& op) {
   return t;
 }
 
-int fusoDoArquivo(const Tabela& t) {
+int fusoDoArquivo(const Tabela& t, bool* norte) {
+  // "UTM zone 22S" or "UTM 22N" in a cell or a column name; "fuso 22" (optionally "fuso 22N")
+  // in a cell only.
   static const QRegularExpression utm(
-      QStringLiteral("UTM\\s*(?:zone|fuso)?\\s*(1[89]|2[0-6])\\s*S\\b"),
+      QStringLiteral("UTM\\s*(?:zone|fuso)?\\s*(1[89]|2[0-6])\\s*([SN])\\b"),
       QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression fuso(QStringLiteral("\\bfuso\\s*(1[89]|2[0-6])\\b"),
+  static const QRegularExpression fuso(QStringLiteral("\\bfuso\\s*(1[89]|2[0-6])\\s*([SN]?)\\b"),
                                        QRegularExpression::CaseInsensitiveOption);
+  const auto found = [norte](const QRegularExpressionMatch& m) {
+    if (norte) *norte = m.captured(2).compare(QLatin1String("N"), Qt::CaseInsensitive) == 0;
+    return m.captured(1).toInt();
+  };
+  if (norte) *norte = false;
   for (size_t r = 0; r < t.linhas.size() && r < 20; ++r)
     for (const QString& cell : t.linhas[r]) {
       QRegularExpressionMatch m = utm.match(cell);
       if (!m.hasMatch()) m = fuso.match(cell);
-      if (m.hasMatch()) return m.captured(1).toInt();
+      if (m.hasMatch()) return found(m);
     }
   for (const QString& name : t.cabecalho) {
     const QRegularExpressionMatch m = utm.match(name);
-    if (m.hasMatch()) return m.captured(1).toInt();
+    if (m.hasMatch()) return found(m);
   }
   return 0;
 }
@@ -512,6 +519,9 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso) {
     return true;
   };
 
+  // A file naming a northern zone: northings from the equator, kept as N + 10 000 000.
+  bool norte = false;
+  const double falsoNorte = fusoDoArquivo(t, &norte) > 0 && norte ? 10000000.0 : 0.0;
   QHash<QString, int> seen;
   seen.reserve(qsizetype(t.linhas.size()));
   r.pontos.reserve(t.linhas.size());
@@ -524,12 +534,13 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso) {
     double x = 0, y = 0;
     if (planar) {
       if (!cellAt(row, cE, &a) || !numero(a, t.virgula, &x) || !cellAt(row, cN, &b) ||
-          !numero(b, t.virgula, &y) || std::abs(x) > kMaxMetres || std::abs(y) > kMaxMetres) {
+          !numero(b, t.virgula, &y) || std::abs(x) > kMaxMetres ||
+          std::abs(y + falsoNorte) > kMaxMetres) {
         ++r.ignoradas;
         continue;
       }
       p.e = x;
-      p.n = y;
+      p.n = y + falsoNorte;
     } else {
       double lat = 0, lon = 0;
       if (!cellAt(row, cLat, &a) || !numero(a, t.virgula, &lat) || !cellAt(row, cLon, &b) ||
@@ -684,11 +695,14 @@ QString comparar(const QByteArray& bytes, const Opcoes& o,
   const Mapeamento ma = mapearAuto(a), mb = ImportPontos::mapearAuto(b);
   if (descrever(ma) != descrever(mb))
     return onde(descrever(ma), descrever(mb), QStringLiteral("mapeamento (%1)").arg(opcoes));
-  if (fusoDoArquivo(a) != ImportPontos::fusoDoArquivo(b))
-    return QStringLiteral("fuso do arquivo (%1): %2 / %3")
+  bool norteA = false, norteB = false;
+  if (fusoDoArquivo(a, &norteA) != ImportPontos::fusoDoArquivo(b, &norteB) || norteA != norteB)
+    return QStringLiteral("fuso do arquivo (%1): %2%3 / %4%5")
         .arg(opcoes)
         .arg(fusoDoArquivo(a))
-        .arg(ImportPontos::fusoDoArquivo(b));
+        .arg(norteA ? QStringLiteral("N") : QStringLiteral("S"))
+        .arg(ImportPontos::fusoDoArquivo(b))
+        .arg(norteB ? QStringLiteral("N") : QStringLiteral("S"));
   if (colunaStatus(a) != ImportPontos::colunaStatus(b))
     return QStringLiteral("coluna de status (%1)").arg(opcoes);
   for (size_t r = 0; r < a.linhas.size() && r < 50; ++r)

@@ -32,7 +32,7 @@ struct Tabela {
 
 Tabela ler(const QByteArray& bytes, const Opcoes& opcoes = Opcoes());
 bool numero(QString texto, bool virgula, double* valor);
-int fusoDoArquivo(const Tabela& t);
+int fusoDoArquivo(const Tabela& t, bool* norte = nullptr);
 bool statusFixo(const QString& status);
 int colunaStatus(const Tabela& t);
 Mapeamento mapearAuto(const Tabela& t);

@@ -19,15 +19,15 @@ void addSquare(CadCanvas* c) {
 }
 
 // A small GeoTIFF in the given SIRGAS 2000 / UTM code, made by GDAL's own tool.
-QString makeGeoTiff(const QTemporaryDir& dir, int epsg) {
+QString makeGeoTiff(const QTemporaryDir& dir, int epsg, int west = 500000) {
   const QString path = dir.filePath(QStringLiteral("img%1.tif").arg(epsg));
   const RunTool::Result r = RunTool::run(
       QStringLiteral("gdal_create"),
       {QStringLiteral("-of"), QStringLiteral("GTiff"), QStringLiteral("-outsize"),
        QStringLiteral("20"), QStringLiteral("20"), QStringLiteral("-bands"), QStringLiteral("3"),
        QStringLiteral("-burn"), QStringLiteral("128"), QStringLiteral("-a_srs"),
-       QStringLiteral("EPSG:%1").arg(epsg), QStringLiteral("-a_ullr"), QStringLiteral("500000"),
-       QStringLiteral("7500200"), QStringLiteral("500200"), QStringLiteral("7500000"), path});
+       QStringLiteral("EPSG:%1").arg(epsg), QStringLiteral("-a_ullr"), QString::number(west),
+       QStringLiteral("7500200"), QString::number(west + 200), QStringLiteral("7500000"), path});
   return r.exitCode == 0 ? path : QString();
 }
 
@@ -116,33 +116,45 @@ void TestClipboardCommands::nothingToCopyOrPaste() {
 void TestClipboardCommands::rastersBetweenZones_data() {
   QTest::addColumn<int>("targetZone");
   QTest::addColumn<bool>("targetHoldsObjects");
+  QTest::addColumn<int>("west");  // the image's western easting in 23S
   QTest::addColumn<QString>("line");
   QTest::addColumn<int>("zoneAfter");
-  QTest::addColumn<int>("epsgAfter");
+  QTest::addColumn<int>("epsgAfter");  // 0: refused, nothing pasted
+  // At E 250 000 the image lies at 47.4° W, within 22S's widened strip.
   QTest::newRow("23 para 22")
-      << 22 << true
+      << 22 << true << 250000
       << QStringLiteral(
              "Colar — 1 imagem(ns) na mesma coordenada, convertida(s) do fuso 23S para o 22S")
       << 22 << 31982;
   QTest::newRow("desenho vazio toma o fuso")
-      << 22 << false
+      << 22 << false << 500000
       << QStringLiteral("Colar — 1 imagem(ns) na mesma coordenada (SIRGAS 2000 / UTM 23S)") << 23
       << 31983;
-  QTest::newRow("para o fuso 26")
-      << 26 << true
+  // At 45° W the image lies 6° from 22S's meridian and 18° from 26S's: beyond their strips, it
+  // is refused as an import of it is, both zones named.
+  QTest::newRow("23 para 22, longe do fuso 22")
+      << 22 << true << 500000
       << QStringLiteral(
-             "Colar — 1 imagem(ns) na mesma coordenada, convertida(s) do fuso 23S para o 26S")
-      << 26 << 5396;
+             "Colar — Os dados estão no fuso UTM 23S, fora do fuso 22S do desenho: "
+             "nada foi colado.")
+      << 22 << 0;
+  QTest::newRow("para o fuso 26")
+      << 26 << true << 500000
+      << QStringLiteral(
+             "Colar — Os dados estão fora do fuso 26S do desenho (coordenadas longe "
+             "demais do meridiano central): nada foi colado.")
+      << 26 << 0;
 }
 
 void TestClipboardCommands::rastersBetweenZones() {
   QFETCH(int, targetZone);
   QFETCH(bool, targetHoldsObjects);
+  QFETCH(int, west);
   QFETCH(QString, line);
   QFETCH(int, zoneAfter);
   QFETCH(int, epsgAfter);
   QTemporaryDir dir;
-  const QString tif = makeGeoTiff(dir, 31983);
+  const QString tif = makeGeoTiff(dir, 31983, west);
   QVERIFY(!tif.isEmpty());
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
@@ -159,12 +171,18 @@ void TestClipboardCommands::rastersBetweenZones() {
   QVERIFY(target != source);
   w->setDrawingUtmZone(targetZone);
   if (targetHoldsObjects) addSquare(target);
-  MrvdTestResponder r;  // rasters alone: no question
+  MrvdTestResponder r;  // rasters alone: no question; a refusal's box
+  if (epsgAfter == 0) r.button(QMessageBox::Ok);
   const int before = WindowTest::history(*w).size();
   w->pasteClipboard();
-  QCOMPARE(r.calls().size(), 0);
+  QCOMPARE(r.calls().size(), epsgAfter == 0 ? 1 : 0);
+  QCOMPARE(r.pending(), 0);
   QCOMPARE(WindowTest::newLines(*w, before), QStringList({line}));
   QCOMPARE(w->currentUtmZone(), zoneAfter);
+  if (epsgAfter == 0) {
+    QCOMPARE(target->rasters.size(), 0);
+    return;
+  }
   QCOMPARE(target->rasters.size(), 1);
   QCOMPARE(target->rasters.at(0).epsg, epsgAfter);
 }

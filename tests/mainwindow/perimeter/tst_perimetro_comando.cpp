@@ -977,27 +977,33 @@ void TstPerimetroComando::desenhoCheioDeOutroFuso_data() {
   QTest::addColumn<int>("desenho");
   QTest::addColumn<bool>("sessao");
   QTest::addColumn<QString>("linha");
+  QTest::addColumn<bool>("norte");  // the file names 22N (EPSG:31976): northings from the equator
   const QString convertidos = QStringLiteral(
       "Perímetro Inteligente — 5 ponto(s) lidos em SIRGAS 2000 / UTM 22S e convertidos para UTM "
       "23S, o fuso do desenho.");
-  QTest::newRow("arquivo em 22S, desenho em 23S") << 23 << false << convertidos;
-  QTest::newRow("sessão em 22S, desenho em 23S") << 23 << true << convertidos;
+  QTest::newRow("arquivo em 22S, desenho em 23S") << 23 << false << convertidos << false;
+  QTest::newRow("sessão em 22S, desenho em 23S") << 23 << true << convertidos << false;
   QTest::newRow("arquivo em 22S, desenho em 24S")
       << 24 << false
       << "Perímetro Inteligente — Os dados estão no fuso UTM 22S, fora do fuso 24S do desenho: "
-         "nada foi importado.";
+         "nada foi importado."
+      << false;
+  // The same fence at 1° N: read as 22N, never as 23S without a word.
+  QTest::newRow("arquivo em 22N, desenho em 23S") << 23 << false << convertidos << true;
 }
 
 void TstPerimetroComando::desenhoCheioDeOutroFuso() {
   QFETCH(int, desenho);
   QFETCH(bool, sessao);
   QFETCH(QString, linha);
+  QFETCH(bool, norte);
   CadCanvas* c = w->canvas();
   WindowTest::fillWithSurvey(*w, desenho, QStringLiteral("Levantamento"));
-  const QList<QPointF> cantos{{787501.782, 8124084.837},
-                              {787621.782, 8124084.837},
-                              {787621.782, 8123914.837},
-                              {787501.782, 8123914.837}};
+  const double n0 = norte ? 0 : 8000000;
+  const QList<QPointF> cantos{{787501.782, n0 + 124084.837},
+                              {787621.782, n0 + 124084.837},
+                              {787621.782, n0 + 123914.837},
+                              {787501.782, n0 + 123914.837}};
   MrvdTestResponder r;
   if (sessao) {
     QJsonArray pontos;
@@ -1013,16 +1019,18 @@ void TstPerimetroComando::desenhoCheioDeOutroFuso() {
   } else {
     QByteArray conteudo = "Nome,E,N,Z,Sistema\n";
     for (int i = 0; i <= 4; ++i)
-      conteudo += QStringLiteral("cerca%1,%2,%3,700,SIRGAS 2000 / UTM zone 22S\n")
+      conteudo += QStringLiteral("cerca%1,%2,%3,700,SIRGAS 2000 / UTM zone 22%4\n")
                       .arg(i + 1)
                       .arg(cantos[i % 4].x(), 0, 'f', 3)
                       .arg(cantos[i % 4].y(), 0, 'f', 3)
+                      .arg(norte ? 'N' : 'S')
                       .toUtf8();
     r.path(escrito(pasta, "cerca22.csv", conteudo));
   }
   if (desenho == 24) r.button(QMessageBox::Ok);
-  // The fence's middle in 23S, by cs2cs.
-  const QPointF meio(148481.8865, 8123022.6286);
+  // The fence's middle in 23S, by cs2cs (from EPSG:31976 for the northern fence).
+  const QPointF meio =
+      norte ? QPointF(119714.0715, 10124094.8882) : QPointF(148481.8865, 8123022.6286);
   const int antes = int(WindowTest::history(*w).size());
   const bool aberto = rodar(*w, [&](QDialog* d) {
     clicarNoMapa(minimapa(d), meio);
@@ -1060,7 +1068,8 @@ void TstPerimetroComando::desenhoCheioDeOutroFuso() {
   for (const QPointF& p : cantos)
     entrada += QByteArray::number(p.x(), 'f', 3) + ' ' + QByteArray::number(p.y(), 'f', 3) + '\n';
   const RunTool::Result cs =
-      RunTool::run(QStringLiteral("cs2cs"), {"-f", "%.4f", "EPSG:31982", "EPSG:31983"}, entrada);
+      RunTool::run(QStringLiteral("cs2cs"),
+                   {"-f", "%.4f", norte ? "EPSG:31976" : "EPSG:31982", "EPSG:31983"}, entrada);
   QCOMPARE(cs.exitCode, 0);
   QList<QPointF> esperados;
   for (const QString& l : QString::fromUtf8(cs.out).split('\n', Qt::SkipEmptyParts)) {

@@ -434,8 +434,9 @@ void TstPlainTable::reportsAndNeighbours() {
       got,
       (QStringList{"GERAR TABELA — clique no perímetro fechado (início no vértice mais ao norte)",
                    "Gerar Tabela — 4 vértice(s) com altitude zerada, marcados em rosa na tabela",
-                   "Gerar Tabela — 4 vértice(s) fora das coordenadas UTM (Este 100.000–900.000 m, "
-                   "Norte 0–10.000.000 m): longitude/latitude saem como \"—\". Desenhe/importe o "
+                   "Gerar Tabela — 4 vértice(s) fora das coordenadas UTM (mais de 4° do meridiano "
+                   "central do fuso, ou ao norte de 6° N): longitude/latitude saem como \"—\". "
+                   "Desenhe/importe o "
                    "perímetro em UTM (SIRGAS 2000) pra ter as coordenadas geográficas no memorial.",
                    "Gerar Tabela — nenhum ponto do desenho tem cota nem sigma (5 pontos "
                    "verificados): importe os pontos com cota e sigmas (Ferramentas > Importar "

@@ -656,14 +656,14 @@ void TstSigefImport::automatic() {
   QVERIFY(w->textoSigefPreDefinido.isEmpty());
   QVERIFY(w->csvsSigefPreDefinidos.isEmpty());
   QVERIFY(QFile::exists(dl + "/SIGEF/Fazenda  X/Vertices.csv"));
-  // A drawing with content keeps its zone; the taken name gets " (2)", then " (3)"; with no
-  // name given, the Polígono's. (The filled drawing is declared 23S, as FUSO does: a zone box
-  // no longer relabels it.)
+  // A drawing with content keeps its zone (parcels within its widened strip, at 48.8° W, go
+  // into it); the taken name gets " (2)", then " (3)"; with no name given, the Polígono's.
+  // (The filled drawing is declared 23S, as FUSO does: a zone box no longer relabels it.)
   QVERIFY(c->declareZone(23));
   for (const char* expected : {"Fazenda X (2)", "Fazenda X (3)"}) {
     QTemporaryDir b;
     QVERIFY(!SigefParcelFixture::make(b.path(),
-                                      {"--vertices", "4", "--lon", "-50.8", "--nome", "Fazenda\tX"})
+                                      {"--vertices", "4", "--lon", "-48.8", "--nome", "Fazenda\tX"})
                  .isEmpty());
     lines = WindowTest::history(*w).size();
     w->sigefImportarCsvs(b.filePath("Poligono.csv"), b.filePath("Vertices.csv"),

@@ -684,9 +684,10 @@ void TstSigefMemorial::returnMap_data() {
   QTest::addColumn<double>("tolerance");
   QTest::newRow("-51.5 proposes 22, 1 km") << -51.5 << 850.0 << 0 << 22 << 0.001;
   QTest::newRow("-75 proposes 18, 100 m (lower limits)") << -75.0 << 60.0 << 0 << 18 << 0.001;
-  // 7° from zone 26's central meridian the program's series parts from PROJ's by 11 mm.
+  // 7° from zone 26's central meridian: beyond its widened strip, refused (tolerance 0) naming
+  // the data's zone 27S, as the other imports refuse it.
   QTest::newRow("-20 gives 27, proposes 26, 10 km (upper limits)")
-      << -20.0 << 9000.0 << 0 << 26 << 0.02;
+      << -20.0 << 9000.0 << 0 << 26 << 0.0;
   QTest::newRow("zone given: no dialog") << -45.1 << 400.0 << 23 << 0 << 0.001;
 }
 
@@ -710,6 +711,21 @@ void TstSigefMemorial::returnMap() {
   if (zoneGiven == 0)
     answerZone(QStringLiteral("Retorno Mapa SIGEF — confirmar fuso"), &preselected);
   const int lines = WindowTest::history(*w).size();
+  if (tolerance == 0) {
+    MrvdTestResponder r;
+    r.button(QMessageBox::Ok);
+    QVERIFY(!w->importSigefReturnMapFile(pdf, zoneGiven));
+    QCOMPARE(preselected, proposed);
+    const QString refusal = QStringLiteral(
+        "Os dados estão no fuso UTM 27S, fora do fuso 26S do desenho: nada foi importado.");
+    QCOMPARE(r.calls().size(), 1);
+    QCOMPARE(r.calls().at(0).text, refusal);
+    QCOMPARE(WindowTest::newLines(*w, lines), QStringList{"Retorno Mapa SIGEF — " + refusal});
+    QCOMPARE(c->surveyPoints.size(), std::size_t(0));
+    QCOMPARE(c->polylines.size(), std::size_t(0));
+    QCOMPARE(c->fusoUtm, 0);
+    return;
+  }
   QVERIFY(w->importSigefReturnMapFile(pdf, zoneGiven));
   const int zone = zoneGiven > 0 ? zoneGiven : proposed;
   if (zoneGiven == 0) QCOMPARE(preselected, proposed);

@@ -1,0 +1,62 @@
+#include "canvas/ClipboardZone.h"
+
+#include <QVector>
+
+#include "base/ZoneCheckUtm.h"
+#include "canvas/CadCanvas.h"
+
+namespace ClipboardZone {
+
+namespace {
+int copiedZone = 0;
+
+bool known(int z) {
+  return z >= ZoneCheck::kFirstZone && z <= ZoneCheck::kLastZone;
+}
+
+// Every position of the clipboard, visited in one order, so they are gathered and written
+// back the same way.
+template <class Visit>
+void eachPosition(Visit&& visit) {
+  for (CadCanvas::ClipboardPolyline& p : CadCanvas::clipboardPolylines_)
+    for (QPointF& q : p.points) visit(q.rx(), q.ry());
+  for (CadCanvas::TableEntity& t : CadCanvas::clipboardTables_) visit(t.originX, t.originY);
+  for (CadCanvas::SurveyPoint& p : CadCanvas::clipboardPoints_) visit(p.x, p.y);
+  for (CadCanvas::TextLabel& t : CadCanvas::clipboardTextLabels_) visit(t.x, t.y);
+  for (CadCanvas::HatchEntity& h : CadCanvas::clipboardHatches_) {
+    for (QPointF& q : h.boundary) visit(q.rx(), q.ry());
+    for (auto& loop : h.extraLoops)
+      for (QPointF& q : loop) visit(q.rx(), q.ry());
+  }
+  for (CadCanvas::ImageEntity& i : CadCanvas::clipboardImages_) visit(i.centerX, i.centerY);
+  visit(CadCanvas::clipboardAnchor_.rx(), CadCanvas::clipboardAnchor_.ry());
+}
+}  // namespace
+
+int zone() {
+  return copiedZone;
+}
+
+void setZone(int zone) {
+  copiedZone = known(zone) ? zone : 0;
+}
+
+bool carryTo(int to, ZoneCheck::Place* outside) {
+  if (!known(copiedZone) || !known(to) || copiedZone == to) return true;
+  QVector<QPointF> all;
+  eachPosition([&all](double& x, double& y) { all.push_back(QPointF(x, y)); });
+  // The anchor alone (no vector content) says nothing of where data lies.
+  if (all.size() > 1) {
+    if (!ZoneCheck::carryToZone(all, copiedZone, to, outside)) return false;
+    qsizetype k = 0;
+    eachPosition([&all, &k](double& x, double& y) {
+      x = all[k].x();
+      y = all[k].y();
+      ++k;
+    });
+  }
+  copiedZone = to;
+  return true;
+}
+
+}  // namespace ClipboardZone

@@ -1,0 +1,20 @@
+#pragma once
+// The zone of the content on the clipboard every drawing shares: the copy records its
+// drawing's zone, and a paste into a drawing of another zone carries the content into that
+// zone first, as an import would, or refuses it when it lies beyond that zone's strip.
+namespace ZoneCheck {
+struct Place;
+}
+
+namespace ClipboardZone {
+
+// The zone (18-26) of the drawing the clipboard was copied from; 0 when it had none.
+int zone();
+void setZone(int zone);
+// The clipboard's vector content (lines, points, texts, hatches, tables, images and the
+// anchor) written in zone `to` through longitude and latitude when all of it lies within
+// that zone's widened strip; else false with nothing changed and `outside` naming where it
+// lies. True with nothing done when either zone is unknown or they agree.
+bool carryTo(int to, ZoneCheck::Place* outside);
+
+}  // namespace ClipboardZone
