@@ -72,6 +72,8 @@ win=$(appear '^Marvendo v1\.0$' --onlyvisible)
 sleep %2
 # FUSO typed and the zone below the dialog's first choice taken: the keys go to the
 # dialog only once it is shown, and the script goes on once it is gone.
+# FUSO, the zone one step down the list (or up: zone Up); a drawing with content then asks
+# what becomes of it, and Enter takes the default, its conversion into the new zone.
 zone() {
   xdotool windowfocus --sync "$win" 2>/dev/null || true
   xdotool type --delay 60 FUSO
@@ -80,7 +82,7 @@ zone() {
   [ -n "$dlg" ] || { kill $pid; echo "sem dialogo do fuso" >&2; exit 5; }
   sleep %2
   xdotool windowfocus --sync "$dlg" 2>/dev/null || true
-  xdotool key Down
+  xdotool key "${1:-Down}"
   sleep 0.3
   xdotool key Return
   for i in $(seq 1 200); do
@@ -88,6 +90,16 @@ zone() {
     sleep 0.1
   done
   sleep %2
+  content=$(look '^Fuso UTM do desenho — conteúdo no fuso' --onlyvisible)
+  if [ -n "$content" ]; then
+    xdotool windowfocus --sync "$content" 2>/dev/null || true
+    xdotool key Return
+    for i in $(seq 1 200); do
+      look '^Fuso UTM do desenho — conteúdo no fuso' --onlyvisible >/dev/null || break
+      sleep 0.1
+    done
+    sleep %2
+  fi
 }
 )";
 
@@ -214,8 +226,8 @@ print(json.dumps([[p['name'], round(p['x'], 3), round(p['y'], 3)] for p in d['po
            QStringLiteral(R"([["P1", 712345.67, 7345678.9]])"));
 }
 
-// A whole session as a user runs it: open a drawing, change its zone, Ctrl+S, change the
-// zone again, close the window from the window manager and answer the question with Enter.
+// A whole session as a user runs it: open a drawing, carry it into the next zone, Ctrl+S,
+// carry it back, close the window from the window manager and answer the question with Enter.
 void TstProgram::savedAndClosedUnderVirtualDisplay() {
   if (!haveVirtualDisplay())
     QFAIL("Xvfb and xdotool are installed by scripts/packages.d/mainwindow.txt");
@@ -256,7 +268,7 @@ xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool key ctrl+s
 for i in $(seq 1 %3); do grep -q "Desenho salvo em: $2" "$3" 2>/dev/null && break; sleep 0.1; done
 cp "$2" "$4"
-zone
+zone Up
 /usr/bin/python3 - "$win" <<'PY'
 import sys
 from Xlib import X, display, protocol
@@ -304,7 +316,7 @@ print(json.dumps({'ctrlS': facts(sys.argv[1]), 'closed': facts(sys.argv[2]),
                                     }());
   QVERIFY2(read.exitCode == 0, read.err.constData());
   QCOMPARE(read.out.trimmed(),
-           QByteArray(R"({"closed": [25, 3, 2], "ctrlS": [24, 3, 2], "originalInBackup": true})"));
+           QByteArray(R"({"closed": [23, 3, 2], "ctrlS": [24, 3, 2], "originalInBackup": true})"));
 
   QFile log(logPath());
   QVERIFY(log.open(QIODevice::ReadOnly));

@@ -942,10 +942,10 @@ void TestUndoSteps::stepBackAndForth_data() {
       << QStringList{"layers", "polylines"};
   QTest::newRow("FUSO") << QStringList{"zone:23"} << QStringList{"w:FUSO"}
                         << QStringList{"fusoUtm"};
-  // The zone chosen after a step stays when that step is undone.
+  // A step keeps the zone it was taken in: the zone given after it goes when it is undone,
+  // and comes back with its redo.
   QTest::newRow("E, depois FUSO") << QStringList{"zone:23"}
-                                  << QStringList{"c:150,0", "w:E", "w:FUSO"}
-                                  << QStringList{"fusoUtm"};
+                                  << QStringList{"c:150,0", "w:E", "w:FUSO"} << none;
   QTest::newRow("E") << none << QStringList{"c:150,0", "w:E"} << none;
   QTest::newRow("Delete") << none << QStringList{"c:50,0", "del"} << none;
   QTest::newRow("M") << none << QStringList{"c:150,0", "w:M", "c:150,0", "c:150,-30"} << none;
@@ -967,12 +967,12 @@ void TestUndoSteps::stepBackAndForth_data() {
                      << none;
   QTest::newRow("J") << none << QStringList{"c:135,80", "s:165,95", "w:J"} << none;
   QTest::newRow("X") << none << QStringList{"c:135,35", "w:X"} << none;
-  // Images enter the drawing outside the history, with the zone their question set: undoing
-  // an edit made before them takes the edit back and leaves them.
+  // Images enter the drawing outside the history: undoing an edit made before them takes the
+  // edit back and leaves them; the zone their question gave goes back to the step's own.
   QTest::newRow("E, depois Importar GeoTIFF")
       << QStringList{"zone:22"}
       << QStringList{"c:150,0", "w:E", "drop:fundo.tif", "wait:Importar GeoTIFF/DEM:"}
-      << QStringList{"rasters", "fusoUtm", "layers"};
+      << QStringList{"rasters", "layers"};
   // The converted image is opened in the drawing as an imported one, in the zone of its
   // coordinate system.
   QTest::newRow("Converter imagem")
@@ -999,8 +999,8 @@ void TestUndoSteps::stepBackAndForth_data() {
                      "wait:Inserir Confrontantes — 2 trecho(s) salvo(s)"}
       << QStringList{"layerNames"};
   // A perimeter moved half a metre keeps its neighbours by their stretch numbers: the
-  // letters' command rebuilds their stretches as a step, and the zone it asks for is set
-  // outside the history.
+  // letters' command rebuilds their stretches as a step; the zone it asks for goes back with
+  // the move it came after, the step's own.
   QTest::newRow("M, depois Gerar Anuências")
       << QStringList{"click:Gerar Anuências — 1 confrontante(s) — dados comuns>"
                      "anuenciasBairro=Centro>anuenciasMunicipio=Itu>anuenciasCidade=Itu>"
@@ -1012,7 +1012,7 @@ void TestUndoSteps::stepBackAndForth_data() {
                      "mark",   "menu:Georreferenciamento/Gerar Anuências",
                      "c:50,0", "wait:Gerar Anuência(s) — 1 documento(s) gerado(s)"}
       // The property data typed for the letters is kept in the drawing outside the history.
-      << QStringList{"fusoUtm", "extra"};
+      << QStringList{"extra"};
   // The stretches rebuilt when the perimeter is picked, then the entries saved: a step each.
   QTest::newRow("M, depois Inserir Confrontantes")
       << QStringList{"undos:2"}

@@ -267,7 +267,7 @@ void TstPerimetroInsercao::insercao() {
   const auto br = [&](double v, int casas) { return ptBr.toString(v, 'f', casas); };
   QCOMPARE(
       d.e.infoPerimetro->text(),
-      QStringLiteral("4 vértices · %1 ha (%2 m²) · %3 m · ✓ já inserido no desenho")
+      QStringLiteral("4 vértices · %1 ha (%2 m²) · %3 m, no plano UTM · ✓ já inserido no desenho")
           .arg(br(0.48 * escala * escala, 4), br(4800 * escala * escala, 2), br(280 * escala, 2)));
   QCOMPARE(MrvdFile::settings()->value(QStringLiteral("Feicoes/limite")).toDouble(), 5.0);
   // A second call changes nothing.
