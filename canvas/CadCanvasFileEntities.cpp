@@ -288,6 +288,8 @@ QJsonObject infoBlockToJson(const CadCanvas::PropertyInfoBlock& b) {
   o.insert(k("finalidade"), b.finalidade);
   o.insert(k("areaTotal"), b.areaTotal);
   o.insert(k("perimetro"), b.perimetro);
+  if (!b.areaSistema.isEmpty()) o.insert(k("areaSistema"), b.areaSistema);
+  if (!b.perimetroSistema.isEmpty()) o.insert(k("perimetroSistema"), b.perimetroSistema);
   o.insert(k("escala"), b.escala);
   o.insert(k("data"), b.data);
   o.insert(k("ccir"), b.ccir);

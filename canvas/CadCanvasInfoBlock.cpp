@@ -29,6 +29,8 @@ const std::vector<std::pair<QString, QString>>& infoRoleDetectionTable() {
                                    {"finalidade", "Finalidade01"},
                                    {"areaTotal", "Poli01"},
                                    {"perimetro", "Poli02"},
+                                   {"areaTotal_rotulo", "Área Total:"},
+                                   {"perimetro_rotulo", "Perímetro:"},
                                    {"escala", "1 / 1.000"},
                                    {"data", "Data01"},
                                    {"ccir", "CCIR01"}};
@@ -166,6 +168,10 @@ void CadCanvas::syncInfoBlockToTextLabels(const PropertyInfoBlock& block) {
   values.insert(QStringLiteral("finalidade"), block.finalidade);
   values.insert(QStringLiteral("areaTotal"), block.areaTotal);
   values.insert(QStringLiteral("perimetro"), block.perimetro);
+  values.insert(QStringLiteral("areaTotal_rotulo"),
+                PropertyInfoBlock::caption(QStringLiteral("Área Total"), block.areaSistema));
+  values.insert(QStringLiteral("perimetro_rotulo"),
+                PropertyInfoBlock::caption(QStringLiteral("Perímetro"), block.perimetroSistema));
   values.insert(QStringLiteral("escala"), block.escala);
   values.insert(QStringLiteral("data"), block.data);
   values.insert(QStringLiteral("ccir"), block.ccir);
@@ -195,6 +201,12 @@ void CadCanvas::syncInfoBlockToTextLabels(const PropertyInfoBlock& block) {
     t.text = it.value();
     t.color = plain;
   }
+}
+
+// A computed figure has a second version in the SIGEF documents (the SGL one): its caption
+// names the plane, in the memorials' words; a typed one names none.
+QString CadCanvas::PropertyInfoBlock::caption(const QString& name, const QString& system) {
+  return system.isEmpty() ? name + QLatin1Char(':') : QStringLiteral("%1 (%2):").arg(name, system);
 }
 
 void CadCanvas::setInfoBlockData(int index, const PropertyInfoBlock& data, bool remove) {

@@ -162,6 +162,8 @@ bool infoBlock(const O& o, DrawingRecords::PropertyInfoBlock* b) {
   b->finalidade = string(o, L("finalidade"));
   b->areaTotal = string(o, L("areaTotal"));
   b->perimetro = string(o, L("perimetro"));
+  b->areaSistema = string(o, L("areaSistema"));
+  b->perimetroSistema = string(o, L("perimetroSistema"));
   b->escala = string(o, L("escala"));
   b->data = string(o, L("data"));
   b->ccir = string(o, L("ccir"));

@@ -65,6 +65,7 @@ void writeRaster(W& w, const CadCanvas::RasterLayer& r, const QDir& drawingDir) 
 
 void writeInfoBlock(W& w, const CadCanvas::PropertyInfoBlock& b) {
   w.beginObject();
+  if (!b.areaSistema.isEmpty()) w.key(L("areaSistema")), w.value(b.areaSistema);
   w.key(L("areaTotal")), w.value(b.areaTotal);
   if (!b.bioma.isEmpty()) w.key(L("bioma")), w.value(b.bioma);
   w.key(L("ccir")), w.value(b.ccir);
@@ -80,6 +81,7 @@ void writeInfoBlock(W& w, const CadCanvas::PropertyInfoBlock& b) {
   w.key(L("matricula")), w.value(b.matricula);
   w.key(L("municipioComarca")), w.value(b.municipioComarca);
   w.key(L("perimetro")), w.value(b.perimetro);
+  if (!b.perimetroSistema.isEmpty()) w.key(L("perimetroSistema")), w.value(b.perimetroSistema);
   w.key(L("proprietario1EOutros")), w.value(b.proprietario1EOutros);
   w.key(L("proprietarios")), w.beginArray();
   for (const auto& p : b.proprietarios) {

@@ -140,6 +140,12 @@ struct PropertyInfoBlock {
   QString layer;
   QString tipoMapa, imovel, municipioComarca, estado, cep, localizacao, matricula, finalidade,
       areaTotal, perimetro, escala, data, ccir, cns, bioma;
+  // The plane the program computed areaTotal / perimetro in ("plano UTM"); empty for a figure
+  // typed by hand or from a file that predates them, which then name none.
+  QString areaSistema, perimetroSistema;
+
+  // "Área Total:", or "Área Total (plano UTM):" for a figure computed in that plane.
+  static QString caption(const QString& name, const QString& system);
   QList<PropertyInfoOwner> proprietarios;
   bool proprietario1EOutros = false;
 };

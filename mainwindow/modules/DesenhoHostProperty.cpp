@@ -136,9 +136,12 @@ bool DesenhoHost::atualizarBloco(const QJsonObject& dados) {
   if (!c || c->infoBlocks.empty()) return false;
   CadCanvas::PropertyInfoBlock b = c->infoBlockAt(0);
   // A value of another type reads as an empty text.
+  const QString area = b.areaTotal;
   for (const auto& [key, field] : kBlockTexts)
     if (dados.contains(QLatin1String(key)))
       b.*field = dados.value(QLatin1String(key)).toString().trimmed();
+  // An area the module sent is its own: the program no longer vouches for its plane.
+  if (b.areaTotal != area) b.areaSistema.clear();
   c->setInfoBlockData(0, b, false);
   if (MainWindow* w = window())
     w->appendCommand(QStringLiteral(

@@ -74,8 +74,16 @@ void preencherCarimbo(MainWindow& w) {
   const bool comBloco = !c->infoBlocks.empty();
   if (comBloco) {
     CadCanvas::PropertyInfoBlock b = c->infoBlockAt(0);
-    if (b.areaTotal.trimmed().isEmpty()) b.areaTotal = area;
-    if (b.perimetro.trimmed().isEmpty()) b.perimetro = perimetro;
+    // Only the figures computed here say their plane; the block's own texts keep theirs.
+    const QString plano = CamposFormatados::planoDoCalculo(anel);
+    if (b.areaTotal.trimmed().isEmpty()) {
+      b.areaTotal = area;
+      b.areaSistema = plano;
+    }
+    if (b.perimetro.trimmed().isEmpty()) {
+      b.perimetro = perimetro;
+      b.perimetroSistema = plano;
+    }
     c->setInfoBlockData(0, b, false);
     // The line says what the stamp shows: the block's own texts where it had them.
     area = b.areaTotal;

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/perimeter/AreaText.h"
@@ -71,6 +72,13 @@ QString areaTexto(double squareMetres) {
 
 QString perimetroTexto(double metres) {
   return brGrouped(metres, 2) + QStringLiteral(" m");
+}
+
+QString planoDoCalculo(const std::vector<QPointF>& vertices) {
+  const bool utm =
+      !vertices.empty() && std::all_of(vertices.begin(), vertices.end(),
+                                       [](const QPointF& p) { return withinUtmSouthRange(p); });
+  return utm ? QStringLiteral("plano UTM") : QString();
 }
 
 }  // namespace CamposFormatados

@@ -2,7 +2,9 @@
 // The typing forms of the identification block: documents and CCIR regrouped as digits
 // are typed (the cursor stays after the same digit), the registry-office code, and the
 // area and perimeter texts of a measured outline.
+#include <QPointF>
 #include <QString>
+#include <vector>
 
 class QLineEdit;
 
@@ -25,5 +27,8 @@ QString formatarCns(const QString& text);
 QString areaTexto(double squareMetres);
 // "400,00 m".
 QString perimetroTexto(double metres);
+// "plano UTM" when every vertex is a UTM position of the south convention; empty for local
+// coordinates, which have no second (SGL) figure to be told from.
+QString planoDoCalculo(const std::vector<QPointF>& vertices);
 
 }  // namespace CamposFormatados

@@ -104,8 +104,21 @@ InfoBlockEditor::InfoBlockEditor(CadCanvas* c, int i, QWidget* parent)
                      QStringLiteral("Desmembramento"), QStringLiteral("Unificação")},
                     b.finalidade);
   form->addRow(QStringLiteral("Finalidade:"), finalidade);
-  form->addRow(QStringLiteral("Área Total:"), areaTotal = line(b.areaTotal));
-  form->addRow(QStringLiteral("Perímetro:"), perimetro = line(b.perimetro));
+  areaRotulo = new QLabel;
+  perimetroRotulo = new QLabel;
+  form->addRow(areaRotulo, areaTotal = line(b.areaTotal));
+  form->addRow(perimetroRotulo, perimetro = line(b.perimetro));
+  areaSistema = b.areaSistema;
+  perimetroSistema = b.perimetroSistema;
+  showSystems();
+  connect(areaTotal, &QLineEdit::textEdited, this, [this] {
+    areaSistema.clear();
+    showSystems();
+  });
+  connect(perimetro, &QLineEdit::textEdited, this, [this] {
+    perimetroSistema.clear();
+    showSystems();
+  });
   selecionarPerimetro = new QPushButton(QStringLiteral("Selecionar perímetro no desenho <<"));
   form->addRow(QString(), selecionarPerimetro);
   QString scale = c ? c->textLabelWithInfoRole(QStringLiteral("escala")) : QString();
@@ -349,6 +362,8 @@ CadCanvas::PropertyInfoBlock InfoBlockEditor::blockFromForm(bool normaliseScale)
   b.finalidade = finalidade->currentText();
   b.areaTotal = areaTotal->text();
   b.perimetro = perimetro->text();
+  b.areaSistema = areaSistema;
+  b.perimetroSistema = perimetroSistema;
   b.escala = normaliseScale ? normalizarEscalaTexto(escala->text()) : escala->text();
   b.data = data->text();
   b.ccir = ccir->text();
@@ -378,6 +393,9 @@ void InfoBlockEditor::putIntoForm(const CadCanvas::PropertyInfoBlock& b) {
   matricula->setText(b.matricula);
   areaTotal->setText(b.areaTotal);
   perimetro->setText(b.perimetro);
+  areaSistema = b.areaSistema;
+  perimetroSistema = b.perimetroSistema;
+  showSystems();
   escala->setText(b.escala);
   ccir->setText(b.ccir);  // regrouped by its change formatter
   cns->setText(b.cns);
@@ -421,8 +439,16 @@ void InfoBlockEditor::pickPerimeter() {
   canvas->setFocus(Qt::OtherFocusReason);
 }
 
+void InfoBlockEditor::showSystems() {
+  using Block = CadCanvas::PropertyInfoBlock;
+  areaRotulo->setText(Block::caption(QStringLiteral("Área Total"), areaSistema));
+  perimetroRotulo->setText(Block::caption(QStringLiteral("Perímetro"), perimetroSistema));
+}
+
 void InfoBlockEditor::perimeterPicked(const std::vector<QPointF>& v) {
   const std::size_t n = v.size();
+  const QString plane = CamposFormatados::planoDoCalculo(v);
+  const QString where = plane.isEmpty() ? QString() : QStringLiteral(" no ") + plane;
   if (n >= 2) {
     const bool closed =
         std::hypot(v.front().x() - v.back().x(), v.front().y() - v.back().y()) <= 0.01 && n - 1 > 2;
@@ -436,17 +462,21 @@ void InfoBlockEditor::perimeterPicked(const std::vector<QPointF>& v) {
       }
       areaTotal->setText(CamposFormatados::areaTexto(PolygonArea::area(v.data(), m)));
       perimetro->setText(CamposFormatados::perimetroTexto(length));
-      say(QStringLiteral(
-          "Bloco de Identificação — Área e Perímetro calculados a partir da polilinha clicada."));
+      areaSistema = perimetroSistema = plane;
+      showSystems();
+      say(QStringLiteral("Bloco de Identificação — Área e Perímetro calculados%1 a partir da "
+                         "polilinha clicada.")
+              .arg(where));
     } else {
       double length = 0;
       for (std::size_t i = 0; i + 1 < n; ++i)
         length += std::hypot(v[i + 1].x() - v[i].x(), v[i + 1].y() - v[i].y());
       perimetro->setText(CamposFormatados::perimetroTexto(length));
-      say(
-          QStringLiteral("Bloco de Identificação — a polilinha clicada está aberta: só o Perímetro "
-                         "foi calculado (sem "
-                         "Área). Feche o contorno pra calcular a área também."));
+      perimetroSistema = plane;
+      showSystems();
+      say(QStringLiteral("Bloco de Identificação — a polilinha clicada está aberta: só o Perímetro "
+                         "foi calculado%1 (sem Área). Feche o contorno pra calcular a área também.")
+              .arg(where));
     }
   }
   show();

@@ -58,6 +58,7 @@ class InfoBlockEditor : public QDialog {
   QPushButton *selecionarPerimetro = nullptr, *editarProprietarios = nullptr, *salvarComo = nullptr,
               *importar = nullptr, *excluir = nullptr, *cancelar = nullptr, *ok = nullptr;
   QLabel* semProprietarios = nullptr;
+  QLabel *areaRotulo = nullptr, *perimetroRotulo = nullptr;  // name the plane of a computed one
   QCheckBox* eOutros = nullptr;
   QList<OwnerRow> rows;
 
@@ -71,9 +72,12 @@ class InfoBlockEditor : public QDialog {
   void refreshEOutros();
   void pickPerimeter();
   void perimeterPicked(const std::vector<QPointF>& vertices);
+  void showSystems();
   void saveModel();
   void importModel();
   void say(const QString& line) const;
 
   QVBoxLayout* rowsLayout = nullptr;
+  // The plane the pick computed each figure in; a figure typed over loses it.
+  QString areaSistema, perimetroSistema;
 };

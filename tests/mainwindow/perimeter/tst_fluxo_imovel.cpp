@@ -857,7 +857,8 @@ void TstFluxoImovel::outroDesenho() {
 }
 
 // The stamp step over a drawing with an identification block: the block takes the field's
-// area (it had none), keeps its own perimeter text, and is written, filling the stamp.
+// area (it had none), keeps its own perimeter text, and is written, filling the stamp; the
+// caption of the computed area names its plane, that of the typed perimeter none.
 void TstFluxoImovel::carimboComBloco() {
   CadCanvas* c = preparar(*w, true);
   CadCanvas::PropertyInfoBlock b;
@@ -873,11 +874,14 @@ void TstFluxoImovel::carimboComBloco() {
   w->fluxoAvancar();
   QMap<QString, QString> porPapel;
   for (const CadCanvas::TextLabel& t : c->textLabels)
-    if (t.infoRole == "imovel" || t.infoRole == "areaTotal" || t.infoRole == "perimetro")
+    if (t.infoRole == "imovel" || t.infoRole.startsWith("areaTotal") ||
+        t.infoRole.startsWith("perimetro"))
       porPapel.insert(t.infoRole, t.text);
   QCOMPARE(porPapel, (QMap<QString, QString>{{"areaTotal", "0,4800ha | 4.800,00m²"},
+                                             {"areaTotal_rotulo", "Área Total (plano UTM):"},
                                              {"imovel", "Sítio Boa Vista"},
-                                             {"perimetro", "280,10 m"}}));
+                                             {"perimetro", "280,10 m"},
+                                             {"perimetro_rotulo", "Perímetro:"}}));
   QCOMPARE(c->infoBlocks[0].areaTotal, QStringLiteral("0,4800ha | 4.800,00m²"));
   QCOMPARE(linhasFluxo(*w, antes),
            (QStringList{"Fluxo do imóvel — carimbo preenchido: área 0,4800ha | 4.800,00m², "

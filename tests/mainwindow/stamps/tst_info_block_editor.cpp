@@ -24,6 +24,7 @@
 #include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/stamps/InfoBlockDescribe.h"
+#include "tests/mainwindow/stamps/InfoBlockOpen.h"
 
 namespace {
 
@@ -59,16 +60,7 @@ Requerimento::Pessoa fullPerson(const QString& nome, const QString& cpf) {
 InfoBlockEditor* openOn(CadCanvas* c, const Block& b) {
   c->infoBlocks.push_back(b);
   c->update();
-  QTest::mouseDClick(c, Qt::LeftButton, Qt::NoModifier, c->toScreen(QPointF(b.x, b.y)).toPoint());
-  InfoBlockEditor* e = nullptr;
-  const bool shown = QTest::qWaitFor(
-      [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-          if (auto* d = qobject_cast<InfoBlockEditor*>(top); d && d->isVisible()) e = d;
-        return e != nullptr;
-      },
-      TimeScale::timeout(5000));
-  return shown ? e : nullptr;
+  return InfoBlockOpen::at(c, QPointF(b.x, b.y));
 }
 
 Block placed(double x = 10, double y = 20) {
