@@ -87,9 +87,9 @@ def load_rules(here, names=None):
         m = re.fullmatch(r"rule_(\w+)\.py", file)
         if not m or (names and m.group(1) not in names):
             continue
-        spec = importlib.util.spec_from_file_location("rule_" + m.group(1), os.path.join(here, file))
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        found = importlib.util.spec_from_file_location("rule_" + m.group(1), os.path.join(here, file))
+        module = importlib.util.module_from_spec(found)
+        found.loader.exec_module(module)
         rules[m.group(1)] = module
     return rules
 
