@@ -27,6 +27,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/TypedCells.h"
+#include "mainwindow/sigef/EditedNeighbours.h"
 #include "mainwindow/sigef/PerimeterChecks.h"
 #include "mainwindow/sigef/TableCells.h"
 #include "mainwindow/sigef/TableMarks.h"
@@ -354,11 +355,22 @@ std::optional<VertexTableRows> PlainVertexTableDialog::rowsAsShown(QString* prob
   out.rows.clear();
   out.positions.clear();
   out.rowVertex.clear();
+  out.editedNeighbours.clear();
   const bool sameRows = table_->rowCount() == int(rows_.rows.size());
   const auto text = [this](int r, int c) {
     const QTableWidgetItem* it = table_->item(r, c);
     return it ? it->text() : QString();
   };
+  // A neighbour typed over the drawing's replaces it in the sheet, as it does in the memorial.
+  QStringList neighbours;
+  if (sameRows) {
+    QStringList now, atFill;
+    for (int r = 0; r < table_->rowCount(); ++r) {
+      now << text(r, kConfrontante);
+      atFill << shownAtFill_.value(r).value(kConfrontante);
+    }
+    neighbours = EditedNeighbours::changed(now, atFill);
+  }
   QList<QPointF> editedMeasures;
   for (int r = 0; r < table_->rowCount(); ++r) {
     bool blank = true;
@@ -396,6 +408,7 @@ std::optional<VertexTableRows> PlainVertexTableDialog::rowsAsShown(QString* prob
     out.rows.append(p);
     out.positions.emplace_back(p.x, p.y);
     out.rowVertex.append(sameRows ? rows_.rowVertex[r] : int(out.rowVertex.size()));
+    out.editedNeighbours.append(neighbours.value(r));
   }
   // A doubt the user answered is no doubt any more.
   for (int i = int(out.doubts.size()) - 1; i >= 0; --i)

@@ -97,7 +97,7 @@ void setRole(SigefTableParts& parts, int row, const QString& header, int role,
 }  // namespace
 
 void run(SigefTableParts& parts, CadCanvas& canvas, const QList<QPointF>& rowPositions,
-         const std::vector<QPointF>& outline) {
+         const std::vector<QPointF>& outline, const QStringList& editedNeighbours) {
   if (!parts.table) return;
   const int rows = std::min(parts.table->rowCount(), int(rowPositions.size()));
   if (rows <= 0) return;
@@ -153,6 +153,13 @@ void run(SigefTableParts& parts, CadCanvas& canvas, const QList<QPointF>& rowPos
                    QStringLiteral("camada %1 no trecho").arg(layer));
     }
 
+    const QString typed = editedNeighbours.value(r).trimmed();
+    if (!typed.isEmpty()) {
+      // The user replaced the drawing's neighbour: its identifiers are not the new one's.
+      autofillCell(parts, r, QStringLiteral("Descritivo"), typed,
+                   QStringLiteral("Confrontante digitado na tabela do perímetro"));
+      continue;
+    }
     const int n = neighbours.at(a, b);
     if (n < 0) continue;
     const CadCanvas::ConfrontanteEntry& entry = entries[std::size_t(n)];

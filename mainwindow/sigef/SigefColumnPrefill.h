@@ -5,6 +5,7 @@
 // perimeter and from earlier exports.
 #include <QList>
 #include <QPointF>
+#include <QStringList>
 #include <vector>
 
 #include "mainwindow/sigef/SigefTableParts.h"
@@ -14,7 +15,9 @@ class CadCanvas;
 namespace SigefColumnPrefill {
 
 // outline: the picked vertex list as handed over (its closing point may repeat the first).
+// editedNeighbours: per row, a neighbour the user typed over the drawing's; that stretch's
+// description is the typed text, and the old neighbour's CNS and matrícula are not carried.
 void run(SigefTableParts& parts, CadCanvas& canvas, const QList<QPointF>& rowPositions,
-         const std::vector<QPointF>& outline);
+         const std::vector<QPointF>& outline, const QStringList& editedNeighbours = {});
 
 }  // namespace SigefColumnPrefill

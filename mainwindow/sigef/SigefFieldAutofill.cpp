@@ -33,6 +33,8 @@ QString autofillGroup(const QString& source) {
   if (source.startsWith(QLatin1String("Inserir Confrontantes")))
     return QStringLiteral("Inserir Confrontantes");
   if (source.startsWith(QLatin1String("camada"))) return QStringLiteral("camadas do desenho");
+  if (source.startsWith(QLatin1String("Confrontante digitado")))
+    return QStringLiteral("tabela do perímetro");
   return QStringLiteral("envios anteriores");
 }
 

@@ -34,7 +34,7 @@ static QString bannerText(const QMap<QString, int>& counts, bool temBloco, const
   int total = 0;
   QStringList groups;
   for (const char* g : {"Bloco de Identificação", "Inserir Confrontantes", "camadas do desenho",
-                        "envios anteriores"}) {
+                        "tabela do perímetro", "envios anteriores"}) {
     const int n = counts.value(QString::fromUtf8(g));
     total += n;
     if (n > 0) groups << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(g)).arg(n);
@@ -80,7 +80,7 @@ void run(MainWindow& window, const std::shared_ptr<SigefTableParts>& parts,
 
   SigefIdentificationPrefill::Resultado ident;
   if (CadCanvas* canvas = window.canvas()) {
-    SigefColumnPrefill::run(p, *canvas, input.rowPositions, input.outline);
+    SigefColumnPrefill::run(p, *canvas, input.rowPositions, input.outline, input.editedNeighbours);
     installCellHandlers(parts);
     ident = SigefIdentificationPrefill::run(p, *canvas, input.rowPositions);
   } else {

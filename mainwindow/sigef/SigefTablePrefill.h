@@ -3,6 +3,7 @@
 // method, limit and neighbour columns, the identification tab, and the banner that reports it.
 #include <QList>
 #include <QPointF>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@ class QWidget;
 struct SigefPrefillInput {
   QList<QPointF> rowPositions;   // the row points in table order
   std::vector<QPointF> outline;  // the picked outline as handed over (closed: first repeated)
+  QStringList editedNeighbours;  // per row, a neighbour typed over the drawing's; empty: none
 };
 
 namespace SigefTablePrefill {

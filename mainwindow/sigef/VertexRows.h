@@ -49,6 +49,9 @@ struct VertexTableRows {
   std::vector<QPointF> ring;     // the picked points as they came
   QPointF click;
   bool startAtClick = false;
+  // Per row, the neighbour typed in the vertex table over the drawing's; empty where the
+  // drawing's stands (and for tables not edited by hand).
+  QStringList editedNeighbours;
 };
 
 namespace VertexRows {

@@ -717,12 +717,32 @@ void TstPlainTable::editsKeptForEveryDocument() {
   c->addSurveyPoints({pt("T7RT-M-0001", 300050, 7400150, 0, 0.01, 0.01, 0.02),
                       pt("T7RT-M-0002", 300100, 7400000, 812.3, 0.01, 0.01, 0.02),
                       pt("T7RT-M-0003", 300000, 7400000, 815.7, 0.01, 0.01, 0.02)});
-  c->addPolylines({{{300050, 7400150}, {300100, 7400000}, {300000, 7400000}, {300050, 7400150}}},
-                  QStringLiteral("0"), true);
-  QDialog* d = runGt(*w, false, QPointF(300075, 7400075));
+  const QPointF m1(300050, 7400150), m2(300100, 7400000), m3(300000, 7400000);
+  c->addPolylines({{m1, m2, m3, m1}}, QStringLiteral("0"), true);
+  const int perimeter = c->objectIndexForGeometry(CadCanvas::Vertices{m1, m2, m3, m1});
+  QVERIFY(perimeter >= 0);
+  // A road along two sides gives their limit type; two neighbours recorded on the perimeter.
+  c->addPolylines({{m3, m1, m2}}, QStringLiteral("ESTRADA"), false);
+  CadCanvas::ConfrontanteEntry joao;
+  joao.perimeterObjectIndex = perimeter;
+  joao.nome = QStringLiteral("João Prado");
+  joao.cns = QStringLiteral("026054");
+  joao.imovelNumero = QStringLiteral("4.774");
+  joao.trechoVertexPositions = {m1, m2, m3};
+  CadCanvas::ConfrontanteEntry rita;
+  rita.perimeterObjectIndex = perimeter;
+  rita.nome = QStringLiteral("Rita Campos");
+  rita.cns = QStringLiteral("121111");
+  rita.imovelNumero = QStringLiteral("1.200");
+  rita.trechoVertexPositions = {m3, m1};
+  c->setConfrontantesForPerimeter(perimeter, {joao, rita});
+  QDialog* d = runGt(*w, false, (m2 + m3) / 2);  // the side without the road
   QVERIFY(d);
   auto* t = d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"));
   QCOMPARE(column(t, 0), (QStringList{"T7RT-M-0001", "T7RT-M-0002", "T7RT-M-0003"}));
+  QCOMPARE(column(t, 12),
+           (QStringList{"Imóvel de Matrícula nº 4.774, propriedade de João Prado", "",
+                        "Imóvel de Matrícula nº 1.200, propriedade de Rita Campos"}));
   TableTyping::type(t, 0, 8, QStringLiteral("740,500"));
   TableTyping::type(t, 1, 0, QStringLiteral("T7RT-V-0002"));
   TableTyping::type(t, 0, 12, QStringLiteral("Estrada Municipal T7-99"));
@@ -777,8 +797,11 @@ void TstPlainTable::editsKeptForEveryDocument() {
   QCOMPARE(memorialRows,
            (QStringList{"T7RT-M-0001>T7RT-V-0002@740,50", "T7RT-V-0002>T7RT-M-0003@812,30",
                         "T7RT-M-0003>T7RT-M-0001@815,70"}));
-  // A blank neighbour cell goes on with the one above: the road runs all around.
-  QCOMPARE(neighbours, QStringList{"T7RT-M-0001 ao T7RT-M-0001 | Estrada Municipal T7-99"});
+  // A blank neighbour cell goes on with the one above: the road replaces João's stretch.
+  QCOMPARE(neighbours,
+           (QStringList{"T7RT-M-0001 ao T7RT-M-0003 | Estrada Municipal T7-99",
+                        "T7RT-M-0003 ao T7RT-M-0001 | Imóvel de Matrícula nº 1.200, propriedade "
+                        "de Rita Campos"}));
   stillEdited();
 
   // Simular SIGEF.
@@ -808,6 +831,23 @@ void TstPlainTable::editsKeptForEveryDocument() {
   QVERIFY2(sheetRows.size() >= 3 && sheetRows[0].startsWith("T7RT-M-0001 | ") &&
                sheetRows[0].contains(" | 740,500 | ") && sheetRows[1].startsWith("T7RT-V-0002 | "),
            qPrintable(sheetRows.join('\n')));
+  // The typed neighbour on its stretch, without the identifiers of the one it replaced;
+  // Rita's stretch, not edited, as the drawing gives it.
+  QStringList sheetHeads;
+  for (int k = 0; k < sheet->columnCount(); ++k)
+    sheetHeads << sheet->horizontalHeaderItem(k)->text();
+  QStringList sheetNeighbours;
+  for (int r = 0; r < sheet->rowCount(); ++r) {
+    QStringList cells;
+    for (const char* h : {"CNS", "Matrícula", "Tipo Limite", "Descritivo"}) {
+      const QTableWidgetItem* it = sheet->item(r, int(sheetHeads.indexOf(QString::fromUtf8(h))));
+      cells << (it ? it->text() : QString());
+    }
+    sheetNeighbours << cells.join(" | ");
+  }
+  QCOMPARE(sheetNeighbours,
+           (QStringList{" |  | LA3 | Estrada Municipal T7-99", " |  |  | Estrada Municipal T7-99",
+                        "121111 | 1.200 | LA3 | Por Estrada"}));
   QVERIFY(!d->isVisible());  // the sheet in front takes the input
   sheet->window()->close();
   QTRY_VERIFY(d->isVisible());
