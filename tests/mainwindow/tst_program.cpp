@@ -74,6 +74,8 @@ sleep %2
 # dialog only once it is shown, and the script goes on once it is gone.
 # FUSO, the zone one step down the list (or up: zone Up); a drawing with content then asks
 # what becomes of it, and Enter takes the default, its conversion into the new zone.
+# (Its title is matched by ASCII alone: without a UTF-8 locale the window search cannot match
+# the dash or the accent.)
 zone() {
   xdotool windowfocus --sync "$win" 2>/dev/null || true
   xdotool type --delay 60 FUSO
@@ -90,12 +92,12 @@ zone() {
     sleep 0.1
   done
   sleep %2
-  content=$(look '^Fuso UTM do desenho — conteúdo no fuso' --onlyvisible)
+  content=$(look '^Fuso UTM do desenho .+ no fuso [0-9]+S$' --onlyvisible)
   if [ -n "$content" ]; then
     xdotool windowfocus --sync "$content" 2>/dev/null || true
     xdotool key Return
     for i in $(seq 1 200); do
-      look '^Fuso UTM do desenho — conteúdo no fuso' --onlyvisible >/dev/null || break
+      look '^Fuso UTM do desenho .+ no fuso [0-9]+S$' --onlyvisible >/dev/null || break
       sleep 0.1
     done
     sleep %2
