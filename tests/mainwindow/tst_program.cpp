@@ -64,16 +64,22 @@ appear() {
   done
   return 1
 }
+# gone PATTERN: waits until no shown window matches (20 s at most).
+gone() {
+  for i in $(seq 1 200); do
+    look "$1" --onlyvisible >/dev/null || break
+    sleep 0.1
+  done
+}
 "$1" "$2" &
 pid=$!
 # The window is mapped only after the splash: wait for it shown.
 win=$(appear '^Marvendo v1\.0$' --onlyvisible)
 [ -n "$win" ] || { kill $pid; echo "sem janela" >&2; exit 3; }
 sleep %2
-# FUSO typed and the zone below the dialog's first choice taken: the keys go to the
-# dialog only once it is shown, and the script goes on once it is gone.
-# FUSO, the zone one step down the list (or up: zone Up); a drawing with content then asks
-# what becomes of it, and Enter takes the default, its conversion into the new zone.
+# FUSO typed and the zone one step down the dialog's list taken (or up: zone Up): the keys go
+# to the dialog only once it is shown, and the script goes on once it is gone. A drawing with
+# content then asks what becomes of it, and Enter takes the default, its conversion.
 # (Its title is matched by ASCII alone: without a UTF-8 locale the window search cannot match
 # the dash or the accent.)
 zone() {
@@ -87,19 +93,13 @@ zone() {
   xdotool key "${1:-Down}"
   sleep 0.3
   xdotool key Return
-  for i in $(seq 1 200); do
-    look '^Fuso UTM do desenho$' --onlyvisible >/dev/null || break
-    sleep 0.1
-  done
+  gone '^Fuso UTM do desenho$'
   sleep %2
   content=$(look '^Fuso UTM do desenho .+ no fuso [0-9]+S$' --onlyvisible)
   if [ -n "$content" ]; then
     xdotool windowfocus --sync "$content" 2>/dev/null || true
     xdotool key Return
-    for i in $(seq 1 200); do
-      look '^Fuso UTM do desenho .+ no fuso [0-9]+S$' --onlyvisible >/dev/null || break
-      sleep 0.1
-    done
+    gone '^Fuso UTM do desenho .+ no fuso [0-9]+S$'
     sleep %2
   fi
 }
