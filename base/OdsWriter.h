@@ -32,10 +32,12 @@ bool writeZip(const QString& path, const Members& members, QString* error = null
 // Extracts the members into `folder` (which must exist), flattening the archive's own
 // folders. Folder members, members without a file name and members the accept function
 // rejects are skipped; names that could leave the folder are refused. `written` receives
-// the output paths.
+// the output paths. A member whose data unpack to more than `memberLimit` bytes (the
+// importing reader's own limit), or to more than its header declares, stops where it passes
+// and fails the whole extraction, naming the limit.
 bool extractZipToDir(const QByteArray& archive, const QString& folder,
                      const std::function<bool(const QString&)>& accept, QStringList* written,
-                     QString* error = nullptr);
+                     QString* error = nullptr, qint64 memberLimit = -1);
 
 // A spreadsheet of string cells, one table per sheet.
 bool writeSpreadsheet(const QString& path, const std::vector<Sheet>& sheets,

@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <limits>
 
 #include "base/AtomicFile.h"
 #include "base/Inflate.h"
+#include "base/NumeroBr.h"
 #include "base/OdsWriter.h"
 
 namespace OdsWriter {
@@ -237,7 +239,14 @@ QStringList zipEntryNames(const QByteArray& archive) {
 
 bool extractZipToDir(const QByteArray& archive, const QString& folder,
                      const std::function<bool(const QString&)>& accept, QStringList* written,
-                     QString* error) {
+                     QString* error, qint64 memberLimit) {
+  const qint64 limit =
+      memberLimit < 0 ? kExtractMemberMax : std::min(memberLimit, kExtractMemberMax);
+  const auto tooLarge = [&](const QString& name) {
+    setError(error, QStringLiteral("%1 passa de %2 bytes descompactado, o limite do que se importa")
+                        .arg(name, NumeroBr::texto(double(limit), 0)));
+    return false;
+  };
   qint64 count = 0;
   qint64 pos = 0;
   if (!findEnd(archive, &count, &pos)) {
@@ -258,6 +267,10 @@ bool extractZipToDir(const QByteArray& archive, const QString& folder,
       setError(error, QStringLiteral("nome de arquivo inválido no zip: ") + r.name);
       return false;
     }
+    // Refused by its header before anything is written.
+    if (r.uncompressed > limit) return tooLarge(r.name);
+    // Refused by its header before anything is written.
+    if (r.uncompressed > limit) return tooLarge(r.name);
     qint64 start = 0;
     const Local local = memberData(archive, r, &start);
     if (local == Local::Corrupt) {
@@ -287,7 +300,13 @@ bool extractZipToDir(const QByteArray& archive, const QString& folder,
     bool ok = false;
     // A write the disk refused is told as such, with its cause, not as bad zip data.
     bool writeFailed = false;
+    bool over = false;
+    qint64 produced = 0;
     if (r.method == 0) {
+      if (r.compressed > limit) {
+        file.cancelWriting();
+        return tooLarge(r.name);
+      }
       if (r.compressed > room) {
         file.cancelWriting();
         setError(error, QStringLiteral("o conteúdo do zip passa do limite de 8 GiB: ") + r.name);
@@ -297,15 +316,22 @@ bool extractZipToDir(const QByteArray& archive, const QString& folder,
       writeFailed = !ok;
       total += r.compressed;
     } else if (r.method == 8) {
-      qint64 produced = 0;
+      // Data beyond what the header declares is no longer this member: decoding stops
+      // there, and at the limit, instead of filling the disk first.
+      const qint64 cap = std::min({limit, room, r.uncompressed});
       ok = Inflate::rawDeflateToSink(
           view(archive, start, r.compressed),
-          [&file, &produced, &writeFailed](const char* p, qint64 n) {
+          [&](const char* p, qint64 n) {
+            if (produced + n > cap) {
+              over = true;
+              return false;
+            }
             produced += n;
             writeFailed = !AtomicFile::write(file, p, n);
             return !writeFailed;
           },
-          qMin(kExtractMemberMax, room));
+          // The sink keeps the cap: decoding itself may run on past it.
+          std::numeric_limits<qint64>::max());
       total += produced;
     } else {
       file.cancelWriting();
@@ -315,6 +341,17 @@ bool extractZipToDir(const QByteArray& archive, const QString& folder,
     if (ok && !AtomicFile::commit(file)) {
       ok = false;
       writeFailed = true;
+    }
+    if (!ok && over) {
+      file.cancelWriting();
+      if (room < r.uncompressed) {
+        setError(error, QStringLiteral("o conteúdo do zip passa do limite de 8 GiB: ") + r.name);
+        return false;
+      }
+      setError(error, QStringLiteral("entrada do zip com tamanho errado: %1 (os dados passam do "
+                                     "tamanho que o cabeçalho declara)")
+                          .arg(r.name));
+      return false;
     }
     if (!ok) {
       file.cancelWriting();

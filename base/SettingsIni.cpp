@@ -634,7 +634,13 @@ QByteArray write(const QSettings::SettingsMap& map, const QByteArray& previous) 
     const auto lines = kept.constFind(s.key());
     const auto keepLines = [&](const QVector<QByteArray>& bytes) {
       for (const QByteArray& b : bytes) {
-        out += b + '\n';
+        // A line ending on an escaped "\r" stood before another "\r" (a "\n" would have
+        // joined it as one break): it ends on one again, or "\r\n" would carry the next line
+        // into it.
+        qsizetype before = 0;
+        if (b.endsWith('\r'))
+          while (before < b.size() - 1 && b.at(b.size() - 2 - before) == '\\') ++before;
+        out += b + (before % 2 ? '\r' : '\n');
         // A line that ended the file on a "\\" would carry the next line on: a blank line
         // ends it.
         qsizetype slashes = 0;

@@ -2,6 +2,7 @@
 // time, direct writer) and the whole-document reference path, with the steps both share.
 #include "canvas/DrawingFile.h"
 #include "base/AtomicFile.h"
+#include "base/NumeroBr.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <new>
 #include <vector>
 
 #include "canvas/CadCanvas.h"
@@ -122,31 +124,73 @@ bool readViaDom(CadCanvas& c, const QByteArray& bytes, const QString& path, QStr
   return true;
 }
 
-bool read(CadCanvas& c, const QByteArray& bytes, const QString& path, QString* error,
-          qsizetype pieceBytes, bool* wholePath) {
-  QBuffer in;
-  in.setData(bytes);
-  in.open(QIODevice::ReadOnly);
-  const bool pieces = readPieces(c, &in, path, pieceBytes);
-  if (wholePath) *wholePath = !pieces;
-  if (!pieces) return readViaDom(c, bytes, path, error);
-  settleAfterReading(c);
+namespace {
+// A file the pieces decline is read whole only up to this size: the whole document takes
+// some twenty times its file in memory, which a larger file must not be let to take.
+constexpr qint64 kWholeReadMax = qint64(32) << 20;
+
+QString megabytes(qint64 bytes) {
+  return NumeroBr::texto(double(bytes) / double(1 << 20), 1);
+}
+
+bool tooLargeWhole(const QString& path, qint64 size, QString* error) {
+  if (size <= kWholeReadMax) return false;
+  if (error)
+    *error = QStringLiteral(
+                 "O arquivo “%1” (%2 MB) não pôde ser lido por partes, e um desenho "
+                 "de mais de %3 MB não é lido de uma vez: nada foi aberto.")
+                 .arg(QFileInfo(path).fileName(), megabytes(size),
+                      NumeroBr::texto(double(kWholeReadMax >> 20), 0));
   return true;
 }
 
-bool readFile(CadCanvas& c, const QString& path, QString* error) {
-  {
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly) && readPieces(c, &f, path)) {
-      settleAfterReading(c);
-      return true;
+// An allocation that failed while reading: the drawing is not opened, the program goes on.
+bool outOfMemory(const QString& path, qint64 size, QString* error) {
+  if (error)
+    *error = QStringLiteral("Não há memória para abrir “%1” (%2 MB): nada foi aberto.")
+                 .arg(QFileInfo(path).fileName(), megabytes(size));
+  return false;
+}
+}  // namespace
+
+bool read(CadCanvas& c, const QByteArray& bytes, const QString& path, QString* error,
+          qsizetype pieceBytes, bool* wholePath) {
+  try {
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    const bool pieces = readPieces(c, &in, path, pieceBytes);
+    if (wholePath) *wholePath = !pieces;
+    if (!pieces) {
+      if (tooLargeWhole(path, bytes.size(), error)) return false;
+      return readViaDom(c, bytes, path, error);
     }
+    settleAfterReading(c);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return outOfMemory(path, bytes.size(), error);
   }
-  // What the pieces do not read (a refusal, or a text the parser cannot tell apart from
-  // what QJsonDocument reads) is read whole, as it always was.
-  QByteArray bytes;
-  if (!readWholeFile(path, &bytes, error)) return false;
-  return readViaDom(c, bytes, path, error);
+}
+
+bool readFile(CadCanvas& c, const QString& path, QString* error) {
+  const qint64 size = QFileInfo(path).size();
+  try {
+    {
+      QFile f(path);
+      if (f.open(QIODevice::ReadOnly) && readPieces(c, &f, path)) {
+        settleAfterReading(c);
+        return true;
+      }
+    }
+    // What the pieces do not read (a refusal, or a text the parser cannot tell apart from
+    // what QJsonDocument reads) is read whole, as it always was, when it is small enough.
+    if (tooLargeWhole(path, size, error)) return false;
+    QByteArray bytes;
+    if (!readWholeFile(path, &bytes, error)) return false;
+    return readViaDom(c, bytes, path, error);
+  } catch (const std::bad_alloc&) {
+    return outOfMemory(path, size, error);
+  }
 }
 
 bool saveViaDom(CadCanvas& c, const QString& path, QString* error) {

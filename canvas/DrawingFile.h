@@ -17,7 +17,9 @@ namespace MrvdDrawingFile {
 bool write(CadCanvas& canvas, QIODevice* out, const QDir& drawingDir);
 // The document read from the file at `path`, a piece at a time; a file the pieces do not
 // read is read whole through the reference path, so every file it reads opens and every
-// refusal is worded the same.
+// refusal is worded the same, up to a size the whole document may take in memory (a larger
+// one is refused in words). An allocation that fails is a refusal too, never an end of
+// the program.
 bool readFile(CadCanvas& canvas, const QString& path, QString* error);
 // The same from bytes in memory, in pieces of `pieceBytes` (the tests cut small ones);
 // `wholePath` tells whether the bytes went the reference way.

@@ -1,6 +1,7 @@
 // The project record, the per-material equation choice and the .lmbs file.
 #include "forest/Projeto.h"
 #include "base/AtomicFile.h"
+#include "base/NumeroBr.h"
 #include "base/ZoneCheck.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QSaveFile>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "forest/AreaDoTalhao.h"
 #include "forest/InventarioJson.h"
@@ -238,15 +240,32 @@ bool salvar(const QString& caminho, const Projeto& p, QString* erro) {
   return false;
 }
 
-bool abrir(const QString& caminho, Projeto* p, QString* erro) {
+namespace {
+// Past this size a project file is refused before it is read.
+constexpr qint64 kMaiorProjeto = qint64(64) << 20;
+
+bool abrirInteiro(const QString& caminho, Projeto* p, QString* erro) {
   QFile f(caminho);
   if (!f.open(QIODevice::ReadOnly)) {
     if (erro) *erro = QStringLiteral("Não foi possível abrir:\n") + caminho;
     return false;
   }
+  const QString nome = QFileInfo(caminho).fileName();
+  // The project is read as one JSON document, which takes some thirty times its file in
+  // memory: a file past the limit is refused before it is read, and memory that runs out
+  // while reading is a refusal too, never the end of the program.
+  const qint64 tamanho = f.size();
+  const auto mb = [](qint64 b) { return NumeroBr::texto(double(b) / double(1 << 20), 1); };
+  if (tamanho > kMaiorProjeto) {
+    if (erro)
+      *erro = QStringLiteral(
+                  "O arquivo %1 tem %2 MB, mais do que os %3 MB de um projeto que o "
+                  "LUMBRASI abre: nada foi aberto.")
+                  .arg(nome, mb(tamanho), NumeroBr::texto(double(kMaiorProjeto >> 20), 0));
+    return false;
+  }
   QJsonParseError falha;
   const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &falha);
-  const QString nome = QFileInfo(caminho).fileName();
   // Each refusal says what is wrong with the file.
   const auto recusar = [&](const QString& porque) {
     if (erro) *erro = porque;
@@ -278,6 +297,19 @@ bool abrir(const QString& caminho, Projeto* p, QString* erro) {
                        .arg(nome));
   if (p) *p = deJson(o);
   return true;
+}
+}  // namespace
+
+bool abrir(const QString& caminho, Projeto* p, QString* erro) {
+  try {
+    return abrirInteiro(caminho, p, erro);
+  } catch (const std::bad_alloc&) {
+    if (erro)
+      *erro = QStringLiteral("Não há memória para abrir o arquivo %1 (%2 MB): nada foi aberto.")
+                  .arg(QFileInfo(caminho).fileName(),
+                       NumeroBr::texto(double(QFileInfo(caminho).size()) / double(1 << 20), 1));
+    return false;
+  }
 }
 
 }  // namespace Lumbrasi

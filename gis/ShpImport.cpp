@@ -24,6 +24,8 @@ constexpr int kSirgas2000Geographic = 4674;
 // Point-in-ring tests spent on finding holes in one file; a hostile file of thousands of
 // nested rings must not turn the read quadratic.
 constexpr qint64 kHoleTestBudget = 200'000'000;
+// The largest file the reader takes whole (one buffer), beside it or inside a .zip.
+constexpr qint64 kMaiorArquivo = std::numeric_limits<int>::max() - 1;
 
 qint32 be32(const char* p) {
   const auto* u = reinterpret_cast<const unsigned char*>(p);
@@ -353,7 +355,7 @@ QList<Layer> readFile(const QString& path, int zone, QString* error) {
   if (!file.open(QIODevice::ReadOnly))
     return fail(QStringLiteral("Não foi possível abrir ") + info.fileName());
   // Read whole, as the format's records are; beyond what one buffer holds it cannot be.
-  if (file.size() >= qint64(std::numeric_limits<int>::max()))
+  if (file.size() > kMaiorArquivo)
     return fail(QStringLiteral("Não foi possível abrir ") + info.fileName() +
                 QStringLiteral(": arquivo grande demais"));
 
@@ -368,18 +370,27 @@ QList<Layer> readFile(const QString& path, int zone, QString* error) {
       const QString s = QFileInfo(entry).suffix().toLower();
       return s == QLatin1String("shp") || s == QLatin1String("dbf") || s == QLatin1String("prj");
     };
-    if (!OdsWriter::extractZipToDir(zip, tmp.path(), wanted, &written, &why))
+    // A member is read whole as a file beside it would be: it may unpack to no more than
+    // such a file may hold, and stops there.
+    if (!OdsWriter::extractZipToDir(zip, tmp.path(), wanted, &written, &why, kMaiorArquivo))
       return fail(why.isEmpty() ? QStringLiteral("Não foi possível abrir o .zip")
                                 : QStringLiteral("Não foi possível abrir o .zip: ") + why);
     QList<Layer> layers;
-    QStringList seen;
+    QStringList seen, refused;
     for (const QString& f : written) {
       // A later member of the same name overwrote the earlier one: read it once.
       if (!f.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive) || seen.contains(f)) continue;
       seen << f;
-      layers += readFile(f, zone, error);
+      QString memberError;
+      const QList<Layer> read = readFile(f, zone, &memberError);
+      layers += read;
+      if (read.isEmpty() && !memberError.isEmpty()) refused << memberError;
     }
-    if (layers.isEmpty()) return fail(QStringLiteral("O .zip não tem nenhum .shp."));
+    // The cause of a .shp that could not be read, not a word that there was none.
+    if (layers.isEmpty())
+      return fail(seen.isEmpty() ? QStringLiteral("O .zip não tem nenhum .shp.")
+                                 : refused.join(QLatin1Char('\n')));
+    if (error) *error = refused.join(QLatin1Char('\n'));
     return layers;
   }
 

@@ -180,28 +180,44 @@ bool writeFile(const QString& path, const QString& uf,
 
 bool appendToFile(const QString& path, const std::vector<SigefBase::Parcel>& parcels,
                   const QDateTime& time) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadWrite)) return false;
+  // The update is a new file renamed over the base once whole: a kill or a full disk at any
+  // point leaves the old base as it was, and a missing base is not made here.
+  QFile old(path);
+  if (!old.open(QIODevice::ReadOnly)) return false;
   QString uf;
   QDateTime downloaded;
   qint32 count = 0;
-  if (!interno::lerCabecalho(f, &uf, &downloaded, nullptr, &count)) return false;
+  if (!interno::lerCabecalho(old, &uf, &downloaded, nullptr, &count)) return false;
+  // The records the header counts, walked by their lengths: what follows them is an update
+  // that never finished, left out of the new file.
+  const qint64 size = old.size();
+  qint64 end = interno::kHeaderSize, whole = 0;
+  for (; whole < count && size - end >= 4; ++whole) {
+    char b[4];
+    if (!old.seek(end) || old.read(b, 4) != 4) return false;
+    const qint64 length = qFromLittleEndian<qint32>(b);
+    if (length <= 19 || end + 4 + length > size) break;
+    end += 4 + length;
+  }
   int n = 0;
   const QByteArray records = interno::registros(parcels, &n);
-  const qint64 oldEnd = f.size();
-  if (!f.seek(oldEnd)) return false;
-  // A short append is cut back, or the next records would be read from its middle.
-  if (f.write(records) != records.size() || !f.flush() || f.error() != QFileDevice::NoError ||
-      f.size() != oldEnd + records.size()) {
-    f.unsetError();
-    f.resize(oldEnd);
+  const qint64 total = whole + n;
+  QSaveFile f(path);
+  if (!AtomicFile::open(f, QIODevice::WriteOnly)) return false;
+  bool ok = AtomicFile::write(
+      f, interno::header(uf, downloaded, time, qint32(std::min<qint64>(total, INT_MAX))));
+  ok = ok && old.seek(interno::kHeaderSize);
+  for (qint64 at = interno::kHeaderSize; ok && at < end;) {
+    const QByteArray piece = old.read(std::min<qint64>(end - at, qint64(4) << 20));
+    ok = !piece.isEmpty() && AtomicFile::write(f, piece);
+    at += piece.size();
+  }
+  ok = ok && AtomicFile::write(f, records);
+  if (!ok) {
+    f.cancelWriting();
     return false;
   }
-  const qint64 total = qint64(count) + n;
-  const QByteArray h =
-      interno::header(uf, downloaded, time, qint32(std::min<qint64>(total, INT_MAX)));
-  if (!f.seek(0) || f.write(h) != h.size() || !f.flush()) return false;
-  return true;
+  return AtomicFile::commit(f);
 }
 
 Info info(const QString& uf) {

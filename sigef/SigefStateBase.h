@@ -41,7 +41,9 @@ QString filePath(const QString& uf);
 // A whole file at once (atomic replacement); both dates `time`.
 bool writeFile(const QString& path, const QString& uf,
                const std::vector<SigefBase::Parcel>& parcels, const QDateTime& time);
-// Appends the parcels' records and makes `time` the update date; a short write is cut back.
+// The base with the parcels' records after the ones its header counts, `time` its update
+// date: a new file renamed over the old once whole (a failure leaves the old one as it was).
+// False, writing nothing, when there is no base.
 bool appendToFile(const QString& path, const std::vector<SigefBase::Parcel>& parcels,
                   const QDateTime& time);
 Info info(const QString& uf);

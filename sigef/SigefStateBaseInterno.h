@@ -26,7 +26,8 @@ bool lerCabecalho(QIODevice& file, QString* uf = nullptr, QDateTime* downloaded 
 QByteArray registros(const std::vector<SigefBase::Parcel>& parcels, int* written = nullptr);
 
 // Scans the records of a whole file's bytes (header included) into `found`, by record key,
-// keeping those whose box meets the rectangle (widened by 0.0001 degree).
+// keeping those whose box meets the rectangle (widened by 0.0001 degree): as many records as
+// the header counts, no more.
 void varrer(const char* data, qint64 size, const QRectF& rect,
             std::map<QString, SigefBase::Parcel>& found);
 

@@ -58,14 +58,16 @@ class Janela {
 
 // The scan over any reader of the file's bytes: `bytes.at(offset, length)` gives the bytes
 // from that offset on, at least `length` of them (the caller checks they lie in the file).
+// Only the `count` records the header names are read: bytes after them are an update that
+// never finished (its header was not written), and the next update writes over them.
 template <class Bytes>
-void varrerCom(Bytes& bytes, qint64 size, const QRectF& rect,
+void varrerCom(Bytes& bytes, qint64 size, qint64 count, const QRectF& rect,
                std::map<QString, SigefBase::Parcel>& found) {
   if (size <= 67) return;
   const double x0 = rect.x() - 0.0001, x1 = rect.x() + rect.width() + 0.0001;
   const double y0 = rect.y() - 0.0001, y1 = rect.y() + rect.height() + 0.0001;
   qint64 off = kHeaderSize;
-  while (size - off >= 4) {
+  for (qint64 read = 0; read < count && size - off >= 4; ++read) {
     const char* r = bytes.at(off, 4);
     if (!r) break;
     const qint64 L = qFromLittleEndian<qint32>(r);
@@ -134,7 +136,8 @@ void varrer(const char* data, qint64 size, const QRectF& rect,
     const char* data;
     const char* at(qint64 off, qint64) const { return data + off; }
   } bytes{data};
-  varrerCom(bytes, size, rect, found);
+  const qint64 count = size >= kHeaderSize ? qFromLittleEndian<qint32>(data + 28) : 0;
+  varrerCom(bytes, size, count, rect, found);
 }
 
 }  // namespace interno
@@ -147,13 +150,14 @@ SigefBase::Result queryFile(const QString& path, const QRectF& rect, const QStri
     return r;
   }
   QDateTime downloaded, updated;
-  if (!interno::lerCabecalho(f, nullptr, &downloaded, &updated)) {
+  qint32 count = 0;
+  if (!interno::lerCabecalho(f, nullptr, &downloaded, &updated, &count)) {
     r.error = QStringLiteral("base salva ilegível");
     return r;
   }
   std::map<QString, SigefBase::Parcel> found;
   interno::Janela bytes(f);
-  interno::varrerCom(bytes, f.size(), rect, found);
+  interno::varrerCom(bytes, f.size(), count, rect, found);
   const bool todas = filter.isEmpty();
   const bool particular = filter == QLatin1String("natureza='Particular'");
   const bool publica = filter == QLatin1String("natureza<>'Particular'");

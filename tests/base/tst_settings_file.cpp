@@ -355,6 +355,15 @@ void TstSettingsFile::unreadLinesKept_data() {
                                << 0
                                << Pairs{{QStringLiteral("/"), QStringLiteral("barra")},
                                         {QStringLiteral("S/x/"), QStringLiteral("1")}};
+  // A line continued by a "\\" before a lone "\r" keeps that break: written with "\n" after
+  // it, the two would read as one break and carry the next key into the line.
+  QTest::newRow("linha com \\ e CR CR CR")
+      << QByteArray("[A]\nantes=1\nsolta\\\r\r\rdepois=2\nlastDrawingFolder=\"\"\n")
+      << QByteArray("[A]\nantes=1\nsolta\\\r\rdepois=2\nlastDrawingFolder=\n\n[Fuso]\nultimo=22\n")
+      << 1
+      << Pairs{{QStringLiteral("A/antes"), QStringLiteral("1")},
+               {QStringLiteral("A/depois"), QStringLiteral("2")},
+               {QStringLiteral("A/lastDrawingFolder"), QString()}};
   // The key it followed gone, a line goes after the one before it; a line naming a key the
   // program sets gives way to it.
   QTest::newRow("chave de antes removida, chave refeita")

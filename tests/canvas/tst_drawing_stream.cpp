@@ -17,6 +17,7 @@
 #include "canvas/CadCanvas.h"
 #include "canvas/DrawingFile.h"
 #include "canvas/JsonIndentedWriter.h"
+#include "tests/common/AddressLimit.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 
@@ -382,6 +383,8 @@ class TstDrawingStream : public QObject {
   void filesOfOtherWritersReadTheSame();
   void failedWriteMidwayKeepsTheOldFile();
   void blockLibraryOnTheStreamingPath();
+  void largeFilesUnderAddressLimit_data();
+  void largeFilesUnderAddressLimit();
 
  private:
   QTemporaryDir tmp_;
@@ -744,6 +747,57 @@ void TstDrawingStream::blockLibraryOnTheStreamingPath() {
   CadCanvas::blocks_.clear();
   QVERIFY(CadCanvas::loadBlocksFromDisk());
   QCOMPARE(MrvdDrawingFile::blockLibraryViaDom(), streamed);
+}
+
+// Drawings past what opening may take: refused in words, the program alive. One polyline of
+// 15 million vertices (90 MB) runs out of the memory it may have; a 40 MB file of small
+// polylines the pieces decline at its end is not read whole into a document (that alone
+// would take some twenty times the file).
+void TstDrawingStream::largeFilesUnderAddressLimit_data() {
+  QTest::addColumn<QByteArray>("head");
+  QTest::addColumn<QByteArray>("item");
+  QTest::addColumn<int>("count");
+  QTest::addColumn<QByteArray>("tail");
+  QTest::addColumn<QString>("said");
+  const QByteArray layers =
+      "{\"version\": 1, \"fusoUtm\": 23, \"layers\": [{\"name\": \"0\", \"visible\": true}], "
+      "\"polylines\": [";
+  QTest::newRow("15 milhões de vértices [1,2]")
+      << layers + "{\"layer\": \"0\", \"points\": [" << QByteArray("[1,2]") << 15000000
+      << QByteArray("]}]}\n")
+      << "Não há memória para abrir “grande.mrvd” (85,8 MB): nada foi aberto.";
+  QTest::newRow("40 MB que as partes não leem")
+      << layers << QByteArray("{\"layer\": \"0\", \"points\": [[1,2],[3,4]]}\n") << 1000000
+      << QByteArray(", ]}\n")
+      << "O arquivo “grande.mrvd” (39,1 MB) não pôde ser lido por partes, e um desenho de mais "
+         "de 32 MB não é lido de uma vez: nada foi aberto.";
+}
+
+void TstDrawingStream::largeFilesUnderAddressLimit() {
+  if (AddressLimit::sanitized())
+    QSKIP("the sanitizer reserves far more address space than the limit allows");
+  QFETCH(QByteArray, head);
+  QFETCH(QByteArray, item);
+  QFETCH(int, count);
+  QFETCH(QByteArray, tail);
+  QFETCH(QString, said);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("grande.mrvd");
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(head);
+    const QByteArray block = (item + ',').repeated(100000);
+    for (int done = 0; done < count; done += 100000)
+      f.write(done + 100000 < count ? block : block.chopped(1));
+    f.write(tail);
+  }
+  CadCanvas c;
+  const QString got = AddressLimit::comLimite(qint64(800) << 20, [&] {
+    QString error;
+    return (c.loadFromFile(path, &error) ? QStringLiteral("aberto") : error).toUtf8();
+  });
+  QCOMPARE(got, said);
 }
 
 QTEST_MAIN(TstDrawingStream)

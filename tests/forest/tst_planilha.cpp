@@ -166,10 +166,12 @@ class TstPlanilha : public QObject {
       QCOMPARE(celula(aj, k, 2)[0].toInt(), ck.diasCampo);
       QVERIFY(std::fabs(celula(aj, k, 3)[0].toDouble() - ck.preco) < 5e-7);
     }
-    // LibreOffice converts every sheet to CSV.
+    // LibreOffice converts every sheet to CSV, each named after its sheet: in a UTF-8 locale,
+    // or the accented names come out as files it cannot name.
     const RunTool::Result lo = RunTool::run(
-        QStringLiteral("soffice"),
-        {QStringLiteral("-env:UserInstallation=file://") + d.filePath(QStringLiteral("perfil")),
+        QStringLiteral("env"),
+        {QStringLiteral("LC_ALL=C.UTF-8"), QStringLiteral("soffice"),
+         QStringLiteral("-env:UserInstallation=file://") + d.filePath(QStringLiteral("perfil")),
          QStringLiteral("--headless"), QStringLiteral("--convert-to"),
          QStringLiteral(
              "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"),

@@ -290,6 +290,14 @@ class TstProjeto : public QObject {
         << QString();
     QTest::newRow("QUELVORA") << QByteArray(R"({"formato": "QUELVORA", "inventario": {}})")
                               << QString();
+    // The largest file read whole, and one byte more: refused before it is read.
+    const QByteArray menor = R"({"formato": "LUMBRASI", "inventario": {}})";
+    const QByteArray limite = menor + QByteArray((qsizetype(64) << 20) - menor.size(), ' ');
+    QTest::newRow("64 MB") << limite << QString();
+    QTest::newRow("um byte a mais")
+        << limite + ' '
+        << "O arquivo x.lmbs tem 64,0 MB, mais do que os 64 MB de um projeto que o LUMBRASI "
+           "abre: nada foi aberto.";
   }
   void abrir() {
     QFETCH(QByteArray, conteudo);

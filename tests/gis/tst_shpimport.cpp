@@ -80,6 +80,8 @@ class TstShpImport : public QObject {
   void pointsFromProducersMatchCs2cs();
   void contoursInFeetAndHoles();
   void zipArchives();
+  void zipMemberSizes_data();
+  void zipMemberSizes();
   void fileErrors();
 };
 
@@ -455,6 +457,48 @@ void TstShpImport::zipArchives() {
   bad.close();
   QVERIFY(ShpImport::readFile(bad.fileName(), 23, &err).isEmpty());
   QVERIFY2(err.startsWith("Não foi possível abrir o .zip"), qPrintable(err));
+}
+
+// A member's sizes judged before and while it is unpacked: one that declares more than the
+// reader takes is refused before a byte is written, one whose data run past what it declares
+// stops there; each says why, not that the .zip holds no .shp.
+void TstShpImport::zipMemberSizes_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<QString>("error");
+  QTest::newRow("declara 4 GB")
+      << "declara"
+      << "Não foi possível abrir o .zip: a.shp passa de 2.147.483.646 bytes descompactado, o "
+         "limite do que se importa";
+  QTest::newRow("dados além do declarado")
+      << "encolhe"
+      << "Não foi possível abrir o .zip: entrada do zip com tamanho errado: a.shp (os dados "
+         "passam do tamanho que o cabeçalho declara)";
+}
+
+void TstShpImport::zipMemberSizes() {
+  QFETCH(QString, how);
+  QFETCH(QString, error);
+  const QString zip = dir.filePath("tamanhos_" + how + ".zip");
+  const RunTool::Result made = RunTool::python(
+      "import struct, sys, zipfile\n"
+      "out, how, src = sys.argv[1:4]\n"
+      "data = open(src, 'rb').read()\n"
+      "with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+      "    z.writestr('a.shp', data)\n"
+      "b = bytearray(open(out, 'rb').read())\n"
+      "size = {'declara': 4000000000, 'encolhe': 10}.get(how)\n"
+      "if size is not None:\n"
+      "    struct.pack_into('<I', b, 22, size)\n"
+      "    struct.pack_into('<I', b, b.rfind(b'PK\\x01\\x02') + 24, size)\n"
+      "open(out, 'wb').write(b)\n",
+      {zip, how, fixtures + "/furo.shp"});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  const QDir tmp(QDir::tempPath());
+  const QStringList before = tmp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  QString err;
+  QVERIFY(ShpImport::readFile(zip, 23, &err).isEmpty());
+  QCOMPARE(err, error);
+  QCOMPARE(tmp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 void TstShpImport::fileErrors() {

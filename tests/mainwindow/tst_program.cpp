@@ -565,18 +565,18 @@ gone() {
   return 1
 }
 fail() { kill $pid; echo "$1" >&2; exit $2; }
-d=$(smart '^Perímetro Inteligente — arquivo de pontos$'); [ -n "$d" ] || fail "sem arquivo" 10
+d=$(smart '^Per.+metro Inteligente .+ arquivo de pontos$'); [ -n "$d" ] || fail "sem arquivo" 10
 sleep %4; xdotool type --delay 20 "$3"; xdotool key Return
-d=$(shown '^Perímetro Inteligente$'); [ -n "$d" ] || fail "sem pergunta" 11
+d=$(shown '^Per.+metro Inteligente$'); [ -n "$d" ] || fail "sem pergunta" 11
 sleep %4; xdotool windowfocus --sync "$d" 2>/dev/null || true; xdotool key Return
-d=$(shown '^Perímetro Inteligente — levantamento_codificado\.csv \(25 pontos\)$'); [ -n "$d" ] || fail "sem diálogo" 12
+d=$(shown '^Per.+metro Inteligente .+ levantamento_codificado\.csv \(25 pontos\)$'); [ -n "$d" ] || fail "sem diálogo" 12
 sleep %2
 eval $(xdotool getwindowgeometry --shell "$d")
 xdotool mousemove $((X + 390)) $((Y + 380)); sleep 0.3; xdotool click 1; sleep %4
 xdotool key Tab Tab Tab; sleep 0.3; xdotool key space; sleep %4
 read bx by < <(beside_green "$d") || fail "sem botão verde" 13
 xdotool mousemove $bx $by; sleep 0.3; xdotool click 1
-gone '^Perímetro Inteligente — levantamento' || fail "o diálogo ficou" 14
+gone '^Per.+metro Inteligente .+ levantamento' || fail "o diálogo ficou" 14
 sleep %4; xdotool windowfocus --sync "$win" 2>/dev/null || true; xdotool key ctrl+s
 for i in $(seq 1 %3); do grep -q "Desenho salvo em: $2" "$4" 2>/dev/null && break; sleep 0.1; done
 cp "$2" "$5"
@@ -587,13 +587,13 @@ pid=$!
 win=$(appear '^Marvendo v1\.0$' --onlyvisible)
 [ -n "$win" ] || fail "sem janela" 15
 sleep %2
-d=$(smart '^Perímetro Inteligente$'); [ -n "$d" ] || fail "sem lista" 16
+d=$(smart '^Per.+metro Inteligente$'); [ -n "$d" ] || fail "sem lista" 16
 sleep %4; xdotool windowfocus --sync "$d" 2>/dev/null || true; xdotool key Return
-d=$(shown '^Perímetro Inteligente — levantamento_codificado\.csv \(25 pontos\)$'); [ -n "$d" ] || fail "sem diálogo retomado" 17
+d=$(shown '^Per.+metro Inteligente .+ levantamento_codificado\.csv \(25 pontos\)$'); [ -n "$d" ] || fail "sem diálogo retomado" 17
 sleep %2
 read bx by < <(beside_green "$d") || fail "sem botão verde retomado" 18
 xdotool mousemove $bx $by; sleep 0.3; xdotool click 1
-gone '^Perímetro Inteligente — levantamento' || fail "o diálogo retomado ficou" 19
+gone '^Per.+metro Inteligente .+ levantamento' || fail "o diálogo retomado ficou" 19
 sleep %4
 kill $pid; wait $pid 2>/dev/null
 exit 0

@@ -71,8 +71,6 @@ EXCEPTIONS = [
     ("mainwindow/points/PointControlDialog.cpp", "QFile::rename(path, aside)",
      "the user's unreadable register set aside within the per-user data folder; a rename never "
      "follows a link at either name"),
-    ("sigef/SigefStateBase.cpp", "f.open(QIODevice::ReadWrite)",
-     "parcels appended to the state base in the per-user cache folder, made through the walk"),
     ("sigef/SigefStateBaseJob.cpp", "job->file->open(QIODevice::WriteOnly",
      "the download's own file in the per-user cache folder, made through the walk, renamed over "
      "the base once whole"),

@@ -2,7 +2,9 @@
 // service addresses and the transport rule, and the GeoJSON and GML readers beside ogr over
 // files written by ogr2ogr.
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <QtTest>
 #include <ctime>
@@ -100,6 +102,7 @@ class TstSigefBase : public QObject {
   void divisionTextsBesideShapely();
   void stateFile();
   void stateFileEdges();
+  void stateUpdateKilled();
   void stateQuery_data();
   void stateQuery();
   void stateQueryBesidePython();
@@ -657,6 +660,82 @@ void TstSigefBase::stateFileEdges() {
   QVERIFY(!appendToFile(dir.filePath("edges/nada.mvsb"), {}, t));
 }
 
+// An update killed at points across its write leaves the old base whole, and the next update
+// is read back: the base is replaced once the new file is whole.
+void TstSigefBase::stateUpdateKilled() {
+  const QString path = dir.filePath("morte/sigef_sp.mvsb");
+  const auto near = [](int i) {
+    const double x = -47.5 + 0.001 * (i % 400), y = -22.9 + 0.001 * (i / 400);
+    return Ring{{x, y}, {x + 0.0005, y}, {x + 0.0005, y + 0.0005}};
+  };
+  std::vector<SigefBase::Parcel> first, update;
+  for (int i = 0; i < 2000; ++i)
+    first.push_back(parcel("velha." + QString::number(i), "", near(i)));
+  for (int i = 0; i < 60000; ++i)
+    update.push_back(parcel("nova." + QString::number(i), "", near(i)));
+  const QDateTime t1 = QDateTime::fromMSecsSinceEpoch(1700000000000);
+  const QDateTime t2 = t1.addDays(7), t3 = t1.addDays(14);
+  QVERIFY(SigefStateBase::writeFile(path, "SP", first, t1));
+  const QByteArray old = BasesTest::readAll(path);
+  // The update in a child, killed after `killAfterMs` (-1: never; 0: as soon as the base's
+  // size or file changes, the moment an update in place would be half written).
+  const auto inChild = [&](int killAfterMs) {
+    QFileInfo before(path);
+    const qint64 size = before.size();
+    const QDateTime changed = before.lastModified();
+    const pid_t child = fork();
+    if (child == 0) _exit(SigefStateBase::appendToFile(path, update, t2) ? 0 : 1);
+    int status = 0;
+    if (killAfterMs > 0) {
+      QThread::msleep(ulong(killAfterMs));
+      ::kill(child, SIGKILL);
+    } else if (killAfterMs == 0) {
+      QElapsedTimer waited;
+      waited.start();
+      while (waitpid(child, &status, WNOHANG) == 0) {
+        QFileInfo now(path);
+        if (now.size() != size || now.lastModified() != changed ||
+            waited.elapsed() > TimeScale::timeout(30000)) {
+          ::kill(child, SIGKILL);
+          break;
+        }
+      }
+    }
+    waitpid(child, &status, 0);
+    return status;
+  };
+  QElapsedTimer clock;
+  clock.start();
+  QCOMPARE(inChild(-1), 0);
+  const qint64 whole = std::max<qint64>(clock.elapsed(), 10);
+  const QByteArray updated = BasesTest::readAll(path);
+  QVERIFY(updated.size() > old.size());
+  int killedOld = 0;
+  for (int k = 0; k <= 8; ++k) {
+    QVERIFY(BasesTest::writeAll(path, old));
+    inChild(int(whole * k / 9));
+    const QByteArray now = BasesTest::readAll(path);
+    // Nothing between the two: the old base or the whole update.
+    QVERIFY2(now == old || now == updated, qPrintable(QString::number(now.size())));
+    if (now == old) ++killedOld;
+  }
+  qInfo("atualizações mortas antes de trocar a base: %d de 9", killedOld);
+  // The next update is found whole, after the one that was cut.
+  std::vector<SigefBase::Parcel> ten;
+  for (int i = 0; i < 10; ++i) ten.push_back(parcel("dez." + QString::number(i), "", near(i)));
+  QVERIFY(SigefStateBase::appendToFile(path, ten, t3));
+  const SigefBase::Result r = SigefStateBase::queryFile(path, QRectF(-48, -23, 1, 1), QString());
+  QVERIFY(r.ok);
+  int found = 0;
+  for (const auto& p : r.parcels) found += p.featureId.startsWith("dez.") ? 1 : 0;
+  QCOMPARE(found, 10);
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  qint32 count = 0;
+  QVERIFY(SigefStateBase::interno::lerCabecalho(f, nullptr, nullptr, nullptr, &count));
+  QVERIFY(count == 2010 || count == 62010);
+}
+
 void TstSigefBase::stateQuery_data() {
   QTest::addColumn<QByteArray>("file");
   QTest::addColumn<QRectF>("rect");
@@ -667,6 +746,8 @@ void TstSigefBase::stateQuery_data() {
   const QDateTime d = QDateTime::fromString("2024-03-05T12:00:00-03:00", Qt::ISODate);
   const QDateTime u = QDateTime::fromString("2024-04-06T12:00:00-03:00", Qt::ISODate);
   const QByteArray h = header("SP", d, u, 0);
+  // The header counting `n` records.
+  const auto hn = [&](qint32 n) { return header("SP", d, u, n); };
   const QRectF world(-180, -90, 360, 180);
   const auto at = [](double x) { return Ring{{x, 0}, {x + 0.5, 0}, {x + 0.5, 0.5}}; };
   const auto named = [&](const QString& id, double x, const QString& natureza = QString()) {
@@ -679,7 +760,7 @@ void TstSigefBase::stateQuery_data() {
       R"j({"ok":true,"error":"","source":"base do INCRA salva no computador (atualizada em 06/04/2024)","parcels":)j";
   QTest::newRow("header alone") << h << world << QString() << (ok + "[]}").toUtf8();
   QTest::newRow("no dates")
-      << header("SP", QDateTime(), QDateTime(), 0) + registros({named("a", 1)}) << world
+      << header("SP", QDateTime(), QDateTime(), 1) + registros({named("a", 1)}) << world
       << QString()
       << QByteArray(
              R"j({"ok":true,"error":"","source":"base do INCRA salva no computador (atualizada em )","parcels":["a 1"]})j");
@@ -694,12 +775,12 @@ void TstSigefBase::stateQuery_data() {
       << h.left(63) << world << QString()
       << QByteArray(R"({"ok":false,"error":"base salva ilegível","source":"","parcels":[]})");
   QTest::newRow("later record wins")
-      << h + registros({named("a", 1), named("b", 2)}) + registros({named("a", 3)}) << world
+      << hn(3) + registros({named("a", 1), named("b", 2)}) + registros({named("a", 3)}) << world
       << QString() << (ok + R"(["a 3","b 2"]})").toUtf8();
   std::vector<SigefBase::Parcel> eleven;
   for (int i = 0; i < 11; ++i) eleven.push_back(named("id", i));
   QTest::newRow("keys in text order")
-      << h + registros(eleven) << world << QString()
+      << hn(11) + registros(eleven) << world << QString()
       << (ok +
           R"(["id 0","id 1","id 10","id 2","id 3","id 4","id 5","id 6","id 7","id 8","id 9"]})")
              .toUtf8();
@@ -710,15 +791,16 @@ void TstSigefBase::stateQuery_data() {
     QStringList order;
     for (const auto& [key, shown] : byKey) order << "\"" + shown + "\"";
     QTest::newRow("no identifier: kept apart")
-        << h + registros({parcel("", "C2", at(2)), parcel("", "C1", at(1)), parcel("", "", at(3))})
+        << hn(3) +
+               registros({parcel("", "C2", at(2)), parcel("", "C1", at(1)), parcel("", "", at(3))})
         << world << QString() << (ok + "[" + order.join(',') + "]}").toUtf8();
   }
   QTest::newRow("box within 0.0001")
-      << h + registros({named("in", 1.00009), named("out", 1.0002), named("left", -0.5001)})
+      << hn(3) + registros({named("in", 1.00009), named("out", 1.0002), named("left", -0.5001)})
       << QRectF(0, 0, 1, 1) << QString() << (ok + R"(["in 1.00009","left -0.5001"]})").toUtf8();
   const QByteArray naturezas =
-      h + registros({named("p", 1, "Particular"), named("l", 2, "particular"), named("v", 3),
-                     named("u", 4, "Pública")});
+      hn(4) + registros({named("p", 1, "Particular"), named("l", 2, "particular"), named("v", 3),
+                         named("u", 4, "Pública")});
   QTest::newRow("particular") << naturezas << world << "natureza='Particular'"
                               << (ok + R"(["p 1"]})").toUtf8();
   QTest::newRow("public") << naturezas << world << "natureza<>'Particular'"
@@ -728,20 +810,24 @@ void TstSigefBase::stateQuery_data() {
   QByteArray shortLength = a;
   qToLittleEndian(qint32(19), shortLength.data());
   QTest::newRow("length 19 ends the scan")
-      << h + b + shortLength + a << world << QString() << (ok + R"(["b 2"]})").toUtf8();
+      << hn(3) + b + shortLength + a << world << QString() << (ok + R"(["b 2"]})").toUtf8();
   QByteArray pastEnd = a;
   qToLittleEndian(qint32(a.size()), pastEnd.data());
   QTest::newRow("length past the end")
-      << h + b + pastEnd << world << QString() << (ok + R"(["b 2"]})").toUtf8();
+      << hn(2) + b + pastEnd << world << QString() << (ok + R"(["b 2"]})").toUtf8();
   QByteArray tooManyPoints = a;
   qToLittleEndian(qint32(1000), tooManyPoints.data() + 20);
   QTest::newRow("points past the record")
-      << h + tooManyPoints + b << world << QString() << (ok + R"(["b 2"]})").toUtf8();
+      << hn(2) + tooManyPoints + b << world << QString() << (ok + R"(["b 2"]})").toUtf8();
   QByteArray cutTexts = a;
   cutTexts.chop(a.size() - 4 - 20 - 24 - 1 - 2 - 2);  // the key's length and two of its bytes
   qToLittleEndian(qint32(cutTexts.size() - 4), cutTexts.data());
   QTest::newRow("texts cut by the record's end")
-      << h + cutTexts + b << world << QString() << (ok + R"(["a 1","b 2"]})").toUtf8();
+      << hn(2) + cutTexts + b << world << QString() << (ok + R"(["a 1","b 2"]})").toUtf8();
+  // Records after those the header counts are an update that never finished.
+  QTest::newRow("records past the header's count")
+      << hn(1) + a + b << world << QString() << (ok + R"(["a 1"]})").toUtf8();
+  QTest::newRow("header counting none") << h + a << world << QString() << (ok + "[]}").toUtf8();
 }
 
 void TstSigefBase::stateQuery() {
