@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "bench/OffscreenBenchMain.h"
@@ -136,6 +137,18 @@ BENCHMARK(BM_Project90MB)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
+// "--abrir FILE" opens one drawing in this process and prints its peak, for a heap profiler.
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--abrir") {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    CadCanvas canvas;
+    QString error;
+    const bool ok = canvas.loadFromFile(QString::fromLocal8Bit(argv[2]), &error);
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    std::printf("%s; pico %ld MB\n", ok ? "aberto" : qPrintable(error), u.ru_maxrss / 1024);
+    return ok ? 0 : 1;
+  }
   return OffscreenBenchMain::run(argc, argv);
 }

@@ -31,21 +31,32 @@ std::string_view plainKey(od::field& f) {
 }  // namespace
 
 error_code Tape::capture(od::value v, int depth) {
-  nodes_.clear();
+  size_ = 0;
+  texts_.clear();
+  // A tape grown for one large value gives its chunks back, all but the first.
+  if (chunks_.size() > 1) chunks_.resize(1);
   return add(v, std::string_view(), depth);
+}
+
+std::uint32_t Tape::append() {
+  if ((size_ >> kBits) >= chunks_.size()) chunks_.emplace_back(new Node[std::size_t(1) << kBits]);
+  node(size_) = Node();
+  return size_++;
 }
 
 error_code Tape::add(od::value v, std::string_view key, int depth) {
   if (depth > kMaxDepth) return simdjson::DEPTH_ERROR;
   od::json_type type;
   if (const error_code e = v.type().get(type)) return e;
-  const std::uint32_t at = std::uint32_t(nodes_.size());
-  nodes_.emplace_back();
-  nodes_[at].key = key;
+  const std::uint32_t at = append();
+  if (key.data()) {
+    texts_.push_back(key);
+    node(at).key = std::uint32_t(texts_.size());
+  }
   std::uint32_t count = 0;
   switch (type) {
     case od::json_type::array: {
-      nodes_[at].kind = Node::Array;
+      node(at).kind = Node::Array;
       od::array a;
       if (const error_code e = v.get_array().get(a)) return e;
       for (auto element : a) {
@@ -57,7 +68,7 @@ error_code Tape::add(od::value v, std::string_view key, int depth) {
       break;
     }
     case od::json_type::object: {
-      nodes_[at].kind = Node::Object;
+      node(at).kind = Node::Object;
       od::object o;
       if (const error_code e = v.get_object().get(o)) return e;
       for (auto member : o) {
@@ -74,38 +85,37 @@ error_code Tape::add(od::value v, std::string_view key, int depth) {
     case od::json_type::number: {
       const std::string_view token = v.raw_json_token();
       od::number n;
-      Node& node = nodes_[at];
-      node.kind = Node::Number;
+      Node& number = node(at);
+      number.kind = Node::Number;
       if (const error_code e = v.get_number().get(n)) {
         // An integer beyond 64 bits: QJsonDocument reads it as a double, and so may we.
         double d = 0;
         if (e != simdjson::NUMBER_ERROR || v.get_double().get(d) != SUCCESS) return e;
-        node.number = d;
+        number.number = d;
         if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
-          node.whole = true;
-          node.integer = qint64(d);
+          number.whole = true;
+          number.integer = qint64(d);
         }
         break;
       }
       switch (n.get_number_type()) {
         case od::number_type::signed_integer:
-          node.integer = n.get_int64();
-          node.number = double(node.integer);
-          node.whole = true;
+          number.integer = n.get_int64();
+          number.whole = true;
           break;
         // Beyond the 64-bit integers QJsonDocument reads a number as a double too.
         case od::number_type::unsigned_integer:
-          node.number = double(n.get_uint64());
+          number.number = double(n.get_uint64());
           break;
         default: {
           const double d = n.get_double();
           if (d == 0 && underflows(token)) return simdjson::NUMBER_ERROR;
-          node.number = d;
+          number.number = d;
           // QJsonDocument keeps a whole number that fits in 64 bits as an integer, also
           // when written with a fraction or an exponent ("5.0", "1e17").
           if (d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
-            node.whole = true;
-            node.integer = qint64(d);
+            number.whole = true;
+            number.integer = qint64(d);
           }
           break;
         }
@@ -113,7 +123,7 @@ error_code Tape::add(od::value v, std::string_view key, int depth) {
       break;
     }
     case od::json_type::string: {
-      nodes_[at].kind = Node::String;
+      node(at).kind = Node::String;
       // A text without escapes is taken where it lies (the piece holds it, checked as
       // UTF-8 already), sparing a copy of large ones such as images.
       const std::string_view token = v.raw_json_token();
@@ -126,32 +136,34 @@ error_code Tape::add(od::value v, std::string_view key, int depth) {
           // what follows is no separator.
           od::raw_json_string raw;
           if (const error_code e = v.get_raw_json_string().get(raw)) return e;
-          nodes_[at].text = inside;
+          node(at).text = texts_.size();
+          texts_.push_back(inside);
           break;
         }
       }
       std::string_view s;
       if (const error_code e = v.get_string().get(s)) return e;
-      nodes_[at].text = s;
+      node(at).text = texts_.size();
+      texts_.push_back(s);
       break;
     }
     case od::json_type::boolean: {
       bool b = false;
       if (const error_code e = v.get_bool().get(b)) return e;
-      nodes_[at].kind = Node::Bool;
-      nodes_[at].boolean = b;
+      node(at).kind = Node::Bool;
+      node(at).boolean = b;
       break;
     }
     case od::json_type::null: {
       bool isNull = false;
       if (const error_code e = v.is_null().get(isNull)) return e;
       if (!isNull) return simdjson::N_ATOM_ERROR;
-      nodes_[at].kind = Node::Null;
+      node(at).kind = Node::Null;
       break;
     }
   }
-  nodes_[at].count = count;
-  nodes_[at].end = std::uint32_t(nodes_.size());
+  node(at).count = count;
+  node(at).end = size_;
   return SUCCESS;
 }
 

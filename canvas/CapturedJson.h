@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,9 @@
 
 namespace CapturedJson {
 
+// A node takes 24 bytes: a polyline of millions of vertices is three nodes a vertex, so the
+// texts and names (few, and only on some nodes) live beside the nodes, and the number is kept
+// in one of its two forms.
 struct Node {
   enum Kind : std::uint8_t { Null, Bool, Number, String, Array, Object };
   Kind kind = Null;
@@ -27,10 +31,13 @@ struct Node {
   bool whole = false;       // a number QJsonDocument keeps as a 64-bit integer
   std::uint32_t end = 0;    // one past the last node of this value
   std::uint32_t count = 0;  // elements of an array, members of an object
-  double number = 0;
-  qint64 integer = 0;
-  std::string_view text;  // UTF-8 of a string
-  std::string_view key;   // the name of an object's member
+  std::uint32_t key = 0;    // the name of an object's member: 1 + its place among the texts
+  union {
+    double number = 0;   // a number that is not whole
+    qint64 integer;      // a whole one
+    std::uint64_t text;  // a string: its place among the texts
+  };
+  double toDouble() const { return whole ? double(integer) : number; }
 };
 
 class Tape {
@@ -43,11 +50,22 @@ class Tape {
   // the tape held. Fails with the parser's error, with NUMBER_ERROR for a number that
   // QJsonDocument refuses (one that underflows to 0), or with DEPTH_ERROR.
   simdjson::error_code capture(simdjson::ondemand::value v, int depth);
-  const Node& at(std::uint32_t i) const { return nodes_[i]; }
+  const Node& at(std::uint32_t i) const { return chunks_[i >> kBits][i & kMask]; }
+  std::string_view text(const Node& n) const { return texts_[std::size_t(n.text)]; }
+  std::string_view key(const Node& n) const {
+    return n.key ? texts_[n.key - 1] : std::string_view();
+  }
 
  private:
+  // Nodes in chunks that never move: a large value grows the tape without copying it.
+  static constexpr std::uint32_t kBits = 16;
+  static constexpr std::uint32_t kMask = (1u << kBits) - 1;
+  Node& node(std::uint32_t i) { return chunks_[i >> kBits][i & kMask]; }
+  std::uint32_t append();
   simdjson::error_code add(simdjson::ondemand::value v, std::string_view key, int depth);
-  std::vector<Node> nodes_;
+  std::vector<std::unique_ptr<Node[]>> chunks_;
+  std::uint32_t size_ = 0;
+  std::vector<std::string_view> texts_;
 };
 
 class Array;
@@ -60,10 +78,10 @@ class Value {
 
   bool isUndefined() const { return !t_; }
   bool isDouble() const { return t_ && node().kind == Node::Number; }
-  double toDouble() const { return isDouble() ? node().number : 0; }
+  double toDouble() const { return isDouble() ? node().toDouble() : 0; }
   bool isString() const { return t_ && node().kind == Node::String; }
   QString toString() const;
-  std::string_view utf8() const { return isString() ? node().text : std::string_view(); }
+  std::string_view utf8() const { return isString() ? t_->text(node()) : std::string_view(); }
   bool isBool() const { return t_ && node().kind == Node::Bool; }
   bool toBool() const { return isBool() && node().boolean; }
   bool isArray() const { return t_ && node().kind == Node::Array; }
@@ -121,7 +139,7 @@ class Object {
   void forEach(F f) const {
     if (!t_) return;
     for (std::uint32_t c = i_ + 1, end = t_->at(i_).end; c < end; c = t_->at(c).end)
-      f(t_->at(c).key, Value(t_, c));
+      f(t_->key(t_->at(c)), Value(t_, c));
   }
   QJsonObject toQJson() const;
 
