@@ -2,13 +2,18 @@
 // decimals and the reasons of refusals, and the box driven by keys as a user types.
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolTip>
 #include <QtTest>
 
 #include "base/MrvdDoubleSpinBox.h"
+#include "base/MrvdInput.h"
+#include "base/MrvdSpinBox.h"
+#include "base/MrvdTestResponder.h"
 #include "base/NumeroBr.h"
 
 class TstNumeroBr : public QObject {
@@ -26,6 +31,10 @@ class TstNumeroBr : public QObject {
   void caixaMostra();
   void caixaEnterRecusado();
   void caixaAgrupada();
+  void caixaInteira_data();
+  void caixaInteira();
+  void promptInteiro_data();
+  void promptInteiro();
 };
 
 namespace {
@@ -367,6 +376,123 @@ void TstNumeroBr::caixaAgrupada() {
   QTest::keyClick(box, Qt::Key_Return);
   QCOMPARE(box->value(), 45000.0);
   QCOMPARE(box->refusal(), QString());
+}
+
+// The whole-number box (a margin in metres, from 0 to 100.000, that holds 400), typed key by
+// key, Enter, then the focus elsewhere: what it keeps, what its follower heard last, what it
+// shows and the last reason it gave. A decimal is refused, never read as its digits (Qt's own
+// box took "2,5" for 25 and "0.75" for 75), and a letter typed in the middle is no part dropped
+// ("1e3" is no 13).
+void TstNumeroBr::caixaInteira_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("value");
+  QTest::addColumn<QString>("told");
+  const QString inteiros = QStringLiteral("Esta caixa leva só números inteiros");
+  QTest::newRow("2.5") << "2.5" << 400 << inteiros;
+  QTest::newRow("2,5") << "2,5" << 400 << inteiros;
+  QTest::newRow("1.234,5") << "1.234,5" << 400 << inteiros;
+  QTest::newRow("1.234") << "1.234" << 1234 << QString();
+  QTest::newRow("1.000") << "1.000" << 1000 << QString();
+  QTest::newRow("0.75") << "0.75" << 400 << inteiros;
+  QTest::newRow("-3,2") << "-3,2" << 400 << inteiros;
+  QTest::newRow("-3") << "-3" << 400
+                      << QStringLiteral("“-3” está fora do que esta caixa aceita: de 0 a 100.000");
+  QTest::newRow("1e3") << "1e3" << 400 << kNaoNumero.arg("1e3");
+  QTest::newRow("5,") << "5," << 400
+                      << QStringLiteral(
+                             "“5,” não foi lido: faltam os algarismos depois da vírgula");
+  QTest::newRow("abc") << "abc" << 400 << kNaoNumero.arg("abc");
+  QTest::newRow("60") << "60" << 60 << QString();
+}
+
+void TstNumeroBr::caixaInteira() {
+  QFETCH(QString, typed);
+  QFETCH(int, value);
+  QFETCH(QString, told);
+  QWidget window;
+  auto* box = new MrvdSpinBox(&window);
+  auto* other = new QLineEdit(&window);
+  other->move(0, 40);
+  box->setRange(0, 100000);
+  box->setSuffix(QStringLiteral(" m"));
+  box->setValue(400);
+  QList<int> emitted;
+  connect(box, &QSpinBox::valueChanged, box, [&emitted](int v) { emitted << v; });
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  box->setFocus();
+  QTRY_VERIFY(box->hasFocus());
+  box->selectAll();
+  QTest::keyClick(box, Qt::Key_Delete);
+  QTest::keyClicks(box, typed);
+  QTest::keyClick(box, Qt::Key_Return);
+  other->setFocus();
+  QTRY_VERIFY(!box->hasFocus());
+  QCOMPARE(box->value(), value);
+  if (!emitted.isEmpty()) QCOMPARE(emitted.last(), value);
+  QCOMPARE(box->text(), QString::number(value) + QStringLiteral(" m"));
+  QCOMPARE(box->refusal(), told);
+}
+
+// The whole-number prompt ("Opacidade da imagem", 0 to 100 %, holding 70), typed key by key and
+// Enter, and the same text given to the test seam: the value returned, whether it was taken,
+// and the reason the prompt shows while it stays open.
+void TstNumeroBr::promptInteiro_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("value");
+  QTest::addColumn<QString>("told");
+  const QString inteiros = QStringLiteral("Esta caixa leva só números inteiros");
+  QTest::newRow("40") << "40" << 40 << QString();
+  QTest::newRow("2.5") << "2.5" << 70 << inteiros;
+  QTest::newRow("2,5") << "2,5" << 70 << inteiros;
+  QTest::newRow("1.234,5") << "1.234,5" << 70 << inteiros;
+  QTest::newRow("1.234") << "1.234" << 70
+                         << QStringLiteral(
+                                "“1.234” está fora do que esta caixa aceita: de 0 a 100");
+  QTest::newRow("0.75") << "0.75" << 70 << inteiros;
+  QTest::newRow("-3,2") << "-3,2" << 70 << inteiros;
+  QTest::newRow("1e3") << "1e3" << 70 << kNaoNumero.arg("1e3");
+  QTest::newRow("5,") << "5," << 70
+                      << QStringLiteral(
+                             "“5,” não foi lido: faltam os algarismos depois da vírgula");
+  QTest::newRow("abc") << "abc" << 70 << kNaoNumero.arg("abc");
+}
+
+void TstNumeroBr::promptInteiro() {
+  QFETCH(QString, typed);
+  QFETCH(int, value);
+  QFETCH(QString, told);
+  QString shown = QStringLiteral("<none>");
+  QTimer::singleShot(0, this, [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    QVERIFY(d);
+    auto* box = d->findChild<QAbstractSpinBox*>(QStringLiteral("mrvdNumero"));
+    auto* reason = d->findChild<QLabel*>(QStringLiteral("mrvdNumeroMotivo"));
+    QVERIFY(box && reason);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    if (d->isVisible()) {
+      shown = reason->isVisible() ? reason->text() : QString();
+      d->reject();
+    }
+  });
+  bool ok = false;
+  const int got = MrvdInput::getInt(nullptr, QStringLiteral("Opacidade da imagem"),
+                                    QStringLiteral("Opacidade (%):"), 70, 0, 100, 1, &ok);
+  QCOMPARE(got, value);
+  QCOMPARE(ok, told.isEmpty());
+  QCOMPARE(shown, told.isEmpty() ? QStringLiteral("<none>") : told);
+  // The test seam reads the same text as the prompt does.
+  MrvdTestResponder r;
+  r.text(typed);
+  ok = false;
+  QCOMPARE(MrvdInput::getInt(nullptr, QStringLiteral("Opacidade da imagem"),
+                             QStringLiteral("Opacidade (%):"), 70, 0, 100, 1, &ok),
+           value);
+  QCOMPARE(ok, told.isEmpty());
 }
 
 QTEST_MAIN(TstNumeroBr)
