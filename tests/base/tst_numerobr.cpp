@@ -50,6 +50,14 @@ const QString kDuasVirgulas = QStringLiteral(
 const QString kDuasMarcas = QStringLiteral(
     "“%1” não foi lido: tem mais de uma marca decimal; a vírgula separa os decimais e o ponto, "
     "os milhares, como 1.234,5");
+// The reasons a box gave, each once where it was given again at once: a text kept as typed
+// says its reason at every key and again at Enter and on leaving.
+QStringList once(const QStringList& heard) {
+  QStringList out;
+  for (const QString& h : heard)
+    if (out.isEmpty() || out.last() != h) out << h;
+  return out;
+}
 }  // namespace
 
 void TstNumeroBr::ler_data() {
@@ -176,11 +184,14 @@ void TstNumeroBr::caixaDigitada_data() {
   QTest::newRow("2.500") << "2.500" << 2500.0 << QStringList();
   QTest::newRow("1 234,5") << "1 234,5" << 1234.5 << QStringList();
   QTest::newRow("0.125") << "0.125" << 0.125 << QStringList();
-  // A keystroke that leaves no number is not let in: the second comma, the point after a
-  // short group, a letter, a fourth decimal.
-  QTest::newRow("1,2,3") << "1,2,3" << 1.23 << QStringList{kDuasVirgulas.arg("1,2,")};
-  QTest::newRow("1.2.3") << "1.2.3" << 1.23 << QStringList{kGrupo.arg("1.2.")};
-  QTest::newRow("a letter") << "2e5" << 25.0 << QStringList{kNaoNumero.arg("2e")};
+  // A keystroke that leaves no number stays as typed, its reason said at once, and Enter does
+  // not take the text (the part before it is no number typed: "2e5" is no 25); the box still
+  // holds what was taken on the way until it is left.
+  QTest::newRow("1,2,3") << "1,2,3" << 1.2
+                         << QStringList{kDuasVirgulas.arg("1,2,"), kDuasVirgulas.arg("1,2,3")};
+  QTest::newRow("1.2.3") << "1.2.3" << 1.2 << QStringList{kGrupo.arg("1.2."), kGrupo.arg("1.2.3")};
+  QTest::newRow("a letter") << "2e5" << 2.0
+                            << QStringList{kNaoNumero.arg("2e"), kNaoNumero.arg("2e5")};
   QTest::newRow("a fourth decimal")
       << "1,2345" << 1.234 << QStringList{"Esta caixa leva até 3 casas decimais"};
   // Enter on a text that is not taken: the reason, and the value stays the last one taken.
@@ -215,7 +226,7 @@ void TstNumeroBr::caixaDigitada() {
   QTest::keyClicks(box, typed);
   QTest::keyClick(box, Qt::Key_Return);
   QCOMPARE(box->value(), value);
-  QCOMPARE(heard, told);
+  QCOMPARE(once(heard), told);
   if (!told.isEmpty()) QCOMPARE(QToolTip::text(), told.last());
   // A reason given at Enter stays until the text reads again.
   const bool enterRefused = !box->reads();
@@ -235,35 +246,24 @@ void TstNumeroBr::caixaDeCasas_data() {
   const QString faltam = QStringLiteral("“%1” não foi lido: faltam os algarismos depois da %2");
   const QString branco = QStringLiteral("O número está em branco");
   QTest::newRow("whole: 1.234") << 0 << "1.234" << 1234.0 << QStringList();
-  QTest::newRow("whole: 2.5") << 0 << "2.5" << 400.0 << QStringList{inteiros, inteiros};
-  const QString doisVirgula = faltam.arg("2,", "vírgula");
-  QTest::newRow("whole: 2,5") << 0 << "2,5" << 400.0
-                              << QStringList{inteiros, doisVirgula, doisVirgula};
-  const QString milVirgula = faltam.arg("1.234,", "vírgula");
-  QTest::newRow("whole: 1.234,5") << 0 << "1.234,5" << 400.0
-                                  << QStringList{inteiros, milVirgula, milVirgula};
-  const QString zeroPonto = faltam.arg("0.", "marca decimal");
-  QTest::newRow("whole: 0.75") << 0 << "0.75" << 400.0
-                               << QStringList{inteiros, inteiros, zeroPonto, zeroPonto};
-  const QString menosTres = faltam.arg("-3,", "vírgula");
-  QTest::newRow("whole: -3,2") << 0 << "-3,2" << 400.0
-                               << QStringList{inteiros, menosTres, menosTres};
-  QTest::newRow("whole: abc") << 0 << "abc" << 400.0
-                              << QStringList{kNaoNumero.arg("a"), kNaoNumero.arg("b"),
-                                             kNaoNumero.arg("c"), branco, branco};
+  QTest::newRow("whole: 2.5") << 0 << "2.5" << 400.0 << QStringList{inteiros};
+  QTest::newRow("whole: 2,5") << 0 << "2,5" << 400.0 << QStringList{inteiros};
+  QTest::newRow("whole: 1.234,5") << 0 << "1.234,5" << 400.0 << QStringList{inteiros};
+  QTest::newRow("whole: 0.75") << 0 << "0.75" << 400.0 << QStringList{inteiros};
+  QTest::newRow("whole: -3,2") << 0 << "-3,2" << 400.0 << QStringList{inteiros};
+  const QStringList abc{kNaoNumero.arg("a"), kNaoNumero.arg("ab"), kNaoNumero.arg("abc")};
+  QTest::newRow("whole: abc") << 0 << "abc" << 400.0 << abc;
   QTest::newRow("one decimal: 2.5") << 1 << "2.5" << 2.5 << QStringList();
   QTest::newRow("one decimal: 2,5") << 1 << "2,5" << 2.5 << QStringList();
   QTest::newRow("one decimal: 1.234,5") << 1 << "1.234,5" << 1234.5 << QStringList();
   QTest::newRow("one decimal: 1.234") << 1 << "1.234" << 1234.0 << QStringList();
-  // The second decimal is not let in, and said so; the first stays.
+  // The second decimal is refused, and said so; the value before the typing stays, not 0,7.
   QTest::newRow("one decimal: 0.75")
-      << 1 << "0.75" << 0.7 << QStringList{QStringLiteral("Esta caixa leva uma casa decimal")};
+      << 1 << "0.75" << 400.0 << QStringList{QStringLiteral("Esta caixa leva uma casa decimal")};
   const QString fora =
       QStringLiteral("“-3,2” está fora do que esta caixa aceita: de 0,0 a 100.000,0");
-  QTest::newRow("one decimal: -3,2") << 1 << "-3,2" << 400.0 << QStringList{fora, fora};
-  QTest::newRow("one decimal: abc")
-      << 1 << "abc" << 400.0
-      << QStringList{kNaoNumero.arg("a"), kNaoNumero.arg("b"), kNaoNumero.arg("c"), branco, branco};
+  QTest::newRow("one decimal: -3,2") << 1 << "-3,2" << 400.0 << QStringList{fora};
+  QTest::newRow("one decimal: abc") << 1 << "abc" << 400.0 << abc;
 }
 
 void TstNumeroBr::caixaDeCasas() {
@@ -294,7 +294,7 @@ void TstNumeroBr::caixaDeCasas() {
   other->setFocus();
   QTRY_VERIFY(!box->hasFocus());
   QCOMPARE(box->value(), value);
-  QCOMPARE(heard, told);
+  QCOMPARE(once(heard), told);
   // Whoever follows the box last hears the value it keeps.
   if (!emitted.isEmpty()) QCOMPARE(emitted.last(), value);
   QCOMPARE(box->text(), NumeroBr::texto(value, decimals).remove('.') + QStringLiteral(" m²"));
@@ -361,8 +361,9 @@ void TstNumeroBr::caixaAgrupada() {
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   other->setFocus();
   QCOMPARE(box->text(), QStringLiteral("180.000,00"));
+  // The same form while edited.
   box->setFocus();
-  QCOMPARE(box->text(), QStringLiteral("180000,00"));
+  QCOMPARE(box->text(), QStringLiteral("180.000,00"));
   box->selectAll();
   QTest::keyClicks(box, QStringLiteral("50000"));
   QCOMPARE(box->value(), 50000.0);
@@ -418,6 +419,8 @@ void TstNumeroBr::caixaInteira() {
   box->setValue(400);
   QList<int> emitted;
   connect(box, &QSpinBox::valueChanged, box, [&emitted](int v) { emitted << v; });
+  QStringList heard;
+  box->refused = [&heard](const QString& why) { heard << why; };
   window.show();
   QVERIFY(QTest::qWaitForWindowActive(&window));
   box->setFocus();
@@ -431,7 +434,7 @@ void TstNumeroBr::caixaInteira() {
   QCOMPARE(box->value(), value);
   if (!emitted.isEmpty()) QCOMPARE(emitted.last(), value);
   QCOMPARE(box->text(), QString::number(value) + QStringLiteral(" m"));
-  QCOMPARE(box->refusal(), told);
+  QCOMPARE(heard.isEmpty() ? QString() : heard.last(), told);
 }
 
 // The whole-number prompt ("Opacidade da imagem", 0 to 100 %, holding 70), typed key by key and

@@ -309,9 +309,19 @@ class TstJanelaOrcamento : public QObject {
     QTRY_COMPARE(j.orcFuncoes->item(2, 1)->text(), QString("20"));
     QCOMPARE(j.orcFuncoes->currentRow(), 2);
     ESPERAR_JANELA(j);
-    digitar(j.orcFuncoes, 0, 3, "-50");
-    QTRY_COMPARE(j.orcFuncoes->item(0, 3)->text(), QString("0,00"));
-    QCOMPARE(j.orcamento.funcoes[0].diaria, 0.0);
+    // A negative daily rate is refused in words, not taken as zero.
+    {
+      MrvdTestResponder r;
+      r.button(QMessageBox::Ok);
+      digitar(j.orcFuncoes, 0, 3, "-50");
+      QTRY_COMPARE(r.calls().size(), 1);
+      QCOMPARE(r.calls().at(0).text,
+               QStringLiteral("Valor recusado — %1, Diária (R$): “-50” é negativo. Fica o valor "
+                              "anterior: 450,00.")
+                   .arg(j.orcamento.funcoes[0].nome));
+      QTRY_COMPARE(j.orcFuncoes->item(0, 3)->text(), QString("450,00"));
+      QCOMPARE(j.orcamento.funcoes[0].diaria, 450.0);
+    }
     // A daily rate that is no number is refused with its reason; the one before stays.
     ESPERAR_JANELA(j);
     {
@@ -346,8 +356,14 @@ class TstJanelaOrcamento : public QObject {
     digitar(j.orcEquipamentos, 0, 2, "0");
     QTRY_COMPARE(j.orcEquipamentos->item(0, 3)->text(), QString("100,00"));  // 2000 / (200 × 0.1)
     ESPERAR_JANELA(j);
-    digitar(j.orcEquipamentos, 1, 2, "-3");
-    QTRY_COMPARE(j.orcamento.equipamentos[1].vida, 0.0);
+    {
+      MrvdTestResponder r;
+      r.button(QMessageBox::Ok);
+      const double vida = j.orcamento.equipamentos[1].vida;
+      digitar(j.orcEquipamentos, 1, 2, "-3");
+      QTRY_COMPARE(r.calls().size(), 1);
+      QCOMPARE(j.orcamento.equipamentos[1].vida, vida);
+    }
     // Productivity: 0 or a negative number is refused and the stored value comes back.
     const int linha = int(coluna(j.orcAjudantesTabela, 0).indexOf("2"));
     ESPERAR_JANELA(j);
