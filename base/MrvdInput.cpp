@@ -8,12 +8,14 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <type_traits>
 
 #include "base/AppTheme.h"
 #include "base/MrvdDoubleSpinBox.h"
 #include "base/MrvdMsg.h"
+#include "base/MrvdSpinBox.h"
 #include "base/MrvdTestResponder.h"
-#include "base/NumeroBr.h"
+#include "base/NumberBoxRule.h"
 
 namespace {
 
@@ -42,6 +44,82 @@ void wipe(QString* s) {
   QChar* p = s->data();
   for (qsizetype i = 0; i < s->size(); ++i) p[i] = QChar(0);
   s->clear();
+}
+
+// The number prompt of getInt and getDouble: the program's number box, not QInputDialog's,
+// whose pt_BR boxes take "2.5" for 25. A scripted answer is read as the box reads a typed one.
+template <class Box>
+typename Box::Value askNumber(QWidget* parent, const QString& title, const QString& label,
+                              typename Box::Value value, typename Box::Value min,
+                              typename Box::Value max, int decimals, typename Box::Value step,
+                              bool* ok) {
+  if (MrvdTestResponder* r = MrvdTestResponder::current()) {
+    QString v;
+    NumberBoxRule::Limits limits;
+    limits.decimals = decimals;
+    limits.minimum = min;
+    limits.maximum = max;
+    double n = 0;
+    const bool good = r->answerInput(title, label, false, &v) &&
+                      NumberBoxRule::judge(limits, v, nullptr) == QValidator::Acceptable &&
+                      NumberBoxRule::value(limits, v, &n);
+    setOk(ok, good);
+    return good ? typename Box::Value(n) : value;
+  }
+  const bool dark = MrvdMsg::darkTheme();
+  QDialog d(parent);
+  d.setWindowTitle(title);
+  d.setStyleSheet(panelDialogStyleSheet(dark));
+  auto* layout = new QVBoxLayout(&d);
+  auto* caption = new QLabel(label, &d);
+  caption->setTextFormat(Qt::PlainText);
+  layout->addWidget(caption);
+  auto* box = new Box(&d);
+  box->setObjectName(QStringLiteral("mrvdNumero"));
+  if constexpr (std::is_same_v<Box, MrvdDoubleSpinBox>) box->setDecimals(decimals);
+  box->setRange(min, max);
+  box->setSingleStep(step);
+  box->setValue(value);
+  caption->setBuddy(box);
+  layout->addWidget(box);
+  auto* reason = new QLabel(&d);
+  reason->setObjectName(QStringLiteral("mrvdNumeroMotivo"));
+  reason->setTextFormat(Qt::PlainText);
+  reason->setWordWrap(true);
+  reason->setStyleSheet(QStringLiteral("color:%1;")
+                            .arg(dark ? QStringLiteral("#ff8a80") : QStringLiteral("#b3261e")));
+  reason->hide();
+  layout->addWidget(reason);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+  // A click on OK leaves the focus in the box: a text it refuses is then said and kept for
+  // mending, not replaced by the earlier value as the focus left it.
+  buttons->button(QDialogButtonBox::Ok)->setFocusPolicy(Qt::TabFocus);
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+  layout->addWidget(buttons);
+  const auto say = [reason](const QString& why) {
+    reason->setText(why);
+    reason->setVisible(!why.isEmpty());
+  };
+  box->refused = say;
+  QObject::connect(box, &Box::textChanged, &d, [box, say] {
+    if (box->reads()) say(QString());
+  });
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &d, [&d, box, say] {
+    QString why;
+    if (!box->reads(&why)) {
+      say(why);
+      return;
+    }
+    box->interpretText();
+    d.accept();
+  });
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+  box->selectAll();
+  box->setFocus();
+  const bool accepted = d.exec() == QDialog::Accepted;
+  setOk(ok, accepted);
+  return accepted ? box->value() : value;
 }
 
 }  // namespace
@@ -92,93 +170,12 @@ bool getSecret(QWidget* parent, const QString& title, const QString& label, QByt
 
 int getInt(QWidget* parent, const QString& title, const QString& label, int value, int min, int max,
            int step, bool* ok) {
-  if (MrvdTestResponder* r = MrvdTestResponder::current()) {
-    QString v;
-    bool parsed = false;
-    const int n = r->answerInput(title, label, false, &v) ? v.trimmed().toInt(&parsed) : 0;
-    const bool good = parsed && n >= min && n <= max;
-    setOk(ok, good);
-    return good ? n : value;
-  }
-  QInputDialog d(parent);
-  prepare(&d, title, label);
-  d.setInputMode(QInputDialog::IntInput);
-  d.setIntRange(min, max);
-  d.setIntStep(step);
-  d.setIntValue(value);
-  const bool accepted = d.exec() == QDialog::Accepted;
-  setOk(ok, accepted);
-  return accepted ? d.intValue() : value;
+  return askNumber<MrvdSpinBox>(parent, title, label, value, min, max, 0, step, ok);
 }
 
 double getDouble(QWidget* parent, const QString& title, const QString& label, double value,
                  double min, double max, int decimals, bool* ok, double step) {
-  if (MrvdTestResponder* r = MrvdTestResponder::current()) {
-    // The scripted answer is read as the box reads a typed one.
-    QString v;
-    double n = 0;
-    int typed = 0;
-    const bool good = r->answerInput(title, label, false, &v) &&
-                      NumeroBr::ler(v, &n, &typed, nullptr) && typed <= decimals && n >= min &&
-                      n <= max;
-    setOk(ok, good);
-    return good ? n : value;
-  }
-  // Not QInputDialog's number box: its pt_BR spin box takes "2.5" for 25.
-  const bool dark = MrvdMsg::darkTheme();
-  QDialog d(parent);
-  d.setWindowTitle(title);
-  d.setStyleSheet(panelDialogStyleSheet(dark));
-  auto* layout = new QVBoxLayout(&d);
-  auto* caption = new QLabel(label, &d);
-  caption->setTextFormat(Qt::PlainText);
-  layout->addWidget(caption);
-  auto* box = new MrvdDoubleSpinBox(&d);
-  box->setObjectName(QStringLiteral("mrvdNumero"));
-  box->setDecimals(decimals);
-  box->setRange(min, max);
-  box->setSingleStep(step);
-  box->setValue(value);
-  caption->setBuddy(box);
-  layout->addWidget(box);
-  auto* reason = new QLabel(&d);
-  reason->setObjectName(QStringLiteral("mrvdNumeroMotivo"));
-  reason->setTextFormat(Qt::PlainText);
-  reason->setWordWrap(true);
-  reason->setStyleSheet(QStringLiteral("color:%1;")
-                            .arg(dark ? QStringLiteral("#ff8a80") : QStringLiteral("#b3261e")));
-  reason->hide();
-  layout->addWidget(reason);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-  // A click on OK leaves the focus in the box: a text it refuses is then said and kept for
-  // mending, not replaced by the earlier value as the focus left it.
-  buttons->button(QDialogButtonBox::Ok)->setFocusPolicy(Qt::TabFocus);
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
-  layout->addWidget(buttons);
-  const auto say = [reason](const QString& why) {
-    reason->setText(why);
-    reason->setVisible(!why.isEmpty());
-  };
-  box->refused = say;
-  QObject::connect(box, &QDoubleSpinBox::textChanged, &d, [box, say] {
-    if (box->reads()) say(QString());
-  });
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &d, [&d, box, say] {
-    QString why;
-    if (!box->reads(&why)) {
-      say(why);
-      return;
-    }
-    box->interpretText();
-    d.accept();
-  });
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-  box->selectAll();
-  box->setFocus();
-  const bool accepted = d.exec() == QDialog::Accepted;
-  setOk(ok, accepted);
-  return accepted ? box->value() : value;
+  return askNumber<MrvdDoubleSpinBox>(parent, title, label, value, min, max, decimals, step, ok);
 }
 
 QString getItem(QWidget* parent, const QString& title, const QString& label,

@@ -69,6 +69,17 @@ QString n1(double v) {
 QString n2(double v) {
   return Relatorio::num(v, 2);
 }
+// A figure of the budget as it is held, so the line shows what it multiplies: a quantity or a
+// percentage (2,5), a price (R$ 450,00 or 450,125).
+QString q0(double v) {
+  return Relatorio::numComoGuardado(v, 0);
+}
+QString q1(double v) {
+  return Relatorio::numComoGuardado(v, 1);
+}
+QString q2(double v) {
+  return Relatorio::numComoGuardado(v, 2);
+}
 }  // namespace
 
 Calculo calcularDe(const Estimativa& e, const Orcamento& o) {
@@ -123,45 +134,45 @@ Calculo calcularDe(const Estimativa& e, const Orcamento& o) {
     if (f.porEquipe) h *= E;
     c.pessoas += h;
     const QString enc =
-        f.encargos != 0 ? QStringLiteral(" + %1% encargos").arg(n0(f.encargos)) : QString();
+        f.encargos != 0 ? QStringLiteral(" + %1% encargos").arg(q0(f.encargos)) : QString();
     linha(QStringLiteral("Equipe"), f.nome,
-          QStringLiteral("%1 × R$ %2 × %3 dias%4").arg(n0(h), n2(f.diaria), dt, enc),
+          QStringLiteral("%1 × R$ %2 × %3 dias%4").arg(q0(h), q2(f.diaria), dt, enc),
           c.diasTotais * f.diaria * h * (1 + f.encargos / 100));
   }
-  const QString pes = n0(c.pessoas);
+  const QString pes = q0(c.pessoas);
   linha(QStringLiteral("Despesas"), QStringLiteral("Alimentação"),
-        QStringLiteral("%1 pessoas × %2 dias × R$ %3").arg(pes, dt, n2(o.alimentacao)),
+        QStringLiteral("%1 pessoas × %2 dias × R$ %3").arg(pes, dt, q2(o.alimentacao)),
         c.diasTotais * c.pessoas * o.alimentacao);
   linha(QStringLiteral("Despesas"), QStringLiteral("Hospedagem"),
         QStringLiteral("%1 pessoas × %2 noites × R$ %3")
-            .arg(pes, QString::number(c.noites), n2(o.hospedagem)),
+            .arg(pes, QString::number(c.noites), q2(o.hospedagem)),
         c.noites * c.pessoas * o.hospedagem);
   linha(QStringLiteral("Despesas"), QStringLiteral("Materiais"),
         QStringLiteral("%1 parcelas × R$ %2 + %3 árvores × R$ %4")
-            .arg(QString::number(c.parcelas), n2(o.materiaisParcela), QString::number(c.arvores),
-                 n2(o.materiaisArvore)),
+            .arg(QString::number(c.parcelas), q2(o.materiaisParcela), QString::number(c.arvores),
+                 q2(o.materiaisArvore)),
         c.parcelas * o.materiaisParcela + c.arvores * o.materiaisArvore);
   linha(QStringLiteral("Despesas"), QStringLiteral("EPI / uniforme"),
-        QStringLiteral("%1 pessoas × R$ %2").arg(pes, n2(o.epi)), c.pessoas * o.epi);
+        QStringLiteral("%1 pessoas × R$ %2").arg(pes, q2(o.epi)), c.pessoas * o.epi);
   c.km = o.hospedado ? (2 * o.distanciaKm + o.kmDia * c.diasCampo) * E
                      : (2 * o.distanciaKm + o.kmDia) * c.diasCampo * E;
   const QString K = QStringLiteral("%1 km").arg(n0(c.km));
   linha(QStringLiteral("Veículo"), QStringLiteral("Combustível"),
-        QStringLiteral("%1 ÷ %2 km/l × R$ %3").arg(K, n1(o.consumo), n2(o.precoLitro)),
+        QStringLiteral("%1 ÷ %2 km/l × R$ %3").arg(K, q1(o.consumo), q2(o.precoLitro)),
         c.km / std::max(o.consumo, 0.1) * o.precoLitro);
   const double D = (o.veiculoValor - o.veiculoResidual) / std::max(o.vidaKm, 1.0);
   linha(QStringLiteral("Veículo"), QStringLiteral("Depreciação"),
         QStringLiteral("%1 × R$ %2/km").arg(K, Relatorio::num(D, 3)), c.km * D);
   linha(QStringLiteral("Veículo"), QStringLiteral("Manutenção e pneus"),
-        QStringLiteral("%1 × R$ %2/km").arg(K, n2(o.manutencaoKm)), c.km * o.manutencaoKm);
+        QStringLiteral("%1 × R$ %2/km").arg(K, q2(o.manutencaoKm)), c.km * o.manutencaoKm);
   linha(QStringLiteral("Veículo"), QStringLiteral("Seguro, IPVA, licenciamento"),
         QStringLiteral("R$ %1/ano ÷ %2 dias × %3 dias × %4 veículo(s)")
-            .arg(n2(o.seguroAno), n0(o.diasUteisAno), dt, QString::number(E)),
+            .arg(q2(o.seguroAno), q0(o.diasUteisAno), dt, QString::number(E)),
         o.seguroAno / std::max(o.diasUteisAno, 1.0) * c.diasTotais * E);
   const int R = o.hospedado ? 1 : c.diasCampo;
   linha(QStringLiteral("Veículo"), QStringLiteral("Pedágios"),
         QStringLiteral("R$ %1 × %2 ida(s) e volta(s) × %3 veículo(s)")
-            .arg(n2(o.pedagio), QString::number(R), QString::number(E)),
+            .arg(q2(o.pedagio), QString::number(R), QString::number(E)),
         R * o.pedagio * E);
   c.custoKm = c.km > 0 ? c.custoVeiculo / c.km : 0.0;
   for (const Equipamento& q : o.equipamentos) {
@@ -176,7 +187,7 @@ Calculo calcularDe(const Estimativa& e, const Orcamento& o) {
     O = (c.parcelas > 0 || c.arvores > 0) ? 8 + 0.5 * c.parcelas + 0.1 * c.arvores : 0.0;
   c.horasEscritorio = O;
   linha(QStringLiteral("Escritório"), QStringLiteral("Processamento e relatório"),
-        QStringLiteral("%1 h × R$ %2").arg(n1(O), n2(o.valorHora)), O * o.valorHora);
+        QStringLiteral("%1 h × R$ %2").arg(q1(O), q2(o.valorHora)), O * o.valorHora);
   linha(QStringLiteral("Escritório"), QStringLiteral("ART"), QString(), o.art);
   c.custoDireto =
       c.custoEquipe + c.custoDespesas + c.custoVeiculo + c.custoEquipamentos + c.custoEscritorio;

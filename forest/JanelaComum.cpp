@@ -16,6 +16,7 @@
 
 #include "base/MrvdFile.h"
 #include "base/NumeroBr.h"
+#include "base/NumeroBrInteiro.h"
 #include "forest/Cubagem.h"
 
 namespace JanelaComum {
@@ -136,6 +137,19 @@ QString recusaDigitado(const QString& digitado, bool medida, double* valor) {
     if (motivo.endsWith(QLatin1Char('.'))) motivo.chop(1);
     return motivo;
   }
+  return QString();
+}
+
+QString recusaInteiro(const QString& digitado, int minimo, int* valor) {
+  QString motivo;
+  int n = 0;
+  if (!NumeroBr::lerInteiro(digitado, &n, &motivo)) return motivo;
+  if (n < 0) return QStringLiteral("“%1” é negativo").arg(digitado.trimmed());
+  if (n < minimo)
+    return QStringLiteral("“%1” está abaixo do menor aceito, %2")
+        .arg(digitado.trimmed())
+        .arg(minimo);
+  *valor = n;
   return QString();
 }
 

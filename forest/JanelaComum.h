@@ -51,6 +51,10 @@ bool lerNumero(const QString& texto, double* valor, QString* erro = nullptr);
 // field data's import judges the same figures, a text that is no number, a negative one, and
 // for a measure (CAP, DAP, circumference) one over the import's limit, in its words.
 QString recusaDigitado(const QString& digitado, bool medida, double* valor);
+// Why a whole number typed for a tree (its number, its planting line) is not taken, empty when
+// it is (`valor` then holds it): a text that is no whole number ("2,5", "abc"), or one below
+// `minimo`.
+QString recusaInteiro(const QString& digitado, int minimo, int* valor);
 // Where a refused cell is, as the refusal names it: "<row>, <column's heading>".
 QString ondeNaTabela(const QTableWidget* tabela, const QString& linha, int coluna);
 // A number cell keeps the value it stands for beside the rounded text it shows, so what was

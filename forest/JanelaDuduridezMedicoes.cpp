@@ -19,6 +19,7 @@
 
 #include "base/MrvdDoubleSpinBox.h"
 #include "base/MrvdMsg.h"
+#include "base/NumeroBrInteiro.h"
 #include "base/TextContrast.h"
 #include "forest/Coleta.h"
 #include "forest/Conferencia.h"
@@ -242,6 +243,30 @@ void JanelaDuduridez::valorRecusado(const QString& onde, const QString& motivo,
 
 void JanelaDuduridez::arvoreMudou(int linha, int coluna) {
   if (carregando || coluna == 6 || coluna == 7) return;
+  if (coluna == 0 || coluna == 1) {
+    // The tree's number and line are whole numbers read by the rule; a text refused leaves
+    // the one the tree had.
+    QTableWidgetItem* it = tabArvores->item(linha, coluna);
+    const Inventario::Parcela* pc = parcelaEscolhida();
+    if (!it || !pc || linha >= pc->arvores.size()) return;
+    const Inventario::Arvore& tinha = pc->arvores.at(linha);
+    const QString digitado = it->text().trimmed();
+    int n = 0;
+    const QString motivo = coluna == 1 && digitado.isEmpty()
+                               ? QString()
+                               : recusaInteiro(digitado, coluna == 0 ? 1 : 0, &n);
+    const QString antes = coluna == 0       ? QString::number(tinha.num)
+                          : tinha.linha > 0 ? QString::number(tinha.linha)
+                                            : QString();
+    const QSignalBlocker bloqueio(tabArvores);
+    if (!motivo.isEmpty()) {
+      valorRecusado(ondeNaTabela(tabArvores, QStringLiteral("árvore %1").arg(tinha.num), coluna),
+                    motivo, antes);
+      it->setText(antes);
+      return;
+    }
+    it->setText(n > 0 ? QString::number(n) : QString());
+  }
   if (coluna == 2 || coluna == 3) {
     // The measure and the height typed are read once, here; the cell keeps the value read.
     QTableWidgetItem* it = tabArvores->item(linha, coluna);
@@ -439,11 +464,10 @@ void JanelaDuduridez::guardarArvores() {
   };
   for (int r = 0; r < tabArvores->rowCount(); ++r) {
     Inventario::Arvore a;
-    bool ok = false;
-    const int n = texto(r, 0).toInt(&ok);
-    a.num = ok && n > 0 ? n : r + 1;
-    const int l = texto(r, 1).toInt(&ok);
-    a.linha = ok ? l : 0;
+    // Each cell was read as it was typed (arvoreMudou): a number it shows is one taken.
+    int n = 0, l = 0;
+    a.num = NumeroBr::lerInteiro(texto(r, 0), &n) && n > 0 ? n : r + 1;
+    a.linha = NumeroBr::lerInteiro(texto(r, 1), &l) && l > 0 ? l : 0;
     // The values the cells keep, never their one-decimal text read back.
     a.medida = valorGuardado(tabArvores->item(r, 2));
     a.altura = valorGuardado(tabArvores->item(r, 3));

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "base/NumeroBrInteiro.h"
 #include "forest/FilaProcessamento.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
@@ -30,10 +31,14 @@ using Lumbrasi::Orcamento;
 namespace {
 
 // Table numbers as the engine reads budgets: never below zero. False, with the reason, for a
-// text that is no number: the value it was typed over stays.
+// text that is no number or a negative one: the value it was typed over stays.
 bool naoNegativo(const QString& texto, double* valor, QString* motivo) {
   if (!lerNumero(texto, valor, motivo)) return false;
-  *valor = std::max(0.0, *valor);
+  // A negative price or count is refused in words, never taken as zero.
+  if (*valor < 0) {
+    if (motivo) *motivo = QStringLiteral("“%1” é negativo").arg(texto.trimmed());
+    return false;
+  }
   return true;
 }
 
@@ -179,12 +184,20 @@ void JanelaDuduridez::funcaoMudou(int linha, int coluna) {
   Lumbrasi::Funcao& f = orcamento.funcoes[linha];
   double v = 0;
   QString motivo;
-  if (coluna != 0 && coluna != 2 && !naoNegativo(it->text(), &v, &motivo)) {
+  const bool contagem = coluna == 1 && f.ajudante;
+  int n = 0;
+  const bool recusado =
+      coluna != 0 && coluna != 2 &&
+      (!naoNegativo(it->text(), &v, &motivo) ||
+       // The helpers are counted: a decimal there is refused, not cut to its whole part.
+       (contagem && !it->text().trimmed().isEmpty() &&
+        !NumeroBr::lerInteiro(it->text(), &n, &motivo)));
+  if (recusado) {
     const double antes = coluna == 1   ? (f.ajudante ? orcamento.ajudantes : f.qtd)
                          : coluna == 3 ? f.diaria
                                        : f.encargos;
     valorRecusado(ondeNaTabela(orcFuncoes, f.nome, coluna), motivo,
-                  Relatorio::num(antes, coluna == 3 ? 2 : 0));
+                  Relatorio::numComoGuardado(antes, coluna == 3 ? 2 : 0));
   } else if (coluna == 0) {
     f.nome = it->text().trimmed();
   } else if (coluna == 1) {
@@ -212,7 +225,7 @@ void JanelaDuduridez::equipamentoMudou(int linha, int coluna) {
   QString motivo;
   if (coluna != 0 && !naoNegativo(it->text(), &v, &motivo)) {
     valorRecusado(ondeNaTabela(orcEquipamentos, e.nome, coluna), motivo,
-                  Relatorio::num(coluna == 1 ? e.valor : e.vida, coluna == 1 ? 2 : 1));
+                  Relatorio::numComoGuardado(coluna == 1 ? e.valor : e.vida, coluna == 1 ? 2 : 1));
   } else if (coluna == 0) {
     e.nome = it->text().trimmed();
   } else if (coluna == 1) {

@@ -135,19 +135,21 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c,
                   .arg(num(o.distanciaKm / std::max(o.velocidade, 1.0), 1),
                        TextContrast::hintName("#7cc576"))
             : QString();
-    orcPrazo->setText(QStringLiteral("Parcelas: %1 ÷ %2/dia = %3 · Cubagem: %4 ÷ %5/dia = %6 · "
-                                     "Campo: %7%8 · %9 · %10 · %11 km rodados")
-                          .arg(c.parcelas)
-                          .arg(num(o.equipes * o.parcelasDia(), 1))
-                          .arg(verde(QStringLiteral("%1 dia(s)").arg(c.diasParcelas)))
-                          .arg(c.arvores)
-                          .arg(num(o.equipes * o.arvoresDia, 0))
-                          .arg(verde(QStringLiteral("%1 dia(s)").arg(c.diasCubagem)))
-                          .arg(verde(QStringLiteral("%1 dia(s)").arg(c.diasCampo)))
-                          .arg(viagem)
-                          .arg(verde(QStringLiteral("%1 noite(s)").arg(c.noites)))
-                          .arg(verde(QStringLiteral("%1 pessoa(s)").arg(num(c.pessoas, 0))))
-                          .arg(num(c.km, 0)));
+    orcPrazo->setText(
+        QStringLiteral("Parcelas: %1 ÷ %2/dia = %3 · Cubagem: %4 ÷ %5/dia = %6 · "
+                       "Campo: %7%8 · %9 · %10 · %11 km rodados")
+            .arg(c.parcelas)
+            .arg(num(o.equipes * o.parcelasDia(), 1))
+            .arg(verde(QStringLiteral("%1 dia(s)").arg(c.diasParcelas)))
+            .arg(c.arvores)
+            .arg(Relatorio::numComoGuardado(o.equipes * o.arvoresDia, 0))
+            .arg(verde(QStringLiteral("%1 dia(s)").arg(c.diasCubagem)))
+            .arg(verde(QStringLiteral("%1 dia(s)").arg(c.diasCampo)))
+            .arg(viagem)
+            .arg(verde(QStringLiteral("%1 noite(s)").arg(c.noites)))
+            .arg(
+                verde(QStringLiteral("%1 pessoa(s)").arg(Relatorio::numComoGuardado(c.pessoas, 0))))
+            .arg(num(c.km, 0)));
   } else {
     // The notice's amber moved as little as the theme needs for it to be read.
     orcPrazo->setText(QStringLiteral("<span style='%1'>Importe as áreas (passo 1) para estimar as "
@@ -163,7 +165,7 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c,
     const double q = f.ajudante ? o.ajudantes : f.qtd;
     const double t = f.porEquipe ? std::max(o.equipes, 1) : 1;
     orcFuncoes->setItem(r, 0, editavel(f.nome, false));
-    QTableWidgetItem* qtd = editavel(num(q, 0), true);
+    QTableWidgetItem* qtd = editavel(Relatorio::numComoGuardado(q, 0), true);
     if (f.ajudante) {
       qtd->setToolTip(QStringLiteral("= ajudantes por equipe"));
       qtd->setForeground(TextContrast::hintColour("#7cc576"));
@@ -173,8 +175,8 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c,
     marca->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     marca->setCheckState(f.porEquipe ? Qt::Checked : Qt::Unchecked);
     orcFuncoes->setItem(r, 2, marca);
-    orcFuncoes->setItem(r, 3, editavel(num(f.diaria, 2), true));
-    orcFuncoes->setItem(r, 4, editavel(num(f.encargos, 0), true));
+    orcFuncoes->setItem(r, 3, editavel(Relatorio::numComoGuardado(f.diaria, 2), true));
+    orcFuncoes->setItem(r, 4, editavel(Relatorio::numComoGuardado(f.encargos, 0), true));
     orcFuncoes->setItem(
         r, 5, fixo(num((1 + f.encargos / 100) * q * t * f.diaria * c.diasTotais, 2), true));
   }
@@ -191,8 +193,8 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c,
     const int r = orcEquipamentos->rowCount();
     orcEquipamentos->insertRow(r);
     orcEquipamentos->setItem(r, 0, editavel(e.nome, false));
-    orcEquipamentos->setItem(r, 1, editavel(num(e.valor, 2), true));
-    orcEquipamentos->setItem(r, 2, editavel(num(e.vida, 1), true));
+    orcEquipamentos->setItem(r, 1, editavel(Relatorio::numComoGuardado(e.valor, 2), true));
+    orcEquipamentos->setItem(r, 2, editavel(Relatorio::numComoGuardado(e.vida, 1), true));
     orcEquipamentos->setItem(
         r, 3, fixo(num(e.valor / (std::max(o.diasUsoAno, 1.0) * std::max(e.vida, 0.1)), 2), true));
   }
@@ -213,11 +215,15 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c,
       {QStringLiteral("Equipamentos"), c.custoEquipamentos, false},
       {QStringLiteral("Escritório + ART"), c.custoEscritorio, false},
       {QStringLiteral("<b>Custo direto</b>"), c.custoDireto, true},
-      {QStringLiteral("Administração (%1%)").arg(num(o.adm, 1)), c.administracao, false},
-      {QStringLiteral("Imprevistos (%1%)").arg(num(o.imprevistos, 1)), c.imprevistos, false},
+      {QStringLiteral("Administração (%1%)").arg(Relatorio::numComoGuardado(o.adm, 1)),
+       c.administracao, false},
+      {QStringLiteral("Imprevistos (%1%)").arg(Relatorio::numComoGuardado(o.imprevistos, 1)),
+       c.imprevistos, false},
       {QStringLiteral("<b>Custo total</b>"), c.custoTotal, true},
-      {QStringLiteral("Impostos (%1% do preço)").arg(num(o.impostos, 2)), c.impostos, false},
-      {QStringLiteral("Lucro (%1% do preço)").arg(num(o.lucro, 1)), c.lucro, false}};
+      {QStringLiteral("Impostos (%1% do preço)").arg(Relatorio::numComoGuardado(o.impostos, 2)),
+       c.impostos, false},
+      {QStringLiteral("Lucro (%1% do preço)").arg(Relatorio::numComoGuardado(o.lucro, 1)), c.lucro,
+       false}};
   QString tabela = QStringLiteral("<table width='100%' cellspacing='0' cellpadding='2'>");
   for (const LinhaResumo& l : linhas)
     tabela += QStringLiteral("<tr><td>%1</td><td align='right'>%2%3%4</td></tr>")
@@ -266,7 +272,7 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c,
         fixo(k == o.ajudantes ? QStringLiteral("%1 (atual)").arg(k) : QString::number(k), true);
     chave->setData(Qt::UserRole, k);
     orcAjudantesTabela->setItem(r, 0, chave);
-    orcAjudantesTabela->setItem(r, 1, editavel(num(it.value(), 1), true));
+    orcAjudantesTabela->setItem(r, 1, editavel(Relatorio::numComoGuardado(it.value(), 1), true));
     orcAjudantesTabela->setItem(r, 2, fixo(QString::number(ck.diasCampo), true));
     orcAjudantesTabela->setItem(r, 3, fixo(num(ck.preco, 2), true));
     orcAjudantesTabela->setItem(r, 4, fixo(num(ck.precoHa, 2), true));
@@ -296,12 +302,13 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c,
       else
         esperado = true;
     }
-    QString cv = QStringLiteral("CV esperado de %1%").arg(num(o.cvEsperado, 0));
+    QString cv =
+        QStringLiteral("CV esperado de %1%").arg(Relatorio::numComoGuardado(o.cvEsperado, 0));
     if (!observados.isEmpty())
       cv = QStringLiteral("CV observado (%1)%2")
                .arg(observados.join(QStringLiteral(", ")),
                     esperado ? QStringLiteral(" e esperado de %1% nos demais talhões")
-                                   .arg(num(o.cvEsperado, 0))
+                                   .arg(Relatorio::numComoGuardado(o.cvEsperado, 0))
                              : QString());
     estimativaParcelas->setText(
         c.talhoes.isEmpty() ? QString()

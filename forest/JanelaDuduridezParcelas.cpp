@@ -18,6 +18,7 @@
 #include "base/MrvdDoubleSpinBox.h"
 #include "base/MrvdInput.h"
 #include "base/MrvdMsg.h"
+#include "base/MrvdSpinBox.h"
 #include "base/TextContrast.h"
 #include "forest/Coleta.h"
 #include "forest/JanelaComum.h"
@@ -74,7 +75,7 @@ QWidget* JanelaDuduridez::passoParcelas() {
   probabilidade->addItems({QStringLiteral("90%"), QStringLiteral("95%")});
   borda = caixa(QStringLiteral("borda"), 0, 200, 0, QStringLiteral(" m"));
   haPorParcela = caixa(QStringLiteral("haPorParcela"), 0.5, 200, 1, QStringLiteral(" ha"));
-  minPiloto = new QSpinBox;
+  minPiloto = new MrvdSpinBox;
   minPiloto->setObjectName(QStringLiteral("minPiloto"));
   minPiloto->setRange(2, 50);
   const QList<QPair<QString, QWidget*>> celulas = {

@@ -2,6 +2,7 @@
 #include "forest/PaginaOrcamento.h"
 
 #include "base/MrvdDoubleSpinBox.h"
+#include "base/MrvdSpinBox.h"
 #include "base/TextContrast.h"
 #include "forest/FonteRelativa.h"
 
@@ -106,7 +107,7 @@ PaginaOrcamento::PaginaOrcamento(ControlesOrcamento& controles) : controles_(con
   ctl.orcComCubagem = new QCheckBox(QStringLiteral("Cubagem rigorosa:"));
   ctl.orcComCubagem->setObjectName(QStringLiteral("orcComCubagem"));
   l1->addWidget(ctl.orcComCubagem);
-  ctl.orcArvoresMaterial = new QSpinBox;
+  ctl.orcArvoresMaterial = new MrvdSpinBox;
   ctl.orcArvoresMaterial->setObjectName(QStringLiteral("orcArvoresMaterial"));
   ctl.orcArvoresMaterial->setRange(0, 500);
   ctl.orcArvoresMaterial->setSuffix(QStringLiteral(" árvores por material"));
@@ -135,10 +136,10 @@ PaginaOrcamento::PaginaOrcamento(ControlesOrcamento& controles) : controles_(con
   // 2. Team, productivity and schedule.
   auto* g2 = new QGroupBox(QStringLiteral("2. Equipe, produtividade e prazo"));
   auto* g2v = new QVBoxLayout(g2);
-  ctl.orcEquipes = new QSpinBox;
+  ctl.orcEquipes = new MrvdSpinBox;
   ctl.orcEquipes->setObjectName(QStringLiteral("orcEquipes"));
   ctl.orcEquipes->setRange(1, 20);
-  ctl.orcAjudantes = new QSpinBox;
+  ctl.orcAjudantes = new MrvdSpinBox;
   ctl.orcAjudantes->setObjectName(QStringLiteral("orcAjudantes"));
   ctl.orcAjudantes->setRange(0, 20);
   ctl.orcAjudantes->setStyleSheet(QStringLiteral("QSpinBox{border:2px solid #2e7d32;}"));

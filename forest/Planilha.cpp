@@ -19,7 +19,7 @@ bool planilha(const QString& caminho, const Projeto& p, const Orcamento& o, QStr
   for (const Linha& l : c.linhas) orc.linhas.append({l.grupo, l.item, l.calculo, l.valor});
   const QString fech = QStringLiteral("Fechamento");
   auto pct = [](double v, const QString& de) {
-    return QStringLiteral("%1% ").arg(Relatorio::num(v, 1)) + de;
+    return QStringLiteral("%1% ").arg(Relatorio::numComoGuardado(v, 1)) + de;
   };
   orc.linhas.append({fech, QStringLiteral("Custo direto"), QString(), c.custoDireto});
   orc.linhas.append({fech, QStringLiteral("Administração"),
@@ -37,12 +37,13 @@ bool planilha(const QString& caminho, const Projeto& p, const Orcamento& o, QStr
 
   XlsxSimples::Aba es;
   es.nome = QStringLiteral("Estimativa");
-  es.cabecalho = {QStringLiteral("Talhão"),
-                  QStringLiteral("Área (ha)"),
-                  QStringLiteral("Piloto"),
-                  QStringLiteral("Suficiência (CV %1%)").arg(Relatorio::num(o.cvEsperado, 0)),
-                  QStringLiteral("Já lançadas"),
-                  QStringLiteral("Parcelas")};
+  es.cabecalho = {
+      QStringLiteral("Talhão"),
+      QStringLiteral("Área (ha)"),
+      QStringLiteral("Piloto"),
+      QStringLiteral("Suficiência (CV %1%)").arg(Relatorio::numComoGuardado(o.cvEsperado, 0)),
+      QStringLiteral("Já lançadas"),
+      QStringLiteral("Parcelas")};
   for (const EstimativaTalhao& t : c.talhoes)
     es.linhas.append({t.talhao, t.area, t.piloto, t.suficiencia, t.lancadas, t.parcelas});
   const QVariant vazio;

@@ -51,8 +51,8 @@ QString html(const Projeto& p, const Orcamento& o, const Calculo& c, const Relat
            "amostragem admissível de %4% a %5% de probabilidade)%6, processamento dos dados, "
            "relatório técnico e Anotação de Responsabilidade Técnica (ART).</p>")
            .arg(QString::number(c.talhoes.size()), Relatorio::num(c.area, 2),
-                Relatorio::num(cfg.area, 0), Relatorio::num(cfg.erro, 0),
-                Relatorio::num(cfg.prob, 0), cub);
+                Relatorio::numComoGuardado(cfg.area, 0), Relatorio::numComoGuardado(cfg.erro, 0),
+                Relatorio::numComoGuardado(cfg.prob, 0), cub);
   h += QStringLiteral("<h3>2. Quantidades estimadas</h3>") + QLatin1String(kTabela) +
        QStringLiteral(
            "<tr><th align='left'>Talhão</th><th align='right'>Área (ha)</th><th "

@@ -2,6 +2,7 @@
 #include "forest/Relatorio.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -12,6 +13,16 @@ QString num(double valor, int decimais) {
   // Named explicitly so that the process's default locale never changes the text.
   static const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
   return ptBr.toString(valor, 'f', decimais);
+}
+
+QString numComoGuardado(double valor, int minimo) {
+  int casas = 6;
+  // The fewest decimals that give the value back, so 0,1 + 0,2 shows 0,3.
+  while (casas > minimo &&
+         std::fabs(valor - std::round(valor * std::pow(10.0, casas - 1)) /
+                               std::pow(10.0, casas - 1)) < 1e-9 * std::max(1.0, std::fabs(valor)))
+    --casas;
+  return num(valor, casas);
 }
 
 namespace {

@@ -26,6 +26,7 @@
 
 #include "base/CoordConvert.h"
 #include "base/MrvdMsg.h"
+#include "base/MrvdSpinBox.h"
 #include "base/NetLimits.h"
 #include "imagery/ImageLinks.h"
 
@@ -283,7 +284,7 @@ SatelliteDialog::SatelliteDialog(QWidget* parent, bool dark, int zone,
   linkUrl_->setPlaceholderText(
       QStringLiteral("Cole aqui o link, ex.: https://servidor/{z}/{x}/{y}.png"));
   form->addRow(QStringLiteral("Endereço:"), linkUrl_);
-  linkZoom_ = new QSpinBox;
+  linkZoom_ = new MrvdSpinBox;
   linkZoom_->setObjectName(QStringLiteral("satLinkZoom"));
   linkZoom_->setRange(1, 22);
   linkZoom_->setValue(19);

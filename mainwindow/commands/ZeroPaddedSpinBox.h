@@ -1,11 +1,11 @@
 #pragma once
 // A spin box for vertex numbers: values from 0 up shown with at least four digits (0042),
-// negative values unpadded.
-#include <QSpinBox>
+// negative values unpadded; typed as the other whole-number boxes are.
+#include "base/MrvdSpinBox.h"
 
-class ZeroPaddedSpinBox : public QSpinBox {
+class ZeroPaddedSpinBox : public MrvdSpinBox {
  public:
-  using QSpinBox::QSpinBox;
+  using MrvdSpinBox::MrvdSpinBox;
 
  protected:
   QString textFromValue(int value) const override;

@@ -19,6 +19,7 @@
 #include "base/AppInfo.h"
 #include "base/AppTheme.h"
 #include "base/MrvdMsg.h"
+#include "base/MrvdSpinBox.h"
 #include "imagery/Croqui.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
@@ -126,7 +127,7 @@ CroquiDialog::CroquiDialog(const std::vector<QPointF>& perimeter, int zone, bool
   text->setToolTip(
       QStringLiteral("Depois de adicionado: arraste com o botão esquerdo para reposicionar, "
                      "clique com o botão direito para apagar"));
-  auto* size = new QSpinBox;
+  auto* size = new MrvdSpinBox;
   size->setRange(6, 72);
   size->setValue(14);
   size->setSuffix(QStringLiteral(" pt"));

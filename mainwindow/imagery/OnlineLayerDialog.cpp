@@ -27,6 +27,7 @@
 #include "base/MrvdFile.h"
 #include "base/MrvdInput.h"
 #include "base/MrvdMsg.h"
+#include "base/MrvdSpinBox.h"
 #include "base/SettingsFile.h"
 #include "imagery/ImageLinks.h"
 #include "imagery/SavedServer.h"
@@ -110,7 +111,7 @@ OnlineLayerDialog::OnlineLayerDialog(int zone, QNetworkAccessManager* net, Suppo
                        k == 0 ? QStringLiteral("WMS") : QStringLiteral("WMTS"));
   layout->addWidget(tabWidget_);
   auto* transparencyRow = new QFormLayout;
-  transparency_ = new QSpinBox;
+  transparency_ = new MrvdSpinBox;
   transparency_->setObjectName(QStringLiteral("onlineTransparency"));
   transparency_->setRange(0, 90);
   transparency_->setSuffix(QStringLiteral(" %"));

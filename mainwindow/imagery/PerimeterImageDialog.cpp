@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "base/MrvdFile.h"
+#include "base/MrvdSpinBox.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ PerimeterImageDialog::PerimeterImageDialog(const std::vector<Row>& rows, const Q
                      .arg(br.toString(box.width(), 'f', 0), br.toString(box.height(), 'f', 0),
                           br.toString(area / 10000, 'f', 2))));
   auto* marginRow = new QHBoxLayout;
-  margin_ = new QSpinBox;
+  margin_ = new MrvdSpinBox;
   margin_->setObjectName(QStringLiteral("perimeterMargin"));
   margin_->setRange(0, 2000);
   margin_->setSuffix(QStringLiteral(" m em volta"));

@@ -21,6 +21,7 @@
 
 #include "base/AppTheme.h"
 #include "base/MrvdDoubleSpinBox.h"
+#include "base/MrvdSpinBox.h"
 #include "base/SemExcecao.h"
 #include "base/WorkerPool.h"
 #include "mainwindow/perimeter/AreaText.h"
@@ -64,7 +65,7 @@ DesmembrarAreaDialog::DesmembrarAreaDialog(const std::vector<QPointF>& ring, boo
   lay->addWidget(kind);
 
   auto* form = new QFormLayout;
-  count = new QSpinBox(this);
+  count = new MrvdSpinBox(this);
   count->setRange(2, kMostParcels);
   count->setValue(2);
   form->addRow(QStringLiteral("Quantidade de lotes/divisões:"), count);

@@ -1,5 +1,6 @@
 // The point import dialog: size, layout, the format controls and the re-read.
 #include "mainwindow/points/ImportPontosDialog.h"
+#include "base/MrvdSpinBox.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/points/CartaoNumerado.h"
 #include "points/ImportPontosGrade.h"
@@ -201,7 +202,7 @@ void ImportPontosDialog::montarLayout() {
   comboDecimal = combo(
       "ipDecimal",
       {QStringLiteral("Automático"), QStringLiteral("Vírgula"), QStringLiteral("Ponto")}, 150);
-  spinPular = new QSpinBox;
+  spinPular = new MrvdSpinBox;
   spinPular->setObjectName(QStringLiteral("ipPular"));
   spinPular->setRange(0, 1000);
   spinPular->setMinimumWidth(80);

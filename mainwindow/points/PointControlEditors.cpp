@@ -13,6 +13,7 @@
 
 #include "base/AppTheme.h"
 #include "base/MrvdMsg.h"
+#include "base/NumeroBrInteiro.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/IconSet.h"
 #include "mainwindow/MainWindow.h"
@@ -30,9 +31,8 @@ bool isM(const QLineEdit* letter) {
 
 // An empty, "?" or unreadable last number leaves the range open.
 int endFrom(const QLineEdit* last) {
-  bool ok = false;
-  const int end = last->text().trimmed().toInt(&ok);
-  return ok ? end : -1;
+  int end = 0;
+  return NumeroBr::lerInteiro(last->text(), &end) ? end : -1;
 }
 
 QString conflictText(const PointControl::Conflict& c, const QString& button) {
@@ -149,8 +149,7 @@ void PointControlWindow::pointControlAddRange(int si, PointControlEntryRow& row)
   r.id = PointControl::newId();
   r.prefix = row.prefix->text().trimmed().toUpper();
   r.letter = row.letter->text().trimmed().toUpper().left(1);
-  bool ok = false;
-  r.start = row.first->text().trimmed().toInt(&ok);
+  const bool ok = NumeroBr::lerInteiro(row.first->text(), &r.start);
   r.end = endFrom(row.last);
   r.status = row.status->currentData().toString();
   if (r.prefix.isEmpty() || r.letter.isEmpty() || !ok || r.start < 0 || r.start > kMaxStart) {

@@ -11,6 +11,7 @@
 
 #include "base/EscalaTexto.h"
 #include "base/MrvdMsg.h"
+#include "base/MrvdSpinBox.h"
 #include "base/SettingsFile.h"
 #include "base/TextContrast.h"
 #include "canvas/CadCanvas.h"
@@ -131,7 +132,7 @@ void MainWindow::activateInsertCarimbo() {
                          .toInt();
   folha->setCurrentIndex(std::max(0, folha->findData(stored)));
   form->addRow(QStringLiteral("Folha:"), folha);
-  auto* donos = new QSpinBox;
+  auto* donos = new MrvdSpinBox;
   donos->setObjectName(QStringLiteral("carimboProprietarios"));
   donos->setRange(1, 99);
   donos->setToolTip(QStringLiteral(

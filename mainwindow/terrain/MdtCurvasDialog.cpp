@@ -25,6 +25,7 @@
 
 #include "base/MrvdDoubleSpinBox.h"
 #include "base/MrvdFile.h"
+#include "base/MrvdSpinBox.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/commands/EnsureLayerColored.h"
 
@@ -215,7 +216,7 @@ QPushButton* MdtCurvasDialog::addContoursBox(QVBoxLayout* layout) {
   equidistancia_->setSuffix(QStringLiteral(" m"));
   equidistancia_->setValue(settings.value(QStringLiteral("MDT/equidistancia"), 1.0).toDouble());
   curvasForm->addRow(QStringLiteral("Equidistância:"), equidistancia_);
-  mestraACada_ = new QSpinBox(curvasBox);
+  mestraACada_ = new MrvdSpinBox(curvasBox);
   mestraACada_->setObjectName(QStringLiteral("mdtMestraACada"));
   mestraACada_->setRange(1, 100);
   mestraACada_->setPrefix(QStringLiteral("a cada "));

@@ -2,13 +2,18 @@
 // decimals and the reasons of refusals, and the box driven by keys as a user types.
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolTip>
 #include <QtTest>
 
 #include "base/MrvdDoubleSpinBox.h"
+#include "base/MrvdInput.h"
+#include "base/MrvdSpinBox.h"
+#include "base/MrvdTestResponder.h"
 #include "base/NumeroBr.h"
 
 class TstNumeroBr : public QObject {
@@ -26,6 +31,10 @@ class TstNumeroBr : public QObject {
   void caixaMostra();
   void caixaEnterRecusado();
   void caixaAgrupada();
+  void caixaInteira_data();
+  void caixaInteira();
+  void promptInteiro_data();
+  void promptInteiro();
 };
 
 namespace {
@@ -41,6 +50,14 @@ const QString kDuasVirgulas = QStringLiteral(
 const QString kDuasMarcas = QStringLiteral(
     "“%1” não foi lido: tem mais de uma marca decimal; a vírgula separa os decimais e o ponto, "
     "os milhares, como 1.234,5");
+// The reasons a box gave, each once where it was given again at once: a text kept as typed
+// says its reason at every key and again at Enter and on leaving.
+QStringList once(const QStringList& heard) {
+  QStringList out;
+  for (const QString& h : heard)
+    if (out.isEmpty() || out.last() != h) out << h;
+  return out;
+}
 }  // namespace
 
 void TstNumeroBr::ler_data() {
@@ -167,11 +184,14 @@ void TstNumeroBr::caixaDigitada_data() {
   QTest::newRow("2.500") << "2.500" << 2500.0 << QStringList();
   QTest::newRow("1 234,5") << "1 234,5" << 1234.5 << QStringList();
   QTest::newRow("0.125") << "0.125" << 0.125 << QStringList();
-  // A keystroke that leaves no number is not let in: the second comma, the point after a
-  // short group, a letter, a fourth decimal.
-  QTest::newRow("1,2,3") << "1,2,3" << 1.23 << QStringList{kDuasVirgulas.arg("1,2,")};
-  QTest::newRow("1.2.3") << "1.2.3" << 1.23 << QStringList{kGrupo.arg("1.2.")};
-  QTest::newRow("a letter") << "2e5" << 25.0 << QStringList{kNaoNumero.arg("2e")};
+  // A keystroke that leaves no number stays as typed, its reason said at once, and Enter does
+  // not take the text (the part before it is no number typed: "2e5" is no 25); the box still
+  // holds what was taken on the way until it is left.
+  QTest::newRow("1,2,3") << "1,2,3" << 1.2
+                         << QStringList{kDuasVirgulas.arg("1,2,"), kDuasVirgulas.arg("1,2,3")};
+  QTest::newRow("1.2.3") << "1.2.3" << 1.2 << QStringList{kGrupo.arg("1.2."), kGrupo.arg("1.2.3")};
+  QTest::newRow("a letter") << "2e5" << 2.0
+                            << QStringList{kNaoNumero.arg("2e"), kNaoNumero.arg("2e5")};
   QTest::newRow("a fourth decimal")
       << "1,2345" << 1.234 << QStringList{"Esta caixa leva até 3 casas decimais"};
   // Enter on a text that is not taken: the reason, and the value stays the last one taken.
@@ -206,7 +226,7 @@ void TstNumeroBr::caixaDigitada() {
   QTest::keyClicks(box, typed);
   QTest::keyClick(box, Qt::Key_Return);
   QCOMPARE(box->value(), value);
-  QCOMPARE(heard, told);
+  QCOMPARE(once(heard), told);
   if (!told.isEmpty()) QCOMPARE(QToolTip::text(), told.last());
   // A reason given at Enter stays until the text reads again.
   const bool enterRefused = !box->reads();
@@ -226,35 +246,24 @@ void TstNumeroBr::caixaDeCasas_data() {
   const QString faltam = QStringLiteral("“%1” não foi lido: faltam os algarismos depois da %2");
   const QString branco = QStringLiteral("O número está em branco");
   QTest::newRow("whole: 1.234") << 0 << "1.234" << 1234.0 << QStringList();
-  QTest::newRow("whole: 2.5") << 0 << "2.5" << 400.0 << QStringList{inteiros, inteiros};
-  const QString doisVirgula = faltam.arg("2,", "vírgula");
-  QTest::newRow("whole: 2,5") << 0 << "2,5" << 400.0
-                              << QStringList{inteiros, doisVirgula, doisVirgula};
-  const QString milVirgula = faltam.arg("1.234,", "vírgula");
-  QTest::newRow("whole: 1.234,5") << 0 << "1.234,5" << 400.0
-                                  << QStringList{inteiros, milVirgula, milVirgula};
-  const QString zeroPonto = faltam.arg("0.", "marca decimal");
-  QTest::newRow("whole: 0.75") << 0 << "0.75" << 400.0
-                               << QStringList{inteiros, inteiros, zeroPonto, zeroPonto};
-  const QString menosTres = faltam.arg("-3,", "vírgula");
-  QTest::newRow("whole: -3,2") << 0 << "-3,2" << 400.0
-                               << QStringList{inteiros, menosTres, menosTres};
-  QTest::newRow("whole: abc") << 0 << "abc" << 400.0
-                              << QStringList{kNaoNumero.arg("a"), kNaoNumero.arg("b"),
-                                             kNaoNumero.arg("c"), branco, branco};
+  QTest::newRow("whole: 2.5") << 0 << "2.5" << 400.0 << QStringList{inteiros};
+  QTest::newRow("whole: 2,5") << 0 << "2,5" << 400.0 << QStringList{inteiros};
+  QTest::newRow("whole: 1.234,5") << 0 << "1.234,5" << 400.0 << QStringList{inteiros};
+  QTest::newRow("whole: 0.75") << 0 << "0.75" << 400.0 << QStringList{inteiros};
+  QTest::newRow("whole: -3,2") << 0 << "-3,2" << 400.0 << QStringList{inteiros};
+  const QStringList abc{kNaoNumero.arg("a"), kNaoNumero.arg("ab"), kNaoNumero.arg("abc")};
+  QTest::newRow("whole: abc") << 0 << "abc" << 400.0 << abc;
   QTest::newRow("one decimal: 2.5") << 1 << "2.5" << 2.5 << QStringList();
   QTest::newRow("one decimal: 2,5") << 1 << "2,5" << 2.5 << QStringList();
   QTest::newRow("one decimal: 1.234,5") << 1 << "1.234,5" << 1234.5 << QStringList();
   QTest::newRow("one decimal: 1.234") << 1 << "1.234" << 1234.0 << QStringList();
-  // The second decimal is not let in, and said so; the first stays.
+  // The second decimal is refused, and said so; the value before the typing stays, not 0,7.
   QTest::newRow("one decimal: 0.75")
-      << 1 << "0.75" << 0.7 << QStringList{QStringLiteral("Esta caixa leva uma casa decimal")};
+      << 1 << "0.75" << 400.0 << QStringList{QStringLiteral("Esta caixa leva uma casa decimal")};
   const QString fora =
       QStringLiteral("“-3,2” está fora do que esta caixa aceita: de 0,0 a 100.000,0");
-  QTest::newRow("one decimal: -3,2") << 1 << "-3,2" << 400.0 << QStringList{fora, fora};
-  QTest::newRow("one decimal: abc")
-      << 1 << "abc" << 400.0
-      << QStringList{kNaoNumero.arg("a"), kNaoNumero.arg("b"), kNaoNumero.arg("c"), branco, branco};
+  QTest::newRow("one decimal: -3,2") << 1 << "-3,2" << 400.0 << QStringList{fora};
+  QTest::newRow("one decimal: abc") << 1 << "abc" << 400.0 << abc;
 }
 
 void TstNumeroBr::caixaDeCasas() {
@@ -285,7 +294,7 @@ void TstNumeroBr::caixaDeCasas() {
   other->setFocus();
   QTRY_VERIFY(!box->hasFocus());
   QCOMPARE(box->value(), value);
-  QCOMPARE(heard, told);
+  QCOMPARE(once(heard), told);
   // Whoever follows the box last hears the value it keeps.
   if (!emitted.isEmpty()) QCOMPARE(emitted.last(), value);
   QCOMPARE(box->text(), NumeroBr::texto(value, decimals).remove('.') + QStringLiteral(" m²"));
@@ -352,8 +361,9 @@ void TstNumeroBr::caixaAgrupada() {
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   other->setFocus();
   QCOMPARE(box->text(), QStringLiteral("180.000,00"));
+  // The same form while edited.
   box->setFocus();
-  QCOMPARE(box->text(), QStringLiteral("180000,00"));
+  QCOMPARE(box->text(), QStringLiteral("180.000,00"));
   box->selectAll();
   QTest::keyClicks(box, QStringLiteral("50000"));
   QCOMPARE(box->value(), 50000.0);
@@ -367,6 +377,125 @@ void TstNumeroBr::caixaAgrupada() {
   QTest::keyClick(box, Qt::Key_Return);
   QCOMPARE(box->value(), 45000.0);
   QCOMPARE(box->refusal(), QString());
+}
+
+// The whole-number box (a margin in metres, from 0 to 100.000, that holds 400), typed key by
+// key, Enter, then the focus elsewhere: what it keeps, what its follower heard last, what it
+// shows and the last reason it gave. A decimal is refused, never read as its digits (Qt's own
+// box took "2,5" for 25 and "0.75" for 75), and a letter typed in the middle is no part dropped
+// ("1e3" is no 13).
+void TstNumeroBr::caixaInteira_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("value");
+  QTest::addColumn<QString>("told");
+  const QString inteiros = QStringLiteral("Esta caixa leva só números inteiros");
+  QTest::newRow("2.5") << "2.5" << 400 << inteiros;
+  QTest::newRow("2,5") << "2,5" << 400 << inteiros;
+  QTest::newRow("1.234,5") << "1.234,5" << 400 << inteiros;
+  QTest::newRow("1.234") << "1.234" << 1234 << QString();
+  QTest::newRow("1.000") << "1.000" << 1000 << QString();
+  QTest::newRow("0.75") << "0.75" << 400 << inteiros;
+  QTest::newRow("-3,2") << "-3,2" << 400 << inteiros;
+  QTest::newRow("-3") << "-3" << 400
+                      << QStringLiteral("“-3” está fora do que esta caixa aceita: de 0 a 100.000");
+  QTest::newRow("1e3") << "1e3" << 400 << kNaoNumero.arg("1e3");
+  QTest::newRow("5,") << "5," << 400
+                      << QStringLiteral(
+                             "“5,” não foi lido: faltam os algarismos depois da vírgula");
+  QTest::newRow("abc") << "abc" << 400 << kNaoNumero.arg("abc");
+  QTest::newRow("60") << "60" << 60 << QString();
+}
+
+void TstNumeroBr::caixaInteira() {
+  QFETCH(QString, typed);
+  QFETCH(int, value);
+  QFETCH(QString, told);
+  QWidget window;
+  auto* box = new MrvdSpinBox(&window);
+  auto* other = new QLineEdit(&window);
+  other->move(0, 40);
+  box->setRange(0, 100000);
+  box->setSuffix(QStringLiteral(" m"));
+  box->setValue(400);
+  QList<int> emitted;
+  connect(box, &QSpinBox::valueChanged, box, [&emitted](int v) { emitted << v; });
+  QStringList heard;
+  box->refused = [&heard](const QString& why) { heard << why; };
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  box->setFocus();
+  QTRY_VERIFY(box->hasFocus());
+  box->selectAll();
+  QTest::keyClick(box, Qt::Key_Delete);
+  QTest::keyClicks(box, typed);
+  QTest::keyClick(box, Qt::Key_Return);
+  other->setFocus();
+  QTRY_VERIFY(!box->hasFocus());
+  QCOMPARE(box->value(), value);
+  if (!emitted.isEmpty()) QCOMPARE(emitted.last(), value);
+  QCOMPARE(box->text(), QString::number(value) + QStringLiteral(" m"));
+  QCOMPARE(heard.isEmpty() ? QString() : heard.last(), told);
+}
+
+// The whole-number prompt ("Opacidade da imagem", 0 to 100 %, holding 70), typed key by key and
+// Enter, and the same text given to the test seam: the value returned, whether it was taken,
+// and the reason the prompt shows while it stays open.
+void TstNumeroBr::promptInteiro_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("value");
+  QTest::addColumn<QString>("told");
+  const QString inteiros = QStringLiteral("Esta caixa leva só números inteiros");
+  QTest::newRow("40") << "40" << 40 << QString();
+  QTest::newRow("2.5") << "2.5" << 70 << inteiros;
+  QTest::newRow("2,5") << "2,5" << 70 << inteiros;
+  QTest::newRow("1.234,5") << "1.234,5" << 70 << inteiros;
+  QTest::newRow("1.234") << "1.234" << 70
+                         << QStringLiteral(
+                                "“1.234” está fora do que esta caixa aceita: de 0 a 100");
+  QTest::newRow("0.75") << "0.75" << 70 << inteiros;
+  QTest::newRow("-3,2") << "-3,2" << 70 << inteiros;
+  QTest::newRow("1e3") << "1e3" << 70 << kNaoNumero.arg("1e3");
+  QTest::newRow("5,") << "5," << 70
+                      << QStringLiteral(
+                             "“5,” não foi lido: faltam os algarismos depois da vírgula");
+  QTest::newRow("abc") << "abc" << 70 << kNaoNumero.arg("abc");
+}
+
+void TstNumeroBr::promptInteiro() {
+  QFETCH(QString, typed);
+  QFETCH(int, value);
+  QFETCH(QString, told);
+  QString shown = QStringLiteral("<none>");
+  QTimer::singleShot(0, this, [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    QVERIFY(d);
+    auto* box = d->findChild<QAbstractSpinBox*>(QStringLiteral("mrvdNumero"));
+    auto* reason = d->findChild<QLabel*>(QStringLiteral("mrvdNumeroMotivo"));
+    QVERIFY(box && reason);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    if (d->isVisible()) {
+      shown = reason->isVisible() ? reason->text() : QString();
+      d->reject();
+    }
+  });
+  bool ok = false;
+  const int got = MrvdInput::getInt(nullptr, QStringLiteral("Opacidade da imagem"),
+                                    QStringLiteral("Opacidade (%):"), 70, 0, 100, 1, &ok);
+  QCOMPARE(got, value);
+  QCOMPARE(ok, told.isEmpty());
+  QCOMPARE(shown, told.isEmpty() ? QStringLiteral("<none>") : told);
+  // The test seam reads the same text as the prompt does.
+  MrvdTestResponder r;
+  r.text(typed);
+  ok = false;
+  QCOMPARE(MrvdInput::getInt(nullptr, QStringLiteral("Opacidade da imagem"),
+                             QStringLiteral("Opacidade (%):"), 70, 0, 100, 1, &ok),
+           value);
+  QCOMPARE(ok, told.isEmpty());
 }
 
 QTEST_MAIN(TstNumeroBr)

@@ -422,6 +422,74 @@ class TstJanelaMedicoes : public QObject {
                  .arg(col == 2 ? 20.0 : fica, 0, 'g', 12));
   }
 
+  // The tree's number and planting line (tree 101 on line 7) typed as whole numbers by the
+  // rule: taken as read, or refused with the reason and the number the tree had, in the
+  // table, the tree and the saved file.
+  void numeroELinha_data() {
+    QTest::addColumn<int>("col");  // 0 tree, 1 line
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<int>("fica");
+    QTest::addColumn<QString>("motivo");  // the refusal's reason, empty when taken
+    const QString inteiro = QStringLiteral("“%1” não é um número inteiro");
+    const QString naoNumero = QStringLiteral(
+        "“%1” não é um número: use só algarismos, a vírgula dos decimais e pontos de milhar, "
+        "como 1.234,5");
+    QTest::newRow("tree 2.5") << 0 << "2.5" << 101 << inteiro.arg("2.5");
+    QTest::newRow("tree 2,5") << 0 << "2,5" << 101 << inteiro.arg("2,5");
+    QTest::newRow("tree 1.234,5") << 0 << "1.234,5" << 101 << inteiro.arg("1.234,5");
+    QTest::newRow("tree 1.234") << 0 << "1.234" << 1234 << QString();
+    QTest::newRow("tree 0.75") << 0 << "0.75" << 101 << inteiro.arg("0.75");
+    QTest::newRow("tree -3,2") << 0 << "-3,2" << 101 << inteiro.arg("-3,2");
+    QTest::newRow("tree 1e3") << 0 << "1e3" << 101 << naoNumero.arg("1e3");
+    QTest::newRow("tree 5,") << 0 << "5," << 101
+                             << QStringLiteral(
+                                    "“5,” não foi lido: faltam os algarismos depois da vírgula");
+    QTest::newRow("tree abc") << 0 << "abc" << 101 << naoNumero.arg("abc");
+    QTest::newRow("tree Arabic 12") << 0 << "١٢" << 12 << QString();
+    QTest::newRow("tree blank") << 0 << " " << 101 << QStringLiteral("o número está em branco");
+    QTest::newRow("line 2,5") << 1 << "2,5" << 7 << inteiro.arg("2,5");
+    QTest::newRow("line 1.234") << 1 << "1.234" << 1234 << QString();
+    QTest::newRow("line abc") << 1 << "abc" << 7 << naoNumero.arg("abc");
+    QTest::newRow("line -3") << 1 << "-3" << 7 << QStringLiteral("“-3” é negativo");
+    QTest::newRow("line blank") << 1 << " " << 0 << QString();
+  }
+  void numeroELinha() {
+    QFETCH(int, col);
+    QFETCH(QString, digitado);
+    QFETCH(int, fica);
+    QFETCH(QString, motivo);
+    MrvdTestResponder r;
+    if (!motivo.isEmpty()) r.button(QMessageBox::Ok);
+    JanelaDuduridez j;
+    j.projeto = projeto(3);
+    j.projeto.dados.parcelas[0].arvores[0].num = 101;
+    j.projeto.dados.parcelas[0].arvores[0].linha = 7;
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.irPara(3);
+    digitar(j.tabArvores, 0, col, digitado);
+    // Another tree's height typed afterwards: every row is stored again.
+    digitar(j.tabArvores, 1, 3, "18,25");
+    QTRY_COMPARE(j.projeto.dados.parcelas[0].arvores[1].altura, 18.25);
+    const Inventario::Arvore& a = j.projeto.dados.parcelas[0].arvores[0];
+    QCOMPARE(col == 0 ? a.num : a.linha, fica);
+    QCOMPARE(col == 0 ? a.linha : a.num, col == 0 ? 7 : 101);
+    QTRY_COMPARE(j.tabArvores->item(0, col)->text(), fica > 0 ? QString::number(fica) : QString());
+    conferirRecusa(r, motivo.isEmpty()
+                          ? QString()
+                          : recusa(col == 0 ? "árvore 101, Árvore" : "árvore 101, Linha", motivo,
+                                   col == 0 ? "101" : "7"));
+    const QString arquivo =
+        dir.filePath(QStringLiteral("numero%1.lmbs").arg(QTest::currentDataTag()).remove(' '));
+    QVERIFY(j.salvarEm(arquivo));
+    Lumbrasi::Projeto lido;
+    QVERIFY(Lumbrasi::abrir(arquivo, &lido));
+    QCOMPARE(arvores(lido.dados.parcelas[0].arvores),
+             QStringLiteral("%1|%2|31|0|Normal|; 2|1|32|18.25|Normal|; 3|1|33|0|Normal|")
+                 .arg(col == 0 ? fica : 101)
+                 .arg(col == 0 ? 7 : fica));
+  }
+
   void salvarLevaODigitado() {
     MrvdTestResponder r;
     JanelaDuduridez j;

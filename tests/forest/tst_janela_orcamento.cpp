@@ -309,9 +309,19 @@ class TstJanelaOrcamento : public QObject {
     QTRY_COMPARE(j.orcFuncoes->item(2, 1)->text(), QString("20"));
     QCOMPARE(j.orcFuncoes->currentRow(), 2);
     ESPERAR_JANELA(j);
-    digitar(j.orcFuncoes, 0, 3, "-50");
-    QTRY_COMPARE(j.orcFuncoes->item(0, 3)->text(), QString("0,00"));
-    QCOMPARE(j.orcamento.funcoes[0].diaria, 0.0);
+    // A negative daily rate is refused in words, not taken as zero.
+    {
+      MrvdTestResponder r;
+      r.button(QMessageBox::Ok);
+      digitar(j.orcFuncoes, 0, 3, "-50");
+      QTRY_COMPARE(r.calls().size(), 1);
+      QCOMPARE(r.calls().at(0).text,
+               QStringLiteral("Valor recusado — %1, Diária (R$): “-50” é negativo. Fica o valor "
+                              "anterior: 450,00.")
+                   .arg(j.orcamento.funcoes[0].nome));
+      QTRY_COMPARE(j.orcFuncoes->item(0, 3)->text(), QString("450,00"));
+      QCOMPARE(j.orcamento.funcoes[0].diaria, 450.0);
+    }
     // A daily rate that is no number is refused with its reason; the one before stays.
     ESPERAR_JANELA(j);
     {
@@ -346,8 +356,14 @@ class TstJanelaOrcamento : public QObject {
     digitar(j.orcEquipamentos, 0, 2, "0");
     QTRY_COMPARE(j.orcEquipamentos->item(0, 3)->text(), QString("100,00"));  // 2000 / (200 × 0.1)
     ESPERAR_JANELA(j);
-    digitar(j.orcEquipamentos, 1, 2, "-3");
-    QTRY_COMPARE(j.orcamento.equipamentos[1].vida, 0.0);
+    {
+      MrvdTestResponder r;
+      r.button(QMessageBox::Ok);
+      const double vida = j.orcamento.equipamentos[1].vida;
+      digitar(j.orcEquipamentos, 1, 2, "-3");
+      QTRY_COMPARE(r.calls().size(), 1);
+      QCOMPARE(j.orcamento.equipamentos[1].vida, vida);
+    }
     // Productivity: 0 or a negative number is refused and the stored value comes back.
     const int linha = int(coluna(j.orcAjudantesTabela, 0).indexOf("2"));
     ESPERAR_JANELA(j);
@@ -554,6 +570,151 @@ class TstJanelaOrcamento : public QObject {
          {SettingsIlegiveis::kGeneral, SettingsIlegiveis::kExtra, SettingsIlegiveis::kRecentes})
       QCOMPARE(SettingsIlegiveis::secao(agora, secao.left(secao.indexOf('\n') + 1)), secao);
     QVERIFY(agora.contains("\n[LUMBRASI]\nmodeloOrcamento="));
+  }
+
+  // The budget's whole-number boxes typed key by key and left with Tab: the budget and its
+  // saved file keep the count read by the rule; a decimal or a text that is no number leaves
+  // the count before it (Qt's own box read "2,5" as 25, "25" past its range as 2, "1.000" as 100).
+  void inteiroDigitado_data() {
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<int>("valor");  // -1: refused, the count before stays
+    for (const QString& t : {QString("2.5"), QString("2,5"), QString("1.234,5"), QString("0.75"),
+                             QString("-3,2"), QString("1e3"), QString("5,"), QString("abc")})
+      for (const char* caixa : {"orcEquipes", "orcArvoresMaterial", "orcAjudantes"})
+        QTest::newRow(qPrintable(QString("%1 %2").arg(caixa, t))) << caixa << t << -1;
+    QTest::newRow("Equipes 25, above 20") << "orcEquipes"
+                                          << "25" << -1;
+    QTest::newRow("Equipes 2") << "orcEquipes"
+                               << "2" << 2;
+    QTest::newRow("Árvores 1.234, above 500") << "orcArvoresMaterial"
+                                              << "1.234" << -1;
+    QTest::newRow("Árvores 60") << "orcArvoresMaterial"
+                                << "60" << 60;
+    QTest::newRow("Ajudantes 1.234, above 20") << "orcAjudantes"
+                                               << "1.234" << -1;
+    QTest::newRow("Ajudantes 4") << "orcAjudantes"
+                                 << "4" << 4;
+  }
+  void inteiroDigitado() {
+    QFETCH(QString, caixa);
+    QFETCH(QString, digitado);
+    QFETCH(int, valor);
+    const auto contagem = [&caixa](const Lumbrasi::Orcamento& o) {
+      return caixa == "orcEquipes"     ? o.equipes
+             : caixa == "orcAjudantes" ? o.ajudantes
+                                       : o.arvoresPorMaterial;
+    };
+    JanelaDuduridez j;
+    j.projeto = cemHectares(60);
+    j.orcamento = Lumbrasi::Orcamento::padrao();
+    j.show();
+    QVERIFY(QTest::qWaitForWindowActive(&j));
+    j.irPara(2);
+    ESPERAR_JANELA(j);
+    auto* c = j.findChild<QSpinBox*>(caixa);
+    QVERIFY(c);
+    const int antes = contagem(j.orcamento);
+    c->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(c->hasFocus());
+    c->selectAll();
+    QTest::keyClick(c, Qt::Key_Delete);
+    QTest::keyClicks(c, digitado);
+    ESPERAR_JANELA(j);
+    QTest::keyClick(c, Qt::Key_Tab);
+    QTRY_VERIFY(!c->hasFocus());
+    ESPERAR_JANELA(j);
+    const int esperado = valor < 0 ? antes : valor;
+    QCOMPARE(c->value(), esperado);
+    QCOMPARE(contagem(j.orcamento), esperado);
+    const QString arquivo = dir.filePath(QStringLiteral("inteiro.lmbs"));
+    QVERIFY(j.salvarEm(arquivo));
+    Lumbrasi::Projeto lido;
+    QVERIFY(Lumbrasi::abrir(arquivo, &lido));
+    QCOMPARE(contagem(Lumbrasi::Orcamento::deJson(lido.orcamento)), esperado);
+  }
+
+  // A quantity and a charge typed in the staff table: the cell, the budget and the workbook's
+  // line show the figure the price is made of (Qtd 2,5 was shown "3" and priced 2,5), and what
+  // is refused leaves the figure before it with its reason.
+  void quantidadeDigitada_data() {
+    QTest::addColumn<int>("col");  // 1 Qtd, 4 Encargos
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<double>("valor");  // -1: refused
+    QTest::addColumn<QString>("celula");
+    QTest::addColumn<QString>("calculo");  // the workbook's line of the first role
+    QTest::addColumn<QString>("motivo");
+    const QString naoNumero = QStringLiteral(
+        "“%1” não é um número: use só algarismos, a vírgula dos decimais e pontos de milhar, "
+        "como 1.234,5");
+    QTest::newRow("Qtd 2,5") << 1 << "2,5" << 2.5 << "2,5"
+                             << "2,5 × R$ 450,00 × 13 dias" << QString();
+    QTest::newRow("Qtd 2.5") << 1 << "2.5" << 2.5 << "2,5"
+                             << "2,5 × R$ 450,00 × 13 dias" << QString();
+    QTest::newRow("Qtd 0.75") << 1 << "0.75" << 0.75 << "0,75"
+                              << "0,75 × R$ 450,00 × 13 dias" << QString();
+    QTest::newRow("Qtd 1.234") << 1 << "1.234" << 1234.0 << "1.234"
+                               << "1.234 × R$ 450,00 × 13 dias" << QString();
+    QTest::newRow("Qtd 1.234,5") << 1 << "1.234,5" << 1234.5 << "1.234,5"
+                                 << "1.234,5 × R$ 450,00 × 13 dias" << QString();
+    QTest::newRow("Qtd -3,2") << 1 << "-3,2" << -1.0 << "1"
+                              << "1 × R$ 450,00 × 13 dias" << QStringLiteral("“-3,2” é negativo");
+    QTest::newRow("Qtd 1e3") << 1 << "1e3" << -1.0 << "1"
+                             << "1 × R$ 450,00 × 13 dias" << naoNumero.arg("1e3");
+    QTest::newRow("Qtd 5,") << 1 << "5," << -1.0 << "1"
+                            << "1 × R$ 450,00 × 13 dias"
+                            << QStringLiteral(
+                                   "“5,” não foi lido: faltam os algarismos depois da vírgula");
+    QTest::newRow("Qtd abc") << 1 << "abc" << -1.0 << "1"
+                             << "1 × R$ 450,00 × 13 dias" << naoNumero.arg("abc");
+    QTest::newRow("Encargos 2,5") << 4 << "2,5" << 2.5 << "2,5"
+                                  << "1 × R$ 450,00 × 13 dias + 2,5% encargos" << QString();
+  }
+  void quantidadeDigitada() {
+    QFETCH(int, col);
+    QFETCH(QString, digitado);
+    QFETCH(double, valor);
+    QFETCH(QString, celula);
+    QFETCH(QString, calculo);
+    QFETCH(QString, motivo);
+    MrvdTestResponder r;
+    if (!motivo.isEmpty()) r.button(QMessageBox::Ok);
+    JanelaDuduridez j;
+    j.projeto = cemHectares(60);
+    j.orcamento = Lumbrasi::Orcamento::padrao();
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.irPara(2);
+    ESPERAR_JANELA(j);
+    const Lumbrasi::Funcao antes = j.orcamento.funcoes[0];
+    digitar(j.orcFuncoes, 0, col, digitado);
+    ESPERAR_JANELA(j);
+    const Lumbrasi::Funcao& f = j.orcamento.funcoes[0];
+    const double esperado = valor < 0 ? (col == 1 ? antes.qtd : antes.encargos) : valor;
+    QCOMPARE(col == 1 ? f.qtd : f.encargos, esperado);
+    QTRY_COMPARE(j.orcFuncoes->item(0, col)->text(), celula);
+    if (!motivo.isEmpty()) {
+      QTRY_COMPARE(r.calls().size(), 1);
+      QCOMPARE(r.calls().at(0).text,
+               QStringLiteral("Valor recusado — %1, Qtd: %2. Fica o valor anterior: 1.")
+                   .arg(f.nome, motivo));
+    }
+    const QString destino = dir.filePath(QStringLiteral("qtd.xlsx"));
+    r.path(destino);
+    QTest::mouseClick(j.findChild<QPushButton*>("orcPlanilha"), Qt::LeftButton);
+    ESPERAR_JANELA(j);
+    QTRY_COMPARE(j.statusBar()->currentMessage(), QString("Gravado: qtd.xlsx"));
+    const RunTool::Result py = RunTool::python(
+        "import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1])['Orçamento']\n"
+        "print(ws.cell(2,3).value)\nprint(round(ws.cell(2,4).value,2))",
+        {destino});
+    QVERIFY2(py.exitCode == 0, py.err.constData());
+    const QStringList linhas = QString::fromUtf8(py.out).trimmed().split('\n');
+    QCOMPARE(linhas.value(0).trimmed(), calculo);
+    // The line's value is its figures multiplied: 450 × 13 days × the quantity × the charge.
+    const double q = col == 1 ? esperado : 1.0, e = col == 4 ? esperado : 0.0;
+    QCOMPARE(linhas.value(1).trimmed().toDouble(),
+             std::round(450 * 13 * q * (1 + e / 100) * 100) / 100);
   }
 
   void planilha() {

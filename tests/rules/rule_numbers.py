@@ -43,7 +43,7 @@ EXCEPTIONS = [
     ("mainwindow/sigef/TableCells.cpp", "m.captured(", DMS + " (the SIGEF sheet's 48 41 44,967 W)"),
     ("mainwindow/sigef/SigefColarConferir.cpp", "QString(seg)", DMS + " (pasted SIGEF sheet)"),
     # The spin box rounds through its own text.
-    ("base/MrvdDoubleSpinBox.cpp", "QString::number(v, 'f', decimals()).toDouble()",
+    ("base/NumberBoxRule.cpp", "QString::number(v, 'f', decimals).toDouble()",
      "rounds a value to the box's decimals through the program's own C text; nothing typed"),
     ("base/TimeFactor.cpp", "qEnvironmentVariable(environmentVariable).toDouble(&ok)", ENV),
     ("imagery/ImageLinks.cpp", "qEnvironmentVariable(", ENV),

@@ -46,17 +46,18 @@ def main(argv):
         if not hasattr(rule, "PLANT"):
             bad.append(name + ": sem PLANT (a regra nunca foi vista falhar)")
             continue
-        path, extra = rule.PLANT
         _, before = rules_common.judge(rule, root)
-        with tempfile.TemporaryDirectory() as work:
-            _, after = rules_common.judge(rule, tree_with(root, work, path, extra))
-        new = [f for f in after if f.startswith(path + ":") and f not in before]
-        ok = bool(new)
-        print(("ok   " if ok else "FAIL ") + "%s: plantado em %s" % (name, path))
-        for f in new:
-            print("       " + f.splitlines()[0])
-        if not ok:
-            bad.append(name + ": o plantado em %s passou" % path)
+        # A rule that searches for more than one kind of place plants one of each.
+        for path, extra in getattr(rule, "PLANTS", [rule.PLANT]):
+            with tempfile.TemporaryDirectory() as work:
+                _, after = rules_common.judge(rule, tree_with(root, work, path, extra))
+            new = [f for f in after if f.startswith(path + ":") and f not in before]
+            ok = bool(new)
+            print(("ok   " if ok else "FAIL ") + "%s: plantado em %s" % (name, path))
+            for f in new:
+                print("       " + f.splitlines()[0])
+            if not ok:
+                bad.append(name + ": o plantado em %s passou" % path)
         if before:
             print("       (a árvore sem o plantado já falha: %d lugar(es); ver rules_sources)" % len(before))
     for b in bad:
