@@ -264,6 +264,8 @@ PointDialogUi buildPointDialogUi(QDialog& dialog, QVBoxLayout* layout, bool auto
   header2->addWidget(ui.restoreButton);
   ui.scaleCombo = new QComboBox;
   ui.scaleCombo->setEditable(true);
+  // Typed scales stay as typed: the list's completion would turn "1:5" into 1:500.
+  ui.scaleCombo->setCompleter(nullptr);
   ui.scaleCombo->setObjectName(QStringLiteral("ptEscala"));
   ui.scaleCombo->setMinimumHeight(32);
   ui.scaleCombo->addItems({QStringLiteral("1:500"), QStringLiteral("1:1000"),

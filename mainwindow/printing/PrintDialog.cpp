@@ -129,6 +129,8 @@ PrintDialog::PrintDialog(std::function<CadCanvas*()> canvasGetter, QWidget* pare
   scaleBox = new QComboBox;
   scaleBox->setObjectName(QStringLiteral("printScale"));
   scaleBox->setEditable(true);
+  // No completion from the list: "1:" and Tab would leave as 1:100, a scale nobody typed.
+  scaleBox->setCompleter(nullptr);
   scaleBox->addItem(QStringLiteral("Ajustar à Página (automático)"));
   scaleBox->setItemData(0,
                         QStringLiteral("O desenho inteiro na folha, com 10 mm de margem em cada "

@@ -209,6 +209,8 @@ bool MainWindow::openSigefReturnFile(const QString& pdfPath) {
   auto* escala = new QComboBox(dialog);
   escala->setObjectName(QStringLiteral("sigefReturnScale"));
   escala->setEditable(true);
+  // Typed scales stay as typed: the list's completion would turn "1:5" into 1:500.
+  escala->setCompleter(nullptr);
   escala->setInsertPolicy(QComboBox::NoInsert);
   escala->addItems({"1:250", "1:500", "1:1000", "1:2000", "1:2500", "1:5000", "1:7500", "1:10000"});
   escala->setMinimumWidth(110);

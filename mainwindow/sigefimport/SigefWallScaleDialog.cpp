@@ -40,6 +40,8 @@ SigefWallScaleDialog::SigefWallScaleDialog(QWidget* parent, int clicked, bool cl
   escala = new QComboBox(this);
   escala->setObjectName(QStringLiteral("paredeEscala"));
   escala->setEditable(true);
+  // Typed scales stay as typed: the list's completion would turn "1:5" into 1:500.
+  escala->setCompleter(nullptr);
   escala->setInsertPolicy(QComboBox::NoInsert);
   escala->addItems({"1:250", "1:500", "1:1000", "1:2000", "1:2500", "1:5000", "1:7500", "1:10000"});
   escala->setToolTip(QStringLiteral("Selecione uma escala ou digite, por exemplo, 1:3000"));

@@ -154,6 +154,8 @@ void MainWindow::activateInsertCarimbo() {
   auto* escala = new QComboBox;
   escala->setObjectName(QStringLiteral("carimboEscala"));
   escala->setEditable(true);
+  // Typed scales stay as typed: the list's completion would turn "1:5" into 1:500.
+  escala->setCompleter(nullptr);
   escala->setInsertPolicy(QComboBox::NoInsert);
   escala->addItems({QStringLiteral("1:500"), QStringLiteral("1:1000"), QStringLiteral("1:2000"),
                     QStringLiteral("1:2500"), QStringLiteral("1:5000"), QStringLiteral("1:10000")});

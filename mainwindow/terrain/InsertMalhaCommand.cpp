@@ -40,6 +40,8 @@ void MainWindow::activateInsertMalha() {
   auto* scale = new QComboBox(dlg);
   scale->setObjectName(QStringLiteral("malhaEscala"));
   scale->setEditable(true);
+  // Typed scales stay as typed: the list's completion would turn "1:5" into 1:500.
+  scale->setCompleter(nullptr);
   scale->setInsertPolicy(QComboBox::NoInsert);
   scale->addItems({"1:500", "1:1000", "1:2000", "1:2500", "1:5000", "1:10000"});
   scale->setToolTip(QStringLiteral("Selecione uma escala ou digite, por exemplo, 1:3000"));

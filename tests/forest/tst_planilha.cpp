@@ -144,7 +144,7 @@ class TstPlanilha : public QObject {
     QVERIFY(celula(orc, f0, 2)[0].isNull());  // "Custo direto": no calculation cell
     QCOMPARE(celula(orc, f0 + 1, 2)[0].toString(), QStringLiteral("10,0% do custo direto"));
     QCOMPARE(celula(orc, f0 + 2, 2)[0].toString(), QStringLiteral("5,0% do custo direto"));
-    QCOMPARE(celula(orc, f0 + 4, 2)[0].toString(), QStringLiteral("16,3% do preço"));
+    QCOMPARE(celula(orc, f0 + 4, 2)[0].toString(), QStringLiteral("16,33% do preço"));
     QCOMPARE(celula(orc, f0 + 5, 2)[0].toString(), QStringLiteral("20,0% do preço"));
     QCOMPARE(celula(orc, f0 + 6, 2)[0].toString(),
              QStringLiteral("custo total ÷ (1 − impostos − lucro)"));

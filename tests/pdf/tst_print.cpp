@@ -495,6 +495,9 @@ void TestPrint::scale_data() {
   QTest::newRow("1:25OO") << "1:25OO" << 0.0 << refused.arg("1:25OO");
   QTest::newRow("1:2000x") << "1:2000x" << 0.0 << refused.arg("1:2000x");
   QTest::newRow("1:1e3") << "1:1e3" << 0.0 << refused.arg("1:1e3");
+  // Half a scale stays as typed, never completed to one of the list.
+  QTest::newRow("1:") << "1:" << 0.0 << refused.arg("1:");
+  QTest::newRow("1:5") << "1:5" << 5.0 << "Escala lida: 1:5";
 }
 
 void TestPrint::scale() {
@@ -505,7 +508,20 @@ void TestPrint::scale() {
   // In the dialog: the scale read, the sentence refusing it, or the fit-to-page line.
   PrintDialog* d = open();
   QVERIFY(d);
-  child<QComboBox>(d, "printScale")->setEditText(text);
+  // Typed key by key and left with Tab, as a user does.
+  auto* box = child<QComboBox>(d, "printScale");
+  d->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(d));
+  box->setFocus();
+  if (text == box->itemText(0)) {
+    box->setCurrentIndex(0);  // picked from the list
+  } else {
+    box->lineEdit()->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  QCOMPARE(box->currentText(), text);
   auto* line = child<QLabel>(d, "printScaleHint");
   QCOMPARE(line->textFormat(), Qt::PlainText);
   const QString shown = line->text();

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QInputDialog>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/commands/LayerComboBox.h"
@@ -200,13 +201,12 @@ class TestLayerMenu : public QObject {
     LayerTest::addImageLayer(*w->canvas(), QStringLiteral("Orto"), 1.0);
     QList<int> seen;
     WindowTest::onNextModal([&seen](QWidget* m) {
-      auto* d = qobject_cast<QInputDialog*>(m);
-      if (!d) {
+      auto* box = m->findChild<QSpinBox*>(QStringLiteral("mrvdNumero"));
+      if (box) seen = {box->value(), box->minimum(), box->maximum(), box->singleStep()};
+      if (auto* d = qobject_cast<QDialog*>(m))
+        d->reject();
+      else
         m->close();
-        return;
-      }
-      seen = {d->intValue(), d->intMinimum(), d->intMaximum(), d->intStep()};
-      d->reject();
     });
     LayerTest::pickInNextMenu(QStringLiteral("Opacidade…"));
     w->showLayerMenu(QStringLiteral("Orto"), w->mapToGlobal(QPoint(100, 100)));
