@@ -1887,7 +1887,8 @@ void TestPrint::pfxWithoutFile() {
 void TestPrint::pfxAsOpensslReads() {
   QString error;
   QStringList pfx;
-  for (const QString& kind : QStringList{"intervencida", "chavetrocada", "semmac"}) {
+  for (const QString& kind :
+       QStringList{"intervencida", "chavetrocada", "rsapss", "autoassinado", "semmac"}) {
     pfx << SigningFixtures::makeOddPfx(certs_, kind, &error);
     QVERIFY2(!pfx.last().isEmpty(), qPrintable(error));
   }
@@ -1897,8 +1898,7 @@ void TestPrint::pfxAsOpensslReads() {
   MrvdTestResponder r;
   addRows(d, pfx, r);
   r.clear();
-  r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
-  r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
+  for (int i = 0; i < 4; ++i) r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
   r.text(SigningFixtures::pfxPassword());
   r.path(work_ + "/c.pdf").button(QMessageBox::Ok);
   acceptPlacement(1);
@@ -1912,17 +1912,36 @@ void TestPrint::pfxAsOpensslReads() {
       "o certificado da cadeia \"AC Intermediaria Vencida\" está vencido (válido até 01/01/2021)");
   const QString mismatch =
       QStringLiteral("a chave privada do arquivo .pfx não corresponde ao certificado dele");
-  QCOMPARE(calls.mid(0, 6),
+  // pdfsig gives every signature of an RSA-PSS key as invalid, and a self-signed signer's
+  // issuer as unknown: both are left out before anything is written.
+  const QString pss = QStringLiteral(
+      "certificado de chave RSA-PSS, que os validadores de PDF não aceitam (a assinatura sairia "
+      "inválida); use um certificado de chave RSA comum ou de curva elíptica");
+  const QString selfSigned = QStringLiteral(
+      "certificado autoassinado (\"PROPRIO:12345678901\" não foi emitido por uma autoridade "
+      "certificadora: os validadores não reconhecem quem assina)");
+  const QString out = QStringLiteral(".\n\nEssa assinatura fica de fora.");
+  QCOMPARE(calls.mid(0, 10),
            (QStringList{"Assinar PDF",
                         "Assinar PDF: Assinatura 1: o certificado de CADEIA VENCIDA "
                         "(intervencida.pfx) não pode assinar: " +
-                            chain + ".\n\nEssa assinatura fica de fora.",
-                        "Assinar PDF", "Assinar PDF: " + mismatch, "Assinar PDF", "Imprimir PDF"}));
+                            chain + out,
+                        "Assinar PDF", "Assinar PDF: " + mismatch, "Assinar PDF",
+                        "Assinar PDF: Assinatura 1: o certificado de FULANO PSS (rsapss.pfx) não "
+                        "pode assinar: " +
+                            pss + out,
+                        "Assinar PDF",
+                        "Assinar PDF: Assinatura 1: o certificado de PROPRIO (autoassinado.pfx) "
+                        "não pode assinar: " +
+                            selfSigned + out,
+                        "Assinar PDF", "Imprimir PDF"}));
   const QStringList lines = WindowTest::newLines(*w_, before);
   QCOMPARE(
-      lines.mid(0, 2),
+      lines.mid(0, 4),
       (QStringList{"Imprimir PDF — assinatura de intervencida.pfx fica de fora: " + chain,
-                   "Imprimir PDF — assinatura de chavetrocada.pfx fica de fora: " + mismatch}));
+                   "Imprimir PDF — assinatura de chavetrocada.pfx fica de fora: " + mismatch,
+                   "Imprimir PDF — assinatura de rsapss.pfx fica de fora: " + pss,
+                   "Imprimir PDF — assinatura de autoassinado.pfx fica de fora: " + selfSigned}));
   QCOMPARE(lines.last(), "Imprimir PDF — assinado salvo em " + work_ +
                              "/c_assinado.pdf (papel A2, ajustado à página, extensão (todo o "
                              "desenho))");
