@@ -299,9 +299,11 @@ void PrintDialog::run() {
     return;
   }
 
-  // PDF. The sheet's ink is measured at the PDF's resolution on the drawing as it is now:
-  // a sheet without ink is no print, and the line that says it was saved needs the measure.
-  const bool inked = !canvasHeld->printSheetBlank(sheetMm, 1200, scale, window);
+  // PDF. The sheet's ink, measured at the PDF's resolution on the drawing as it was when
+  // Imprimir was pressed (askToPrint judges it again then): a sheet without ink is no print,
+  // and the line that says it was saved takes the measure. Measured once: an online layer
+  // whose server stalls is waited for by the judge as by the print.
+  const bool inked = !sheetBlank;
   if (!inked) {
     CrashLog::log(QStringLiteral("Imprimir PDF — folha em branco, nada foi gravado"));
     MrvdMsg::warning(parent, QStringLiteral("Imprimir PDF"),
