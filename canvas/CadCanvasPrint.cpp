@@ -122,8 +122,15 @@ void setPaperView(CadCanvas& c, double pixelsPerInch, double denominator, const 
     c.panX = -(w.left() + w.width() / 2) * s;
     c.panY = (w.top() + w.height() / 2) * s;
   } else if (denominator > 0) {
+    // The sheet is centred on the content: one text or point is bounds of no size, still a
+    // place; a drawing of images or rasters alone has the extents' centre, where the window
+    // shows them.
     const QRectF b = c.drawingBounds();
-    const QPointF centre = b.isNull() ? QPointF(0, 0) : b.center();
+    QPointF centre = b.center();
+    if (b == QRectF(0, 0, 0, 0) && c.holdsContent()) {
+      c.zoomExtents();
+      if (c.viewScale > 0) centre = QPointF(-c.panX / c.viewScale, c.panY / c.viewScale);
+    }
     c.viewScale = scaleFor;
     c.panX = -centre.x() * scaleFor;
     c.panY = centre.y() * scaleFor;

@@ -214,6 +214,11 @@ void CadCanvas::paintRaster(QPainter& p, RasterLayer& r) {
 
 qint64 CadCanvas::printOnlineReadMs = 60000;
 
+namespace {
+// The longest side of a raster read for a sheet's ink judge.
+constexpr int kJudgedSide = 1024;
+}  // namespace
+
 QSize CadCanvas::rasterPrintReadSize(double sw, double sh) {
   const double longest = std::max(sw, sh);
   const double f = longest > 0 ? std::min(1.0, 4096.0 / longest) : 1.0;
@@ -236,15 +241,12 @@ void CadCanvas::paintRasterInteira(QPainter& p, RasterLayer& r) {
         QRectF(toScreen(part.topLeft()),
                toScreen(QPointF(part.x() + part.width(), part.y() + part.height())))
             .normalized();
-    // A sheet judged for ink takes the picture's area as ink without reading it.
-    {
-      p.save();
-      p.setOpacity(r.opacity);
-      const bool judged = InkProbe::markArea(p, screen);
-      p.restore();
-      if (judged) return;
-    }
-    const QSize size = rasterPrintReadSize(screen.width(), screen.height());
+    // A sheet judged for ink is judged by the pixels the picture paints (an all-white image,
+    // or an online layer whose server does not answer, paints none), read smaller: a judge
+    // asks only whether a pixel is not paper white.
+    QSize size = rasterPrintReadSize(screen.width(), screen.height());
+    if (InkProbe::judges(p) && std::max(size.width(), size.height()) > kJudgedSide)
+      size = size.scaled(kJudgedSide, kJudgedSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     QImage img;
     {
       std::shared_ptr<RasterReader> reader = RasterReader::shared(r.path, r.epsg);

@@ -68,17 +68,16 @@ class InkProbe::Engine : public QPaintEngine {
 
   void drawPath(const QPainterPath& path) override {
     if (inked || path.isEmpty()) return;
-    shape(transform.map(path).boundingRect(), lays(brush));
+    const QPainterPath device = transform.map(path);
+    shape(device, device.toSubpathPolygons(), false, lays(brush));
   }
   void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
     if (inked || count <= 0) return;
-    shape(transform.map(QPolygonF(QList<QPointF>(points, points + count))).boundingRect(),
-          mode != PolylineMode && lays(brush));
+    polygon(transform.map(QPolygonF(QList<QPointF>(points, points + count))), mode);
   }
   void drawPolygon(const QPoint* points, int count, PolygonDrawMode mode) override {
     if (inked || count <= 0) return;
-    shape(transform.map(QPolygonF(QPolygon(QList<QPoint>(points, points + count)))).boundingRect(),
-          mode != PolylineMode && lays(brush));
+    polygon(transform.map(QPolygonF(QPolygon(QList<QPoint>(points, points + count)))), mode);
   }
   void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override {
     if (!inked && reaches(transform.mapRect(r)) && picturesInk(pm.toImage(), sr)) inked = true;
@@ -99,12 +98,6 @@ class InkProbe::Engine : public QPaintEngine {
     if (reaches(transform.mapRect(box))) inked = true;
   }
 
-  // An area in device pixels, in the painter's opacity and clip.
-  void area(const QRectF& device) {
-    clipKnown = false;  // asked between painting calls: the painter's clip as it is now
-    if (!inked && reaches(device)) inked = true;
-  }
-
  private:
   QRectF page;
   QPen pen;
@@ -114,17 +107,87 @@ class InkProbe::Engine : public QPaintEngine {
   bool clipped = false;
   QRectF clip;
 
-  // A stroke of the pen around `bounds` (device pixels) and, when `filled`, its inside.
-  void shape(QRectF bounds, bool filled) {
+  void polygon(const QPolygonF& device, PolygonDrawMode mode) {
+    const bool filled = mode != PolylineMode && lays(brush);
+    QPainterPath area;
+    if (filled) area.addPolygon(device);
+    area.setFillRule(mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+    shape(area, {device}, mode != PolylineMode, filled);
+  }
+
+  // A stroke of the pen along the lines (device pixels) and, when `filled`, the inside of
+  // `area`: ink where the line or the fill meets the page, not where its bounding box does (the
+  // outline of a property larger than the sheet passes all around it).
+  void shape(const QPainterPath& area, const QList<QPolygonF>& lines, bool closed, bool filled) {
     const bool stroked = pen.style() != Qt::NoPen && lays(pen.brush());
     if (!stroked && !filled) return;
-    if (stroked) {
-      // A cosmetic pen is a device pixel wide; another, its width through the transform.
-      const double k = std::sqrt(std::fabs(transform.determinant()));
-      const double w = pen.isCosmetic() || pen.widthF() <= 0 ? 1.0 : pen.widthF() * k;
-      bounds.adjust(-w / 2, -w / 2, w / 2, w / 2);
+    // A cosmetic pen is a device pixel wide; another, its width through the transform.
+    const double k = std::sqrt(std::fabs(transform.determinant()));
+    const double w = !stroked                                ? 0.0
+                     : pen.isCosmetic() || pen.widthF() <= 0 ? 1.0
+                                                             : pen.widthF() * k;
+    QRectF bounds;
+    for (const QPolygonF& l : lines) bounds |= l.boundingRect();
+    bounds.adjust(-w / 2, -w / 2, w / 2, w / 2);
+    if (!reaches(bounds)) return;
+    const QRectF inside = insideRect();
+    if (filled && area.intersects(inside)) {
+      inked = true;
+      return;
     }
-    if (reaches(bounds)) inked = true;
+    if (!stroked) return;
+    // A line's pixels lie within half its width (and half a pixel) of it.
+    const double m = w / 2 + 0.5;
+    const QRectF near = inside.adjusted(-m, -m, m, m);
+    for (const QPolygonF& l : lines) {
+      for (int i = 0; i + 1 < l.size(); ++i)
+        if (segmentMeets(l[i], l[i + 1], near)) {
+          inked = true;
+          return;
+        }
+      if (l.size() == 1 && near.contains(l[0])) {
+        inked = true;  // a dot
+        return;
+      }
+      if (closed && l.size() > 2 && segmentMeets(l.last(), l.first(), near)) {
+        inked = true;
+        return;
+      }
+    }
+  }
+
+  // Whether the segment a-b passes through the rectangle (Liang-Barsky).
+  static bool segmentMeets(const QPointF& a, const QPointF& b, const QRectF& r) {
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
+        !std::isfinite(b.y()))
+      return false;
+    double t0 = 0, t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const auto edge = [&](double p, double q) {
+      if (p == 0) return q >= 0;
+      const double t = q / p;
+      if (p < 0) {
+        if (t > t1) return false;
+        t0 = std::max(t0, t);
+      } else {
+        if (t < t0) return false;
+        t1 = std::min(t1, t);
+      }
+      return true;
+    };
+    return edge(-dx, a.x() - r.left()) && edge(dx, r.right() - a.x()) &&
+           edge(-dy, a.y() - r.top()) && edge(dy, r.bottom() - a.y());
+  }
+
+  // The page inside the painter's clip, in device pixels.
+  QRectF insideRect() {
+    QPainter* p = painter();
+    if (!clipKnown) {
+      clipKnown = true;
+      clipped = p && p->hasClipping();
+      if (clipped) clip = p->combinedTransform().mapRect(p->clipBoundingRect());
+    }
+    return clipped ? page.intersected(clip) : page;
   }
 
   // True when an area of device pixels meets the page inside the clip, painted opaque enough
@@ -132,13 +195,8 @@ class InkProbe::Engine : public QPaintEngine {
   bool reaches(QRectF r) {
     QPainter* p = painter();
     if (p && !(p->opacity() > 0)) return false;
-    if (!clipKnown) {
-      clipKnown = true;
-      clipped = p && p->hasClipping();
-      if (clipped) clip = p->combinedTransform().mapRect(p->clipBoundingRect());
-    }
     r = r.normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
-    const QRectF inside = clipped ? page.intersected(clip) : page;
+    const QRectF inside = insideRect();
     return std::isfinite(r.left()) && std::isfinite(r.right()) && std::isfinite(r.top()) &&
            std::isfinite(r.bottom()) && r.intersects(inside);
   }
@@ -157,11 +215,8 @@ bool InkProbe::inked() const {
   return engine_->inked;
 }
 
-bool InkProbe::markArea(QPainter& p, const QRectF& area) {
-  auto* e = dynamic_cast<Engine*>(p.paintEngine());
-  if (!e) return false;
-  e->area(p.combinedTransform().mapRect(area));
-  return true;
+bool InkProbe::judges(QPainter& p) {
+  return dynamic_cast<Engine*>(p.paintEngine()) != nullptr;
 }
 
 int InkProbe::metric(PaintDeviceMetric m) const {

@@ -20,10 +20,9 @@ class InkProbe : public QPaintDevice {
   QPaintEngine* paintEngine() const override;
   // True once something painted would ink the page.
   bool inked() const;
-  // For a painter over a probe: `area` (the painter's coordinates) counts as ink, as a
-  // photograph painted there would, without the picture being read. False when `p` does not
-  // paint a probe.
-  static bool markArea(QPainter& p, const QRectF& area);
+  // True when `p` paints a probe: a picture painted there may be read smaller, since only
+  // whether it has a pixel other than paper white counts.
+  static bool judges(QPainter& p);
 
  protected:
   int metric(PaintDeviceMetric m) const override;

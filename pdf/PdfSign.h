@@ -80,6 +80,7 @@ struct SignatureInfo {
   bool coversFile = false;          // the signed ranges end at the end of the file
   bool changedAfter = false;        // a later update does more than add signatures
   bool withoutCertificate = false;  // the CMS lacks its signer's certificate: not checkable
+  QString chainProblem;             // empty when the CMS's certificates lead to an authority
   qint64 rangeEnd = 0;              // end offset of the signed ranges
   QList<WidgetPlace> widgets;
 };

@@ -276,6 +276,7 @@ bool inspectIn(const QByteArray& pdf, DocumentInfo* info, QString* error,
                                                     pdf.constData() + v[2], v[3], readPast);
       s.digestName = c.digestName;
       s.signerName = c.signerCommonName;
+      s.chainProblem = c.chainProblem;
       if (known && c.parsed) {
         s.verifiable = true;
         s.intact = gapIsContents && c.digestMatches && c.signatureValid;

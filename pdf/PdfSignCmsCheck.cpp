@@ -1,6 +1,7 @@
 // Checking a signature's CMS against the signed bytes of its PDF. Apart from the signing code:
 // a check needs neither the keys nor the token dialogs.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <algorithm>
@@ -38,8 +39,63 @@ QString x509Name(X509_NAME* n, bool cnOnly) {
   return QString::fromUtf8(buf);
 }
 
+QString chainProblem(X509* leaf, STACK_OF(X509) * others) {
+  if (!leaf) return QStringLiteral("a assinatura não traz o certificado de quem assina");
+  const auto nameOf = [](X509* x) { return x509Name(X509_get_subject_name(x), false); };
+  const auto issued = [](X509* issuer, X509* subject) {
+    return X509_check_issued(issuer, subject) == X509_V_OK;
+  };
+  QString problem;
+  // Self-signed whatever its key usage says (a leaf may not issue certificates, itself included).
+  if (X509_self_signed(leaf, 1) == 1) {
+    problem = QStringLiteral(
+                  "certificado autoassinado (\"%1\" não foi emitido por uma autoridade "
+                  "certificadora: os validadores não reconhecem quem assina)")
+                  .arg(nameOf(leaf));
+  } else {
+    const int n = others ? sk_X509_num(others) : 0;
+    X509* current = leaf;
+    // As many links as the list holds, at most 16: a crafted list costs no more than that.
+    for (int depth = 0; depth <= std::min(n, 16) && problem.isEmpty(); ++depth) {
+      X509* issuer = nullptr;
+      for (int i = 0; i < n && !issuer; ++i) {
+        X509* c = sk_X509_value(others, i);
+        if (c != current && X509_cmp(c, current) != 0 && issued(c, current)) issuer = c;
+      }
+      if (!issuer) {
+        // Only the signer's own issuer must come with it: an authority above is the one a
+        // verifier keeps as its trusted root.
+        if (current == leaf)
+          problem = QStringLiteral(
+                        "a cadeia do certificado está incompleta: falta o certificado da "
+                        "autoridade \"%1\", que emitiu \"%2\" (os validadores respondem "
+                        "\"emissor desconhecido\")")
+                        .arg(x509Name(X509_get_issuer_name(current), false), nameOf(current));
+        break;
+      }
+      EVP_PKEY* key = X509_get0_pubkey(issuer);
+      if (!key || X509_verify(current, key) != 1) {
+        problem = QStringLiteral(
+                      "a assinatura do certificado \"%1\" não confere com o da autoridade "
+                      "\"%2\"")
+                      .arg(nameOf(current), nameOf(issuer));
+        break;
+      }
+      if (X509_self_signed(issuer, 0) == 1) break;  // a root issues itself
+      current = issuer;
+    }
+  }
+  ERR_clear_error();
+  return problem;
+}
+
 CmsCheck checkCms(const QByteArray& derIn, const char* first, qint64 firstLen, const char* second,
                   qint64 secondLen, const std::function<void(const char*, qint64)>& readPast) {
+  return checkCms(derIn, Pieces{{first, firstLen}, {second, secondLen}}, readPast);
+}
+
+CmsCheck checkCms(const QByteArray& derIn, const Pieces& signedBytes,
+                  const std::function<void(const char*, qint64)>& readPast) {
   CmsCheck r;
   // The reserve after the CMS is zero padding: only the first DER element counts.
   const unsigned char* p = reinterpret_cast<const unsigned char*>(derIn.constData());
@@ -86,6 +142,7 @@ CmsCheck checkCms(const QByteArray& derIn, const char* first, qint64 firstLen, c
       break;
     }
   }
+  r.chainProblem = chainProblem(signer, certs);
   sk_X509_pop_free(certs, X509_free);
   const EVP_MD* md = EVP_get_digestbynid(nid);
   if (!md) {
@@ -100,7 +157,7 @@ CmsCheck checkCms(const QByteArray& derIn, const char* first, qint64 firstLen, c
   EVP_MD_CTX* mctx = EVP_MD_CTX_new();
   EVP_DigestInit_ex(mctx, md, nullptr);
   constexpr qint64 kPiece = qint64(1) << 20;
-  for (const auto& [from, length] : {std::pair{first, firstLen}, std::pair{second, secondLen}}) {
+  for (const auto& [from, length] : signedBytes) {
     for (qint64 at = 0; at < length; at += kPiece) {
       const qint64 n = std::min(kPiece, length - at);
       EVP_DigestUpdate(mctx, from + at, size_t(n));
@@ -121,9 +178,7 @@ CmsCheck checkCms(const QByteArray& derIn, const char* first, qint64 firstLen, c
   } else {
     // Without signed attributes the signature covers the content itself.
     QByteArray content;
-    content.reserve(int(firstLen + secondLen));
-    content.append(first, int(firstLen));
-    content.append(second, int(secondLen));
+    for (const auto& [from, length] : signedBytes) content.append(from, qsizetype(length));
     BIO* bio = BIO_new_mem_buf(content.constData(), int(content.size()));
     r.signatureValid = CMS_verify(cms, nullptr, nullptr, bio, nullptr,
                                   CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) == 1;

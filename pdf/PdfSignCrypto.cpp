@@ -229,6 +229,7 @@ bool readPfx(const QString& path, const Secret& password, Certificate* cert, boo
     cert->source = QFileInfo(path).fileName();
     cert->hasPrivateKey = true;
     cert->chain = issuersOf(parts.cert, parts.ca);
+    cert->chainProblem = PdfSign::interno::chainProblem(parts.cert, parts.ca);
   }
   return true;
 }
@@ -344,6 +345,15 @@ QString extendedKeyUsageNames(X509* x) {
 // same way): the certificate's S/MIME signing purpose. OpenSSL gives the verdict; the words say
 // which of its rules the certificate breaks.
 QString signingPurposeProblem(X509* x) {
+  // A key of the RSA-PSS kind (its certificate says so, not only its signatures): the PDF
+  // validators (Poppler's among them) give every signature it makes as invalid, whatever its
+  // padding, so it signs nothing.
+  if (x && X509_get0_pubkey(x) && EVP_PKEY_is_a(X509_get0_pubkey(x), "RSA-PSS") == 1) {
+    ERR_clear_error();
+    return QStringLiteral(
+        "certificado de chave RSA-PSS, que os validadores de PDF não aceitam (a assinatura "
+        "sairia inválida); use um certificado de chave RSA comum ou de curva elíptica");
+  }
   const int verdict = x ? X509_check_purpose(x, X509_PURPOSE_SMIME_SIGN, 0) : -1;
   ERR_clear_error();
   if (verdict > 0) return QString();

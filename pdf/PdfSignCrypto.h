@@ -48,6 +48,9 @@ struct Certificate {
     QDateTime validTo;
   };
   QList<Issuer> chain;
+  // Empty when the issuers that came with it lead to a certificate authority; else why a
+  // verifier cannot follow them (a self-signed certificate, the issuer missing from the .pfx).
+  QString chainProblem;
   QString displayName() const { return commonName; }
   bool isNull() const { return der.isEmpty(); }
 };

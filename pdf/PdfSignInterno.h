@@ -209,7 +209,18 @@ struct CmsCheck {
   bool signerCertificate = false;  // the CMS carries the certificate of its signer
   QString digestName;
   QString signerCommonName;
+  // Empty when the certificates in the CMS lead from the signer to a certificate authority
+  // (each link's signature checked); else why a verifier cannot follow them, in the user's words.
+  QString chainProblem;
 };
+// The signed bytes as pieces in order (a file's bytes and a section not yet written after it).
+using Pieces = QList<std::pair<const char*, qint64>>;
+CmsCheck checkCms(const QByteArray& der, const Pieces& signedBytes,
+                  const std::function<void(const char*, qint64)>& readPast = {});
+// Empty when `others` holds the issuers of `leaf` up to a certificate authority: a root, or an
+// authority whose own issuer a verifier keeps (roots are not always carried); else why not:
+// a self-signed leaf, a missing issuer, or a link whose signature does not verify.
+QString chainProblem(X509* leaf, STACK_OF(X509) * others);
 // The signed bytes are the two ranges around the gap, read in place, in pieces; `readPast` is
 // told of each piece once the digest has taken it.
 CmsCheck checkCms(const QByteArray& der, const char* first, qint64 firstLen, const char* second,

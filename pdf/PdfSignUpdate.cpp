@@ -468,6 +468,26 @@ bool fillGap(Section* section, qint64 inputSize, const QByteArray& cms, const QS
   return true;
 }
 
+// Why the signature just made would not verify, checked as its verifiers check it before the
+// file takes its name: the digest of the bytes as written (the input's, then the section's
+// around the gap), the CMS signature value with the key's padding, and the certificates that
+// lead to an authority. Empty when it verifies.
+QString madeSignatureProblem(const QByteArray& cms, const char* input, qint64 inputSize,
+                             const Section& section) {
+  const char* tail = section.tail.constData();
+  const qint64 afterGap = section.gapEnd - inputSize;
+  const interno::Pieces bytes{{input, inputSize},
+                              {tail, section.gapStart - inputSize},
+                              {tail + afterGap, qint64(section.tail.size()) - afterGap}};
+  const interno::CmsCheck c = interno::checkCms(cms, bytes);
+  if (!c.parsed) return QStringLiteral("a assinatura gerada não pôde ser lida");
+  if (!c.digestMatches) return QStringLiteral("o resumo assinado não confere com o PDF");
+  if (!c.signatureValid)
+    return QStringLiteral(
+        "a assinatura não confere com a chave do certificado (os validadores a recusariam)");
+  return c.chainProblem;
+}
+
 }  // namespace
 
 QByteArray Signer::operator()(QIODevice& bytesToSign, QString* error) const {
@@ -571,6 +591,34 @@ bool signFileTo(const QString& inputPath, const QString& outputPath, const Stamp
   if (!fillGap(&section, size, cms, signerError, error)) {
     save.cancelWriting();
     return false;
+  }
+  // A signature that does not verify never takes the output's name: the old file stays.
+  {
+    MappedFile map;
+    QByteArray whole;
+    const char* input = nullptr;
+    if (map.map(f) && map.size() == size) {
+      input = map.data();
+    } else {
+      if (!f.seek(0)) return readFail();
+      whole = f.read(size);
+      if (whole.size() != size) {
+        save.cancelWriting();
+        return readFail();
+      }
+      input = whole.constData();
+    }
+    const QString problem = madeSignatureProblem(cms, input, size, section);
+    if (!problem.isEmpty() || map.changed()) {
+      save.cancelWriting();
+      if (error)
+        *error = map.changed() ? MappedFile::changedText(inputPath)
+                               : QStringLiteral(
+                                     "a assinatura feita não se confirmou e foi "
+                                     "descartada, nada foi gravado: ") +
+                                     problem;
+      return false;
+    }
   }
   if (!AtomicFile::write(save, section.tail)) return writeFail();
   if (!AtomicFile::commit(save)) {

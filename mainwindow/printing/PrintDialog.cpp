@@ -290,9 +290,9 @@ bool PrintDialog::canPrint(CadCanvas* canvas, QString* reason) {
     if (reason) *reason = QStringLiteral("Imprimir — nenhum desenho ativo");
     return false;
   }
-  // Hatches, images, rasters and identification blocks alone make no sheet.
-  if (canvas->polylines.isEmpty() && canvas->surveyPoints.isEmpty() && canvas->tables.isEmpty() &&
-      canvas->textLabels.isEmpty()) {
+  // A hatch or an image alone is a sheet too; whether it carries ink is the sheet's own
+  // judge, at the scale and window chosen.
+  if (!canvas->holdsContent()) {
     if (reason) *reason = QStringLiteral("Imprimir — desenho vazio, nada para imprimir");
     return false;
   }

@@ -28,6 +28,7 @@
 #include "canvas/SheetImageFile.h"
 #include "mainwindow/printing/PrintDialog.h"
 #include "mainwindow/signing/CertificateChoice.h"
+#include "mainwindow/signing/OutcomeLines.h"
 
 namespace {
 const QString kPfx = QStringLiteral("pfx");
@@ -298,7 +299,21 @@ void PrintDialog::run() {
     return;
   }
 
-  // PDF. The signers are settled first, so the password prompts come before the file dialog,
+  // PDF. The sheet's ink, measured at the PDF's resolution on the drawing as it was when
+  // Imprimir was pressed (askToPrint judges it again then): a sheet without ink is no print,
+  // and the line that says it was saved takes the measure. Measured once: an online layer
+  // whose server stalls is waited for by the judge as by the print.
+  const bool inked = !sheetBlank;
+  if (!inked) {
+    CrashLog::log(QStringLiteral("Imprimir PDF — folha em branco, nada foi gravado"));
+    MrvdMsg::warning(parent, QStringLiteral("Imprimir PDF"),
+                     QStringLiteral("A folha sairia em branco: nada do desenho aparece nela. "
+                                    "Nada foi gravado."));
+    emit logMessage(QStringLiteral("Imprimir PDF — folha em branco, nada foi gravado"));
+    closeStep();
+    return;
+  }
+  // The signers are settled first, so the password prompts come before the file dialog,
   // and a certificate out of its validity is left out before anything is written.
   const bool signingWanted = signing;
   bool everyRowKept = true;
@@ -449,11 +464,7 @@ void PrintDialog::run() {
     kept = signPdf(parent, file, signers, true, useSaved, points, sheet, &signedAny);
   }
   // A sheet that was to be signed and is not says so where the user looks for the file.
-  emit logMessage(
-      (kept == file ? QStringLiteral("Imprimir PDF — salvo em %1 (papel %2, %3, %4)")
-                    : QStringLiteral("Imprimir PDF — assinado salvo em %1 (papel %2, "
-                                     "%3, %4)"))
-          .arg(kept, paperName, scaleText, areaText) +
-      (signingWanted && !signedAny ? QStringLiteral(", mas NÃO foi assinado") : QString()));
+  emit logMessage(OutcomeLines::printSavedLine(inked, kept, kept != file, paperName, scaleText,
+                                               areaText, signingWanted && !signedAny));
   closeStep();
 }

@@ -9,6 +9,7 @@
 #include "base/MrvdMsg.h"
 #include "mainwindow/printing/PrintDialog.h"
 #include "mainwindow/signing/CertificateChoice.h"
+#include "mainwindow/signing/OutcomeLines.h"
 #include "mainwindow/signing/SignaturePlacement.h"
 #include "mainwindow/signing/SignedOutput.h"
 
@@ -132,15 +133,18 @@ QString PrintDialog::signPdf(QWidget* parent, const QString& pdfPath, QList<Sign
         stamps.at(i).name + (stamps.at(i).document.isEmpty()
                                  ? QString()
                                  : QStringLiteral(" (") + stamps.at(i).document + QLatin1Char(')'));
-    if (!ok) {
+    // What is reported is the signature read back from the file as written.
+    const OutcomeLines::Confirmed confirmed =
+        ok ? OutcomeLines::confirm(output) : OutcomeLines::Confirmed();
+    if (!ok || !confirmed.ok) {
+      if (ok) error = confirmed.why;
       problems << label + QStringLiteral(": ") + error;
       CrashLog::log(QStringLiteral("Assinar PDF — não assinado: ") + error);
       continue;
     }
     signedBy << label;
     CrashLog::log(QStringLiteral("Assinar PDF — ok"));
-    emit logMessage(QStringLiteral("Imprimir PDF — assinado digitalmente por ") + label +
-                    policyNote + QLatin1Char('.'));
+    emit logMessage(OutcomeLines::printSignedLogLine(confirmed, label, policyNote));
   }
   for (Signer& s : signers) s.pfxPassword.wipe();
 
@@ -153,9 +157,7 @@ QString PrintDialog::signPdf(QWidget* parent, const QString& pdfPath, QList<Sign
       QFile::remove(pdfPath);
       kept = output;
     }
-    message = QStringLiteral("PDF assinado digitalmente por:\n\n• ") +
-              signedBy.join(QStringLiteral("\n• ")) + QStringLiteral("\n\n") +
-              QFileInfo(output).fileName();
+    message = OutcomeLines::printSignedMessage(signedBy, QFileInfo(output).fileName());
   } else {
     message = QStringLiteral("O PDF foi salvo, mas NÃO foi assinado.");
   }

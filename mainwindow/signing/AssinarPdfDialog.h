@@ -38,6 +38,12 @@ class AssinarPdfDialog : public QDialog {
     PdfSign::DocumentInfo info;
     QString signedPath;  // the file written when this PDF was signed here
     bool skipped = false;
+    // A signature already in the file that does not verify (its signed bytes were changed).
+    bool brokenSignature() const {
+      for (const PdfSign::SignatureInfo& s : info.signatures)
+        if (s.verifiable && !s.intact) return true;
+      return false;
+    }
   };
 
   explicit AssinarPdfDialog(QWidget* parent = nullptr);

@@ -207,6 +207,8 @@ void AssinarPdfDialog::refreshList() {
       setState(row, QStringLiteral("assinado ✓"), green);
     else if (it.skipped)
       setState(row, QStringLiteral("pulado"), QColor(0x4e, 0x55, 0x5c));
+    else if (it.readable && it.brokenSignature())
+      setState(row, QStringLiteral("assinatura existente inválida"), QColor(0xb0, 0x1e, 0x1e));
     else if (it.readable && !it.info.signatures.isEmpty())
       setState(row, QStringLiteral("coassinar"), green);
     else if (it.readable)

@@ -19,6 +19,7 @@
 #include "base/SemExcecao.h"
 #include "mainwindow/signing/AssinarPdfDialog.h"
 #include "mainwindow/signing/CertificateChoice.h"
+#include "mainwindow/signing/OutcomeLines.h"
 #include "mainwindow/signing/SignedOutput.h"
 #include "pdf/Pkcs11Store.h"
 #include "pdf/SheetSize.h"
@@ -42,8 +43,7 @@ QSizeF sheetOf(const PdfSign::DocumentInfo& info, int sheet) {
 struct SignResult {
   bool ok = false;
   QString error;
-  bool reread = false;
-  PdfSign::DocumentInfo info;
+  OutcomeLines::Confirmed confirmed;  // the file as written, read back and checked
 };
 }  // namespace
 
@@ -71,6 +71,32 @@ void AssinarPdfDialog::signAll() {
     emit logMessage(QStringLiteral("Assinar PDF — ") + name + QStringLiteral(" não assinado: ") +
                     it.reason);
     failed << name + QStringLiteral(": ") + it.reason;
+  }
+  // A signature already present that does not verify is not co-signed without a question:
+  // a new signature over it would pass the changed content on as signed.
+  QStringList broken;
+  for (int i : todo)
+    if (items[i].brokenSignature()) broken << QFileInfo(items[i].path).fileName();
+  if (!broken.isEmpty()) {
+    const QMessageBox::StandardButton answer = MrvdMsg::question(
+        this, QStringLiteral("Assinar PDF"),
+        QStringLiteral("A assinatura que já está nestes PDFs não confere com o conteúdo (o "
+                       "arquivo foi alterado depois de assinado):\n• %1\n\nCoassinar mesmo "
+                       "assim? A sua assinatura não conserta a anterior, que continua inválida.")
+            .arg(broken.join(QStringLiteral("\n• "))),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+      const QString why = QStringLiteral("a assinatura que já está no PDF não confere");
+      QList<int> keep, left;
+      for (int i : todo) (items[i].brokenSignature() ? left : keep) << i;
+      notSigned(left, why);
+      for (int i : left) failed << QFileInfo(items[i].path).fileName() + QStringLiteral(": ") + why;
+      todo = keep;
+      if (todo.isEmpty()) {
+        if (!testSigner) showEndMessage({}, {}, {}, false, failed);
+        return;
+      }
+    }
   }
   CertificateChoice::Choice choice;
   // Every way out of the run leaves the password or PIN zeroed.
@@ -253,24 +279,23 @@ void AssinarPdfDialog::signAll() {
                                       r.ok = PdfSign::signFileTo(in, out, stamp, signer, &r.error);
                                       if (!r.ok) return;
                                       // The file just written, mapped rather than copied onto
-                                      // the heap.
-                                      QFile f(out);
-                                      if (!f.open(QIODevice::ReadOnly)) return;
-                                      r.reread = PdfSign::inspectFile(f, &r.info);
+                                      // the heap: its new signature is what is reported.
+                                      r.confirmed = OutcomeLines::confirm(out);
                                     },
                                     &r.error);
                               }),
             QStringLiteral("Assinando %1 de %2: %3").arg(k + 1).arg(n).arg(inName), k, n);
+    if (r.ok && !r.confirmed.ok) {
+      r.ok = false;
+      r.error = r.confirmed.why;
+    }
     if (r.ok) {
       const bool cosigned = !items[i].info.signatures.isEmpty();
       items[i].signedPath = out;
       signedPaths << out;
-      signedLabels << outName + (cosigned ? QStringLiteral(" (coassinado)") : QString());
-      if (r.reread) items[i].info = r.info;
-      emit logMessage(
-          QStringLiteral("Assinar PDF — ") + outName + QStringLiteral(" assinado") +
-          (stamp.name.isEmpty() ? QString() : QStringLiteral(" por ") + stamp.name) +
-          (withoutPolicy ? QStringLiteral(" (sem política de assinatura)") : QString()));
+      signedLabels << OutcomeLines::batchLabel(r.confirmed, outName, cosigned);
+      items[i].info = r.confirmed.info;
+      emit logMessage(OutcomeLines::batchLogLine(r.confirmed, outName, stamp.name, withoutPolicy));
     } else {
       failed << inName + QStringLiteral(": ") + r.error;
       notSigned({i}, r.error);
@@ -300,10 +325,7 @@ void AssinarPdfDialog::showEndMessage(const QStringList& signedLabels,
   QMessageBox box(this);
   box.setWindowTitle(QStringLiteral("Assinar PDF"));
   box.setTextFormat(Qt::RichText);
-  box.setText(QStringLiteral("<b>%1</b>")
-                  .arg(count == 0   ? QStringLiteral("Nenhum PDF foi assinado.")
-                       : count == 1 ? QStringLiteral("1 PDF assinado")
-                                    : QStringLiteral("%1 PDFs assinados").arg(count)));
+  box.setText(QStringLiteral("<b>%1</b>").arg(OutcomeLines::batchHeadline(signedLabels)));
   QStringList sections;
   const QString bullet = QStringLiteral("\n• ");
   if (count > 0)

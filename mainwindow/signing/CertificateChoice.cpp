@@ -57,6 +57,9 @@ QString validityProblem(const PdfSignCrypto::Certificate& c) {
       return QStringLiteral("o certificado da cadeia \"%1\" está vencido (válido até %2)")
           .arg(i.commonName, day(i.validTo));
   }
+  // A chain its verifiers cannot follow ("Certificate issuer is unknown") fails the signature
+  // as an expired link does.
+  if (!c.chainProblem.isEmpty()) return c.chainProblem;
   // A signature its verifiers refuse ("unsuitable certificate purpose") is no signature.
   return c.purposeProblem;
 }

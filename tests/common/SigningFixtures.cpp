@@ -175,6 +175,30 @@ QString makeOddPfx(const Certs& certs, const QString& kind, QString* error) {
                   "openssl pkcs12 -export -inkey empresa.key -nocerts -certfile trocada-certs.pem "
                   "-out chavetrocada.pfx -passout pass:%1 2>&1")
                   .arg(pw);
+  } else if (kind == QLatin1String("rsapss")) {
+    script += QStringLiteral(
+                  "openssl genpkey -algorithm RSA-PSS -pkeyopt rsa_keygen_bits:2048 -out "
+                  "rsapss.key 2>&1;"
+                  "openssl req -new -key rsapss.key -out rsapss.csr -subj '/CN=FULANO "
+                  "PSS:12345678901' 2>&1;"
+                  "openssl ca -batch -config ca.cnf -cert inter.pem -keyfile inter.key -in "
+                  "rsapss.csr -out rsapss.pem -notext -days 365 2>&1;"
+                  "openssl pkcs12 -export -inkey rsapss.key -in rsapss.pem -certfile inter.pem "
+                  "-out rsapss.pfx -passout pass:%1 2>&1")
+                  .arg(pw);
+  } else if (kind == QLatin1String("semintermediaria")) {
+    script += QStringLiteral(
+                  "openssl pkcs12 -export -inkey fulano.key -in fulano.pem -certfile root.pem "
+                  "-out semintermediaria.pfx -passout pass:%1 2>&1")
+                  .arg(pw);
+  } else if (kind == QLatin1String("autoassinado")) {
+    script += QStringLiteral(
+                  "openssl req -x509 -newkey rsa:2048 -nodes -keyout autoassinado.key -out "
+                  "autoassinado.pem -subj '/CN=PROPRIO:12345678901' -days 365 -addext "
+                  "'keyUsage=critical,digitalSignature,nonRepudiation' 2>&1;"
+                  "openssl pkcs12 -export -inkey autoassinado.key -in autoassinado.pem -out "
+                  "autoassinado.pfx -passout pass:%1 2>&1")
+                  .arg(pw);
   } else {
     if (error) *error = QStringLiteral("unknown kind ") + kind;
     return QString();
@@ -201,6 +225,13 @@ QString opensslPfxVerdict(const Certs& certs, const QString& kind) {
     cmd += QStringLiteral(
         "openssl pkcs12 -export -inkey empresa.key -in fulano.pem -out /dev/null -passout pass:x");
     pattern = QStringLiteral("key values mismatch");
+  } else if (kind == QLatin1String("semintermediaria")) {
+    // The chain the file carries (the root alone) given as the untrusted certificates.
+    cmd += QStringLiteral("openssl verify -CAfile root.pem -untrusted root.pem fulano.pem");
+    pattern = QStringLiteral("error \\d+ at (\\d+) depth lookup: ([^\\n]+)");
+  } else if (kind == QLatin1String("autoassinado")) {
+    cmd += QStringLiteral("openssl verify -CAfile root.pem autoassinado.pem");
+    pattern = QStringLiteral("error \\d+ at (\\d+) depth lookup: ([^\\n]+)");
   }
   QByteArray out;
   shell(cmd, &out);

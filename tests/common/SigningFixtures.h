@@ -36,11 +36,16 @@ QString makeLeaf(const Certs& certs, const QString& name, const QString& commonN
 //  "intervencida": "CADEIA VENCIDA:12345678901" under "AC Intermediaria Vencida" (valid from
 //    01/01/2019 to 01/01/2021, issued by the root), the intermediate in the file;
 //  "chavetrocada": EMPRESA's key beside FULANO's certificate and the intermediate (-nocerts
-//    with -certfile: openssl matches no certificate to the key).
+//    with -certfile: openssl matches no certificate to the key);
+//  "rsapss": "FULANO PSS:12345678901" with an RSA-PSS key (genpkey -algorithm RSA-PSS) under
+//    the intermediate, the intermediate in the file;
+//  "semintermediaria": FULANO's key and certificate with the root but not the intermediate;
+//  "autoassinado": "PROPRIO:12345678901", a self-signed certificate alone in its file.
 QString makeOddPfx(const Certs& certs, const QString& kind, QString* error = nullptr);
 // What the openssl tool says of such a file, the words it prints: "Warning: MAC is absent!"
 // (pkcs12 -info with the password), "certificate has expired" at "depth 1" (verify against
-// the root), "key values mismatch" (pkcs12 -export of the certificate with that key).
+// the root), "key values mismatch" (pkcs12 -export of the certificate with that key), and for
+// "semintermediaria" and "autoassinado" what verify against the root says of the leaf.
 QString opensslPfxVerdict(const Certs& certs, const QString& kind);
 // `openssl cms -verify` with its default purpose checks, trusting the root (the intermediate
 // given): "ok" when `cms` (DER) verifies over `data`, else openssl's reason ("unsuitable

@@ -152,6 +152,8 @@ class TestAssinarPdf : public QObject {
   void names_data();
   void names();
   void cosigned();
+  void brokenSignature_data();
+  void brokenSignature();
   void unwritable();
   void leftOutNamed();
   void pfxAsOpensslReads_data();
@@ -1108,6 +1110,63 @@ void TestAssinarPdf::leftOutNamed() {
     QCOMPARE(oracle(work_ + "/" + n + "_assinado.pdf").valid, 1);
 }
 
+// A PDF whose signature no longer verifies (a byte of its signed range changed: pdfsig
+// "Digest Mismatch") is listed apart, in red, and co-signed only when the user says so.
+void TestAssinarPdf::brokenSignature_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<int>("valid");  // pdfsig's "Signature is Valid." in x_assinado.pdf
+  QTest::newRow("Não leaves it unsigned") << int(QMessageBox::No) << -1;
+  QTest::newRow("Sim co-signs it") << int(QMessageBox::Yes) << 1;
+}
+
+void TestAssinarPdf::brokenSignature() {
+  QFETCH(int, answer);
+  QFETCH(int, valid);
+  PdfSign::StampInfo old;
+  old.name = "EMPRESA TESTE LTDA";
+  QByteArray signedPdf =
+      PdfSignTestUtil::signedBy(certs_.empresaPfx, SigningFixtures::readFile(pdf("base.pdf")), old);
+  QVERIFY(!signedPdf.isEmpty());
+  const qint64 at = signedPdf.indexOf('\n') + 2;  // the header's binary comment
+  signedPdf[at] = char(signedPdf[at] ^ 0x01);
+  QVERIFY(SigningFixtures::writeFile(work_ + "/x.pdf", signedPdf));
+  QVERIFY(RunTool::run("pdfsig", {work_ + "/x.pdf"}).out.contains("Digest Mismatch."));
+  auto d = dialog();
+  d->addFiles({work_ + "/x.pdf"});
+  QCOMPARE(rows(d->findChild<QTreeWidget*>("assinarLista")),
+           QStringList{"1|x.pdf|1|EMPRESA TESTE LTDA|assinatura existente inválida|#b01e1e bold"});
+  d->setPlacementForTesting([](int, PdfSign::StampInfo*) { return SignaturePlacement::Accepted; });
+  QSignalSpy log(d.get(), &AssinarPdfDialog::logMessage);
+  MrvdTestResponder r;
+  r.button(QMessageBox::StandardButton(answer));
+  if (answer == QMessageBox::Yes) r.text(SigningFixtures::pfxPassword());
+  r.button(QMessageBox::Ok);
+  d->signAll();
+  QCOMPARE(r.pending(), 0);
+  QCOMPARE(r.calls().first().text,
+           QStringLiteral("A assinatura que já está nestes PDFs não confere com o conteúdo (o "
+                          "arquivo foi alterado depois de assinado):\n• x.pdf\n\nCoassinar mesmo "
+                          "assim? A sua assinatura não conserta a anterior, que continua "
+                          "inválida."));
+  QStringList lines;
+  for (const QList<QVariant>& l : log) lines << l.at(0).toString();
+  if (valid < 0) {
+    QCOMPARE(lines, QStringList{"Assinar PDF — x.pdf não assinado: a assinatura que já está no "
+                                "PDF não confere"});
+    QCOMPARE(r.calls().last().text, QStringLiteral("<b>Nenhum PDF foi assinado.</b>"));
+    QVERIFY(!QFile::exists(work_ + "/x_assinado.pdf"));
+    return;
+  }
+  QCOMPARE(lines, QStringList{"Assinar PDF — x_assinado.pdf assinado por FULANO DE TAL"});
+  QCOMPARE(r.calls().last().text, QStringLiteral("<b>1 PDF assinado</b>"));
+  QVERIFY(r.calls().last().informativeText.startsWith("• x_assinado.pdf (coassinado)\n\n"));
+  // The success line stands for the new signature, which pdfsig finds valid; the old one
+  // stays as broken as it was.
+  const RunTool::Result sig = RunTool::run("pdfsig", {work_ + "/x_assinado.pdf"});
+  QCOMPARE(int(sig.out.count("Signature is Valid.")), valid);
+  QCOMPARE(int(sig.out.count("Digest Mismatch.")), 1);
+}
+
 // The .pfx chosen read as the openssl tool reads it: a file without a MAC signs; an
 // intermediate that expired and a key that fits no certificate of the file stop the run with
 // the reason, in the box and in the history, the password asked once.
@@ -1115,23 +1174,45 @@ void TestAssinarPdf::pfxAsOpensslReads_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QString>("reason");  // empty: signs
   QTest::addColumn<QStringList>("boxes");
+  QTest::addColumn<QString>("signer");
   QTest::newRow("no MAC") << "semmac"
-                          << "" << QStringList{"<b>2 PDFs assinados</b>"};
+                          << "" << QStringList{"<b>2 PDFs assinados</b>"} << "FULANO DE TAL";
+  // Every signature of an RSA-PSS key pdfsig gives as "Signature is Invalid." (openssl's own
+  // `cms -sign -keyopt rsa_padding_mode:pss` with it too): refused before any file.
+  const QString pss = QStringLiteral(
+      "certificado de chave RSA-PSS, que os validadores de PDF não aceitam (a assinatura sairia "
+      "inválida); use um certificado de chave RSA comum ou de curva elíptica");
+  QTest::newRow("RSA-PSS key") << "rsapss" << pss
+                               << QStringList{"Não dá para assinar: " + pss + "."} << "";
+  const QString incomplete = QStringLiteral(
+      "a cadeia do certificado está incompleta: falta o certificado da autoridade \"AC "
+      "Intermediaria Teste\", que emitiu \"FULANO DE TAL:12345678901\" (os validadores "
+      "respondem \"emissor desconhecido\")");
+  QTest::newRow("root without the intermediate")
+      << "semintermediaria" << incomplete << QStringList{"Não dá para assinar: " + incomplete + "."}
+      << "";
+  const QString selfSigned = QStringLiteral(
+      "certificado autoassinado (\"PROPRIO:12345678901\" não foi emitido por uma autoridade "
+      "certificadora: os validadores não reconhecem quem assina)");
+  QTest::newRow("self-signed leaf")
+      << "autoassinado" << selfSigned << QStringList{"Não dá para assinar: " + selfSigned + "."}
+      << "";
   const QString chain = QStringLiteral(
       "o certificado da cadeia \"AC Intermediaria Vencida\" está vencido (válido até 01/01/2021)");
   QTest::newRow("expired intermediate")
-      << "intervencida" << chain << QStringList{"Não dá para assinar: " + chain + "."};
+      << "intervencida" << chain << QStringList{"Não dá para assinar: " + chain + "."} << "";
   const QString mismatch =
       QStringLiteral("a chave privada do arquivo .pfx não corresponde ao certificado dele");
   QTest::newRow("key of another certificate")
       << "chavetrocada" << mismatch
-      << QStringList{mismatch, "Não dá para assinar: " + mismatch + "."};
+      << QStringList{mismatch, "Não dá para assinar: " + mismatch + "."} << "";
 }
 
 void TestAssinarPdf::pfxAsOpensslReads() {
   QFETCH(QString, kind);
   QFETCH(QString, reason);
   QFETCH(QStringList, boxes);
+  QFETCH(QString, signer);
   QString error;
   const QString pfx = SigningFixtures::makeOddPfx(certs_, kind, &error);
   QVERIFY2(!pfx.isEmpty(), qPrintable(error));
@@ -1158,9 +1239,16 @@ void TestAssinarPdf::pfxAsOpensslReads() {
   QStringList lines;
   for (const QList<QVariant>& l : log) lines << l.at(0).toString();
   if (reason.isEmpty()) {
-    QCOMPARE(lines, (QStringList{"Assinar PDF — a_assinado.pdf assinado por FULANO DE TAL",
-                                 "Assinar PDF — b_assinado.pdf assinado por FULANO DE TAL"}));
-    for (const QString& f : d->signedPathsForTesting()) QCOMPARE(oracle(f).valid, 1);
+    QCOMPARE(lines, (QStringList{"Assinar PDF — a_assinado.pdf assinado por " + signer,
+                                 "Assinar PDF — b_assinado.pdf assinado por " + signer}));
+    // Every success line seen stands for a signature pdfsig and openssl verify.
+    QCOMPARE(d->signedPathsForTesting().size(), 2);
+    for (const QString& f : d->signedPathsForTesting()) {
+      const Signed s = oracle(f);
+      QCOMPARE(s.valid, 1);
+      QCOMPARE(s.invalid, 0);
+      QCOMPARE(s.cms, QStringLiteral("VERIFY_OK"));
+    }
     return;
   }
   QCOMPARE(lines, (QStringList{"Assinar PDF — a.pdf não assinado: " + reason,

@@ -291,6 +291,17 @@ void TestCertificateChoice::opensslJudged_data() {
   QTest::newRow("key of another certificate")
       << "chavetrocada" << QStringList{good} << "key values mismatch" << false
       << QStringList{mismatch} << mismatch;
+  QTest::newRow("root without the intermediate")
+      << "semintermediaria" << QStringList{good}
+      << "unable to get local issuer certificate at depth 0" << false << QStringList()
+      << "a cadeia do certificado está incompleta: falta o certificado da autoridade \"AC "
+         "Intermediaria Teste\", que emitiu \"FULANO DE TAL:12345678901\" (os validadores "
+         "respondem \"emissor desconhecido\")";
+  QTest::newRow("self-signed leaf")
+      << "autoassinado" << QStringList{good} << "self-signed certificate at depth 0" << false
+      << QStringList()
+      << "certificado autoassinado (\"PROPRIO:12345678901\" não foi emitido por uma autoridade "
+         "certificadora: os validadores não reconhecem quem assina)";
 }
 
 void TestCertificateChoice::opensslJudged() {

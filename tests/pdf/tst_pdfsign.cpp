@@ -9,6 +9,7 @@
 
 #include "base/MappedFile.h"
 #include "pdf/PdfSign.h"
+#include "pdf/PdfSignCrypto.h"
 #include "tests/common/PdfSignTestUtil.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigningFixtures.h"
@@ -31,6 +32,8 @@ class TestPdfSign : public QObject {
   void signProducers_data();
   void signProducers();
   void writeFailures();
+  void madeSignatureChecked_data();
+  void madeSignatureChecked();
   void withoutFinalLineEnd();
   void shortenedWhileSigned_data();
   void shortenedWhileSigned();
@@ -206,6 +209,60 @@ void TestPdfSign::signProducers() {
     QCOMPARE(s.widgets.size(), 1);
     QCOMPARE(s.widgets.first().page, info.pageCount - 1);
   }
+}
+
+// A signature made is checked as its verifiers check it before the file takes its name: one
+// that would not verify leaves the old file as it was, and says why.
+void TestPdfSign::madeSignatureChecked_data() {
+  QTest::addColumn<QString>("kind");  // the signer: "other bytes" or a .pfx of makeOddPfx
+  QTest::addColumn<QString>("reason");
+  const QString head =
+      QStringLiteral("a assinatura feita não se confirmou e foi descartada, nada foi gravado: ");
+  QTest::newRow("signature over other bytes")
+      << "other bytes" << head + "o resumo assinado não confere com o PDF";
+  QTest::newRow("self-signed leaf")
+      << "autoassinado"
+      << head +
+             "certificado autoassinado (\"PROPRIO:12345678901\" não foi emitido por uma "
+             "autoridade certificadora: os validadores não reconhecem quem assina)";
+  QTest::newRow("root without the intermediate")
+      << "semintermediaria"
+      << head +
+             "a cadeia do certificado está incompleta: falta o certificado da autoridade \"AC "
+             "Intermediaria Teste\", que emitiu \"FULANO DE TAL:12345678901\" (os validadores "
+             "respondem \"emissor desconhecido\")";
+  // No signature is made at all with a key every PDF validator refuses.
+  QTest::newRow("RSA-PSS key") << "rsapss"
+                               << "o certificado não pode assinar: certificado de chave RSA-PSS, "
+                                  "que os validadores de PDF não aceitam (a assinatura sairia "
+                                  "inválida); use um certificado de chave RSA comum ou de curva "
+                                  "elíptica";
+}
+
+void TestPdfSign::madeSignatureChecked() {
+  QFETCH(QString, kind);
+  QFETCH(QString, reason);
+  PdfSign::Signer signer;
+  if (kind == QLatin1String("other bytes")) {
+    const PdfSign::Signer real = PdfSignTestUtil::pfxSigner(certs_.fulanoPfx);
+    signer = [real](const QByteArray& bytes, QString* e) {
+      QByteArray changed = bytes;
+      changed[0] = 'X';
+      return real(changed, e);
+    };
+  } else {
+    QString error;
+    const QString pfx = SigningFixtures::makeOddPfx(certs_, kind, &error);
+    QVERIFY2(!pfx.isEmpty(), qPrintable(error));
+    signer = PdfSignTestUtil::pfxSigner(pfx);
+  }
+  const QString out = dir_.filePath(QStringLiteral("conferido.pdf"));
+  const QByteArray old("%PDF-1.4 antigo");
+  QVERIFY(SigningFixtures::writeFile(out, old));
+  QString error;
+  QVERIFY(!PdfSign::signFileTo(input_[0], out, PdfSign::StampInfo(), signer, &error));
+  QCOMPARE(error, reason);
+  QCOMPARE(SigningFixtures::readFile(out), old);
 }
 
 void TestPdfSign::writeFailures() {

@@ -46,6 +46,9 @@
 #include "mainwindow/signing/CertificateChoice.h"
 #include "pdf/IcpPolicy.h"
 #include "pdf/PdfSign.h"
+#include "raster/Gdal.h"
+#include "raster/OnlineSource.h"
+#include "raster/RasterReader.h"
 #include "tests/common/DialogWalk.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/PdfSignTestUtil.h"
@@ -226,6 +229,8 @@ class TestPrint : public QObject {
   void layerDuringPick();
   void smallTexts_data();
   void smallTexts();
+  void sheetInk_data();
+  void sheetInk();
   void fitMargin_data();
   void fitMargin();
   void pngSheetOffThread();
@@ -371,7 +376,7 @@ void TestPrint::command_data() {
                                   << "";
   QTest::newRow("hatch only") << "hatch"
                               << "ctrl"
-                              << "Imprimir — desenho vazio, nada para imprimir";
+                              << "";
   QTest::newRow("no drawing") << "none"
                               << "ctrl"
                               << "Imprimir — nenhum desenho ativo";
@@ -1898,7 +1903,8 @@ void TestPrint::pfxWithoutFile() {
 void TestPrint::pfxAsOpensslReads() {
   QString error;
   QStringList pfx;
-  for (const QString& kind : QStringList{"intervencida", "chavetrocada", "semmac"}) {
+  for (const QString& kind :
+       QStringList{"intervencida", "chavetrocada", "rsapss", "autoassinado", "semmac"}) {
     pfx << SigningFixtures::makeOddPfx(certs_, kind, &error);
     QVERIFY2(!pfx.last().isEmpty(), qPrintable(error));
   }
@@ -1908,8 +1914,7 @@ void TestPrint::pfxAsOpensslReads() {
   MrvdTestResponder r;
   addRows(d, pfx, r);
   r.clear();
-  r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
-  r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
+  for (int i = 0; i < 4; ++i) r.text(SigningFixtures::pfxPassword()).button(QMessageBox::Ok);
   r.text(SigningFixtures::pfxPassword());
   r.path(work_ + "/c.pdf").button(QMessageBox::Ok);
   acceptPlacement(1);
@@ -1923,17 +1928,36 @@ void TestPrint::pfxAsOpensslReads() {
       "o certificado da cadeia \"AC Intermediaria Vencida\" está vencido (válido até 01/01/2021)");
   const QString mismatch =
       QStringLiteral("a chave privada do arquivo .pfx não corresponde ao certificado dele");
-  QCOMPARE(calls.mid(0, 6),
+  // pdfsig gives every signature of an RSA-PSS key as invalid, and a self-signed signer's
+  // issuer as unknown: both are left out before anything is written.
+  const QString pss = QStringLiteral(
+      "certificado de chave RSA-PSS, que os validadores de PDF não aceitam (a assinatura sairia "
+      "inválida); use um certificado de chave RSA comum ou de curva elíptica");
+  const QString selfSigned = QStringLiteral(
+      "certificado autoassinado (\"PROPRIO:12345678901\" não foi emitido por uma autoridade "
+      "certificadora: os validadores não reconhecem quem assina)");
+  const QString out = QStringLiteral(".\n\nEssa assinatura fica de fora.");
+  QCOMPARE(calls.mid(0, 10),
            (QStringList{"Assinar PDF",
                         "Assinar PDF: Assinatura 1: o certificado de CADEIA VENCIDA "
                         "(intervencida.pfx) não pode assinar: " +
-                            chain + ".\n\nEssa assinatura fica de fora.",
-                        "Assinar PDF", "Assinar PDF: " + mismatch, "Assinar PDF", "Imprimir PDF"}));
+                            chain + out,
+                        "Assinar PDF", "Assinar PDF: " + mismatch, "Assinar PDF",
+                        "Assinar PDF: Assinatura 1: o certificado de FULANO PSS (rsapss.pfx) não "
+                        "pode assinar: " +
+                            pss + out,
+                        "Assinar PDF",
+                        "Assinar PDF: Assinatura 1: o certificado de PROPRIO (autoassinado.pfx) "
+                        "não pode assinar: " +
+                            selfSigned + out,
+                        "Assinar PDF", "Imprimir PDF"}));
   const QStringList lines = WindowTest::newLines(*w_, before);
   QCOMPARE(
-      lines.mid(0, 2),
+      lines.mid(0, 4),
       (QStringList{"Imprimir PDF — assinatura de intervencida.pfx fica de fora: " + chain,
-                   "Imprimir PDF — assinatura de chavetrocada.pfx fica de fora: " + mismatch}));
+                   "Imprimir PDF — assinatura de chavetrocada.pfx fica de fora: " + mismatch,
+                   "Imprimir PDF — assinatura de rsapss.pfx fica de fora: " + pss,
+                   "Imprimir PDF — assinatura de autoassinado.pfx fica de fora: " + selfSigned}));
   QCOMPARE(lines.last(), "Imprimir PDF — assinado salvo em " + work_ +
                              "/c_assinado.pdf (papel A2, ajustado à página, extensão (todo o "
                              "desenho))");
@@ -2435,6 +2459,187 @@ void TestPrint::smallTexts() {
   QStringList found = pdfText(file).split(' ', Qt::SkipEmptyParts);
   found.sort();
   QCOMPARE(found, words);
+}
+
+// The ink of a PDF as pdftoppm paints it at 50 dpi: the pixels not paper white and the centre
+// of their box, in whole millimetres of the sheet ("none" without ink).
+static QString pdfInk(const QString& pdf) {
+  const QString prefix = pdf + ".ink";
+  const RunTool::Result r =
+      RunTool::run("pdftoppm", {"-r", "50", "-gray", "-singlefile", pdf, prefix});
+  const QImage page(prefix + ".pgm");
+  if (r.exitCode != 0 || page.isNull()) return "pdftoppm: " + QString::fromUtf8(r.err);
+  int count = 0;
+  QRect box;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 250) {
+        ++count;
+        box |= QRect(x, y, 1, 1);
+      }
+  if (count == 0) return QStringLiteral("none");
+  const QPointF c = QRectF(box).center() * 25.4 / 50;
+  return QStringLiteral("%1 px, centre %2,%3 mm").arg(count).arg(qRound(c.x())).arg(qRound(c.y()));
+}
+
+// A sheet carries what is drawn on it, not the boxes around what is drawn: an outline passing
+// all around the sheet, an all-white raster and an online layer whose server never answers put
+// no ink on it (refused as blank); one text far from the origin, a hatch alone and an image
+// alone print, the sheet centred on them.
+void TestPrint::sheetInk_data() {
+  QTest::addColumn<QString>("content");
+  QTest::addColumn<QString>("scale");
+  QTest::addColumn<QString>("ink");  // pdftoppm's count; empty: refused as blank
+  QTest::newRow("4 km outline around an A4 at 1:500") << "outline"
+                                                      << "1:500"
+                                                      << "";
+  QTest::newRow("all-white GeoTIFF") << "white raster"
+                                     << "1:5000"
+                                     << "";
+  QTest::newRow("online layer whose server never answers") << "online"
+                                                           << "1:5000"
+                                                           << "";
+  QTest::newRow("one 0,8 mm text at E 300.000 N 7.400.000") << "text"
+                                                            << "1:500"
+                                                            << "18 px, centre 107,148 mm";
+  QTest::newRow("a hatch alone") << "hatch"
+                                 << "1:500"
+                                 << "6241 px, centre 105,149 mm";
+  QTest::newRow("an image alone") << "image"
+                                  << "1:500"
+                                  << "6320 px, centre 105,148 mm";
+}
+
+void TestPrint::sheetInk() {
+  QFETCH(QString, content);
+  QFETCH(QString, scale);
+  QFETCH(QString, ink);
+  // A drawing of its own, closed at the end: rasters and images do not outlive the row.
+  w_->newDrawing();
+  CadCanvas* c = w_->canvas();
+  QVERIFY(c);
+  fill(c, false, false, false);
+
+  QTcpServer server;
+  struct Restore {
+    ~Restore() {
+      RasterReader::clearPool();
+      RasterReader::onlineRequestSeconds = 30;
+      CadCanvas::printOnlineReadMs = 60000;
+    }
+  } restore;
+  QString error;
+  if (content == "outline") {
+    c->polylines.append({QPointF(kX0, kY0), QPointF(kX0 + 4000, kY0),
+                         QPointF(kX0 + 4000, kY0 + 4000), QPointF(kX0, kY0 + 4000),
+                         QPointF(kX0, kY0)});
+    c->polylineColors.append(QColor(Qt::black));
+    c->polylineStyles.append(CadCanvas::LineStyle());
+    c->polylineLayers.append(QStringLiteral("0"));
+  } else if (content == "white raster") {
+    const QString tif = work_ + "/branco.tif";
+    const RunTool::Result r =
+        RunTool::run("gdal_create",
+                     {"-q",       "-of",    "GTiff",   "-ot",    "Byte",    "-bands", "3",
+                      "-outsize", "400",    "300",     "-burn",  "255",     "-a_srs", "EPSG:31983",
+                      "-a_ullr",  "330000", "7395300", "330400", "7395000", tif});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QString info;
+    QVERIFY2(c->addRaster(tif, 31983, &error, &info), qPrintable(error));
+  } else if (content == "online") {
+    // Listening but never accepting: the request waits for an answer that never comes.
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    RasterReader::onlineRequestSeconds = 1;
+    CadCanvas::printOnlineReadMs = 500;
+    OnlineSource src;
+    src.kind = 2;
+    src.url = QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(server.serverPort());
+    src.layer = "ortofoto";
+    src.crs = "EPSG:31983";
+    src.maxZoom = 16;
+    const QRectF area(kX0, kY0, 400, 300);
+    const QString d = Gdal::onlineDescriptor(src, area, 31983, work_ + "/cache", &error);
+    QVERIFY2(!d.isEmpty(), qPrintable(error));
+    QVERIFY2(c->addOnlineRaster(d, 31983, "Mapa", 1.0, &error, "ON_"), qPrintable(error));
+    // Labels of one space at two corners place the sheet over the layer and put no ink of
+    // their own.
+    for (const QPointF& at : {QPointF(kX0, kY0), QPointF(kX0 + 400, kY0 + 300)}) {
+      CadCanvas::TextLabel t;
+      t.x = at.x();
+      t.y = at.y();
+      t.text = QStringLiteral(" ");
+      t.height = 2;
+      c->textLabels.append(t);
+    }
+  } else if (content == "text") {
+    CadCanvas::TextLabel t;
+    t.x = 300000;
+    t.y = 7400000;
+    t.text = QStringLiteral("MARCO");
+    t.height = 0.4;
+    t.color = Qt::black;
+    c->textLabels.append(t);
+  } else if (content == "hatch") {
+    CadCanvas::HatchEntity h;
+    h.boundary = {QPointF(kX0, kY0), QPointF(kX0 + 20, kY0), QPointF(kX0 + 20, kY0 + 20),
+                  QPointF(kX0, kY0 + 20), QPointF(kX0, kY0)};
+    h.color = QColor(Qt::red);
+    c->hatches.append(h);
+  } else {
+    CadCanvas::ImageEntity img;
+    QPixmap red(40, 40);
+    red.fill(Qt::red);
+    img.pixmap = red;
+    img.centerX = kX0 + 10;
+    img.centerY = kY0 + 10;
+    img.widthMetres = 20;
+    img.heightMetres = 20;
+    c->images.append(img);
+  }
+  c->zoomExtents();
+  const auto close = [this, c] {
+    c->modified = false;
+    for (QMdiSubWindow* s : WindowTest::drawings(*w_))
+      if (s->widget() == c || s->isAncestorOf(c)) s->close();
+  };
+  const int before = int(WindowTest::history(*w_).size());
+  PrintDialog* d = open();
+  QVERIFY(d);
+  child<QComboBox>(d, "printPaper")->setCurrentText("A4");
+  radio(d, "Retrato")->setChecked(true);
+  child<QComboBox>(d, "printOutput")->setCurrentIndex(0);
+  child<QComboBox>(d, "printScale")->setEditText(scale);
+  const QString file = work_ + "/folha.pdf";
+  MrvdTestResponder r;
+  if (ink.isEmpty()) {
+    r.button(QMessageBox::Ok);
+    QTest::mouseClick(d->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+    QTRY_COMPARE(r.calls().size(), 1);
+    QCOMPARE(r.calls()[0].text,
+             content == "outline"
+                 ? QStringLiteral(
+                       "A folha sairia em branco.\n\nEm 1:500 a área de plotagem mede 8.000 × "
+                       "8.000 mm e não cabe na folha A4 (210 × 297 mm): passa 7.790 mm na largura "
+                       "e 7.703 mm na altura. Escolha uma escala menor, um papel maior ou Ajustar "
+                       "à Página. Nessa escala a folha sai em branco.")
+                 : QStringLiteral("A folha sairia em branco.\n\nNada do desenho aparece na "
+                                  "folha. Confira se as camadas a imprimir estão visíveis."));
+    QCOMPARE(WindowTest::newLines(*w_, before), QStringList());
+    QVERIFY(!QFile::exists(file));
+    d->reject();
+    close();
+    return;
+  }
+  r.path(file);
+  QVERIFY(printAndWait(d));
+  QCOMPARE(r.pending(), 0);
+  QCOMPARE(WindowTest::newLines(*w_, before),
+           QStringList{"Imprimir PDF — salvo em " + file + " (papel A4, " + scale +
+                       ", extensão (todo o desenho))"});
+  // The line stands for ink pdftoppm finds, about the sheet's centre (105, 149 mm).
+  QCOMPARE(pdfInk(file), ink);
+  if (content == "text") QCOMPARE(pdfText(file), QStringLiteral("MARCO"));
+  close();
 }
 
 void TestPrint::fitMargin_data() {
