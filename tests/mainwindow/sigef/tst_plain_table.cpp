@@ -20,6 +20,7 @@
 #include "mainwindow/sigef/PlainVertexTableDialog.h"
 #include "mainwindow/sigef/VertexTableWidgets.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/SigefIdentificationSample.h"
 #include "tests/common/TableTyping.h"
 #include "tests/mainwindow/SlopeSurvey.h"
 #include "tests/mainwindow/WindowTestUtil.h"
@@ -889,6 +890,27 @@ void TstPlainTable::editsKeptForEveryDocument() {
 }
 
 namespace {
+// The perimeter sheet's rows of an ODS: each row's cells joined by " | ".
+const char* kOdsRows = R"PY(
+import sys
+import odf.attrconverters as ac
+for k, f in list(ac.attrconverters.items()):
+    if f is ac.cnv_boolean:
+        ac.attrconverters[k] = lambda attribute, arg, element: str(arg)
+from odf.opendocument import load
+from odf.table import Table, TableRow, TableCell
+from odf import teletype
+for t in load(sys.argv[1]).spreadsheet.getElementsByType(Table):
+    if t.getAttribute('name') != 'perimetro_1':
+        continue
+    for row in t.getElementsByType(TableRow):
+        cells = []
+        for c in row.getElementsByType(TableCell):
+            n = int(c.getAttribute('numbercolumnsrepeated') or 1)
+            cells += [teletype.extractText(c)] * min(n, 14)
+        print(' | '.join(cells))
+)PY";
+
 // Five vertices in zone 23S, two neighbours: Ana along V01-V02-V03, Bento the rest.
 const std::vector<QPointF> kFive{
     {300000, 7400650}, {300700, 7400600}, {300700, 7400000}, {300000, 7400000}, {299900, 7400300}};
@@ -954,10 +976,11 @@ QStringList memorialOf(MainWindow& w, QDialog* d, const QString& model, const QS
 
 // Each edit of the table (a coordinate, a height, a name, a neighbour, a row removed, a row
 // added) and every document made after it: the table's own cells and footer, Simular SIGEF,
-// the SIGEF sheet, both memorial kinds, the consent letters and the plotted table give the
-// same rows and figures. Expected: pyproj (EPSG:31983 to 4674) for the longitudes and
-// latitudes, shapely for the UTM area and perimeter, the SIGEF local system (GRS80, ECEF to
-// ENU at the centroid, degrees rounded to 8 decimals) computed in Python for the SGL ones.
+// the SIGEF sheet and its spreadsheet, both memorial kinds, the consent letters and the
+// plotted table give the same rows and figures (the memorials and letters read by
+// python-docx, the spreadsheet by python3-odf). Expected: pyproj (EPSG:31983 to 4674) for the
+// longitudes and latitudes, shapely for the UTM area and perimeter, the SIGEF local system (GRS80,
+// ECEF to ENU at the centroid, degrees rounded to 8 decimals) computed in Python for the SGL ones.
 void TstPlainTable::everyDocumentAfterEachEdit_data() {
   QTest::addColumn<QString>("edit");
   QTest::addColumn<QStringList>("rows");        // the table's, as tableRows() writes them
@@ -1059,6 +1082,9 @@ void TstPlainTable::everyDocumentAfterEachEdit() {
   QVERIFY(w);
   w->setDrawingUtmZone(23);
   WindowTest::settings().setValue("Profissional/nome", "Eng. Beto Lima");
+  WindowTest::settings().setValue(
+      "Profissional/credenciais",
+      "Engenheiro Agrimensor - CREA: 1234567890/D\nCredenciado no INCRA - código T9AB");
   CadCanvas* c = w->canvas();
   const QStringList names{"V01", "V02", "V03", "V04", "V05"};
   std::vector<SP> points;
@@ -1193,6 +1219,30 @@ void TstPlainTable::everyDocumentAfterEachEdit() {
                          .arg(f[0].section('>', 0, 0), geo[0], geo[1], f[3] + QLatin1Char('0'));
   }
   QCOMPARE(sheetRows, sheetExpected);
+  // The spreadsheet written from it, read by python3-odf: the same rows and neighbour texts.
+  {
+    const QString ods = out.filePath(QStringLiteral("planilha.ods"));
+    MrvdTestResponder r;
+    r.button(QMessageBox::Yes).button(QMessageBox::Yes).path(ods).button(QMessageBox::Ok);
+    const bool written =
+        w->exportSigefOdsFromTable(sheet, heads, SigefIdentificationSample::complete());
+    QStringList asked;
+    for (const auto& call : r.calls()) asked << call.title + ": " + call.text;
+    QVERIFY2(written, qPrintable(asked.join('\n')));
+    const RunTool::Result odf = RunTool::python(QString::fromUtf8(kOdsRows), {ods});
+    QCOMPARE(odf.exitCode, 0);
+    QStringList odsRows, odsNeighbours;
+    for (const QString& l : QString::fromUtf8(odf.out).split('\n')) {
+      const QStringList cells = l.split(QStringLiteral(" | "));
+      if (cells.size() < 12 || cells[0].isEmpty() ||
+          !sheetRows.join('\n').contains(cells[0] + " | "))
+        continue;
+      odsRows << QStringLiteral("%1 | %2 | %3 | %4").arg(cells[0], cells[1], cells[3], cells[5]);
+      odsNeighbours << cells[11];
+    }
+    QCOMPARE(odsRows, sheetExpected);
+    QCOMPARE(odsNeighbours, descritivo);
+  }
 
   QStringList said;
   {
