@@ -19,6 +19,7 @@
 #include "mainwindow/documents/MemorialDialog.h"
 #include "mainwindow/sigef/PlainVertexTableDialog.h"
 #include "mainwindow/sigef/VertexTableWidgets.h"
+#include "tests/common/OdsPerimeterRows.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SigefIdentificationSample.h"
 #include "tests/common/TableTyping.h"
@@ -890,27 +891,6 @@ void TstPlainTable::editsKeptForEveryDocument() {
 }
 
 namespace {
-// The perimeter sheet's rows of an ODS: each row's cells joined by " | ".
-const char* kOdsRows = R"PY(
-import sys
-import odf.attrconverters as ac
-for k, f in list(ac.attrconverters.items()):
-    if f is ac.cnv_boolean:
-        ac.attrconverters[k] = lambda attribute, arg, element: str(arg)
-from odf.opendocument import load
-from odf.table import Table, TableRow, TableCell
-from odf import teletype
-for t in load(sys.argv[1]).spreadsheet.getElementsByType(Table):
-    if t.getAttribute('name') != 'perimetro_1':
-        continue
-    for row in t.getElementsByType(TableRow):
-        cells = []
-        for c in row.getElementsByType(TableCell):
-            n = int(c.getAttribute('numbercolumnsrepeated') or 1)
-            cells += [teletype.extractText(c)] * min(n, 14)
-        print(' | '.join(cells))
-)PY";
-
 // Five vertices in zone 23S, two neighbours: Ana along V01-V02-V03, Bento the rest.
 const std::vector<QPointF> kFive{
     {300000, 7400650}, {300700, 7400600}, {300700, 7400000}, {300000, 7400000}, {299900, 7400300}};
@@ -1229,11 +1209,8 @@ void TstPlainTable::everyDocumentAfterEachEdit() {
     QStringList asked;
     for (const auto& call : r.calls()) asked << call.title + ": " + call.text;
     QVERIFY2(written, qPrintable(asked.join('\n')));
-    const RunTool::Result odf = RunTool::python(QString::fromUtf8(kOdsRows), {ods});
-    QCOMPARE(odf.exitCode, 0);
     QStringList odsRows, odsNeighbours;
-    for (const QString& l : QString::fromUtf8(odf.out).split('\n')) {
-      const QStringList cells = l.split(QStringLiteral(" | "));
+    for (const QStringList& cells : OdsPerimeterRows::read(ods)) {
       if (cells.size() < 12 || cells[0].isEmpty() ||
           !sheetRows.join('\n').contains(cells[0] + " | "))
         continue;
