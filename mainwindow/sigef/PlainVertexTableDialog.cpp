@@ -243,7 +243,10 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
       TypedCells::keep(item, v, shown);
       if (shown != item->text()) item->setText(shown);
     }
-    if (item->column() == kX || item->column() == kY) refigure();
+    if (item->column() == kX || item->column() == kY) {
+      placeRow(item->row());
+      refigure();
+    }
   });
   // A row removed or added changes the sides around it and the footer.
   connect(table_->model(), &QAbstractItemModel::rowsRemoved, this, [this] { refigure(); });
@@ -355,6 +358,22 @@ void PlainVertexTableDialog::fill() {
   shownAtFill_ = VertexTableWidgets::cellTexts(table_);
 }
 
+void PlainVertexTableDialog::placeRow(int row) {
+  const QSignalBlocker block(table_);
+  double x = 0, y = 0;
+  const bool placed = TypedCells::number(table_->item(row, kX), &x) &&
+                      TypedCells::number(table_->item(row, kY), &y);
+  // A row without both coordinates has no position: its cells say so rather than keep one.
+  const QPointF geo = placed ? geographic(QPointF(x, y), rows_.zone) : QPointF(qQNaN(), qQNaN());
+  for (const auto& [column, text] :
+       {std::pair{kLongitude, longitudeText(geo)}, std::pair{kLatitude, latitudeText(geo)}}) {
+    if (QTableWidgetItem* it = table_->item(row, column))
+      it->setText(text);
+    else
+      table_->setItem(row, column, centredItem(text));
+  }
+}
+
 void PlainVertexTableDialog::refigure() {
   const QSignalBlocker block(table_);
   const auto text = [this](int r, int c) {
@@ -386,9 +405,6 @@ void PlainVertexTableDialog::refigure() {
     const int r = placed[std::size_t(i)], next = placed[std::size_t((i + 1) % m)];
     const QPointF& a = at[std::size_t(i)];
     const QPointF& b = at[std::size_t((i + 1) % m)];
-    const QPointF geo = geographic(a, rows_.zone);
-    put(r, kLongitude, longitudeText(geo));
-    put(r, kLatitude, latitudeText(geo));
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
     const double len = std::hypot(dx, dy);
     perimeter_ += len;

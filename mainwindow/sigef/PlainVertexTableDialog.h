@@ -49,10 +49,11 @@ class PlainVertexTableDialog : public QDialog {
 
  private:
   void fill();
-  // After an edit of a coordinate or a name, or a row removed or added: every row's
-  // longitude and latitude, its side's "Para", azimuth and distance, and the footer, from the
-  // rows as they are.
+  // After an edit of a coordinate or a name, or a row removed or added: every side's "Para",
+  // azimuth and distance, and the footer, from the rows as they are.
   void refigure();
+  // The longitude and latitude of `row` from its coordinates as they are now.
+  void placeRow(int row);
   void plot();
   QStringList areaTexts() const;
   bool onUtmPlane() const;
