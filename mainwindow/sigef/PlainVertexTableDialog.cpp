@@ -510,8 +510,10 @@ std::optional<VertexTableRows> PlainVertexTableDialog::shownFor(MainWindow* wind
                                                                 QString* problem) {
   CadCanvas* c = window ? window->canvas() : nullptr;
   if (!c || objectIndex < 0) return std::nullopt;
-  for (PlainVertexTableDialog* d : window->findChildren<PlainVertexTableDialog*>()) {
-    if (d->canvas_ != c || d->closeAgreed_) continue;
+  // The class has no meta-object of its own: found among the window's dialogs by its type.
+  for (QDialog* child : window->findChildren<QDialog*>()) {
+    auto* d = dynamic_cast<PlainVertexTableDialog*>(child);
+    if (!d || d->canvas_ != c || d->closeAgreed_) continue;
     const std::vector<QPointF>& ring = d->rows_.ring;
     const std::vector<QPointF> open = PerimeterRing::vertices(ring);
     if (c->objectIndexForGeometry(CadCanvas::Vertices(ring.begin(), ring.end())) != objectIndex &&
