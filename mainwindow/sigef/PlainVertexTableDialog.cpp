@@ -59,7 +59,7 @@ bool near(const QPointF& a, const QPointF& b, double tol) {
   return std::hypot(a.x() - b.x(), a.y() - b.y()) <= tol;
 }
 
-// The cells a side's figures fill, from its start and end points.
+// The longitude and latitude cells of a geographic position.
 QString longitudeText(const QPointF& geo) {
   return degreesMinutesSeconds(geo.x(), QLatin1Char('E'), QLatin1Char('W'));
 }
