@@ -1,7 +1,8 @@
 // The consent letters of one property: one Word document per stored neighbour of its
 // perimeter, with the shared stretch as geographic coordinates, azimuths and distances. Each
 // vertex's code, point and height are the perimeter table's (VertexRows), as in the memorial
-// and the SIGEF sheet, so a virtual vertex carries the height it inherited there too.
+// and the SIGEF sheet, so a virtual vertex carries the height it inherited there too; while
+// a table of the perimeter is open with edits, its rows as shown.
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
@@ -70,15 +71,60 @@ class StretchPoints {
     const std::vector<QPointF> vertices = PerimeterRing::vertices(rows.ring);
     for (int r = 0; r < int(rows.rows.size()); ++r) {
       const int k = rows.rowVertex[r];
-      if (k >= 0 && k < int(vertices.size()))
+      if (k >= 0 && k < int(vertices.size())) {
         rowAt_.push_back({vertices[std::size_t(k)], rows.rows[r]});
+        rowIndex_.push_back(r);
+      }
     }
+    rows_ = rows.rows;
+    rowVertex_ = rows.rowVertex;
     std::vector<QPointF> at;
     for (const auto& r : rowAt_) at.push_back(r.first);
     rowGrid_ = SurveyPointGrid(at, 1.0);
+    // Rows removed in the table: their vertices are no stretch point of the documents.
+    std::vector<bool> hasRow(vertices.size(), false);
+    for (int k : rows.rowVertex)
+      if (k >= 0 && k < int(vertices.size())) hasRow[std::size_t(k)] = true;
+    for (std::size_t k = 0; k < vertices.size(); ++k)
+      if (!hasRow[k]) removed_.push_back(vertices[k]);
   }
 
+  // Whether `v` is a vertex whose row the table no longer has.
+  bool removed(const QPointF& v) const {
+    for (const QPointF& p : removed_)
+      if (std::hypot(p.x() - v.x(), p.y() - v.y()) <= PerimeterRing::kClosing) return true;
+    return false;
+  }
+  // The drawing's point at `v`, as it would be without the table.
+  CadCanvas::SurveyPoint drawn(const QPointF& v) const { return pointAt(v); }
+
   CadCanvas::SurveyPoint at(const QPointF& v) const {
+    const int best = nearestRow(v);
+    return best >= 0 ? rowAt_[std::size_t(best)].second : pointAt(v);
+  }
+
+  // The rows added in the table between the rows of the stretch's consecutive vertices `a`
+  // and `b`, in the stretch's direction: the stretch goes along them as the table does.
+  std::vector<CadCanvas::SurveyPoint> addedBetween(const QPointF& a, const QPointF& b) const {
+    const int ia = nearestRow(a), ib = nearestRow(b);
+    const int n = int(rows_.size());
+    if (ia < 0 || ib < 0 || n == 0) return {};
+    const int ra = rowIndex_[std::size_t(ia)], rb = rowIndex_[std::size_t(ib)];
+    for (int step : {1, n - 1}) {
+      std::vector<CadCanvas::SurveyPoint> added;
+      int j = (ra + step) % n;
+      while (j != ra && rowVertex_.value(j) < 0) {
+        added.push_back(rows_[j]);
+        j = (j + step) % n;
+      }
+      if (j == rb) return added;
+    }
+    return {};
+  }
+
+ private:
+  // The index in rowAt_ of the row at `v`; -1 when none is.
+  int nearestRow(const QPointF& v) const {
     int best = -1;
     double bestD = 0;
     for (int i : rowGrid_.within(v, PerimeterRing::kClosing)) {
@@ -89,10 +135,9 @@ class StretchPoints {
         bestD = d;
       }
     }
-    return best >= 0 ? rowAt_[std::size_t(best)].second : pointAt(v);
+    return best;
   }
 
- private:
   CadCanvas::SurveyPoint pointAt(const QPointF& v) const {
     const std::vector<int> near = grid_.within(v, 0.01);
     auto nearest = [&](const QString* layer) {
@@ -130,6 +175,10 @@ class StretchPoints {
   std::vector<CadCanvas::SurveyPoint> points_;
   SurveyPointGrid grid_;
   std::vector<std::pair<QPointF, CadCanvas::SurveyPoint>> rowAt_;
+  std::vector<int> rowIndex_;  // each rowAt_'s row in the table
+  QList<CadCanvas::SurveyPoint> rows_;
+  QList<int> rowVertex_;
+  std::vector<QPointF> removed_;  // vertices whose row the table no longer has
   SurveyPointGrid rowGrid_;
 };
 }  // namespace
@@ -146,7 +195,14 @@ void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData
   const CadCanvas::Vertices geometry = c->objectGeometry(objectIndex);
   std::vector<QPointF> closed(geometry.begin(), geometry.end());
   if (closed.size() >= 3 && !PerimeterRing::endsOnStart(closed)) closed.push_back(closed.front());
-  const VertexTableRows rows = closed.size() >= 4
+  QString tableProblem;
+  const std::optional<VertexTableRows> shown =
+      PlainVertexTableDialog::shownFor(this, objectIndex, &tableProblem);
+  if (!tableProblem.isEmpty())
+    appendCommand(kTitle + QStringLiteral(" — a tabela do perímetro aberta não foi usada (") +
+                  tableProblem + QStringLiteral("): vértices do desenho"));
+  const VertexTableRows rows = shown ? *shown
+                               : closed.size() >= 4
                                    ? VertexRows::prepare(*c, closed, QPointF(), false, kTitle)
                                    : VertexTableRows();
   const StretchPoints points(*c, rows);
@@ -163,12 +219,27 @@ void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData
 
   if (rows.virtualInherited > 0) appendCommand(VertexRows::borrowLine(rows.borrows, kTitle));
 
+  if (shown)
+    appendCommand(kTitle + QStringLiteral(" — vértices, altitudes e lados da tabela do perímetro "
+                                          "aberta, como está na tela"));
   std::vector<std::pair<QString, Anuencia::Data>> letters;
-  QStringList unmeasured;
+  QStringList unmeasured, leftOut;
   for (std::size_t k = 0; k < neighbours.size(); ++k) {
     const CadCanvas::ConfrontanteEntry& e = neighbours[k];
     std::vector<CadCanvas::SurveyPoint> stretch;
-    for (const QPointF& v : e.trechoVertexPositions) stretch.push_back(points.at(v));
+    const QList<QPointF>& along = e.trechoVertexPositions;
+    for (int i = 0; i < int(along.size()); ++i) {
+      const QPointF& v = along[i];
+      if (shown && points.removed(v)) {
+        const QString name = points.drawn(v).name;
+        if (!leftOut.contains(name)) leftOut << name;
+        continue;
+      }
+      stretch.push_back(points.at(v));
+      if (shown && i + 1 < int(along.size()))
+        for (const CadCanvas::SurveyPoint& p : points.addedBetween(v, along[i + 1]))
+          stretch.push_back(p);
+    }
 
     Anuencia::Data d;
     for (std::size_t i = 0; i < stretch.size(); ++i) {
@@ -228,6 +299,11 @@ void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData
         d);
   }
 
+  if (!leftOut.isEmpty())
+    appendCommand(kTitle + QStringLiteral(" — %1 vértice(s) excluído(s) na tabela do perímetro "
+                                          "fica(m) fora dos trechos: %2")
+                               .arg(leftOut.size())
+                               .arg(leftOut.join(QStringLiteral(", "))));
   // Heights the letters would print as 0,00 are named, as the SIGEF sheet names them.
   if (!unmeasured.isEmpty() &&
       MrvdMsg::question(

@@ -35,7 +35,11 @@
 
 namespace {
 constexpr int kConfrontante = 12;
-constexpr int kName = 0, kX = 4, kY = 5, kAltitude = 8, kSigmaX = 9, kSigmaY = 10, kSigmaZ = 11;
+constexpr int kName = 0, kPara = 1, kAzimuth = 2, kDistance = 3, kX = 4, kY = 5, kLongitude = 6,
+              kLatitude = 7, kAltitude = 8, kSigmaX = 9, kSigmaY = 10, kSigmaZ = 11;
+// On a row's "De" cell: the row fill() wrote it as, so a row keeps the drawing's point and
+// neighbour when rows above it are removed or added.
+constexpr int kFillRowRole = Qt::UserRole + 61;
 using VertexTableWidgets::centredItem;
 
 // The point fields a row of the table shows, with their columns; names first.
@@ -53,6 +57,18 @@ const PointColumn kPointColumns[] = {{kName, nullptr},
 
 bool near(const QPointF& a, const QPointF& b, double tol) {
   return std::hypot(a.x() - b.x(), a.y() - b.y()) <= tol;
+}
+
+// The longitude and latitude cells of a geographic position.
+QString longitudeText(const QPointF& geo) {
+  return degreesMinutesSeconds(geo.x(), QLatin1Char('E'), QLatin1Char('W'));
+}
+QString latitudeText(const QPointF& geo) {
+  return degreesMinutesSeconds(geo.y(), QLatin1Char('N'), QLatin1Char('S'));
+}
+// Local coordinates have no geographic position: "—", never a point near the pole.
+QPointF geographic(const QPointF& p, int zone) {
+  return withinUtmSouthRange(p) ? utmSouthToGeographic(p, zone) : QPointF(qQNaN(), qQNaN());
 }
 }  // namespace
 
@@ -145,7 +161,7 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
   // check it before the memorial.
 
   // Summary.
-  auto* summary = new QTableWidget(4, 2, this);
+  auto* summary = summary_ = new QTableWidget(4, 2, this);
   summary->setObjectName(QStringLiteral("tabelaResumo"));
   summary->horizontalHeader()->hide();
   summary->verticalHeader()->hide();
@@ -212,12 +228,7 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
   connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (item && item->column() == kName) {
       // A vertex renamed in "De" is the "Para" of the side before it.
-      const int n = table_->rowCount();
-      QTableWidgetItem* before = table_->item((item->row() + n - 1) % n, 1);
-      if (before && before->text() != item->text()) {
-        const QSignalBlocker block(table_);
-        before->setText(item->text());
-      }
+      refigure();
       return;
     }
     if (!item || item->column() == kConfrontante) return;
@@ -225,13 +236,21 @@ PlainVertexTableDialog::PlainVertexTableDialog(MainWindow* window, const VertexT
     for (const PointColumn& pc : kPointColumns) pointColumn |= pc.column == item->column();
     if (!pointColumn) return;
     double v = 0;
-    if (!TypedCells::number(item, &v)) return;
-    const QString shown = fmtBr(v, 3);
-    const QSignalBlocker block(table_);
-    // The number read stays the cell's, to its last decimal, whatever the cell shows.
-    TypedCells::keep(item, v, shown);
-    if (shown != item->text()) item->setText(shown);
+    if (TypedCells::number(item, &v)) {
+      const QString shown = fmtBr(v, 3);
+      const QSignalBlocker block(table_);
+      // The number read stays the cell's, to its last decimal, whatever the cell shows.
+      TypedCells::keep(item, v, shown);
+      if (shown != item->text()) item->setText(shown);
+    }
+    if (item->column() == kX || item->column() == kY) {
+      placeRow(item->row());
+      refigure();
+    }
   });
+  // A row removed or added changes the sides around it and the footer.
+  connect(table_->model(), &QAbstractItemModel::rowsRemoved, this, [this] { refigure(); });
+  connect(table_->model(), &QAbstractItemModel::rowsInserted, this, [this] { refigure(); });
   connect(memorial_, &QPushButton::clicked, this, [this] {
     hide();
     window_->activateGenerateMemorial(table_, headers(), area_, perimeter_);
@@ -288,23 +307,25 @@ void PlainVertexTableDialog::fill() {
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double len = std::hypot(dx, dy);
     perimeter_ += len;
-    // Local coordinates have no geographic position: "—", never a point near the pole.
-    const QPointF geo = withinUtmSouthRange(QPointF(a.x, a.y))
-                            ? utmSouthToGeographic(QPointF(a.x, a.y), rows_.zone)
-                            : QPointF(qQNaN(), qQNaN());
+    const QPointF geo = geographic(QPointF(a.x, a.y), rows_.zone);
     const QStringList cells{a.name,
                             b.name,
                             azimuthText(dx, dy),
                             fmtBr(len, 2),
                             fmtBr(a.x, 3),
                             fmtBr(a.y, 3),
-                            degreesMinutesSeconds(geo.x(), QLatin1Char('E'), QLatin1Char('W')),
-                            degreesMinutesSeconds(geo.y(), QLatin1Char('N'), QLatin1Char('S')),
+                            longitudeText(geo),
+                            latitudeText(geo),
                             fmtBr(a.elevation, 3),
                             fmtBr(a.sigmaX, 3),
                             fmtBr(a.sigmaY, 3),
                             fmtBr(a.sigmaZ, 3)};
     for (int c = 0; c < int(cells.size()); ++c) table_->setItem(k, c, centredItem(cells[c]));
+    table_->item(k, kName)->setData(kFillRowRole, k);
+    // Each number beside its text, to the last decimal: what the sides and the footer are
+    // figured from once rows move.
+    for (const PointColumn& pc : kPointColumns)
+      if (pc.field) TypedCells::keep(table_->item(k, pc.column), a.*pc.field, cells[pc.column]);
     int found = -1;
     for (int e = 0; e < int(entries.size()) && found < 0; ++e) {
       const QList<QPointF>& t = entries[std::size_t(e)].trechoVertexPositions;
@@ -337,6 +358,65 @@ void PlainVertexTableDialog::fill() {
   shownAtFill_ = VertexTableWidgets::cellTexts(table_);
 }
 
+void PlainVertexTableDialog::placeRow(int row) {
+  const QSignalBlocker block(table_);
+  double x = 0, y = 0;
+  const bool placed = TypedCells::number(table_->item(row, kX), &x) &&
+                      TypedCells::number(table_->item(row, kY), &y);
+  // A row without both coordinates has no position: its cells say so rather than keep one.
+  const QPointF geo = placed ? geographic(QPointF(x, y), rows_.zone) : QPointF(qQNaN(), qQNaN());
+  for (const auto& [column, text] :
+       {std::pair{kLongitude, longitudeText(geo)}, std::pair{kLatitude, latitudeText(geo)}}) {
+    if (QTableWidgetItem* it = table_->item(row, column))
+      it->setText(text);
+    else
+      table_->setItem(row, column, centredItem(text));
+  }
+}
+
+void PlainVertexTableDialog::refigure() {
+  const QSignalBlocker block(table_);
+  const auto text = [this](int r, int c) {
+    const QTableWidgetItem* it = table_->item(r, c);
+    return it ? it->text() : QString();
+  };
+  const auto put = [this](int r, int c, const QString& t) {
+    QTableWidgetItem* it = table_->item(r, c);
+    if (!it)
+      table_->setItem(r, c, centredItem(t));
+    else if (it->text() != t)
+      it->setText(t);
+  };
+  // The rows with both coordinates, in table order: a row being typed joins once it has them.
+  std::vector<int> placed;
+  std::vector<QPointF> at;
+  for (int r = 0; r < table_->rowCount(); ++r) {
+    double x = 0, y = 0;
+    if (TypedCells::number(table_->item(r, kX), &x) &&
+        TypedCells::number(table_->item(r, kY), &y)) {
+      placed.push_back(r);
+      at.emplace_back(x, y);
+    }
+  }
+  const int m = int(placed.size());
+  area_ = m >= 3 ? std::abs(PerimeterRing::signedDoubleArea(at)) / 2.0 : 0.0;
+  perimeter_ = 0;
+  for (int i = 0; i < m; ++i) {
+    const int r = placed[std::size_t(i)], next = placed[std::size_t((i + 1) % m)];
+    const QPointF& a = at[std::size_t(i)];
+    const QPointF& b = at[std::size_t((i + 1) % m)];
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double len = std::hypot(dx, dy);
+    perimeter_ += len;
+    put(r, kPara, text(next, kName));
+    put(r, kAzimuth, azimuthText(dx, dy));
+    put(r, kDistance, fmtBr(len, 2));
+  }
+  const QStringList figures = areaTexts();
+  for (int k = 0; k < int(figures.size()); ++k)
+    if (QTableWidgetItem* it = summary_ ? summary_->item(k, 1) : nullptr) it->setText(figures[k]);
+}
+
 void PlainVertexTableDialog::closeEvent(QCloseEvent* event) {
   if (VertexTableWidgets::mayDropEdits(this, table_, shownAtFill_, &closeAgreed_))
     QDialog::closeEvent(event);
@@ -361,29 +441,34 @@ std::optional<VertexTableRows> PlainVertexTableDialog::rowsAsShown(QString* prob
     const QTableWidgetItem* it = table_->item(r, c);
     return it ? it->text() : QString();
   };
+  // The row fill() wrote a row as (-1 for a row added), whatever was removed or added above it.
+  const auto filledAs = [this](int r) {
+    const QTableWidgetItem* it = table_->item(r, kName);
+    bool ok = false;
+    const int k = it ? it->data(kFillRowRole).toInt(&ok) : -1;
+    return ok && k >= 0 && k < int(rows_.rows.size()) ? k : -1;
+  };
   // A neighbour typed over the drawing's replaces it in the sheet, as it does in the memorial.
-  QStringList neighbours;
-  if (sameRows) {
-    QStringList now, atFill;
-    for (int r = 0; r < table_->rowCount(); ++r) {
-      now << text(r, kConfrontante);
-      atFill << shownAtFill_.value(r).value(kConfrontante);
-    }
-    neighbours = EditedNeighbours::changed(now, atFill);
+  QStringList now, atFill;
+  for (int r = 0; r < table_->rowCount(); ++r) {
+    now << text(r, kConfrontante);
+    atFill << shownAtFill_.value(filledAs(r)).value(kConfrontante);
   }
+  const QStringList neighbours = EditedNeighbours::changed(now, atFill);
   QList<QPointF> editedMeasures;
   for (int r = 0; r < table_->rowCount(); ++r) {
     bool blank = true;
     for (const PointColumn& pc : kPointColumns) blank &= text(r, pc.column).trimmed().isEmpty();
     if (blank) continue;
-    CadCanvas::SurveyPoint p = sameRows ? rows_.rows[r] : CadCanvas::SurveyPoint();
+    const int origin = filledAs(r);
+    CadCanvas::SurveyPoint p = origin >= 0 ? rows_.rows[origin] : CadCanvas::SurveyPoint();
     bool measureEdited = false;
     for (const PointColumn& pc : kPointColumns) {
       const QString now = text(r, pc.column);
       // A cell as the table wrote it keeps the point's own value, to the last decimal.
-      if (sameRows && now == shownAtFill_.value(r).value(pc.column)) continue;
+      if (origin >= 0 && now == shownAtFill_.value(origin).value(pc.column)) continue;
       const QString head = table_->horizontalHeaderItem(pc.column)->text();
-      QString before = shownAtFill_.value(r).value(pc.column);
+      QString before = shownAtFill_.value(origin).value(pc.column);
       if (!pc.field) {
         p.name = now.trimmed();
       } else {
@@ -407,7 +492,8 @@ std::optional<VertexTableRows> PlainVertexTableDialog::rowsAsShown(QString* prob
     if (measureEdited) editedMeasures << QPointF(p.x, p.y);
     out.rows.append(p);
     out.positions.emplace_back(p.x, p.y);
-    out.rowVertex.append(sameRows ? rows_.rowVertex[r] : int(out.rowVertex.size()));
+    // The picked vertex of a row the drawing gave; none for a row added in the table.
+    out.rowVertex.append(origin >= 0 ? rows_.rowVertex[origin] : -1);
     out.editedNeighbours.append(neighbours.value(r));
   }
   // A doubt the user answered is no doubt any more.
@@ -418,6 +504,25 @@ std::optional<VertexTableRows> PlainVertexTableDialog::rowsAsShown(QString* prob
         break;
       }
   return out;
+}
+
+std::optional<VertexTableRows> PlainVertexTableDialog::shownFor(MainWindow* window, int objectIndex,
+                                                                QString* problem) {
+  CadCanvas* c = window ? window->canvas() : nullptr;
+  if (!c || objectIndex < 0) return std::nullopt;
+  // The class has no meta-object of its own: found among the window's dialogs by its type.
+  for (QDialog* child : window->findChildren<QDialog*>()) {
+    auto* d = dynamic_cast<PlainVertexTableDialog*>(child);
+    if (!d || d->canvas_ != c || d->closeAgreed_) continue;
+    const std::vector<QPointF>& ring = d->rows_.ring;
+    const std::vector<QPointF> open = PerimeterRing::vertices(ring);
+    if (c->objectIndexForGeometry(CadCanvas::Vertices(ring.begin(), ring.end())) != objectIndex &&
+        c->objectIndexForGeometry(CadCanvas::Vertices(open.begin(), open.end())) != objectIndex)
+      continue;
+    QStringList edits;
+    return d->rowsAsShown(problem, &edits);
+  }
+  return std::nullopt;
 }
 
 void PlainVertexTableDialog::plot() {

@@ -36,6 +36,11 @@ class PlainVertexTableDialog : public QDialog {
   // ("V-0001 Altitude 740,176 → 1740,176"). Empty, with `problem` set, when a cell does not
   // read.
   std::optional<VertexTableRows> rowsAsShown(QString* problem, QStringList* edits) const;
+  // The rows as shown of the window's table of the drawing's object `objectIndex`, open or
+  // hidden behind the SIGEF sheet made from it: the documents that start from the drawing
+  // while it holds edits take them. None without such a table; empty `problem` then.
+  static std::optional<VertexTableRows> shownFor(MainWindow* window, int objectIndex,
+                                                 QString* problem);
 
  protected:
   // Closing asks before throwing away what was typed in the table.
@@ -44,6 +49,11 @@ class PlainVertexTableDialog : public QDialog {
 
  private:
   void fill();
+  // After an edit of a coordinate or a name, or a row removed or added: every side's "Para",
+  // azimuth and distance, and the footer, from the rows as they are.
+  void refigure();
+  // The longitude and latitude of `row` from its coordinates as they are now.
+  void placeRow(int row);
   void plot();
   QStringList areaTexts() const;
   bool onUtmPlane() const;
@@ -58,6 +68,7 @@ class PlainVertexTableDialog : public QDialog {
   double area_ = 0, perimeter_ = 0;
   QLineEdit* title_ = nullptr;
   QTableWidget* table_ = nullptr;
+  QTableWidget* summary_ = nullptr;
   QList<QCheckBox*> plotBoxes_;
   QComboBox* scale_ = nullptr;
   QPushButton* memorial_ = nullptr;

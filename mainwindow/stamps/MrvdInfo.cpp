@@ -39,6 +39,13 @@ const TextField kTexts[] = {
     {"tipoMapa", &Block::tipoMapa},
 };
 
+// The plane the program computed the area and perimeter on: written only when set, so a
+// block without one writes and reads as before.
+const TextField kPlanes[] = {
+    {"areaSistema", &Block::areaSistema},
+    {"perimetroSistema", &Block::perimetroSistema},
+};
+
 QString text(const QJsonObject& o, const char* key) {
   const QJsonValue v = o.value(QLatin1String(key));
   return v.isString() ? v.toString() : QString();
@@ -61,6 +68,8 @@ QString ownersOverLimit() {
 QJsonObject toJson(const Block& block) {
   QJsonObject o;
   for (const TextField& f : kTexts) o.insert(QLatin1String(f.key), block.*f.member);
+  for (const TextField& f : kPlanes)
+    if (!(block.*f.member).isEmpty()) o.insert(QLatin1String(f.key), block.*f.member);
   QJsonArray owners;
   for (const auto& p : block.proprietarios) {
     QJsonObject po;
@@ -78,6 +87,7 @@ Block fromJson(const QJsonObject& o) {
   Block b;
   b.layer = QStringLiteral("0");
   for (const TextField& f : kTexts) b.*f.member = text(o, f.key);
+  for (const TextField& f : kPlanes) b.*f.member = text(o, f.key);
   b.proprietario1EOutros = o.value(QStringLiteral("proprietario1EOutros")).toBool(false);
   const QJsonValue owners = o.value(QStringLiteral("proprietarios"));
   if (owners.isArray()) {

@@ -3,10 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -17,10 +19,13 @@
 #include "mainwindow/documents/MemorialDialog.h"
 #include "mainwindow/sigef/PlainVertexTableDialog.h"
 #include "mainwindow/sigef/VertexTableWidgets.h"
+#include "tests/common/OdsPerimeterRows.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/SigefIdentificationSample.h"
 #include "tests/common/TableTyping.h"
 #include "tests/mainwindow/SlopeSurvey.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/commands/CanvasClicks.h"
 #include "tests/mainwindow/sigef/SurveyPointMaker.h"
 
 namespace {
@@ -101,6 +106,8 @@ class TstPlainTable : public QObject {
   void refusals();
   void memorialAsBuilt();
   void editsKeptForEveryDocument();
+  void everyDocumentAfterEachEdit_data();
+  void everyDocumentAfterEachEdit();
 };
 
 void TstPlainTable::table_data() {
@@ -663,14 +670,16 @@ void TstPlainTable::refusals() {
 }
 
 void TstPlainTable::memorialAsBuilt() {
-  // Coordinates edited after the table was built do not change the memorial's figures.
+  // The memorial's figures are the table's rows as they are: a coordinate edited after the
+  // table was built moves them (shapely: C at X 20 gives 150 m² and 54,14 m); a distance
+  // typed over a side, which no coordinate gives, does not.
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   w->setDrawingUtmZone(22);  // which the memorial would ask for otherwise
   QDialog* d = squareTable(*w);
   QVERIFY(d);
   auto* t = d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"));
-  t->item(0, 4)->setText(QStringLiteral("999,000"));
+  t->item(int(column(t, 0).indexOf(QStringLiteral("C"))), 4)->setText(QStringLiteral("20,000"));
   t->item(1, 3)->setText(QStringLiteral("1234,00"));
   QString area, perimeter;
   WindowTest::onNextDialog(QStringLiteral("Gerar Memorial — dados do memorial descritivo"),
@@ -681,8 +690,8 @@ void TstPlainTable::memorialAsBuilt() {
                            });
   for (QPushButton* b : d->findChildren<QPushButton*>())
     if (b->text() == QLatin1String("Memorial Descritivo")) QTest::mouseClick(b, Qt::LeftButton);
-  QCOMPARE(area, QStringLiteral("0,0100 ha"));
-  QCOMPARE(perimeter, QStringLiteral("40,00 m"));
+  QCOMPARE(area, QStringLiteral("0,0150 ha"));
+  QCOMPARE(perimeter, QStringLiteral("54,14 m"));
 }
 
 namespace {
@@ -879,6 +888,413 @@ void TstPlainTable::editsKeptForEveryDocument() {
   // Its footer says the UTM plane, as the memorials do.
   QCOMPARE(te.footer.value(0).first, QStringLiteral("Área Total (plano UTM)"));
   QCOMPARE(te.footer.value(1).first, QStringLiteral("Perímetro (plano UTM)"));
+}
+
+namespace {
+// Five vertices in zone 23S, two neighbours: Ana along V01-V02-V03, Bento the rest.
+const std::vector<QPointF> kFive{
+    {300000, 7400650}, {300700, 7400600}, {300700, 7400000}, {300000, 7400000}, {299900, 7400300}};
+
+QPushButton* button(QDialog* d, const QString& text) {
+  for (QPushButton* b : d->findChildren<QPushButton*>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+// Each row as "De>Para | Azimute | Dist. | Longitude | Latitude | altitude to 2 decimals".
+QStringList tableRows(QTableWidget* t) {
+  QStringList out;
+  const auto cell = [t](int r, int c) { return t->item(r, c) ? t->item(r, c)->text() : QString(); };
+  for (int r = 0; r < t->rowCount(); ++r) {
+    const double h = QString(cell(r, 8)).replace(',', '.').toDouble();
+    out << QStringLiteral("%1>%2 | %3 | %4 | %5 | %6 | %7")
+               .arg(cell(r, 0), cell(r, 1), cell(r, 2), cell(r, 3), cell(r, 6), cell(r, 7),
+                    QLocale(QLocale::Portuguese, QLocale::Brazil).toString(h, 'f', 2));
+  }
+  return out;
+}
+
+// The docx's paragraphs, then its tables' rows with " | " between cells (python-docx).
+QStringList docxLines(const QString& path) {
+  const RunTool::Result r =
+      RunTool::python(QStringLiteral("import sys, docx\nd = docx.Document(sys.argv[1])\n"
+                                     "parts = [p.text for p in d.paragraphs]\n"
+                                     "for t in d.tables:\n  for row in t.rows:\n"
+                                     "    parts.append(' | '.join(c.text for c in row.cells))\n"
+                                     "sys.stdout.write('\\n'.join(parts))\n"),
+                      {path});
+  return QString::fromUtf8(r.out).split('\n');
+}
+
+QString matched(const QStringList& lines, const QString& pattern) {
+  const QRegularExpression re(pattern);
+  for (const QString& l : lines)
+    if (const auto m = re.match(l); m.hasMatch()) return m.captured(1);
+  return QStringLiteral("(não achado)");
+}
+
+// The memorial of `model` made from the table, as python-docx reads it.
+QStringList memorialOf(MainWindow& w, QDialog* d, const QString& model, const QString& file) {
+  MrvdTestResponder r;
+  r.path(file).button(QMessageBox::Ok);
+  WindowTest::onNextDialog(QStringLiteral("Gerar Memorial — dados do memorial descritivo"),
+                           [model](QDialog* dlg) {
+                             auto* m = static_cast<MemorialDialog*>(dlg);
+                             m->modelo->setCurrentIndex(m->modelo->findText(model));
+                             m->imovel->setText(QStringLiteral("Sítio T9"));
+                             m->municipio->setText(QStringLiteral("Lavras"));
+                             m->saidaDocx->setChecked(true);
+                             m->saidaPdf->setChecked(false);
+                             m->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+                           });
+  QTest::mouseClick(button(d, QStringLiteral("Memorial Descritivo")), Qt::LeftButton);
+  if (!QTest::qWaitFor([&] { return QFileInfo::exists(file); }, TimeScale::timeout(10000)))
+    return {QStringLiteral("(memorial não gerado: %1)").arg(WindowTest::history(w).join('\n'))};
+  return docxLines(file);
+}
+}  // namespace
+
+// Each edit of the table (a coordinate, a height, a name, a neighbour, a row removed, a row
+// added) and every document made after it: the table's own cells and footer, Simular SIGEF,
+// the SIGEF sheet and its spreadsheet, both memorial kinds, the consent letters and the
+// plotted table give the same rows and figures (the memorials and letters read by
+// python-docx, the spreadsheet by python3-odf). Expected: pyproj (EPSG:31983 to 4674) for the
+// longitudes and latitudes, shapely for the UTM area and perimeter, the SIGEF local system (GRS80,
+// ECEF to ENU at the centroid, degrees rounded to 8 decimals) computed in Python for the SGL ones.
+void TstPlainTable::everyDocumentAfterEachEdit_data() {
+  QTest::addColumn<QString>("edit");
+  QTest::addColumn<QStringList>("rows");        // the table's, as tableRows() writes them
+  QTest::addColumn<QStringList>("footer");      // ha, m², perimeter (shapely)
+  QTest::addColumn<QStringList>("sgl");         // ha, whole m², m² to 2 decimals, perimeter
+  QTest::addColumn<QStringList>("descritivo");  // the SIGEF sheet's, per row
+  QTest::addColumn<QStringList>("letters");     // code>next@height per stretch row, both letters
+
+  const QString v1 = QStringLiteral("46°57'30,529\"W | 23°29'31,244\"S"),
+                v2 = QStringLiteral("46°57'05,887\"W | 23°29'33,179\"S"),
+                v3 = QStringLiteral("46°57'06,175\"W | 23°29'52,678\"S"),
+                v4 = QStringLiteral("46°57'30,842\"W | 23°29'52,369\"S"),
+                v5 = QStringLiteral("46°57'34,221\"W | 23°29'42,574\"S");
+  // The drawing's neighbours have no limit line here, so no text of theirs: only a typed one.
+  const QString typed = QStringLiteral("Estrada Municipal T9");
+  QTest::newRow("coordinate: V03 X 300700 → 300530")
+      << "coordinate"
+      << QStringList{"V01>V02 | 94°05'08\" | 701,78 | " + v1 + " | 801,00",
+                     "V02>V03 | 195°49'09\" | 623,62 | " + v2 + " | 802,25",
+                     "V03>V04 | 270°00'00\" | 530,00 | 46°57'12,165\"W | 23°29'52,603\"S | 803,00",
+                     "V04>V05 | 341°33'54\" | 316,23 | " + v4 + " | 804,00",
+                     "V05>V01 | 15°56'43\" | 364,01 | " + v5 + " | 805,00"}
+      << QStringList{"41,9000 ha", "419.000,00 m²", "2.535,64 m"}
+      << QStringList{"41,9034", "419.033", "419.033,98", "2.535,74"}
+      << QStringList{"", "", "", "", ""}
+      << QStringList{"V01>V02@801,00", "V02>V03@802,25", "V03@803,00", "V03>V04@803,00",
+                     "V04>V05@804,00", "V05>V01@805,00", "V01@801,00"};
+  QTest::newRow("height: V02 812,50")
+      << "height"
+      << QStringList{"V01>V02 | 94°05'08\" | 701,78 | " + v1 + " | 801,00",
+                     "V02>V03 | 180°00'00\" | 600,00 | " + v2 + " | 812,50",
+                     "V03>V04 | 270°00'00\" | 700,00 | " + v3 + " | 803,00",
+                     "V04>V05 | 341°33'54\" | 316,23 | " + v4 + " | 804,00",
+                     "V05>V01 | 15°56'43\" | 364,01 | " + v5 + " | 805,00"}
+      << QStringList{"47,0000 ha", "470.000,00 m²", "2.682,02 m"}
+      << QStringList{"47,0032", "470.032", "470.032,48", "2.682,10"}
+      << QStringList{"", "", "", "", ""}
+      << QStringList{"V01>V02@801,00", "V02>V03@812,50", "V03@803,00", "V03>V04@803,00",
+                     "V04>V05@804,00", "V05>V01@805,00", "V01@801,00"};
+  QTest::newRow("name: V04 → M-ALT")
+      << "name"
+      << QStringList{"V01>V02 | 94°05'08\" | 701,78 | " + v1 + " | 801,00",
+                     "V02>V03 | 180°00'00\" | 600,00 | " + v2 + " | 802,25",
+                     "V03>M-ALT | 270°00'00\" | 700,00 | " + v3 + " | 803,00",
+                     "M-ALT>V05 | 341°33'54\" | 316,23 | " + v4 + " | 804,00",
+                     "V05>V01 | 15°56'43\" | 364,01 | " + v5 + " | 805,00"}
+      << QStringList{"47,0000 ha", "470.000,00 m²", "2.682,02 m"}
+      << QStringList{"47,0032", "470.032", "470.032,09", "2.682,10"}
+      << QStringList{"", "", "", "", ""}
+      << QStringList{"V01>V02@801,00",   "V02>V03@802,25", "V03@803,00", "V03>M-ALT@803,00",
+                     "M-ALT>V05@804,00", "V05>V01@805,00", "V01@801,00"};
+  QTest::newRow("neighbour typed on V01")
+      << "neighbour"
+      << QStringList{"V01>V02 | 94°05'08\" | 701,78 | " + v1 + " | 801,00",
+                     "V02>V03 | 180°00'00\" | 600,00 | " + v2 + " | 802,25",
+                     "V03>V04 | 270°00'00\" | 700,00 | " + v3 + " | 803,00",
+                     "V04>V05 | 341°33'54\" | 316,23 | " + v4 + " | 804,00",
+                     "V05>V01 | 15°56'43\" | 364,01 | " + v5 + " | 805,00"}
+      << QStringList{"47,0000 ha", "470.000,00 m²", "2.682,02 m"}
+      << QStringList{"47,0032", "470.032", "470.032,09", "2.682,10"}
+      << QStringList{typed, typed, "", "", ""}
+      << QStringList{"V01>V02@801,00", "V02>V03@802,25", "V03@803,00", "V03>V04@803,00",
+                     "V04>V05@804,00", "V05>V01@805,00", "V01@801,00"};
+  QTest::newRow("row V01 removed, neighbour typed on V02")
+      << "removed"
+      << QStringList{"V02>V03 | 180°00'00\" | 600,00 | " + v2 + " | 802,25",
+                     "V03>V04 | 270°00'00\" | 700,00 | " + v3 + " | 803,00",
+                     "V04>V05 | 341°33'54\" | 316,23 | " + v4 + " | 804,00",
+                     "V05>V02 | 69°26'38\" | 854,40 | " + v5 + " | 805,00"}
+      << QStringList{"34,5000 ha", "345.000,00 m²", "2.470,63 m"}
+      << QStringList{"34,5027", "345.026", "345.026,83", "2.470,71"}
+      << QStringList{typed, "", "", ""}
+      << QStringList{"V02>V03@802,25", "V03@803,00", "V03>V04@803,00", "V04>V05@804,00",
+                     "V05@805,00"};
+  QTest::newRow("row V06 added after V05")
+      << "added"
+      << QStringList{"V01>V02 | 94°05'08\" | 701,78 | " + v1 + " | 801,00",
+                     "V02>V03 | 180°00'00\" | 600,00 | " + v2 + " | 802,25",
+                     "V03>V04 | 270°00'00\" | 700,00 | " + v3 + " | 803,00",
+                     "V04>V05 | 341°33'54\" | 316,23 | " + v4 + " | 804,00",
+                     "V05>V06 | 11°18'36\" | 254,95 | " + v5 + " | 805,00",
+                     "V06>V01 | 26°33'54\" | 111,80 | 46°57'32,339\"W | 23°29'34,472\"S | 806,00"}
+      << QStringList{"47,3750 ha", "473.750,00 m²", "2.684,77 m"}
+      << QStringList{"47,3782", "473.782", "473.782,12", "2.684,85"}
+      << QStringList{"", "", "", "", "", ""}
+      << QStringList{"V01>V02@801,00", "V02>V03@802,25", "V03@803,00",     "V03>V04@803,00",
+                     "V04>V05@804,00", "V05>V06@805,00", "V06>V01@806,00", "V01@801,00"};
+}
+
+void TstPlainTable::everyDocumentAfterEachEdit() {
+  QFETCH(QString, edit);
+  QFETCH(QStringList, rows);
+  QFETCH(QStringList, footer);
+  QFETCH(QStringList, sgl);
+  QFETCH(QStringList, descritivo);
+  QFETCH(QStringList, letters);
+  QTemporaryDir out;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(23);
+  WindowTest::settings().setValue("Profissional/nome", "Eng. Beto Lima");
+  WindowTest::settings().setValue(
+      "Profissional/credenciais",
+      "Engenheiro Agrimensor - CREA: 1234567890/D\nCredenciado no INCRA - código T9AB");
+  CadCanvas* c = w->canvas();
+  const QStringList names{"V01", "V02", "V03", "V04", "V05"};
+  std::vector<SP> points;
+  for (int i = 0; i < 5; ++i)
+    points.push_back(pt(names[i], kFive[std::size_t(i)].x(), kFive[std::size_t(i)].y(),
+                        i == 1 ? 802.25 : 801.0 + i, 0.01, 0.01, 0.02));
+  c->addSurveyPoints(points);
+  std::vector<QPointF> ring = kFive;
+  ring.push_back(kFive.front());
+  c->addPolylines({ring}, QStringLiteral("0"), true);
+  const int perimeter = c->objectIndexForGeometry(CadCanvas::Vertices(ring.begin(), ring.end()));
+  QVERIFY(perimeter >= 0);
+  CadCanvas::ConfrontanteEntry ana, bento;
+  ana.perimeterObjectIndex = bento.perimeterObjectIndex = perimeter;
+  ana.nome = QStringLiteral("Ana Prado");
+  ana.imovelNumero = QStringLiteral("1.111");
+  ana.trechoVertexPositions = {kFive[0], kFive[1], kFive[2]};
+  bento.nome = QStringLiteral("Bento Reis");
+  bento.imovelNumero = QStringLiteral("2.222");
+  bento.trechoVertexPositions = {kFive[2], kFive[3], kFive[4], kFive[0]};
+  c->setConfrontantesForPerimeter(perimeter, {ana, bento});
+  QDialog* d = runGt(*w, false, (kFive[1] + kFive[2]) / 2);
+  QVERIFY(d);
+  auto* t = d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"));
+  QCOMPARE(t->rowCount(), 5);
+
+  if (edit == QLatin1String("coordinate")) {
+    TableTyping::type(t, 2, 4, QStringLiteral("300530"));
+  } else if (edit == QLatin1String("height")) {
+    TableTyping::type(t, 1, 8, QStringLiteral("812,50"));
+  } else if (edit == QLatin1String("name")) {
+    TableTyping::type(t, 3, 0, QStringLiteral("M-ALT"));
+  } else if (edit == QLatin1String("neighbour")) {
+    TableTyping::type(t, 0, 12, QStringLiteral("Estrada Municipal T9"));
+  } else if (edit == QLatin1String("removed")) {
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      t->visualItemRect(t->item(0, 3)).center());
+    QTest::mouseClick(button(d, QStringLiteral("Excluir linha")), Qt::LeftButton);
+    TableTyping::type(t, 0, 12, QStringLiteral("Estrada Municipal T9"));
+  } else if (edit == QLatin1String("added")) {
+    QTest::mouseClick(button(d, QStringLiteral("Adicionar linha")), Qt::LeftButton);
+    QCOMPARE(t->rowCount(), 6);
+    TableTyping::type(t, 5, 0, QStringLiteral("V06"));
+    TableTyping::type(t, 5, 4, QStringLiteral("299950"));
+    TableTyping::type(t, 5, 5, QStringLiteral("7400550"));
+    TableTyping::type(t, 5, 8, QStringLiteral("806"));
+  }
+
+  // The table itself: each row and the footer, from the rows as they are now.
+  QCOMPARE(tableRows(t), rows);
+  auto* summary = d->findChild<QTableWidget*>(QStringLiteral("tabelaResumo"));
+  QCOMPARE((QStringList{summary->item(0, 1)->text(), summary->item(1, 1)->text(),
+                        summary->item(3, 1)->text()}),
+           footer);
+  // What each document's rows carry: code, next code, longitude, latitude, height.
+  QStringList geodetic;
+  for (const QString& r : rows) {
+    const QStringList f = r.split(QStringLiteral(" | "));
+    geodetic << QStringLiteral("%1 | %2 | %3 | %4").arg(f[0], f[3], f[4], f[5]);
+  }
+
+  // Simular SIGEF.
+  QTest::mouseClick(button(d, QStringLiteral("Simular SIGEF")), Qt::LeftButton);
+  QTableWidget* sim = nullptr;
+  QTRY_VERIFY((sim = visibleTable("sigefTabela")) != nullptr);
+  QStringList simulated;
+  for (int r = 0; r < sim->rowCount(); ++r)
+    simulated << QStringLiteral("%1>%2 | %3 | %4 | %5")
+                     .arg(sim->item(r, 0)->text(), sim->item(r, 4)->text(), sim->item(r, 1)->text(),
+                          sim->item(r, 2)->text(), sim->item(r, 3)->text());
+  const QString simSummary =
+      sim->window()->findChild<QLabel*>(QStringLiteral("sigefResumo"))->text();
+  sim->window()->close();
+  QCOMPARE(simulated, geodetic);
+  QVERIFY2(simSummary.startsWith(QStringLiteral("Área no SGL: %1 ha  (%2 m²)      •      Perímetro "
+                                                "no SGL (soma dos lados no plano local): %3 m")
+                                     .arg(sgl[0], sgl[1], sgl[3])),
+           qPrintable(simSummary));
+
+  // Both memorial kinds.
+  const QStringList sigefMemorial =
+      memorialOf(*w, d, QStringLiteral("Memorial Tabela SIGEF"), out.filePath("sigef.docx"));
+  QStringList memorialRows;
+  for (const QString& l : sigefMemorial) {
+    const QStringList cells = l.split(QStringLiteral(" | "));
+    if (cells.size() == 7 && (cells[0].startsWith('V') || cells[0].startsWith('M')))
+      memorialRows << cells[0] + ">" + cells.mid(1).join(QStringLiteral(" | "));
+  }
+  QCOMPARE(memorialRows, rows);
+  // The SGL area, the perimeter of the UTM plane, as its closing sentence says.
+  QCOMPARE(matched(sigefMemorial, QStringLiteral("^Área m² \\| ([\\d.,]+) m²$")), sgl[2]);
+  QCOMPARE(matched(sigefMemorial, QStringLiteral("^Perímetro \\(m\\) \\| ([\\d.,]+ m)$")),
+           footer[2]);
+  const QStringList simple =
+      memorialOf(*w, d, QStringLiteral("Memorial Tabela Simples"), out.filePath("simples.docx"));
+  QCOMPARE(matched(simple, QStringLiteral("com área de ([\\d.,]+ ha)")), footer[0]);
+  QCOMPARE(matched(simple, QStringLiteral("perímetro de ([\\d.,]+ m)")), footer[2]);
+
+  // The SIGEF sheet, and the consent letters made while it is in front of the hidden table.
+  WindowTest::onNextDialog(QStringLiteral("Gerar Tabela SIGEF — confirmar fuso"), [](QDialog* z) {
+    z->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  QTest::mouseClick(button(d, QStringLiteral("Planilha SIGEF")), Qt::LeftButton);
+  QTableWidget* sheet = nullptr;
+  QTRY_VERIFY((sheet = visibleTable("sigefTabelaPerimetro")) != nullptr);
+  QStringList heads;
+  for (int k = 0; k < sheet->columnCount(); ++k) heads << sheet->horizontalHeaderItem(k)->text();
+  const auto sheetCell = [&](int r, const char* h) {
+    const QTableWidgetItem* it = sheet->item(r, int(heads.indexOf(QString::fromUtf8(h))));
+    return it ? it->text() : QString();
+  };
+  QStringList sheetRows, sheetNeighbours;
+  for (int r = 0; r < sheet->rowCount() && !sheetCell(r, "Vértice").isEmpty(); ++r) {
+    sheetRows << QStringLiteral("%1 | %2 | %3 | %4")
+                     .arg(sheetCell(r, "Vértice"), sheetCell(r, "E/Long"), sheetCell(r, "N/Lat"),
+                          sheetCell(r, "h"));
+    sheetNeighbours << sheetCell(r, "Descritivo");
+  }
+  QCOMPARE(sheetNeighbours, descritivo);
+  QStringList sheetExpected;
+  for (const QString& g : geodetic) {
+    const QStringList f = g.split(QStringLiteral(" | "));
+    // The sheet writes degrees, minutes and seconds apart, its height to 3 decimals.
+    static const QRegularExpression dms(QStringLiteral("^(\\d+)°(\\d+)'([\\d,]+)\"([NSEW])$"));
+    QStringList geo;
+    for (const QString& v : {f[1], f[2]}) {
+      const auto m = dms.match(v);
+      geo << QStringLiteral("%1 %2 %3 %4")
+                 .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4));
+    }
+    sheetExpected << QStringLiteral("%1 | %2 | %3 | %4")
+                         .arg(f[0].section('>', 0, 0), geo[0], geo[1], f[3] + QLatin1Char('0'));
+  }
+  QCOMPARE(sheetRows, sheetExpected);
+  // The spreadsheet written from it, read by python3-odf: the same rows and neighbour texts.
+  {
+    const QString ods = out.filePath(QStringLiteral("planilha.ods"));
+    MrvdTestResponder r;
+    r.button(QMessageBox::Yes).button(QMessageBox::Yes).path(ods).button(QMessageBox::Ok);
+    const bool written =
+        w->exportSigefOdsFromTable(sheet, heads, SigefIdentificationSample::complete());
+    QStringList asked;
+    for (const auto& call : r.calls()) asked << call.title + ": " + call.text;
+    QVERIFY2(written, qPrintable(asked.join('\n')));
+    QStringList odsRows, odsNeighbours;
+    for (const QStringList& cells : OdsPerimeterRows::read(ods)) {
+      if (cells.size() < 12 || cells[0].isEmpty() ||
+          !sheetRows.join('\n').contains(cells[0] + " | "))
+        continue;
+      odsRows << QStringLiteral("%1 | %2 | %3 | %4").arg(cells[0], cells[1], cells[3], cells[5]);
+      odsNeighbours << cells[11];
+    }
+    QCOMPARE(odsRows, sheetExpected);
+    QCOMPARE(odsNeighbours, descritivo);
+  }
+
+  QStringList said;
+  {
+    MrvdTestResponder r;
+    r.path(out.filePath(QString()));
+    WindowTest::onNextDialog(QStringLiteral("Gerar Anuências — 2 confrontante(s) — dados comuns"),
+                             [](QDialog* a) {
+                               for (QLabel* l : a->findChildren<QLabel*>())
+                                 if (auto* e = qobject_cast<QLineEdit*>(l->buddy());
+                                     e && (l->text().startsWith(QLatin1String("Interessados")) ||
+                                           l->text() == QLatin1String("Bairro:")))
+                                   e->setText(QStringLiteral("Carlos Pedra"));
+                               for (QPushButton* b : a->findChildren<QPushButton*>())
+                                 if (b->text() == QLatin1String("Gerar")) b->click();
+                             });
+    const int before = int(WindowTest::history(*w).size());
+    w->activateGerarAnuencias();
+    CanvasClicks::click(c, (kFive[2] + kFive[3]) / 2);
+    QTRY_VERIFY2(WindowTest::history(*w).last().contains(QStringLiteral("documento(s) gerado(s)")),
+                 qPrintable([&] {
+                   QStringList said = WindowTest::newLines(*w, before);
+                   for (const auto& call : r.calls()) said << call.title + ": " + call.text;
+                   return said.join('\n');
+                 }()));
+    said = WindowTest::newLines(*w, before);
+  }
+  QStringList letterRows;
+  for (const QString& file :
+       QDir(out.path()).entryList({"*_Declaracao_*.docx"}, QDir::Files, QDir::Name)) {
+    for (const QString& l : docxLines(out.filePath(file))) {
+      const QStringList cells = l.split(QStringLiteral(" | "));
+      if (cells.size() != 7 || cells[0] == QStringLiteral("Código")) continue;
+      letterRows << (cells[4].isEmpty() ? cells[0] : cells[0] + ">" + cells[4]) + "@" + cells[3] +
+                        " | " + cells[1] + " | " + cells[2] +
+                        (cells[4].isEmpty() ? QString() : " | " + cells[5] + " | " + cells[6]);
+    }
+  }
+  // Each stretch row with its vertex's position and its side as the table gives them.
+  QHash<QString, QString> place, side;
+  for (const QString& r : rows) {
+    const QStringList f = r.split(QStringLiteral(" | "));
+    place.insert(f[0].section('>', 0, 0), f[3] + " | " + f[4]);
+    side.insert(f[0], f[1] + " | " + f[2]);
+  }
+  QStringList letterExpected;
+  for (const QString& l : letters) {
+    const QString pair = l.section('@', 0, 0);
+    letterExpected << l + " | " + place.value(pair.section('>', 0, 0)) +
+                          (pair.contains('>') ? " | " + side.value(pair) : QString());
+  }
+  QCOMPARE(letterRows, letterExpected);
+  QVERIFY2(said.contains(QStringLiteral("Gerar Anuência(s) — vértices, altitudes e lados da "
+                                        "tabela do perímetro aberta, como está na tela")),
+           qPrintable(said.join('\n')));
+  // A vertex removed in the table leaves the stretches, saying so.
+  QCOMPARE(said.contains(QStringLiteral("Gerar Anuência(s) — 1 vértice(s) excluído(s) na tabela "
+                                        "do perímetro fica(m) fora dos trechos: V01")),
+           edit == QLatin1String("removed"));
+  sheet->window()->close();
+  QTRY_VERIFY(d->isVisible());
+
+  // The plotted table.
+  const int tables = int(c->tables.size());
+  d->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+  CanvasClicks::click(c, QPointF(301000, 7400300));
+  QTRY_COMPARE_WITH_TIMEOUT(int(c->tables.size()), tables + 1, TimeScale::timeout(5000));
+  const CadCanvas::TableEntity te = c->tableAt(tables);
+  QStringList plotted;
+  for (const QList<QString>& row : te.rows)
+    plotted << row.value(0) + ">" + row.value(1) + " | " + row.value(2) + " | " + row.value(3);
+  QStringList sides;
+  for (const QString& r : rows) sides << r.section(QStringLiteral(" | "), 0, 2);
+  QCOMPARE(plotted, sides);
+  QCOMPARE(te.footer.value(0).second.mid(0, 2), footer.mid(0, 2));
+  QCOMPARE(te.footer.value(1).second.value(0), footer[2]);
 }
 
 QTEST_MAIN(TstPlainTable)

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "base/MrvdTestResponder.h"
 #include "mainwindow/modules/DesenhoHost.h"
 #include "mainwindow/stamps/InfoBlockEditor.h"
 #include "tests/mainwindow/WindowTestUtil.h"
@@ -206,6 +207,33 @@ void TstInfoBlockSystem::sistema() {
   QVERIFY(again);
   QCOMPARE(::captions(again), captions);
   QCOMPARE(again->areaTotal->text(), area);
+
+  // The block file (.mrvdinfo) keeps the plane too: saved, another area typed over it, and
+  // imported again, the figures come back with their plane.
+  const QString info = dir.filePath("imovel.mrvdinfo");
+  {
+    MrvdTestResponder r;
+    r.path(info);
+    QTest::mouseClick(again->salvarComo, Qt::LeftButton);
+  }
+  QFile file(info);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QJsonObject model = QJsonDocument::fromJson(file.readAll()).object();
+  QCOMPARE((QStringList{model.value("areaSistema").toString(),
+                        model.value("perimetroSistema").toString()}),
+           saved);
+  QCOMPARE(model.contains("areaSistema"), !saved.at(0).isEmpty());
+  typeInto(again, again->areaTotal, QStringLiteral("1,0000 ha"));
+  typeInto(again, again->perimetro, QStringLiteral("400,00 m"));
+  QCOMPARE(::captions(again), (QStringList{"Área Total:", "Perímetro:"}));
+  {
+    MrvdTestResponder r;
+    r.path(info);
+    QTest::mouseClick(again->importar, Qt::LeftButton);
+  }
+  QCOMPARE(again->areaTotal->text(), area);
+  QCOMPARE(again->perimetro->text(), perimetro);
+  QCOMPARE(::captions(again), captions);
 }
 
 void TstInfoBlockSystem::arquivoAntigo() {
