@@ -78,6 +78,7 @@ EXCEPTIONS = [
     ("mainwindow/bases/BasesCommand.cpp", "currentData().toInt()", VARIANT),
     ("mainwindow/bases/BasesList.cpp", "name.mid(", "a public base's file name code, by its own rule"),
     ("mainwindow/bases/BasesList.cpp", "data(Qt::UserRole).toInt()", VARIANT),
+    ("mainwindow/sigef/PlainVertexTableDialog.cpp", "data(kFillRowRole).toInt(&ok)", VARIANT),
     ("mainwindow/commands/FeatureProperties.cpp", "data(Qt::UserRole).toInt()", VARIANT),
     ("mainwindow/commands/StyleBoxSizeKeeper.cpp", "property(", VARIANT),
     ("mainwindow/documents/ChecklistDialog.cpp", ".toInt(0)", JSON),
