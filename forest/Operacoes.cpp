@@ -94,7 +94,7 @@ bool renomearArea(Projeto& p, const QString& atual, const QString& novoIn) {
   return true;
 }
 
-int lancarParcelas(Projeto& p, bool faltantes, QStringList* semEspaco) {
+int lancarParcelas(Projeto& p, bool faltantes, QVector<SemEspaco>* semEspaco) {
   QVector<Inventario::ResumoTalhao> resumos;
   if (faltantes) resumos = processar(p).talhoes;
   qint64 maior = 0;
@@ -126,7 +126,8 @@ int lancarParcelas(Projeto& p, bool faltantes, QStringList* semEspaco) {
     QVector<QPointF> novos =
         Inventario::distribuirParcelas(noProprioFuso(s, p.fuso), querem, p.dados.cfg, existentes);
     mudarDeFuso(novos, proprio, p.fuso);
-    if (novos.size() < querem && semEspaco) semEspaco->append(s.nome);
+    if (novos.size() < querem && semEspaco)
+      semEspaco->append({s.nome, querem, static_cast<int>(novos.size())});
     for (const QPointF& c : novos) {
       Inventario::Parcela x;
       ++maior;

@@ -512,8 +512,8 @@ class TstJanela : public QObject {
     j.atualizarParcelas();
     QVERIFY(j.tabParcelas->rowCount() > 0);
     for (int i = 0; i < j.tabParcelas->rowCount(); ++i) {
-      const double n = j.tabParcelas->item(i, 3)->text().replace(',', '.').toDouble();
-      QVERIFY2(n > 221000 && n < 222000, qPrintable(j.tabParcelas->item(i, 3)->text()));
+      const double n = j.tabParcelas->item(i, 4)->text().replace(',', '.').toDouble();
+      QVERIFY2(n > 221000 && n < 222000, qPrintable(j.tabParcelas->item(i, 4)->text()));
     }
   }
 

@@ -123,7 +123,7 @@ class TstOperacoes : public QObject {
     x.nome = QStringLiteral("A-12");
     x.talhao = QStringLiteral("Outro");
     p.dados.parcelas << x;
-    QStringList sem;
+    QVector<SemEspaco> sem;
     QCOMPARE(lancarParcelas(p, false, &sem), 3 + 2);
     QVERIFY(sem.isEmpty());
     QStringList nomes;
@@ -133,14 +133,20 @@ class TstOperacoes : public QObject {
     QCOMPARE(p.dados.parcelas[5].talhao, QStringLiteral("Sul"));
     QVERIFY(!p.dados.parcelas[2].temCampo);
     QCOMPARE(lancarParcelas(p, false, &sem), 0);  // a second launch adds none
-    // A stand where fewer fit than wanted is named once.
+    // A stand where fewer fit than wanted is named once, with how many were wanted and placed:
+    // 3 m across holds none with the border, 120 m across nine.
     Projeto q;
     adicionarTalhao(q, QStringLiteral("Mini"), quadrado(0, 0, 3), QStringLiteral("m.kml"));
-    q.dados.cfg.minPiloto = 50;  // 50 wanted, 9 grid points
-    QStringList lista;
+    adicionarTalhao(q, QStringLiteral("Pequeno"), quadrado(1000, 0, 120), QStringLiteral("m.kml"));
+    q.dados.cfg.minPiloto = 50;
+    QVector<SemEspaco> lista;
     const int n = lancarParcelas(q, false, &lista);
     QCOMPARE(n, 9);
-    QCOMPARE(lista, QStringList{QStringLiteral("Mini")});
+    QCOMPARE(lista.size(), 2);
+    QCOMPARE(QStringList({lista[0].talhao, QString::number(lista[0].querem),
+                          QString::number(lista[0].lancadas), lista[1].talhao,
+                          QString::number(lista[1].querem), QString::number(lista[1].lancadas)}),
+             QStringList({"Mini", "50", "0", "Pequeno", "50", "9"}));
     QCOMPARE(q.dados.parcelas.first().nome, QStringLiteral("P-01"));
   }
 
@@ -304,7 +310,11 @@ class TstOperacoes : public QObject {
     primeira.cx = o["leste"].toArray()[0].toDouble();
     primeira.cy = o["leste"].toArray()[1].toDouble();
     const Relatorio::Linhas tabela = Relatorio::linhasParcelas(Lumbrasi::pacote(p));
-    QCOMPARE(tabela[0][4], QStringLiteral("10,0"));
+    QCOMPARE(tabela[0][5], QStringLiteral("10,0"));
+    // The report's plot table as the field file: each plot in its stand's zone, named.
+    QCOMPARE(tabela[1].mid(1, 4), QStringList({"Norte", "18S", Relatorio::num(n18Of(o, 1).x(), 2),
+                                               Relatorio::num(n18Of(o, 1).y(), 2)}));
+    QCOMPARE(tabela.last().mid(1, 2), QStringList({"Sul", "22S"}));
   }
 
   void posicoesEMateriais() {

@@ -20,6 +20,7 @@
 #include "tests/common/RunTool.h"
 #include "tests/common/TimeScale.h"
 #include "tests/forest/NumerosInteiros.h"
+#include "tests/forest/ProjetoDoisFusos.h"
 
 namespace {
 
@@ -200,6 +201,29 @@ if palavras < 50 or escuros[-1] >= 80:
 )py"),
                                               {escuro, claro});
     QVERIFY2(r.exitCode == 0, r.err.constData());
+  }
+
+  // The plot table gives each plot in its stand's zone, named, in the convention a GPS takes.
+  void parcelasDeDoisFusos_data() {
+    QTest::addColumn<bool>("norte");
+    QTest::newRow("22S with a stand in 21S") << false;
+    QTest::newRow("22N with a stand south of the equator") << true;
+  }
+  void parcelasDeDoisFusos() {
+    QFETCH(bool, norte);
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("r.pdf"));
+    QString erro;
+    QVERIFY2(Relatorio::pdf(caminho, Lumbrasi::pacote(ProjetoDoisFusos::projeto(norte)), &erro),
+             qPrintable(erro));
+    const QStringList linhas = texto(caminho, {QStringLiteral("-layout")}).split('\n');
+    for (const QStringList& e : ProjetoDoisFusos::esperado(norte)) {
+      QStringList lida;
+      for (const QString& l : linhas)
+        if (l.trimmed().startsWith(e[0] + QLatin1Char(' ')))
+          lida = l.trimmed().split(QRegularExpression(QStringLiteral("\\s+"))).mid(0, 5);
+      QCOMPARE(lida, e);
+    }
   }
 
   // Tables on paper: no word of a cell is broken inside, and a table that runs onto the next
