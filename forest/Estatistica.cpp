@@ -234,4 +234,67 @@ EstatisticaEstratificada estratificada(const QVector<QVector<double>>& estratos,
   return r;
 }
 
+int necessariasEstratificada(const QVector<QVector<double>>& estratos,
+                             const QVector<double>& areasHa, double areaParcela, double erro,
+                             double prob, QVector<int>* porEstrato) {
+  if (porEstrato) porEstrato->clear();
+  const int H = estratos.size();
+  QVector<double> W(H, 0.0);
+  double N = 0;
+  for (int k = 0; k < H; ++k) {
+    W[k] = (k < areasHa.size() ? areasHa[k] : 0.0) * 10000 / areaParcela;
+    N += W[k];
+  }
+  if (H == 0 || !(N > 0) || !(erro > 0)) return 0;
+  // Proportional allocation: the variance of the mean is (1 − f)·Σ W·s² / n, with the finite
+  // population factor taken as the stratified error takes it.
+  double media = 0, somaVar = 0;
+  int medidas = 0;
+  for (int k = 0; k < H; ++k) {
+    const QVector<double>& v = estratos[k];
+    if (v.size() < 2) return 0;
+    W[k] /= N;
+    double soma = 0;
+    for (double y : v) soma += y;
+    const double mk = soma / v.size();
+    double ss = 0;
+    for (double y : v) ss += (y - mk) * (y - mk);
+    media += W[k] * mk;
+    somaVar += W[k] * ss / (v.size() - 1);
+    medidas += v.size();
+  }
+  if (!(media > 0)) return 0;
+  TabelaT tab(prob);
+  auto atende = [&](int n) {
+    const double q = 1 - n / N;
+    const double f = q < 0.98 ? std::max(q, 0.0) : 1.0;
+    return tab.t(n - H) * std::sqrt(f * somaVar / n) / media * 100 <= erro + 1e-9;
+  };
+  // The error falls as n grows: doubling steps, then bisection of the last one.
+  const int kMax = 100000;
+  int antes = 2 * H - 1, n = 2 * H, passo = 1;
+  while (n < kMax && !atende(n)) {
+    antes = n;
+    n = std::min(kMax, n + passo);
+    passo *= 2;
+  }
+  int l = antes + 1, h = n;
+  while (l < h) {
+    const int mid = l + (h - l) / 2;
+    if (atende(mid))
+      h = mid;
+    else
+      l = mid + 1;
+  }
+  n = std::max(l, medidas);
+  int total = 0;
+  for (int k = 0; k < H; ++k) {
+    const int nk =
+        std::max({2, static_cast<int>(estratos[k].size()), int(std::ceil(n * W[k] - 1e-9))});
+    total += nk;
+    if (porEstrato) porEstrato->append(nk);
+  }
+  return total;
+}
+
 }  // namespace Inventario

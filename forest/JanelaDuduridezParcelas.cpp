@@ -19,6 +19,7 @@
 #include "base/MrvdInput.h"
 #include "base/MrvdMsg.h"
 #include "base/TextContrast.h"
+#include "forest/Calculo.h"
 #include "forest/Coleta.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
@@ -250,7 +251,13 @@ void JanelaDuduridez::lancar(bool faltantes) {
     return;
   }
   QVector<Lumbrasi::SemEspaco> semEspaco;
-  const int n = Lumbrasi::lancarParcelas(projeto, faltantes, &semEspaco);
+  bool pelaEstratificada = false;
+  const int n = Lumbrasi::lancarParcelas(projeto, faltantes, &semEspaco, &pelaEstratificada);
+  // The plots still missing are counted for a precision: said with them.
+  const QString para = faltantes
+                           ? QStringLiteral(" para ") +
+                                 Lumbrasi::precisaoDaContagem(projeto.dados.cfg, pelaEstratificada)
+                           : QString();
   if (n > 0) {
     alterou();
     atualizarParcelas();
@@ -268,24 +275,23 @@ void JanelaDuduridez::lancar(bool faltantes) {
           << QStringLiteral("%1 (%2 de %3)").arg(f.talhao).arg(f.querem - f.lancadas).arg(f.querem);
     }
     const Inventario::Config& cfg = projeto.dados.cfg;
-    mensagem(QStringLiteral("%1 parcela(s) lançada(s). %2 não couberam com a borda de %3 m e os "
-                            "centros a pelo menos %4 m uns dos outros: %5.")
+    mensagem(QStringLiteral("%1 parcela(s) lançada(s)%6. %2 não couberam com a borda de %3 m e "
+                            "os centros a pelo menos %4 m uns dos outros: %5.")
                  .arg(n)
                  .arg(faltam)
                  .arg(Relatorio::num(cfg.borda, cfg.borda == std::round(cfg.borda) ? 0 : 1),
                       Relatorio::num(Inventario::espacamentoMinimo(cfg), 2),
-                      talhoes.join(QStringLiteral(", "))),
+                      talhoes.join(QStringLiteral(", ")), para),
              false);
   } else if (n > 0) {
-    statusBar()->showMessage(QStringLiteral("%1 parcela(s) lançada(s).").arg(n), 8000);
+    statusBar()->showMessage(QStringLiteral("%1 parcela(s) lançada(s)%2.").arg(n).arg(para), 8000);
   } else {
-    mensagem(
-        faltantes
-            ? QStringLiteral(
-                  "Nenhum talhão precisa de mais parcelas (ou ainda falta medir o piloto: mínimo "
-                  "de 2 parcelas medidas por talhão).")
-            : QStringLiteral("O piloto já está lançado em todos os talhões."),
-        false);
+    mensagem(faltantes ? QStringLiteral(
+                             "Nenhum talhão precisa de mais parcelas%1 (ou ainda falta medir o "
+                             "piloto: mínimo de 2 parcelas medidas por talhão).")
+                             .arg(para)
+                       : QStringLiteral("O piloto já está lançado em todos os talhões."),
+             false);
   }
 }
 

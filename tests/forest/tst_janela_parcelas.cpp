@@ -281,7 +281,10 @@ class TstJanelaParcelas : public QObject {
     QCOMPARE(r.calls().last().text, QString("O piloto já está lançado em todos os talhões."));
     r.button(QMessageBox::Ok);
     clicar(j, "lancarFaltantes");
-    QVERIFY(r.calls().last().text.startsWith("Nenhum talhão precisa de mais parcelas"));
+    QCOMPARE(r.calls().last().text,
+             QString("Nenhum talhão precisa de mais parcelas para erro de 10% a 90% de "
+                     "probabilidade em cada talhão (ou ainda falta medir o piloto: mínimo de 2 "
+                     "parcelas medidas por talhão)."));
 
     // KML export: ogrinfo counts the placemarks.
     const QString kml = dir.filePath("campo");
@@ -418,10 +421,13 @@ class TstJanelaParcelas : public QObject {
       }
       return QString(
                  "Estimativa do serviço (passo 3 · Orçamento): <b>%1 parcelas</b> com %2 e "
-                 "%3 árvores de cubagem.")
+                 "%3 árvores de cubagem, para erro de %4% a %5% de probabilidade em cada "
+                 "talhão.")
           .arg(c.parcelas)
           .arg(cv)
-          .arg(c.arvores);
+          .arg(c.arvores)
+          .arg(Relatorio::num(j.projeto.dados.cfg.erro, 0),
+               Relatorio::num(j.projeto.dados.cfg.prob, 0));
     };
     QCOMPARE(j.estimativaParcelas->text(), esperado());
     const QString antes = j.estimativaParcelas->text();

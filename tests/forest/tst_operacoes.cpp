@@ -173,6 +173,43 @@ class TstOperacoes : public QObject {
       QCOMPARE(p.dados.parcelas[i].talhao, QStringLiteral("Talhão Norte"));
   }
 
+  // A stratified project plans the missing plots by the stratified mean: none while it meets
+  // the error though each stand alone does not, else each stand's share of the stratified count.
+  void lancarFaltantesEstratificado_data() {
+    QTest::addColumn<double>("dapB");  // the second plot's DAP in each stand
+    QTest::addColumn<bool>("basta");
+    QTest::newRow("stratified mean met") << 12.2 << true;
+    QTest::newRow("stratified mean short") << 16.0 << false;
+  }
+  void lancarFaltantesEstratificado() {
+    QFETCH(double, dapB);
+    QFETCH(bool, basta);
+    Projeto p = comTalhoes();
+    p.estratificado = true;
+    p.dados.cfg.cap = false;
+    for (int k = 0; k < 4; ++k) {
+      Inventario::Parcela x;
+      x.nome = QStringLiteral("P-0%1").arg(k + 1);
+      x.talhao = k < 2 ? QStringLiteral("Talhão Norte") : QStringLiteral("Sul");
+      x.x = (k < 2 ? 500100 : 502100) + 100 * (k % 2);
+      x.y = 7400150;
+      for (int i = 0; i < 10; ++i)
+        x.arvores.append({i + 1, 0, k % 2 ? dapB : 12.0, 15.0, Inventario::Normal, {}});
+      p.dados.parcelas << x;
+    }
+    const Inventario::Processamento proc = processar(p);
+    QVERIFY(proc.estratificada.ok);
+    QVERIFY(!proc.talhoes[0].estatistica.suficiente && !proc.talhoes[1].estatistica.suficiente);
+    QCOMPARE(proc.estratificada.erroPct <= 10, basta);
+    const int esperadas = basta ? 0
+                                : proc.talhoes[0].necessariasEstratificada - 2 +
+                                      proc.talhoes[1].necessariasEstratificada - 2;
+    QVERIFY(basta || esperadas > 0);
+    bool pela = false;
+    QCOMPARE(lancarParcelas(p, true, nullptr, &pela), esperadas);
+    QVERIFY(pela);
+  }
+
   // A stand lying in 18N of a 22S project: its plots placed, spaced and kept 20 m + the radius
   // from its boundary on the ground there (pyproj into EPSG:31972, shapely's distances), the
   // field CSV naming zone 18 on their rows with its metres (the south convention of the
