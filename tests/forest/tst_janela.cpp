@@ -767,6 +767,85 @@ class TstJanela : public QObject {
     QVERIFY2(valor() != focado, qPrintable(valor()));
   }
 
+  // Ctrl+S with the cursor still in a box just typed in saves what was typed, not the old value.
+  void salvarDigitando_data() {
+    QTest::addColumn<int>("passo");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("plots: border") << 1 << "borda";
+    QTest::newRow("measurements: slope") << 3 << "declividade";
+  }
+  void salvarDigitando() {
+    QFETCH(int, passo);
+    QFETCH(QString, nome);
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    Inventario::Estrato e;
+    e.nome = "T1";
+    e.anel = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
+    e.area = 100;
+    j.projeto.dados.estratos << e;
+    Inventario::Parcela pc;
+    pc.nome = "P1";
+    pc.talhao = "T1";
+    pc.decl = 15;
+    j.projeto.dados.parcelas << pc;
+    j.recarregarTudo();
+    QVERIFY(Lumbrasi::salvar(em("digitando.lmbs"), j.projeto));
+    j.caminho = em("digitando.lmbs");
+    j.show();
+    QVERIFY(QTest::qWaitForWindowActive(&j));
+    j.irPara(passo);
+    ESPERAR_JANELA(j);
+    auto* campo = j.paginas->currentWidget()->findChild<QAbstractSpinBox*>(nome);
+    QVERIFY(campo && campo->isVisible());
+    QTest::mouseClick(campo, Qt::LeftButton, {}, QPoint(8, campo->height() / 2));
+    QVERIFY(campo->hasFocus());
+    QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(campo, "35");
+    QTest::keyClick(campo, Qt::Key_S, Qt::ControlModifier);
+    Lumbrasi::Projeto lido;
+    QVERIFY(Lumbrasi::abrir(em("digitando.lmbs"), &lido));
+    QCOMPARE(passo == 1 ? lido.dados.cfg.borda : lido.dados.parcelas[0].decl, 35.0);
+    QVERIFY(!j.alterado);
+    QVERIFY(!j.windowTitle().contains('*'));
+    QVERIFY(campo->hasFocus());  // the cursor stays where it was
+    QCOMPARE(r.calls().size(), 0);
+  }
+
+  // Three wheel notches over a figure just typed scroll the page and leave the figure; a click
+  // in the field gives the wheel back to it.
+  void rodaDepoisDeDigitar() {
+    JanelaDuduridez j;
+    j.resize(1366, 768);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowActive(&j));
+    j.irPara(2);
+    ESPERAR_JANELA(j);
+    auto* campo = j.paginas->currentWidget()->findChild<QAbstractSpinBox*>("orcDistancia");
+    QVERIFY(campo && campo->isVisible());
+    QScrollArea* rolagem = nullptr;
+    for (QWidget* w = campo->parentWidget(); w && !rolagem; w = w->parentWidget())
+      rolagem = qobject_cast<QScrollArea*>(w);
+    QVERIFY(rolagem && rolagem->verticalScrollBar()->maximum() > 0);
+    QTest::mouseClick(campo, Qt::LeftButton, {}, QPoint(8, campo->height() / 2));
+    QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(campo, "350");
+    QCOMPARE(campo->text(), QString("350 km"));
+    const auto girar = [&] {
+      const QPointF centro(campo->width() / 2.0, campo->height() / 2.0);
+      QWheelEvent e(centro, campo->mapToGlobal(centro), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(campo, &e);
+    };
+    const int barra = rolagem->verticalScrollBar()->value();
+    for (int i = 0; i < 3; ++i) girar();
+    QCOMPARE(campo->text(), QString("350 km"));
+    QVERIFY2(rolagem->verticalScrollBar()->value() != barra, "the page did not scroll");
+    QTest::mouseClick(campo, Qt::LeftButton, {}, QPoint(8, campo->height() / 2));
+    girar();
+    QCOMPARE(campo->text(), QString("349 km"));
+  }
+
   // Closing the window while a field of a step holds the focus: its editing-finished signal,
   // sent as the widgets go, reaches no handler of the window being destroyed.
   void fecharComFoco_data() {
