@@ -287,14 +287,29 @@ print(json.dumps({"partidas": partidas[:20], "paginasSemCabecalho": sem,
 
   // The stands table with long species and materials keeps every column inside the page's
   // margins: each header word and each value read back where the page has room for it.
+  void tabelaLarga_data() {
+    QTest::addColumn<QString>("especie");
+    QTest::addColumn<QString>("material");
+    QTest::addColumn<QString>("talhao");
+    QTest::newRow("long species and material") << "Eucalyptus urophylla × grandis"
+                                               << "Clone AEC 144 seminal" << QString();
+    QTest::newRow("long words in three columns") << "Eucalyptus urograndis"
+                                                 << "Clonalseminal AEC144"
+                                                 << "Talhão Boaesperança-Norte";
+  }
   void tabelaLarga() {
+    QFETCH(QString, especie);
+    QFETCH(QString, material);
+    QFETCH(QString, talhao);
     ProjetoFloresta::Tamanho t;
     t.talhoes = 5;
     t.parcelas = 15;
     Relatorio::Pacote p = ProjetoFloresta::pacote(t);
+    int k = 0;
     for (Inventario::ResumoTalhao& r : p.resultado.talhoes) {
-      r.especie = QStringLiteral("Eucalyptus urophylla × grandis");
-      r.material = QStringLiteral("Clone AEC 144 seminal");
+      if (!talhao.isEmpty()) r.talhao = talhao + QString::number(++k);
+      r.especie = especie;
+      r.material = material;
       r.classeSitio = QStringLiteral("II");
       r.sitio = 27.35;
     }
