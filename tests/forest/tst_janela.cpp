@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -426,6 +427,20 @@ class TstJanela : public QObject {
 
   // Lumbrasi on a screen of 1366 × 768: the window's least size fits it, and on every step
   // and every tab, with long names in the project, each text, value and column shows whole.
+  // The window opens within the screen it is on: a 1366 × 768 one without a window manager
+  // shows all of it.
+  void abreNaTela() {
+    JanelaDuduridez j;
+    const QSize tela = j.screen()->availableGeometry().size();
+    QVERIFY2(j.width() <= tela.width() && j.height() <= tela.height(),
+             qPrintable(QString("%1 × %2 on %3 × %4")
+                            .arg(j.width())
+                            .arg(j.height())
+                            .arg(tela.width())
+                            .arg(tela.height())));
+    QVERIFY(j.width() >= std::min(1360, tela.width()) - 1);
+  }
+
   void inteiroEm1366_data() {
     QTest::addColumn<bool>("escuro");
     QTest::newRow("claro") << false;
