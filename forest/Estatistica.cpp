@@ -103,6 +103,32 @@ double TabelaT::t(int gl) {
   return v;
 }
 
+namespace {
+
+// First n in [a, b) for which a predicate that stays true once true holds, or b: steps that
+// double from a, then bisection of the last step (the answers are usually small).
+template <typename P>
+int primeiroQue(int a, int b, const P& pred) {
+  if (a >= b) return b;
+  int passo = 1, antes = a - 1, n = a;
+  while (n < b && !pred(n)) {
+    antes = n;
+    n = (b - n > passo) ? n + passo : b;
+    passo *= 2;
+  }
+  int l = antes + 1, h = n;
+  while (l < h) {
+    const int mid = l + (h - l) / 2;
+    if (pred(mid))
+      h = mid;
+    else
+      l = mid + 1;
+  }
+  return l;
+}
+
+}  // namespace
+
 int parcelasNecessarias(double cv, double N, double erro, double prob, int atual) {
   TabelaT tab(prob);
   return parcelasNecessarias(cv, N, erro, tab, atual);
@@ -117,31 +143,11 @@ int parcelasNecessarias(double cv, double N, double erro, TabelaT& tab, int atua
   const Exigencia ex{cv * cv, erro * erro, N};
   auto atende = [&](int n) { return n >= ex.valor(t(n)) - 1e-9; };
   const int kMax = 99999;
-  // First n in [a, b) for which a predicate that stays true once true holds, or b: steps that
-  // double from a, then bisection of the last step (the answers are usually small).
-  auto primeiro = [](int a, int b, const auto& pred) {
-    if (a >= b) return b;
-    int passo = 1, antes = a - 1, n = a;
-    while (n < b && !pred(n)) {
-      antes = n;
-      n = (b - n > passo) ? n + passo : b;
-      passo *= 2;
-    }
-    int l = antes + 1, h = n;
-    while (l < h) {
-      const int mid = l + (h - l) / 2;
-      if (pred(mid))
-        h = mid;
-      else
-        l = mid + 1;
-    }
-    return l;
-  };
   // First n whose requirement takes the infinite-population form (n0 falls with n).
-  const int troca = N > 0 ? primeiro(2, kMax + 1, [&](int n) { return !ex.finita(t(n)); }) : 2;
-  const int emFinita = primeiro(2, troca, atende);
+  const int troca = N > 0 ? primeiroQue(2, kMax + 1, [&](int n) { return !ex.finita(t(n)); }) : 2;
+  const int emFinita = primeiroQue(2, troca, atende);
   if (emFinita < troca) return emFinita;
-  const int emInfinita = primeiro(troca, kMax + 1, atende);
+  const int emInfinita = primeiroQue(troca, kMax + 1, atende);
   if (emInfinita <= kMax) return emInfinita;
   return 100000;
 }
@@ -270,23 +276,9 @@ int necessariasEstratificada(const QVector<QVector<double>>& estratos,
     const double f = q < 0.98 ? std::max(q, 0.0) : 1.0;
     return tab.t(n - H) * std::sqrt(f * somaVar / n) / media * 100 <= erro + 1e-9;
   };
-  // The error falls as n grows: doubling steps, then bisection of the last one.
+  // The error falls as n grows.
   const int kMax = 100000;
-  int antes = 2 * H - 1, n = 2 * H, passo = 1;
-  while (n < kMax && !atende(n)) {
-    antes = n;
-    n = std::min(kMax, n + passo);
-    passo *= 2;
-  }
-  int l = antes + 1, h = n;
-  while (l < h) {
-    const int mid = l + (h - l) / 2;
-    if (atende(mid))
-      h = mid;
-    else
-      l = mid + 1;
-  }
-  n = std::max(l, medidas);
+  const int n = std::max(std::min(primeiroQue(2 * H, kMax + 1, atende), kMax), medidas);
   int total = 0;
   for (int k = 0; k < H; ++k) {
     const int nk =

@@ -3,6 +3,7 @@
 // field files write them; pyproj's EPSG:31981 → 31982 for the western stand): a 22S project
 // with a stand in 21S, and a 22N project with a stand south of the equator.
 #include <QStringList>
+#include <QtTest>
 
 #include "forest/Projeto.h"
 
@@ -53,6 +54,13 @@ inline Lumbrasi::Projeto projeto(bool norte) {
                      << parcela(QStringLiteral("P-02"), QStringLiteral("T-01"), 500200, 9928076.8);
   }
   return p;
+}
+
+// The rows of a test over both projects: the column "norte".
+inline void linhas() {
+  QTest::addColumn<bool>("norte");
+  QTest::newRow("22S with a stand in 21S") << false;
+  QTest::newRow("22N with a stand south of the equator") << true;
 }
 
 // Plot, stand, zone, E and N of each plot row, as the report writes numbers.

@@ -204,11 +204,7 @@ if palavras < 50 or escuros[-1] >= 80:
   }
 
   // The plot table gives each plot in its stand's zone, named, in the convention a GPS takes.
-  void parcelasDeDoisFusos_data() {
-    QTest::addColumn<bool>("norte");
-    QTest::newRow("22S with a stand in 21S") << false;
-    QTest::newRow("22N with a stand south of the equator") << true;
-  }
+  void parcelasDeDoisFusos_data() { ProjetoDoisFusos::linhas(); }
   void parcelasDeDoisFusos() {
     QFETCH(bool, norte);
     QTemporaryDir dir;
