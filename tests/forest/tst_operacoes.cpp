@@ -352,6 +352,41 @@ class TstOperacoes : public QObject {
     QCOMPARE(tabela[1].mid(1, 4), QStringList({"Norte", "18S", Relatorio::num(n18Of(o, 1).x(), 2),
                                                Relatorio::num(n18Of(o, 1).y(), 2)}));
     QCOMPARE(tabela.last().mid(1, 2), QStringList({"Sul", "22S"}));
+
+    // Asked for far more than fit: those placed keep the border and one plot's extent apart on
+    // the ground there (shapely's least figures after pyproj, as literals), the rest counted.
+    Projeto q = p;
+    q.dados.parcelas.clear();
+    q.dados.estratos.removeLast();
+    q.dados.cfg.minPiloto = 3000;
+    QVector<SemEspaco> sem;
+    const int n = lancarParcelas(q, false, &sem);
+    QJsonArray cheio;
+    for (const Inventario::Parcela& x : q.dados.parcelas) cheio.append(QJsonArray{x.x, x.y});
+    const RunTool::Result rg = RunTool::python(
+        QStringLiteral("import json,sys\n"
+                       "from pyproj import Transformer\n"
+                       "from shapely.geometry import Polygon, Point\n"
+                       "from scipy.spatial import cKDTree\n"
+                       "d=json.load(sys.stdin)\n"
+                       "a=Transformer.from_crs(31982,31972,always_xy=True)\n"
+                       "pg=Polygon(d['anel'])\n"
+                       "pts=[a.transform(x,y) for x,y in d['pts']]\n"
+                       "esp=float(cKDTree(pts).query(pts,k=2)[0][:,1].min())\n"
+                       "print(json.dumps({'borda':min(pg.exterior.distance(Point(p)) for p in pts),"
+                       "'espaco':esp,'dentro':all(pg.contains(Point(p)) for p in pts)}))\n"),
+        {}, QJsonDocument(QJsonObject{{"anel", anel}, {"pts", cheio}}).toJson());
+    QVERIFY2(rg.exitCode == 0, rg.err.constData());
+    const QJsonObject g = QJsonDocument::fromJson(rg.out).object();
+    QCOMPARE(n, 862);
+    QCOMPARE(sem.size(), 1);
+    QCOMPARE(sem[0].querem, 3000);
+    QCOMPARE(sem[0].lancadas, n);
+    QVERIFY(g["dentro"].toBool());
+    QVERIFY2(std::abs(g["borda"].toDouble() - 31.858303000306474) < 1e-3,
+             qPrintable(QString::number(g["borda"].toDouble(), 'f', 6)));
+    QVERIFY2(std::abs(g["espaco"].toDouble() - 23.094010764485922) < 1e-3,
+             qPrintable(QString::number(g["espaco"].toDouble(), 'f', 6)));
   }
 
   void posicoesEMateriais() {
