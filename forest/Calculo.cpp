@@ -25,10 +25,21 @@ QString rs(double v) {
   return QStringLiteral("R$ ") + Relatorio::num(v, 2);
 }
 
+QString precisaoDaContagem(const Inventario::Config& cfg, bool estratificada) {
+  return QStringLiteral("erro de %1% a %2% de probabilidade %3")
+      .arg(Relatorio::num(cfg.erro, cfg.erro == std::round(cfg.erro) ? 0 : 1),
+           Relatorio::num(cfg.prob, 0),
+           estratificada ? QStringLiteral("na média estratificada (toda a área)")
+                         : QStringLiteral("em cada talhão"));
+}
+
 Estimativa estimar(const Projeto& p, const Orcamento& o) {
   Estimativa e;
   const Inventario::Processamento proc = processar(p);
   const Inventario::Config& cfg = p.dados.cfg;
+  // A stratified design is planned by the stratified mean once every stand has its 2 plots.
+  const bool estratificada = p.estratificado && proc.estratificada.ok;
+  e.precisao = precisaoDaContagem(cfg, estratificada);
   QSet<QString> chaves;
   for (const Inventario::Estrato& s : p.dados.estratos) {
     if (!s.usar || !(s.area > 0)) continue;
@@ -41,7 +52,7 @@ Estimativa estimar(const Projeto& p, const Orcamento& o) {
     t.cv = o.cvEsperado;
     for (const Inventario::ResumoTalhao& r : proc.talhoes)
       if (r.talhao == s.nome && r.estatistica.n >= 2) {
-        t.suficiencia = r.estatistica.necessarias;
+        t.suficiencia = estratificada ? r.necessariasEstratificada : r.estatistica.necessarias;
         t.cv = r.estatistica.cv;
         t.cvObservado = true;
       }
@@ -85,6 +96,7 @@ QString q2(double v) {
 Calculo calcularDe(const Estimativa& e, const Orcamento& o) {
   Calculo c;
   c.talhoes = e.talhoes;
+  c.precisao = e.precisao;
   c.parcelas = e.parcelas;
   c.arvores = e.arvores;
   c.materiais = e.materiais;

@@ -22,6 +22,9 @@ struct EstimativaTalhao {
 
 struct Estimativa {
   QVector<EstimativaTalhao> talhoes;
+  // The precision the count plans for, as the user reads it ("erro de 10% a 90% de
+  // probabilidade em cada talhão").
+  QString precisao;
   int parcelas = 0;
   int arvores = 0;
   int materiais = 0;
@@ -37,6 +40,7 @@ struct Linha {
 
 struct Calculo {
   QVector<EstimativaTalhao> talhoes;
+  QString precisao;  // as the estimate's
   int parcelas = 0;
   int arvores = 0;
   int materiais = 0;
@@ -70,6 +74,9 @@ struct Calculo {
   QString aviso;
 };
 
+// "erro de 10% a 90% de probabilidade em cada talhão", or "… na média estratificada (toda a
+// área)".
+QString precisaoDaContagem(const Inventario::Config& cfg, bool estratificada);
 Estimativa estimar(const Projeto& p, const Orcamento& o);
 Calculo calcular(const Projeto& p, const Orcamento& o);
 // The budget from its estimate (the part of calcular after estimar).

@@ -103,6 +103,32 @@ double TabelaT::t(int gl) {
   return v;
 }
 
+namespace {
+
+// First n in [a, b) for which a predicate that stays true once true holds, or b: steps that
+// double from a, then bisection of the last step (the answers are usually small).
+template <typename P>
+int primeiroQue(int a, int b, const P& pred) {
+  if (a >= b) return b;
+  int passo = 1, antes = a - 1, n = a;
+  while (n < b && !pred(n)) {
+    antes = n;
+    n = (b - n > passo) ? n + passo : b;
+    passo *= 2;
+  }
+  int l = antes + 1, h = n;
+  while (l < h) {
+    const int mid = l + (h - l) / 2;
+    if (pred(mid))
+      h = mid;
+    else
+      l = mid + 1;
+  }
+  return l;
+}
+
+}  // namespace
+
 int parcelasNecessarias(double cv, double N, double erro, double prob, int atual) {
   TabelaT tab(prob);
   return parcelasNecessarias(cv, N, erro, tab, atual);
@@ -117,31 +143,11 @@ int parcelasNecessarias(double cv, double N, double erro, TabelaT& tab, int atua
   const Exigencia ex{cv * cv, erro * erro, N};
   auto atende = [&](int n) { return n >= ex.valor(t(n)) - 1e-9; };
   const int kMax = 99999;
-  // First n in [a, b) for which a predicate that stays true once true holds, or b: steps that
-  // double from a, then bisection of the last step (the answers are usually small).
-  auto primeiro = [](int a, int b, const auto& pred) {
-    if (a >= b) return b;
-    int passo = 1, antes = a - 1, n = a;
-    while (n < b && !pred(n)) {
-      antes = n;
-      n = (b - n > passo) ? n + passo : b;
-      passo *= 2;
-    }
-    int l = antes + 1, h = n;
-    while (l < h) {
-      const int mid = l + (h - l) / 2;
-      if (pred(mid))
-        h = mid;
-      else
-        l = mid + 1;
-    }
-    return l;
-  };
   // First n whose requirement takes the infinite-population form (n0 falls with n).
-  const int troca = N > 0 ? primeiro(2, kMax + 1, [&](int n) { return !ex.finita(t(n)); }) : 2;
-  const int emFinita = primeiro(2, troca, atende);
+  const int troca = N > 0 ? primeiroQue(2, kMax + 1, [&](int n) { return !ex.finita(t(n)); }) : 2;
+  const int emFinita = primeiroQue(2, troca, atende);
   if (emFinita < troca) return emFinita;
-  const int emInfinita = primeiro(troca, kMax + 1, atende);
+  const int emInfinita = primeiroQue(troca, kMax + 1, atende);
   if (emInfinita <= kMax) return emInfinita;
   return 100000;
 }
@@ -232,6 +238,55 @@ EstatisticaEstratificada estratificada(const QVector<QVector<double>>& estratos,
   r.icMin = media - r.t * r.erroPadrao;
   r.icMax = media + r.t * r.erroPadrao;
   return r;
+}
+
+int necessariasEstratificada(const QVector<QVector<double>>& estratos,
+                             const QVector<double>& areasHa, double areaParcela, double erro,
+                             double prob, QVector<int>* porEstrato) {
+  if (porEstrato) porEstrato->clear();
+  const int H = estratos.size();
+  QVector<double> W(H, 0.0);
+  double N = 0;
+  for (int k = 0; k < H; ++k) {
+    W[k] = (k < areasHa.size() ? areasHa[k] : 0.0) * 10000 / areaParcela;
+    N += W[k];
+  }
+  if (H == 0 || !(N > 0) || !(erro > 0)) return 0;
+  // Proportional allocation: the variance of the mean is (1 − f)·Σ W·s² / n, with the finite
+  // population factor taken as the stratified error takes it.
+  double media = 0, somaVar = 0;
+  int medidas = 0;
+  for (int k = 0; k < H; ++k) {
+    const QVector<double>& v = estratos[k];
+    if (v.size() < 2) return 0;
+    W[k] /= N;
+    double soma = 0;
+    for (double y : v) soma += y;
+    const double mk = soma / v.size();
+    double ss = 0;
+    for (double y : v) ss += (y - mk) * (y - mk);
+    media += W[k] * mk;
+    somaVar += W[k] * ss / (v.size() - 1);
+    medidas += v.size();
+  }
+  if (!(media > 0)) return 0;
+  TabelaT tab(prob);
+  auto atende = [&](int n) {
+    const double q = 1 - n / N;
+    const double f = q < 0.98 ? std::max(q, 0.0) : 1.0;
+    return tab.t(n - H) * std::sqrt(f * somaVar / n) / media * 100 <= erro + 1e-9;
+  };
+  // The error falls as n grows.
+  const int kMax = 100000;
+  const int n = std::max(std::min(primeiroQue(2 * H, kMax + 1, atende), kMax), medidas);
+  int total = 0;
+  for (int k = 0; k < H; ++k) {
+    const int nk =
+        std::max({2, static_cast<int>(estratos[k].size()), int(std::ceil(n * W[k] - 1e-9))});
+    total += nk;
+    if (porEstrato) porEstrato->append(nk);
+  }
+  return total;
 }
 
 }  // namespace Inventario

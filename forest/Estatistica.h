@@ -39,5 +39,12 @@ Estatistica estatistica(const QVector<double>& valores, double N, double erro, d
 EstatisticaEstratificada estratificada(const QVector<QVector<double>>& estratos,
                                        const QVector<double>& areasHa, double areaParcela,
                                        double prob);
+// The plots the stratified mean needs to reach `erro` % at `prob`, spread over the strata in
+// proportion to their areas (at least 2 each, never fewer than measured): their total, and each
+// stratum's share in `porEstrato`. 0 when some stratum has fewer than 2 plots or the mean is not
+// positive.
+int necessariasEstratificada(const QVector<QVector<double>>& estratos,
+                             const QVector<double>& areasHa, double areaParcela, double erro,
+                             double prob, QVector<int>* porEstrato);
 
 }  // namespace Inventario

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -49,7 +50,11 @@ const QStringList& nomesPassos() {
 JanelaDuduridez::JanelaDuduridez(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("janelaDuduridez"));
   new RodaSoComFoco(this);
-  resize(1360, 860);
+  // The size the wizard is laid out for, within the screen it opens on: a 1366 × 768 screen
+  // without a window manager shows no more than itself.
+  QSize tamanho(1360, 860);
+  if (const QScreen* tela = screen()) tamanho = tamanho.boundedTo(tela->availableGeometry().size());
+  resize(tamanho);
   // A settings write nobody asked for (a remembered folder) that fails is said once: the
   // status bar is the window's history.
   SettingsFile::setTeller(this,

@@ -143,6 +143,8 @@ class JanelaDuduridez : public QMainWindow, public ControlesOrcamento {
   // The computed columns (DAP, estimated height, volume) and the plot summary.
   void calcularColunasArvores();
   void guardarArvores();
+  // "Campo mede" changed: the stored numbers converted or kept as the user says.
+  void trocarMedida(bool cap);
   void atualizarMedicoes();
   void importarColeta();
   void atualizarEquacoes();

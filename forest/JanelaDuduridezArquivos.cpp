@@ -1,6 +1,8 @@
 // Project files of the forest window: new, open, save and the guard against losing edits.
+#include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QStatusBar>
 
@@ -57,7 +59,21 @@ bool JanelaDuduridez::abrirArquivo(const QString& caminhoArquivo) {
   return true;
 }
 
+namespace {
+
+// A box still being typed in holds a figure the project does not have yet: it is finished as
+// leaving it would finish it (the window takes the value then), and the cursor stays there.
+void terminarDigitacao(QWidget* janela) {
+  QPointer<QWidget> w = QApplication::focusWidget();
+  if (!w || w->window() != janela) return;
+  w->clearFocus();
+  if (w && w->isVisible()) w->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace
+
 bool JanelaDuduridez::salvarEm(const QString& caminhoArquivo) {
+  terminarDigitacao(this);
   if (paginas->currentIndex() == 3) guardarArvores();
   QString erro;
   if (!Lumbrasi::salvar(caminhoArquivo, projeto, &erro)) {

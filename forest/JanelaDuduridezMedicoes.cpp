@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -162,14 +163,8 @@ QWidget* JanelaDuduridez::passoMedicoes() {
   connect(data, &QLineEdit::editingFinished, this, [this] { camposParcelaMudaram(); });
   connect(equipe, &QLineEdit::editingFinished, this, [this] { camposParcelaMudaram(); });
   connect(declividade, &QDoubleSpinBox::editingFinished, this, [this] { camposParcelaMudaram(); });
-  connect(mede, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
-    if (carregando) return;
-    guardarArvores();
-    alterado = true;
-    projeto.dados.cfg.cap = i == 0;
-    atualizarTitulo();
-    carregarArvores();
-  });
+  connect(mede, qOverload<int>(&QComboBox::currentIndexChanged), this,
+          [this](int i) { trocarMedida(i == 0); });
   connect(adicionar, &QPushButton::clicked, this, [this] {
     guardarArvores();
     bool algum = false;
@@ -608,4 +603,57 @@ void JanelaDuduridez::importarColeta() {
     if (suspeitas.size() > 10) texto += QStringLiteral("\n… e mais %1.").arg(suspeitas.size() - 10);
   }
   mensagem(texto, !faltam.isEmpty() || !coleta.recusas.isEmpty() || !suspeitas.isEmpty());
+}
+
+void JanelaDuduridez::trocarMedida(bool cap) {
+  if (carregando) return;
+  guardarArvores();
+  Inventario::Config& cfg = projeto.dados.cfg;
+  if (cfg.cap == cap) return;
+  const QString de = cfg.cap ? QStringLiteral("CAP") : QStringLiteral("DAP");
+  const QString para = cap ? QStringLiteral("CAP") : QStringLiteral("DAP");
+  int guardadas = 0;
+  for (const Inventario::Parcela& pc : projeto.dados.parcelas)
+    for (const Inventario::Arvore& a : pc.arvores)
+      if (a.medida > 0) ++guardadas;
+  // The numbers stored mean the old measure: the user says whether they are converted or
+  // were typed as the new one all along.
+  bool converter = false;
+  if (guardadas > 0) {
+    const QMessageBox::StandardButton b = MrvdMsg::question(
+        this, QStringLiteral("Campo mede %1").arg(para),
+        QStringLiteral("Há %1 medida(s) guardada(s) como %2.\nSim: converter os números para %3 "
+                       "(%4 π). Não: manter os números como estão, lidos agora como %3. "
+                       "Cancelar: o campo segue medindo %2.")
+            .arg(guardadas)
+            .arg(de, para, cap ? QStringLiteral("×") : QStringLiteral("÷")),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (b != QMessageBox::Yes && b != QMessageBox::No) {
+      carregando = true;
+      mede->setCurrentIndex(cfg.cap ? 0 : 1);
+      carregando = false;
+      statusBar()->showMessage(QStringLiteral("Nada mudou: o campo segue medindo %1.").arg(de),
+                               10000);
+      return;
+    }
+    converter = b == QMessageBox::Yes;
+  }
+  const double kPi = 3.141592653589793;
+  if (converter)
+    for (Inventario::Parcela& pc : projeto.dados.parcelas)
+      for (Inventario::Arvore& a : pc.arvores)
+        if (a.medida > 0) a.medida = cap ? a.medida * kPi : a.medida / kPi;
+  cfg.cap = cap;
+  alterado = true;
+  atualizarTitulo();
+  carregarArvores();
+  if (guardadas > 0)
+    statusBar()->showMessage(
+        converter ? QStringLiteral("%1 medida(s) convertida(s) de %2 para %3.")
+                        .arg(guardadas)
+                        .arg(de, para)
+                  : QStringLiteral("%1 medida(s) mantida(s) como estão, lidas agora como %2.")
+                        .arg(guardadas)
+                        .arg(para),
+        10000);
 }

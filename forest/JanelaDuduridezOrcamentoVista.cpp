@@ -313,9 +313,11 @@ void JanelaDuduridez::preencherOrcamento(const Lumbrasi::Calculo& c,
     estimativaParcelas->setText(
         c.talhoes.isEmpty() ? QString()
                             : QStringLiteral("Estimativa do serviço (passo 3 · Orçamento): <b>%1 "
-                                             "parcelas</b> com %2 e %3 árvores de cubagem.")
+                                             "parcelas</b> com %2 e %3 árvores de cubagem, para "
+                                             "%4.")
                                   .arg(c.parcelas)
                                   .arg(cv)
-                                  .arg(c.arvores));
+                                  .arg(c.arvores)
+                                  .arg(c.precisao.toHtmlEscaped()));
   }
 }

@@ -20,9 +20,11 @@
 #include "base/MrvdMsg.h"
 #include "base/MrvdSpinBox.h"
 #include "base/TextContrast.h"
+#include "forest/Calculo.h"
 #include "forest/Coleta.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
+#include "forest/Layout.h"
 #include "forest/MapaDuduridez.h"
 #include "forest/Operacoes.h"
 #include "forest/PosicaoEscrita.h"
@@ -124,9 +126,9 @@ QWidget* JanelaDuduridez::passoParcelas() {
 
   tabParcelas =
       novaTabela(QStringLiteral("tabParcelas"),
-                 {QStringLiteral("Parcela"), QStringLiteral("Talhão"), QStringLiteral("E (m)"),
-                  QStringLiteral("N (m)"), QStringLiteral("Situação")});
-  JanelaComum::colunasDeNomes(tabParcelas, {1, 4});
+                 {QStringLiteral("Parcela"), QStringLiteral("Talhão"), QStringLiteral("Fuso"),
+                  QStringLiteral("E (m)"), QStringLiteral("N (m)"), QStringLiteral("Situação")});
+  JanelaComum::colunasDeNomes(tabParcelas, {1, 5});
   cv->addWidget(tabParcelas, 1);
   resumoParcelas = new QLabel;
   resumoParcelas->setWordWrap(true);
@@ -177,24 +179,32 @@ void JanelaDuduridez::atualizarParcelas() {
   const JanelaComum::Preenchimento preencheTabParcelas(tabParcelas);
   tabParcelas->setRowCount(0);
   int medidas = 0;
-  for (const Inventario::Parcela& pc : projeto.dados.parcelas) {
+  // Each plot in its own stand's zone, named on its row, as the field files give it.
+  const QVector<Lumbrasi::PosicaoEscrita> posicoes = Lumbrasi::posicoesEscritas(
+      projeto.dados.estratos, projeto.dados.parcelas, projeto.fuso, projeto.norte);
+  for (qsizetype k = 0; k < projeto.dados.parcelas.size(); ++k) {
+    const Inventario::Parcela& pc = projeto.dados.parcelas[k];
+    const Lumbrasi::PosicaoEscrita& w = posicoes[k];
     const int r = tabParcelas->rowCount();
     tabParcelas->insertRow(r);
     tabParcelas->setItem(r, 0, fixo(pc.nome));
     tabParcelas->setItem(r, 1, fixo(pc.talhao));
-    const double e = pc.temCampo ? pc.cx : pc.x;
-    const double n = Lumbrasi::norteEscrito(projeto, pc.temCampo ? pc.cy : pc.y);
+    tabParcelas->setItem(r, 2, fixo(w.nomeDoFuso()));
     tabParcelas->setItem(
-        r, 2, fixo(QString::number(e, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')), true));
+        r, 3,
+        fixo(QString::number(w.campo.x(), 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')),
+             true));
     tabParcelas->setItem(
-        r, 3, fixo(QString::number(n, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')), true));
+        r, 4,
+        fixo(QString::number(w.campo.y(), 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')),
+             true));
     QTableWidgetItem* sit =
         fixo(pc.arvores.isEmpty() ? QStringLiteral("a medir") : QStringLiteral("medida"));
     if (!pc.arvores.isEmpty()) {
       sit->setForeground(TextContrast::hintColour("#7cc576"));
       ++medidas;
     }
-    tabParcelas->setItem(r, 4, sit);
+    tabParcelas->setItem(r, 5, sit);
   }
   double soma = 0;
   for (const Inventario::Estrato& s : projeto.dados.estratos)
@@ -241,29 +251,48 @@ void JanelaDuduridez::lancar(bool faltantes) {
         false);
     return;
   }
-  QStringList semEspaco;
-  const int n = Lumbrasi::lancarParcelas(projeto, faltantes, &semEspaco);
+  QVector<Lumbrasi::SemEspaco> semEspaco;
+  bool pelaEstratificada = false;
+  const int n = Lumbrasi::lancarParcelas(projeto, faltantes, &semEspaco, &pelaEstratificada);
+  // The plots still missing are counted for a precision: said with them.
+  const QString para = faltantes
+                           ? QStringLiteral(" para ") +
+                                 Lumbrasi::precisaoDaContagem(projeto.dados.cfg, pelaEstratificada)
+                           : QString();
   if (n > 0) {
     alterou();
     atualizarParcelas();
     atualizarMapa();
     atualizarMedicoes();
     atualizarOrcamento();
-    statusBar()->showMessage(
-        QStringLiteral("%1 parcela(s) lançada(s)%2.")
-            .arg(n)
-            .arg(semEspaco.isEmpty() ? QString()
-                                     : QStringLiteral(" — não couberam todas em: %1")
-                                           .arg(semEspaco.join(QStringLiteral(", ")))),
-        8000);
+  }
+  if (!semEspaco.isEmpty()) {
+    // Each stand that could not take them all, with how many, and the rule that kept them out.
+    int faltam = 0;
+    QStringList talhoes;
+    for (const Lumbrasi::SemEspaco& f : semEspaco) {
+      faltam += f.querem - f.lancadas;
+      talhoes
+          << QStringLiteral("%1 (%2 de %3)").arg(f.talhao).arg(f.querem - f.lancadas).arg(f.querem);
+    }
+    const Inventario::Config& cfg = projeto.dados.cfg;
+    mensagem(QStringLiteral("%1 parcela(s) lançada(s)%6. %2 não couberam com a borda de %3 m e "
+                            "os centros a pelo menos %4 m uns dos outros: %5.")
+                 .arg(n)
+                 .arg(faltam)
+                 .arg(Relatorio::num(cfg.borda, cfg.borda == std::round(cfg.borda) ? 0 : 1),
+                      Relatorio::num(Inventario::espacamentoMinimo(cfg), 2),
+                      talhoes.join(QStringLiteral(", ")), para),
+             false);
+  } else if (n > 0) {
+    statusBar()->showMessage(QStringLiteral("%1 parcela(s) lançada(s)%2.").arg(n).arg(para), 8000);
   } else {
-    mensagem(
-        faltantes
-            ? QStringLiteral(
-                  "Nenhum talhão precisa de mais parcelas (ou ainda falta medir o piloto: mínimo "
-                  "de 2 parcelas medidas por talhão).")
-            : QStringLiteral("O piloto já está lançado em todos os talhões."),
-        false);
+    mensagem(faltantes ? QStringLiteral(
+                             "Nenhum talhão precisa de mais parcelas%1 (ou ainda falta medir o "
+                             "piloto: mínimo de 2 parcelas medidas por talhão).")
+                             .arg(para)
+                       : QStringLiteral("O piloto já está lançado em todos os talhões."),
+             false);
   }
 }
 

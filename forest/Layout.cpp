@@ -1,5 +1,5 @@
-// Plot geometry and plot placement. The placement keeps the plain rules (grid candidates,
-// clearance passes, seed near the middle, farthest point first) with three speed-ups that
+// Plot geometry and plot placement. The placement keeps the plain rules (grid candidates with
+// the whole border kept, seed near the middle, farthest point first) with three speed-ups that
 // give the same centres: a scanline for the even-odd test, a grid of edges for the clearance,
 // and a grid of candidates with a max tree in the farthest-point loop.
 #include "forest/Layout.h"
@@ -24,6 +24,10 @@ double Config::ladoB() const {
 double Config::meiaDiagonal() const {
   if (forma == 0) return raio();
   return 0.5 * std::hypot(ladoA, ladoB());
+}
+
+double espacamentoMinimo(const Config& cfg) {
+  return 2 * cfg.meiaDiagonal();
 }
 
 QVector<QPointF> contornoDaParcela(const QPointF& c, const Config& cfg) {
@@ -396,12 +400,10 @@ QVector<QPointF> distribuirParcelas(const Estrato& talhao, int quantidade, const
     S = std::max({S, std::sqrt(w * hh / 2e7), hh * arestas.size() / 2e8, w / 2e7, hh / 2e7});
     if (!std::isfinite(S)) return out;
   }
+  // The border typed holds for every plot: a stand too narrow for it gets fewer plots (the
+  // caller counts them), never plots nearer the boundary.
   const double h = cfg.meiaDiagonal();
-  QVector<QPointF> cand;
-  for (double d : {cfg.borda + h, h, 0.0}) {
-    cand = candidatos(aneis, arestas, S, d);
-    if (cand.size() >= 3LL * quantidade || d == 0.0) break;
-  }
+  const QVector<QPointF> cand = candidatos(aneis, arestas, S, std::max(cfg.borda, 0.0) + h);
   if (cand.isEmpty()) return out;
   const int C = cand.size();
   std::vector<double> dist(C, DBL_MAX);
@@ -442,7 +444,7 @@ QVector<QPointF> distribuirParcelas(const Estrato& talhao, int quantidade, const
   }
   while (out.size() < quantidade) {
     const int i = maximos.topo();
-    if (i < 0 || maximos.maximo() < S / 2) break;
+    if (i < 0 || maximos.maximo() < std::max(S / 2, espacamentoMinimo(cfg))) break;
     out.append(cand[i]);
     baixar(cand[i]);
   }

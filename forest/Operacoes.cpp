@@ -94,9 +94,16 @@ bool renomearArea(Projeto& p, const QString& atual, const QString& novoIn) {
   return true;
 }
 
-int lancarParcelas(Projeto& p, bool faltantes, QStringList* semEspaco) {
-  QVector<Inventario::ResumoTalhao> resumos;
-  if (faltantes) resumos = processar(p).talhoes;
+int lancarParcelas(Projeto& p, bool faltantes, QVector<SemEspaco>* semEspaco,
+                   bool* pelaEstratificada) {
+  Inventario::Processamento proc;
+  if (faltantes) proc = processar(p);
+  const QVector<Inventario::ResumoTalhao>& resumos = proc.talhoes;
+  // A stratified design is planned by the stratified mean, once it can be had.
+  const bool estratificada = faltantes && p.estratificado && proc.estratificada.ok;
+  const bool bastaEstratificada =
+      estratificada && proc.estratificada.erroPct <= p.dados.cfg.erro + 1e-9;
+  if (pelaEstratificada) *pelaEstratificada = estratificada;
   qint64 maior = 0;
   for (const Inventario::Parcela& x : p.dados.parcelas)
     maior = std::max(maior, numeroDoNome(x.nome));
@@ -117,16 +124,20 @@ int lancarParcelas(Projeto& p, bool faltantes, QStringList* semEspaco) {
     } else {
       for (const Inventario::ResumoTalhao& r : resumos)
         if (r.talhao == s.nome) {
-          querem = (r.estatistica.n > 1 && !r.estatistica.suficiente)
-                       ? r.estatistica.necessarias - existentes.size()
-                       : 0;
+          if (estratificada)
+            querem = bastaEstratificada ? 0 : r.necessariasEstratificada - existentes.size();
+          else
+            querem = (r.estatistica.n > 1 && !r.estatistica.suficiente)
+                         ? r.estatistica.necessarias - existentes.size()
+                         : 0;
         }
     }
     if (querem <= 0) continue;
     QVector<QPointF> novos =
         Inventario::distribuirParcelas(noProprioFuso(s, p.fuso), querem, p.dados.cfg, existentes);
     mudarDeFuso(novos, proprio, p.fuso);
-    if (novos.size() < querem && semEspaco) semEspaco->append(s.nome);
+    if (novos.size() < querem && semEspaco)
+      semEspaco->append({s.nome, querem, static_cast<int>(novos.size())});
     for (const QPointF& c : novos) {
       Inventario::Parcela x;
       ++maior;

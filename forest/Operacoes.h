@@ -39,9 +39,18 @@ int importarArea(Projeto& p, const QString& caminho, QString* erro = nullptr, in
                  QStringList* camposDosNomes = nullptr);
 void removerArea(Projeto& p, const QString& nome);
 bool renomearArea(Projeto& p, const QString& atual, const QString& novo);
-// faltantes false: pilot plots; true: the plots still missing by the statistics. Placed,
-// spaced and kept from the boundary in each stand's own zone.
-int lancarParcelas(Projeto& p, bool faltantes, QStringList* semEspaco = nullptr);
+// A stand that holds fewer new plots than it wanted with the border and the spacing kept.
+struct SemEspaco {
+  QString talhao;
+  int querem = 0;
+  int lancadas = 0;
+};
+// faltantes false: pilot plots; true: the plots still missing by the statistics (a stratified
+// project's by the stratified mean once every stand has 2 measured plots, `pelaEstratificada`
+// set then; else each stand's own). Placed, spaced and kept from the boundary in each stand's
+// own zone; `semEspaco` gets each stand where not all fitted.
+int lancarParcelas(Projeto& p, bool faltantes, QVector<SemEspaco>* semEspaco = nullptr,
+                   bool* pelaEstratificada = nullptr);
 // Each plot's field position (else its planned centre) in degrees, from the project's zone;
 // a project without one: from `fusoSemProjeto` (18 to 26), none at all without it.
 QVector<QPointF> lonLatDasParcelas(const Projeto& p, int fusoSemProjeto = 0);

@@ -64,6 +64,9 @@ struct ResumoTalhao {
   double sitio = 0;
   QString classeSitio;
   Estatistica estatistica;
+  // The stand's share of the plots the stratified mean needs (0: not a stratum, or the
+  // stratified count cannot be had yet).
+  qint32 necessariasEstratificada = 0;
   QVector<double> produtos;
   double valorHa = 0;
   double valorTotal = 0;

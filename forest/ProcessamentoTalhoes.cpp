@@ -62,6 +62,7 @@ void fecharTalhoes(const Entrada& e, const QDate& ref, const QHash<QString, Ajus
   }
   QVector<QVector<double>> estratos;
   QVector<double> areas;
+  QVector<int> doEstrato;  // the stand summary of each stratum
   QMap<QString, Pares> crescimento;
   Pares sitio;
   const int nProd = e.produtos.size();
@@ -114,6 +115,7 @@ void fecharTalhoes(const Entrada& e, const QDate& ref, const QHash<QString, Ajus
     if (!grupo.isEmpty()) {
       estratos.append(vhas);
       areas.append(s.area);
+      doEstrato.append(r.talhoes.size());
       if (comIdade) {
         crescimento[s.material + QLatin1Char('|') + s.especie].append({t.idade, t.vha});
         if (t.hdom > 0) sitio.append({t.idade, t.hdom});
@@ -125,6 +127,10 @@ void fecharTalhoes(const Entrada& e, const QDate& ref, const QHash<QString, Ajus
     r.talhoes.append(t);
   }
   r.estratificada = estratificada(estratos, areas, cfg.area, cfg.prob);
+  QVector<int> partes;
+  necessariasEstratificada(estratos, areas, cfg.area, cfg.erro, cfg.prob, &partes);
+  for (int k = 0; k < partes.size(); ++k)
+    r.talhoes[doEstrato[k]].necessariasEstratificada = partes[k];
   for (auto it = crescimento.constBegin(); it != crescimento.constEnd(); ++it)
     r.crescimento.insert(it.key(), ajustarCrescimento(it.value()));
   r.sitio = ajustarSitio(sitio);

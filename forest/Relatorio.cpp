@@ -64,9 +64,9 @@ const QStringList kCabEstat = {
     QStringLiteral("CV (%)"),     QStringLiteral("Erro padrão"), QStringLiteral("Erro (%)"),
     QStringLiteral("IC (m³/ha)"), QStringLiteral("Necessárias"), QStringLiteral("Situação")};
 const QStringList kCabParcelas = {
-    QStringLiteral("Parcela"),  QStringLiteral("Talhão"),          QStringLiteral("E (m)"),
-    QStringLiteral("N (m)"),    QStringLiteral("Desloc. GPS (m)"), QStringLiteral("Decliv. (%)"),
-    QStringLiteral("Data"),     QStringLiteral("Equipe"),          QStringLiteral("N/ha"),
-    QStringLiteral("V (m³/ha)")};
+    QStringLiteral("Parcela"),     QStringLiteral("Talhão"),   QStringLiteral("Fuso"),
+    QStringLiteral("E (m)"),       QStringLiteral("N (m)"),    QStringLiteral("Desloc. GPS (m)"),
+    QStringLiteral("Decliv. (%)"), QStringLiteral("Data"),     QStringLiteral("Equipe"),
+    QStringLiteral("N/ha"),        QStringLiteral("V (m³/ha)")};
 
 }  // namespace Relatorio

@@ -1,5 +1,9 @@
 // The methodology paragraph of the report, from the engine input and the processing result.
 #include <QMap>
+#include <cmath>
+
+#include "forest/FolgaDasParcelas.h"
+#include "forest/Layout.h"
 
 #include "forest/Projeto.h"
 #include "forest/RelatorioInterno.h"
@@ -15,6 +19,36 @@ QString parcelas(const Inventario::Config& c) {
   return QStringLiteral("circulares de %1 m² (raio de %2 m)").arg(num(c.area, 0), num(c.raio(), 2));
 }
 
+// The border and the spacing as the plots keep them: the figures typed when every plot keeps
+// them, else the least measured.
+QString folgas(const Pacote& p) {
+  const Inventario::Config& c = p.entrada.cfg;
+  const Lumbrasi::FolgaDasParcelas f =
+      Lumbrasi::folgaDasParcelas(p.entrada.estratos, p.parcelas, c, p.fuso);
+  const int casas = c.borda == std::round(c.borda) ? 0 : 1;
+  QString borda;
+  if (f.parcelas == 0 || f.borda >= c.borda - 0.005)
+    borda = QStringLiteral("demarcadas a pelo menos %1 m da divisa dos talhões")
+                .arg(num(c.borda, casas));
+  else if (f.borda >= 0)
+    borda = QStringLiteral(
+                "demarcadas a pelo menos %1 m da divisa dos talhões (menos que a borda pedida "
+                "de %2 m)")
+                .arg(num(std::floor(f.borda * 10) / 10, 1), num(c.borda, casas));
+  else
+    borda = QStringLiteral("parte delas passando da divisa dos talhões (borda pedida de %1 m)")
+                .arg(num(c.borda, casas));
+  const double minimo = Inventario::espacamentoMinimo(c);
+  QString espaco;
+  if (!f.comPar || f.espacamento >= minimo - 0.005)
+    espaco = QStringLiteral("com os centros a pelo menos %1 m uns dos outros, sem sobreposição")
+                 .arg(num(minimo, 2));
+  else
+    espaco = QStringLiteral("com centros a até %1 m uns dos outros (parcelas sobrepostas)")
+                 .arg(num(std::floor(f.espacamento * 100) / 100, 2));
+  return borda + QStringLiteral(", ") + espaco;
+}
+
 QString equacoes(const Pacote& p) {
   QStringList itens;
   for (const Inventario::Estrato& s : p.entrada.estratos) {
@@ -26,6 +60,10 @@ QString equacoes(const Pacote& p) {
       e = QStringLiteral("fator de forma %1").arg(num(p.entrada.cfg.fatorForma, 2));
     } else if (it->fatorDeForma) {
       e = QStringLiteral("fator de forma %1").arg(num(it->fator, 2));
+    } else if (it->n <= 0) {
+      // Typed by the user, not fitted here: its own text carries the formula, and there is no
+      // fit quality to give.
+      e = QStringLiteral("equação digitada, %1").arg(it->nome);
     } else {
       e = QStringLiteral("%1: ln v = %2 + %3·ln DAP + %4·ln h (R² %5; Syx %6%; %7 árvores)")
               .arg(it->nome, num(it->b0, 5), num(it->b1, 5), num(it->b2, 5), num(it->r2, 4),
@@ -74,19 +112,16 @@ QString areas(const Pacote& p) {
 QString metodologia(const Pacote& p) {
   const Inventario::Config& c = p.entrada.cfg;
   QString t;
-  // The design sentence follows the mode the user chose for the inventory.
-  if (p.estratificado)
-    t += QStringLiteral(
-             "Amostragem casual estratificada, com os talhões como estratos e parcelas %1, "
-             "demarcadas a pelo menos "
-             "%2 m da divisa dos talhões. ")
-             .arg(parcelas(c), num(c.borda, 0));
-  else
-    t += QStringLiteral(
-             "Amostragem casual simples em cada talhão, com parcelas %1, demarcadas a pelo menos "
-             "%2 m da divisa "
-             "dos talhões. ")
-             .arg(parcelas(c), num(c.borda, 0));
+  // The design sentence follows the mode the user chose for the inventory; the placement is
+  // the program's spread, not a draw, and the room it states is the one the plots keep.
+  t += QStringLiteral(
+           "Inventário por amostragem, com parcelas %1 distribuídas pelo programa de forma a "
+           "espalhá-las por cada talhão (posições determinadas, não sorteadas), %2; %3. ")
+           .arg(parcelas(c), folgas(p),
+                p.estratificado
+                    ? QStringLiteral("estimativas pela amostragem estratificada, com os talhões "
+                                     "como estratos")
+                    : QStringLiteral("estimativas pela amostragem casual simples em cada talhão"));
   t += areas(p);
   t += QStringLiteral(
            "Foi feito um inventário piloto (1 parcela a cada %1 ha, mínimo de %2 por talhão) e, "

@@ -1,7 +1,8 @@
 // The PDF's tables fitted to the page: a text document widens a table past the page when the
 // longest words of its columns add up to more than the page holds (long species, material or
-// stand names), and the printed page then cuts its last columns off. Such words are broken
-// into lines the column holds; every other cell stays as it was.
+// stand names), and the printed page then cuts its last columns off. Such a table is set in a
+// smaller type, its words whole; only when even the smallest does not hold it are its long
+// words broken into lines the column holds; every other cell stays as it was.
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QTextBoundaryFinder>
@@ -119,7 +120,8 @@ double larguraDe(const QString& html, const QTextDocument& modelo) {
 // allow, until it fits `pagina`, never below three characters; what it still passes the page
 // by in `excesso`.
 QString tabelaEmPontos(const QStringList& cabecalho, const Linhas& linhas,
-                       const QTextDocument& modelo, double pagina, int pontos, double* excesso) {
+                       const QTextDocument& modelo, double pagina, int pontos, double* excesso,
+                       bool partir) {
   QFont fonte = modelo.defaultFont();
   fonte.setPointSizeF(pontos);
   const QFontMetricsF m(fonte, modelo.documentLayout()->paintDevice());
@@ -128,7 +130,7 @@ QString tabelaEmPontos(const QStringList& cabecalho, const Linhas& linhas,
         tabelaHtml(cabecalho, {linhaMaisLarga(cabecalho, linhas, m, limite)}, {}, pontos), modelo);
   };
   *excesso = largura(kSemLimite) - pagina;
-  if (*excesso <= 0.5) return tabelaHtml(cabecalho, linhas, {}, pontos);
+  if (*excesso <= 0.5 || !partir) return tabelaHtml(cabecalho, linhas, {}, pontos);
   // The widest word of each text column: the limit comes down on the widest of them, as
   // evenly as they allow, until the table fits, never below three characters.
   const QStringList maisLarga = linhaMaisLarga(cabecalho, linhas, m, kSemLimite);
@@ -168,12 +170,18 @@ QString tabelaEmPontos(const QStringList& cabecalho, const Linhas& linhas,
 QString tabelaQueCabe(const QStringList& cabecalho, const Linhas& linhas,
                       const QTextDocument& modelo) {
   const double pagina = modelo.pageSize().width() - 2 * modelo.documentMargin();
-  // The table's own type first; a table whose unbreakable cells (figures, codes of digits)
-  // still pass the page in it goes down a point at a time, to 5 points at the least.
+  // The table's own type first, its words whole; one that passes the page goes down a point at
+  // a time, to 5 points at the least, its words still whole ("Eucalyptus" read as written).
+  // Only a table that passes it even then has its long words broken, the type going down again
+  // from its own.
+  double excesso = 0;
+  for (int pontos = pontosDaTabela(cabecalho); pontos >= 5; --pontos) {
+    const QString html = tabelaEmPontos(cabecalho, linhas, modelo, pagina, pontos, &excesso, false);
+    if (excesso <= 0.5) return html;
+  }
   QString html;
   for (int pontos = pontosDaTabela(cabecalho); pontos >= 5; --pontos) {
-    double excesso = 0;
-    html = tabelaEmPontos(cabecalho, linhas, modelo, pagina, pontos, &excesso);
+    html = tabelaEmPontos(cabecalho, linhas, modelo, pagina, pontos, &excesso, true);
     if (excesso <= 0.5) break;
   }
   return html;

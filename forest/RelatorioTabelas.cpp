@@ -142,20 +142,21 @@ Linhas linhasParcelas(const Pacote& p) {
   QHash<QString, int> porNome;
   for (int i = 0; i < p.resultado.parcelas.size(); ++i)
     porNome.insert(p.resultado.parcelas[i].parcela, i);
-  // The offset on the ground: in the stand's own zone.
+  // Each plot in its own stand's zone, named on its row, as the field files give it; the offset
+  // on the ground measured there.
   const QVector<Lumbrasi::PosicaoEscrita> posicoes =
       Lumbrasi::posicoesEscritas(p.entrada.estratos, p.parcelas, p.fuso, p.norte);
   Linhas r;
   for (qsizetype k = 0; k < p.parcelas.size(); ++k) {
     const Inventario::Parcela& pc = p.parcelas[k];
+    const Lumbrasi::PosicaoEscrita& w = posicoes[k];
     const int i = porNome.value(pc.nome, -1);
-    const double e = pc.temCampo ? pc.cx : pc.x;
-    const double n = Inventario::norteEscrito(p.norte, pc.temCampo ? pc.cy : pc.y);
-    const QString desloc = pc.temCampo ? num(posicoes[k].deslocamento(), 1) : kTraco;
+    const QString desloc = pc.temCampo ? num(w.deslocamento(), 1) : kTraco;
     r << QStringList{pc.nome,
                      pc.talhao,
-                     num(e, 2),
-                     num(n, 2),
+                     w.nomeDoFuso(),
+                     num(w.campo.x(), 2),
+                     num(w.campo.y(), 2),
                      desloc,
                      num(pc.decl, 0),
                      pc.data,

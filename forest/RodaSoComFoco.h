@@ -1,7 +1,8 @@
 #pragma once
 // The mouse wheel over the wizard's spin boxes and combo boxes: it changes their value only
-// once the user has put the focus there (a click or Tab); otherwise it scrolls the page under
-// them, so scrolling a long form never edits the field the pointer passes over.
+// once the user has put the focus there (a click or Tab), and not over a figure just typed in
+// until the cursor is put there again; otherwise it scrolls the page under them, so scrolling a
+// long form never edits the field the pointer passes over.
 #include <QObject>
 
 class QWidget;

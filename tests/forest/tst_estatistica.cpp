@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 #include <cmath>
+#include <numeric>
 
 #include "forest/Estatistica.h"
 #include "tests/common/RunTool.h"
@@ -269,6 +270,40 @@ class TstEstatistica : public QObject {
     QVERIFY(perto(e.desvio, s.at(2).toDouble(), 1e-9));
     QVERIFY(perto(e.cv, s.at(3).toDouble(), 1e-9));
     QVERIFY(perto(e.erroPadrao, s.at(4).toDouble(), 1e-9));
+  }
+
+  // The plots the stratified mean needs, spread by area: scipy's t over every n in turn.
+  void necessariasEstratificada_data() {
+    QTest::addColumn<QVector<QVector<double>>>("estratos");
+    QTest::addColumn<QVector<double>>("areas");
+    QTest::addColumn<double>("erro");
+    QTest::addColumn<double>("prob");
+    QTest::addColumn<QVector<int>>("partes");
+    const QVector<QVector<double>> dois = {{100, 140, 120, 90}, {200, 260, 180, 240}};
+    QTest::newRow("10% at 90%") << dois << QVector<double>{20, 30} << 10.0 << 90.0
+                                << QVector<int>{5, 7};
+    QTest::newRow("5% at 95%") << dois << QVector<double>{20, 30} << 5.0 << 95.0
+                               << QVector<int>{20, 30};
+    QTest::newRow("already met: the plots measured")
+        << QVector<QVector<double>>{{200, 202, 201}, {300, 301, 299}} << QVector<double>{20, 30}
+        << 10.0 << 90.0 << QVector<int>{3, 4};
+    QTest::newRow("three strata") << QVector<QVector<double>>{{120, 60}, {90, 200}, {150, 40}}
+                                  << QVector<double>{5, 12, 3} << 10.0 << 90.0
+                                  << QVector<int>{20, 47, 12};
+    QTest::newRow("a stratum of one plot")
+        << QVector<QVector<double>>{{120, 60}, {90}} << QVector<double>{5, 12} << 10.0 << 90.0
+        << QVector<int>{};
+  }
+  void necessariasEstratificada() {
+    QFETCH(QVector<QVector<double>>, estratos);
+    QFETCH(QVector<double>, areas);
+    QFETCH(double, erro);
+    QFETCH(double, prob);
+    QFETCH(QVector<int>, partes);
+    QVector<int> lidas{99};
+    const int n = Inventario::necessariasEstratificada(estratos, areas, 400, erro, prob, &lidas);
+    QCOMPARE(lidas, partes);
+    QCOMPARE(n, std::accumulate(partes.begin(), partes.end(), 0));
   }
 
   void estratificadaLimites() {

@@ -546,9 +546,11 @@ class TstImportarArea : public QObject {
     const Relatorio::Linhas tabela = Relatorio::linhasParcelas(pacote);
     QCOMPARE(tabela.size(), linhas.size());
     const auto lido = [](QString t) { return t.remove('.').replace(',', '.').toDouble(); };
-    for (int i = 0; i < tabela.size(); ++i)
-      QVERIFY2(std::abs(lido(tabela[i][3]) - lido(linhas[i].split(';')[3])) <= 0.005 + 1e-9,
-               qPrintable(tabela[i][3] + " × " + linhas[i]));
+    for (int i = 0; i < tabela.size(); ++i) {
+      QVERIFY2(std::abs(lido(tabela[i][4]) - lido(linhas[i].split(';')[3])) <= 0.005 + 1e-9,
+               qPrintable(tabela[i][4] + " × " + linhas[i]));
+      QCOMPARE(tabela[i][2], linhas[i].split(';')[4]);  // the zone, as the CSV names it
+    }
   }
 
   // A coordinate the KML reader refuses names why: a pair of numbers beyond the degrees'

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -426,6 +427,20 @@ class TstJanela : public QObject {
 
   // Lumbrasi on a screen of 1366 × 768: the window's least size fits it, and on every step
   // and every tab, with long names in the project, each text, value and column shows whole.
+  // The window opens within the screen it is on: a 1366 × 768 one without a window manager
+  // shows all of it.
+  void abreNaTela() {
+    JanelaDuduridez j;
+    const QSize tela = j.screen()->availableGeometry().size();
+    QVERIFY2(j.width() <= tela.width() && j.height() <= tela.height(),
+             qPrintable(QString("%1 × %2 on %3 × %4")
+                            .arg(j.width())
+                            .arg(j.height())
+                            .arg(tela.width())
+                            .arg(tela.height())));
+    QVERIFY(j.width() >= std::min(1360, tela.width()) - 1);
+  }
+
   void inteiroEm1366_data() {
     QTest::addColumn<bool>("escuro");
     QTest::newRow("claro") << false;
@@ -512,8 +527,8 @@ class TstJanela : public QObject {
     j.atualizarParcelas();
     QVERIFY(j.tabParcelas->rowCount() > 0);
     for (int i = 0; i < j.tabParcelas->rowCount(); ++i) {
-      const double n = j.tabParcelas->item(i, 3)->text().replace(',', '.').toDouble();
-      QVERIFY2(n > 221000 && n < 222000, qPrintable(j.tabParcelas->item(i, 3)->text()));
+      const double n = j.tabParcelas->item(i, 4)->text().replace(',', '.').toDouble();
+      QVERIFY2(n > 221000 && n < 222000, qPrintable(j.tabParcelas->item(i, 4)->text()));
     }
   }
 
@@ -765,6 +780,85 @@ class TstJanela : public QObject {
     const QString focado = valor();
     girar();
     QVERIFY2(valor() != focado, qPrintable(valor()));
+  }
+
+  // Ctrl+S with the cursor still in a box just typed in saves what was typed, not the old value.
+  void salvarDigitando_data() {
+    QTest::addColumn<int>("passo");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("plots: border") << 1 << "borda";
+    QTest::newRow("measurements: slope") << 3 << "declividade";
+  }
+  void salvarDigitando() {
+    QFETCH(int, passo);
+    QFETCH(QString, nome);
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    Inventario::Estrato e;
+    e.nome = "T1";
+    e.anel = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
+    e.area = 100;
+    j.projeto.dados.estratos << e;
+    Inventario::Parcela pc;
+    pc.nome = "P1";
+    pc.talhao = "T1";
+    pc.decl = 15;
+    j.projeto.dados.parcelas << pc;
+    j.recarregarTudo();
+    QVERIFY(Lumbrasi::salvar(em("digitando.lmbs"), j.projeto));
+    j.caminho = em("digitando.lmbs");
+    j.show();
+    QVERIFY(QTest::qWaitForWindowActive(&j));
+    j.irPara(passo);
+    ESPERAR_JANELA(j);
+    auto* campo = j.paginas->currentWidget()->findChild<QAbstractSpinBox*>(nome);
+    QVERIFY(campo && campo->isVisible());
+    QTest::mouseClick(campo, Qt::LeftButton, {}, QPoint(8, campo->height() / 2));
+    QVERIFY(campo->hasFocus());
+    QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(campo, "35");
+    QTest::keyClick(campo, Qt::Key_S, Qt::ControlModifier);
+    Lumbrasi::Projeto lido;
+    QVERIFY(Lumbrasi::abrir(em("digitando.lmbs"), &lido));
+    QCOMPARE(passo == 1 ? lido.dados.cfg.borda : lido.dados.parcelas[0].decl, 35.0);
+    QVERIFY(!j.alterado);
+    QVERIFY(!j.windowTitle().contains('*'));
+    QVERIFY(campo->hasFocus());  // the cursor stays where it was
+    QCOMPARE(r.calls().size(), 0);
+  }
+
+  // Three wheel notches over a figure just typed scroll the page and leave the figure; a click
+  // in the field gives the wheel back to it.
+  void rodaDepoisDeDigitar() {
+    JanelaDuduridez j;
+    j.resize(1366, 768);
+    j.show();
+    QVERIFY(QTest::qWaitForWindowActive(&j));
+    j.irPara(2);
+    ESPERAR_JANELA(j);
+    auto* campo = j.paginas->currentWidget()->findChild<QAbstractSpinBox*>("orcDistancia");
+    QVERIFY(campo && campo->isVisible());
+    QScrollArea* rolagem = nullptr;
+    for (QWidget* w = campo->parentWidget(); w && !rolagem; w = w->parentWidget())
+      rolagem = qobject_cast<QScrollArea*>(w);
+    QVERIFY(rolagem && rolagem->verticalScrollBar()->maximum() > 0);
+    QTest::mouseClick(campo, Qt::LeftButton, {}, QPoint(8, campo->height() / 2));
+    QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(campo, "350");
+    QCOMPARE(campo->text(), QString("350 km"));
+    const auto girar = [&] {
+      const QPointF centro(campo->width() / 2.0, campo->height() / 2.0);
+      QWheelEvent e(centro, campo->mapToGlobal(centro), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(campo, &e);
+    };
+    const int barra = rolagem->verticalScrollBar()->value();
+    for (int i = 0; i < 3; ++i) girar();
+    QCOMPARE(campo->text(), QString("350 km"));
+    QVERIFY2(rolagem->verticalScrollBar()->value() != barra, "the page did not scroll");
+    QTest::mouseClick(campo, Qt::LeftButton, {}, QPoint(8, campo->height() / 2));
+    girar();
+    QCOMPARE(campo->text(), QString("349 km"));
   }
 
   // Closing the window while a field of a step holds the focus: its editing-finished signal,

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -313,7 +314,12 @@ class TstJanelaMedicoes : public QObject {
     digitar(j.tabArvores, 0, 2, "31,4");
     QTRY_COMPARE(j.tabArvores->item(0, 6)->text(), QString("10,0"));
     QCOMPARE(j.tabArvores->horizontalHeaderItem(2)->text(), QString("CAP (cm)"));
+    MrvdTestResponder r;
+    r.button(QMessageBox::No);  // the number typed is kept, read as a DAP
     j.mede->setCurrentIndex(1);
+    QCOMPARE(r.pending(), 0);
+    j.activateWindow();  // the box answered took the focus
+    QVERIFY(QTest::qWaitForWindowActive(&j));
     QCOMPARE(j.tabArvores->horizontalHeaderItem(2)->text(), QString("DAP (cm)"));
     QCOMPARE(j.tabArvores->item(0, 2)->text(), QString("31,4"));
     QCOMPARE(j.tabArvores->item(0, 6)->text(), QString("31,4"));
@@ -332,6 +338,72 @@ class TstJanelaMedicoes : public QObject {
     // A cleared number takes the row position.
     digitar(j.tabArvores, 0, 0, "");
     QTRY_COMPARE(j.tabArvores->item(0, 0)->text(), QString("1"));
+  }
+
+  // Switching what the field measures asks what the stored numbers are: converted (÷ or × π),
+  // kept as typed, or the switch left undone; and says what it did.
+  void trocaCapDap_data() {
+    QTest::addColumn<bool>("capAntes");
+    QTest::addColumn<int>("resposta");
+    QTest::addColumn<bool>("capDepois");
+    QTest::addColumn<QVector<double>>("medidas");
+    QTest::addColumn<QString>("aviso");
+    QTest::newRow("CAP to DAP, converted")
+        << true << int(QMessageBox::Yes) << false
+        << QVector<double>{9.994930426171027, 19.989860852342055}
+        << QStringLiteral("2 medida(s) convertida(s) de CAP para DAP.");
+    QTest::newRow("CAP to DAP, kept")
+        << true << int(QMessageBox::No) << false << QVector<double>{31.4, 62.8}
+        << QStringLiteral("2 medida(s) mantida(s) como estão, lidas agora como DAP.");
+    QTest::newRow("CAP to DAP, cancelled")
+        << true << int(QMessageBox::Cancel) << true << QVector<double>{31.4, 62.8}
+        << QStringLiteral("Nada mudou: o campo segue medindo CAP.");
+    QTest::newRow("DAP to CAP, converted")
+        << false << int(QMessageBox::Yes) << true
+        << QVector<double>{98.6460093227195, 197.292018645439}
+        << QStringLiteral("2 medida(s) convertida(s) de DAP para CAP.");
+  }
+  void trocaCapDap() {
+    QFETCH(bool, capAntes);
+    QFETCH(int, resposta);
+    QFETCH(bool, capDepois);
+    QFETCH(QVector<double>, medidas);
+    QFETCH(QString, aviso);
+    JanelaDuduridez j;
+    Lumbrasi::Projeto p = projeto(0);
+    p.dados.cfg.cap = capAntes;
+    p.dados.parcelas[0].arvores << Inventario::Arvore{1, 1, 31.4, 0, Inventario::Normal, {}}
+                                << Inventario::Arvore{2, 1, 0, 0, Inventario::Falha, {}};
+    p.dados.parcelas[1].arvores << Inventario::Arvore{1, 1, 62.8, 0, Inventario::Normal, {}};
+    j.projeto = p;
+    j.recarregarTudo();
+    j.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j));
+    j.irPara(3);
+    MrvdTestResponder r;
+    if (resposta == QMessageBox::Cancel)
+      r.cancel();
+    else
+      r.button(QMessageBox::StandardButton(resposta));
+    j.mede->setFocus();
+    QTest::keyClick(j.mede, capAntes ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(r.calls().size(), 1);
+    const QString de = capAntes ? "CAP" : "DAP", para = capAntes ? "DAP" : "CAP";
+    QCOMPARE(r.calls()[0].title, "Campo mede " + para);
+    QCOMPARE(r.calls()[0].text,
+             QString("Há 2 medida(s) guardada(s) como %1.\nSim: converter os números para %2 (%3 "
+                     "π). Não: manter os números como estão, lidos agora como %2. Cancelar: o "
+                     "campo segue medindo %1.")
+                 .arg(de, para, capAntes ? "÷" : "×"));
+    QCOMPARE(r.calls()[0].buttons, QStringList({"Cancelar", "Sim", "Não"}));
+    QCOMPARE(r.calls()[0].defaultButton, QString("Cancelar"));  // Enter changes nothing
+    QCOMPARE(j.projeto.dados.cfg.cap, capDepois);
+    QCOMPARE(j.mede->currentIndex(), capDepois ? 0 : 1);
+    const auto& pc = j.projeto.dados.parcelas;
+    QCOMPARE(QVector<double>({pc[0].arvores[0].medida, pc[1].arvores[0].medida}), medidas);
+    QCOMPARE(pc[0].arvores[1].medida, 0.0);  // a gap stays without a measure
+    QCOMPARE(j.statusBar()->currentMessage(), aviso);
+    QCOMPARE(j.alterado, resposta != QMessageBox::Cancel);
   }
 
   void remover() {

@@ -18,6 +18,7 @@
 #include "forest/RelatorioNum.h"
 #include "tests/common/RunTool.h"
 #include "tests/forest/EsperaJanela.h"
+#include "tests/forest/ProjetoDoisFusos.h"
 
 namespace {
 
@@ -152,6 +153,63 @@ class TstJanelaParcelas : public QObject {
              QString("Importe as áreas (KML/KMZ/SHP) no passo 1 antes de lançar as parcelas."));
   }
 
+  // The plot table gives each plot in its stand's zone, named, in the convention a GPS takes,
+  // as the report and the field files do.
+  void tabelaDoisFusos_data() {
+    QTest::addColumn<bool>("norte");
+    QTest::addColumn<QList<QStringList>>("linhas");
+    QTest::newRow("22S with a stand in 21S")
+        << false
+        << QList<QStringList>{{"P-01", "Leste", "22S", "500200,0", "9940200,0"},
+                              {"P-149", "Oeste", "21S", "833746,3", "9945229,1"}};
+    QTest::newRow("22N with a stand south of the equator")
+        << true
+        << QList<QStringList>{{"P-01", "Norte", "22N", "500200,0", "500,0"},
+                              {"P-02", "T-01", "22S", "500200,0", "9928076,8"}};
+  }
+  void tabelaDoisFusos() {
+    QFETCH(bool, norte);
+    QFETCH(QList<QStringList>, linhas);
+    JanelaDuduridez j;
+    j.projeto = ProjetoDoisFusos::projeto(norte);
+    j.recarregarTudo();
+    j.irPara(1);
+    QList<QStringList> lidas;
+    for (int r = 0; r < j.tabParcelas->rowCount(); ++r) {
+      QStringList l;
+      for (int c = 0; c < 5; ++c) l << j.tabParcelas->item(r, c)->text();
+      lidas << l;
+    }
+    QCOMPARE(lidas, linhas);
+    QCOMPARE(j.tabParcelas->horizontalHeaderItem(2)->text(), QString("Fuso"));
+  }
+
+  // Plots that do not fit with the border and the spacing are counted and said, stand by stand:
+  // a 60 m × 2 km stand holds none (the border needs 62,6 m across), a 4 ha one 27 of 30.
+  void lancarSemEspaco() {
+    MrvdTestResponder r;
+    r.button(QMessageBox::Ok);
+    JanelaDuduridez j;
+    Lumbrasi::Projeto p;
+    p.fuso = 22;
+    Inventario::Estrato faixa = quadrado("Faixa", 600000, 60);
+    faixa.anel = {{600000, 7400000}, {600060, 7400000}, {600060, 7402000}, {600000, 7402000}};
+    faixa.area = 12;
+    p.dados.estratos << faixa << quadrado("Quatro", 601000, 200);
+    p.dados.cfg.minPiloto = 30;
+    j.projeto = p;
+    j.recarregarTudo();
+    j.irPara(1);
+    clicar(j, "lancarPiloto");
+    const QString aviso = QStringLiteral(
+        "27 parcela(s) lançada(s). 33 não couberam com a borda de 20 m e os centros a pelo menos "
+        "22,57 m uns dos outros: Faixa (30 de 30), Quatro (3 de 30).");
+    QCOMPARE(r.calls().size(), 1);
+    QCOMPARE(r.calls().at(0).text, aviso);
+    QCOMPARE(j.statusBar()->currentMessage(), aviso);
+    QCOMPARE(j.tabParcelas->rowCount(), 27);
+  }
+
   // A project of an earlier version without a zone: GPX and KML ask for the zone, none offered
   // as read from the project (the first item asks for one); cancelled, nothing is written and
   // the user is told; answered 23S, the KML's degrees are pyproj's from EPSG:31983.
@@ -207,9 +265,9 @@ class TstJanelaParcelas : public QObject {
     QVERIFY(n >= 4);
     QCOMPARE(j.statusBar()->currentMessage(), QString("%1 parcela(s) lançada(s).").arg(n));
     QCOMPARE(j.tabParcelas->rowCount(), n);
-    QCOMPARE(j.tabParcelas->item(0, 4)->text(), QString("a medir"));
+    QCOMPARE(j.tabParcelas->item(0, 5)->text(), QString("a medir"));
     const auto& p0 = j.projeto.dados.parcelas[0];
-    QCOMPARE(j.tabParcelas->item(0, 2)->text(), QString::number(p0.x, 'f', 1).replace('.', ','));
+    QCOMPARE(j.tabParcelas->item(0, 3)->text(), QString::number(p0.x, 'f', 1).replace('.', ','));
     QCOMPARE(j.resumoParcelas->text(),
              QString("%1 parcela(s) · 0 medida(s) · %2 m² amostrados · parcela de 400 m² (raio "
                      "11,28 m) · intensidade 1 parcela / %3 ha")
@@ -223,7 +281,10 @@ class TstJanelaParcelas : public QObject {
     QCOMPARE(r.calls().last().text, QString("O piloto já está lançado em todos os talhões."));
     r.button(QMessageBox::Ok);
     clicar(j, "lancarFaltantes");
-    QVERIFY(r.calls().last().text.startsWith("Nenhum talhão precisa de mais parcelas"));
+    QCOMPARE(r.calls().last().text,
+             QString("Nenhum talhão precisa de mais parcelas para erro de 10% a 90% de "
+                     "probabilidade em cada talhão (ou ainda falta medir o piloto: mínimo de 2 "
+                     "parcelas medidas por talhão)."));
 
     // KML export: ogrinfo counts the placemarks.
     const QString kml = dir.filePath("campo");
@@ -287,8 +348,8 @@ class TstJanelaParcelas : public QObject {
     j.projeto.dados.parcelas << p << q;
     j.irPara(1);
     QCOMPARE(QStringList({j.tabParcelas->item(0, 2)->text(), j.tabParcelas->item(0, 3)->text(),
-                          j.tabParcelas->item(0, 4)->text()}),
-             QStringList({"500123,4", "7400200,1", "medida"}));
+                          j.tabParcelas->item(0, 4)->text(), j.tabParcelas->item(0, 5)->text()}),
+             QStringList({"23S", "500123,4", "7400200,1", "medida"}));
     j.tabParcelas->setCurrentCell(0, 0);
     r.button(QMessageBox::No);
     clicar(j, "removerParcela");
@@ -360,10 +421,13 @@ class TstJanelaParcelas : public QObject {
       }
       return QString(
                  "Estimativa do serviço (passo 3 · Orçamento): <b>%1 parcelas</b> com %2 e "
-                 "%3 árvores de cubagem.")
+                 "%3 árvores de cubagem, para erro de %4% a %5% de probabilidade em cada "
+                 "talhão.")
           .arg(c.parcelas)
           .arg(cv)
-          .arg(c.arvores);
+          .arg(c.arvores)
+          .arg(Relatorio::num(j.projeto.dados.cfg.erro, 0),
+               Relatorio::num(j.projeto.dados.cfg.prob, 0));
     };
     QCOMPARE(j.estimativaParcelas->text(), esperado());
     const QString antes = j.estimativaParcelas->text();

@@ -64,19 +64,16 @@ QVector<QPointF> distribuirPlano(const QVector<QPointF>& anel, int q, const Conf
   }
   QVector<QPointF> cand;
   const double h = cfg.meiaDiagonal();
-  for (double d : {cfg.borda + h, h, 0.0}) {
-    cand.clear();
-    for (qint64 j = 0;; ++j) {
-      const double y = minY + (j + 0.5) * S;
-      if (!(y < minY + (maxY - minY))) break;
-      for (qint64 i = 0;; ++i) {
-        const double x = minX + (i + 0.5) * S;
-        if (!(x < minX + (maxX - minX))) break;
-        if (dentroPlano(anel, QPointF(x, y)) && distanciaAteBorda(anel, QPointF(x, y)) >= d)
-          cand.append(QPointF(x, y));
-      }
+  const double d = std::max(cfg.borda, 0.0) + h;
+  for (qint64 j = 0;; ++j) {
+    const double y = minY + (j + 0.5) * S;
+    if (!(y < minY + (maxY - minY))) break;
+    for (qint64 i = 0;; ++i) {
+      const double x = minX + (i + 0.5) * S;
+      if (!(x < minX + (maxX - minX))) break;
+      if (dentroPlano(anel, QPointF(x, y)) && distanciaAteBorda(anel, QPointF(x, y)) >= d)
+        cand.append(QPointF(x, y));
     }
-    if (cand.size() >= 3 * q || d == 0.0) break;
   }
   if (cand.isEmpty()) return out;
   QVector<double> dd(cand.size(), DBL_MAX);
@@ -99,7 +96,7 @@ QVector<QPointF> distribuirPlano(const QVector<QPointF>& anel, int q, const Conf
     int best = 0;
     for (int i = 1; i < cand.size(); ++i)
       if (dd[i] > dd[best]) best = i;
-    if (dd[best] < S / 2) break;
+    if (dd[best] < std::max(S / 2, 2 * h)) break;
     out << cand[best];
     baixar(cand[best]);
   }
@@ -210,6 +207,63 @@ class TstLayout : public QObject {
     for (const QJsonValue& v : o) QVERIFY(v.toDouble() >= c.borda + c.raio() - 1e-9);
   }
 
+  // The border and the spacing hold for every plot placed, on stands too small for all that
+  // were asked; the least clearance (centre to boundary) and the least centre distance are
+  // shapely's figures on these centres.
+  void bordaEEspacamento_data() {
+    QTest::addColumn<QVector<QPointF>>("anel");
+    QTest::addColumn<int>("existentes");  // pilot plots placed first
+    QTest::addColumn<int>("pedidos");
+    QTest::addColumn<int>("lancadas");
+    QTest::addColumn<double>("folga");
+    QTest::addColumn<double>("espaco");
+    const double l5 = std::sqrt(50000.0);
+    QTest::newRow("60 m × 2 km") << QVector<QPointF>{{600000, 7400000},
+                                                     {600060, 7400000},
+                                                     {600060, 7402000},
+                                                     {600000, 7402000}}
+                                 << 0 << 6 << 0 << 0.0 << 0.0;
+    QTest::newRow("5 ha, the missing after 2 pilot plots")
+        << QVector<QPointF>{{600000, 7403000},
+                            {600000 + l5, 7403000},
+                            {600000 + l5, 7403000 + l5},
+                            {600000, 7403000 + l5}}
+        << 2 << 62 << 39 << 31.362141614779826 << 25.000000000032518;
+    QTest::newRow("4 ha, 30 pilot plots")
+        << QVector<QPointF>{{601000, 7403000},
+                            {601200, 7403000},
+                            {601200, 7403200},
+                            {601000, 7403200}}
+        << 0 << 30 << 27 << 31.754264805465937 << 24.494897427276243;
+  }
+  void bordaEEspacamento() {
+    QFETCH(QVector<QPointF>, anel);
+    QFETCH(int, existentes);
+    QFETCH(int, pedidos);
+    QFETCH(int, lancadas);
+    QFETCH(double, folga);
+    QFETCH(double, espaco);
+    const Config c;  // 400 m² circles (radius 11,28 m), border 20 m
+    const QVector<QPointF> antes = distribuirParcelas(anel, existentes, c, {});
+    QCOMPARE(antes.size(), existentes);
+    const QVector<QPointF> novos = distribuirParcelas(anel, pedidos, c, antes);
+    const QVector<QPointF> todos = antes + novos;
+    double menorFolga = 0, menorEspaco = 0;
+    if (!todos.isEmpty()) menorFolga = DBL_MAX;
+    for (int i = 0; i < todos.size(); ++i) {
+      menorFolga = std::min(menorFolga, distanciaAteBorda(anel, todos[i]));
+      for (int j = 0; j < i; ++j)
+        menorEspaco = menorEspaco == 0 ? dist(todos[i], todos[j])
+                                       : std::min(menorEspaco, dist(todos[i], todos[j]));
+    }
+    QCOMPARE(novos.size(), lancadas);
+    QVERIFY2(std::abs(menorFolga - folga) < 1e-6, qPrintable(QString::number(menorFolga, 'f', 9)));
+    QVERIFY2(std::abs(menorEspaco - espaco) < 1e-6,
+             qPrintable(QString::number(menorEspaco, 'f', 9)));
+    QVERIFY(todos.isEmpty() || menorFolga >= 20 + c.raio());
+    QVERIFY(todos.size() < 2 || menorEspaco >= 2 * c.raio());
+  }
+
   void igualAoLacoSimples() {
     QRandomGenerator g(13);
     for (int k = 0; k < 30; ++k) {
@@ -236,11 +290,9 @@ class TstLayout : public QObject {
     const QVector<QPointF> um = distribuirParcelas(quadrado, 1, c, {});
     QCOMPARE(um.size(), 1);
     QVERIFY(dist(um.first(), QPointF(200, 200)) < 64);  // within one grid step (63 m)
-    // A strip 30 m wide cannot hold the full clearance: plots still come, centres inside.
+    // A strip 30 m wide cannot hold the border: no plot comes nearer the boundary instead.
     const QVector<QPointF> faixa = {{0, 0}, {2000, 0}, {2000, 30}, {0, 30}};
-    const QVector<QPointF> f = distribuirParcelas(faixa, 5, c, {});
-    QCOMPARE(f.size(), 5);
-    for (const QPointF& p : f) QVERIFY(p.y() > 0 && p.y() < 30);
+    QCOMPARE(distribuirParcelas(faixa, 5, c, {}).size(), 0);
     // Asking for more than fit at S/2 gives fewer; existing centres are kept away from.
     const QVector<QPointF> tiny = {{0, 0}, {3, 0}, {3, 3}, {0, 3}};
     QVERIFY(distribuirParcelas(tiny, 50, c, {}).size() < 50);

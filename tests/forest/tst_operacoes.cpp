@@ -123,7 +123,7 @@ class TstOperacoes : public QObject {
     x.nome = QStringLiteral("A-12");
     x.talhao = QStringLiteral("Outro");
     p.dados.parcelas << x;
-    QStringList sem;
+    QVector<SemEspaco> sem;
     QCOMPARE(lancarParcelas(p, false, &sem), 3 + 2);
     QVERIFY(sem.isEmpty());
     QStringList nomes;
@@ -133,14 +133,20 @@ class TstOperacoes : public QObject {
     QCOMPARE(p.dados.parcelas[5].talhao, QStringLiteral("Sul"));
     QVERIFY(!p.dados.parcelas[2].temCampo);
     QCOMPARE(lancarParcelas(p, false, &sem), 0);  // a second launch adds none
-    // A stand where fewer fit than wanted is named once.
+    // A stand where fewer fit than wanted is named once, with how many were wanted and placed:
+    // 3 m across holds none with the border, 120 m across nine.
     Projeto q;
     adicionarTalhao(q, QStringLiteral("Mini"), quadrado(0, 0, 3), QStringLiteral("m.kml"));
-    q.dados.cfg.minPiloto = 50;  // 50 wanted, 9 grid points
-    QStringList lista;
+    adicionarTalhao(q, QStringLiteral("Pequeno"), quadrado(1000, 0, 120), QStringLiteral("m.kml"));
+    q.dados.cfg.minPiloto = 50;
+    QVector<SemEspaco> lista;
     const int n = lancarParcelas(q, false, &lista);
     QCOMPARE(n, 9);
-    QCOMPARE(lista, QStringList{QStringLiteral("Mini")});
+    QCOMPARE(lista.size(), 2);
+    QCOMPARE(QStringList({lista[0].talhao, QString::number(lista[0].querem),
+                          QString::number(lista[0].lancadas), lista[1].talhao,
+                          QString::number(lista[1].querem), QString::number(lista[1].lancadas)}),
+             QStringList({"Mini", "50", "0", "Pequeno", "50", "9"}));
     QCOMPARE(q.dados.parcelas.first().nome, QStringLiteral("P-01"));
   }
 
@@ -165,6 +171,43 @@ class TstOperacoes : public QObject {
     QCOMPARE(n, e.necessarias - 2);  // Sul has no statistics and gets nothing
     for (int i = 2; i < p.dados.parcelas.size(); ++i)
       QCOMPARE(p.dados.parcelas[i].talhao, QStringLiteral("Talhão Norte"));
+  }
+
+  // A stratified project plans the missing plots by the stratified mean: none while it meets
+  // the error though each stand alone does not, else each stand's share of the stratified count.
+  void lancarFaltantesEstratificado_data() {
+    QTest::addColumn<double>("dapB");  // the second plot's DAP in each stand
+    QTest::addColumn<bool>("basta");
+    QTest::newRow("stratified mean met") << 12.2 << true;
+    QTest::newRow("stratified mean short") << 16.0 << false;
+  }
+  void lancarFaltantesEstratificado() {
+    QFETCH(double, dapB);
+    QFETCH(bool, basta);
+    Projeto p = comTalhoes();
+    p.estratificado = true;
+    p.dados.cfg.cap = false;
+    for (int k = 0; k < 4; ++k) {
+      Inventario::Parcela x;
+      x.nome = QStringLiteral("P-0%1").arg(k + 1);
+      x.talhao = k < 2 ? QStringLiteral("Talhão Norte") : QStringLiteral("Sul");
+      x.x = (k < 2 ? 500100 : 502100) + 100 * (k % 2);
+      x.y = 7400150;
+      for (int i = 0; i < 10; ++i)
+        x.arvores.append({i + 1, 0, k % 2 ? dapB : 12.0, 15.0, Inventario::Normal, {}});
+      p.dados.parcelas << x;
+    }
+    const Inventario::Processamento proc = processar(p);
+    QVERIFY(proc.estratificada.ok);
+    QVERIFY(!proc.talhoes[0].estatistica.suficiente && !proc.talhoes[1].estatistica.suficiente);
+    QCOMPARE(proc.estratificada.erroPct <= 10, basta);
+    const int esperadas = basta ? 0
+                                : proc.talhoes[0].necessariasEstratificada - 2 +
+                                      proc.talhoes[1].necessariasEstratificada - 2;
+    QVERIFY(basta || esperadas > 0);
+    bool pela = false;
+    QCOMPARE(lancarParcelas(p, true, nullptr, &pela), esperadas);
+    QVERIFY(pela);
   }
 
   // A stand lying in 18N of a 22S project: its plots placed, spaced and kept 20 m + the radius
@@ -304,7 +347,46 @@ class TstOperacoes : public QObject {
     primeira.cx = o["leste"].toArray()[0].toDouble();
     primeira.cy = o["leste"].toArray()[1].toDouble();
     const Relatorio::Linhas tabela = Relatorio::linhasParcelas(Lumbrasi::pacote(p));
-    QCOMPARE(tabela[0][4], QStringLiteral("10,0"));
+    QCOMPARE(tabela[0][5], QStringLiteral("10,0"));
+    // The report's plot table as the field file: each plot in its stand's zone, named.
+    QCOMPARE(tabela[1].mid(1, 4), QStringList({"Norte", "18S", Relatorio::num(n18Of(o, 1).x(), 2),
+                                               Relatorio::num(n18Of(o, 1).y(), 2)}));
+    QCOMPARE(tabela.last().mid(1, 2), QStringList({"Sul", "22S"}));
+
+    // Asked for far more than fit: those placed keep the border and one plot's extent apart on
+    // the ground there (shapely's least figures after pyproj, as literals), the rest counted.
+    Projeto q = p;
+    q.dados.parcelas.clear();
+    q.dados.estratos.removeLast();
+    q.dados.cfg.minPiloto = 3000;
+    QVector<SemEspaco> sem;
+    const int n = lancarParcelas(q, false, &sem);
+    QJsonArray cheio;
+    for (const Inventario::Parcela& x : q.dados.parcelas) cheio.append(QJsonArray{x.x, x.y});
+    const RunTool::Result rg = RunTool::python(
+        QStringLiteral("import json,sys\n"
+                       "from pyproj import Transformer\n"
+                       "from shapely.geometry import Polygon, Point\n"
+                       "from scipy.spatial import cKDTree\n"
+                       "d=json.load(sys.stdin)\n"
+                       "a=Transformer.from_crs(31982,31972,always_xy=True)\n"
+                       "pg=Polygon(d['anel'])\n"
+                       "pts=[a.transform(x,y) for x,y in d['pts']]\n"
+                       "esp=float(cKDTree(pts).query(pts,k=2)[0][:,1].min())\n"
+                       "print(json.dumps({'borda':min(pg.exterior.distance(Point(p)) for p in pts),"
+                       "'espaco':esp,'dentro':all(pg.contains(Point(p)) for p in pts)}))\n"),
+        {}, QJsonDocument(QJsonObject{{"anel", anel}, {"pts", cheio}}).toJson());
+    QVERIFY2(rg.exitCode == 0, rg.err.constData());
+    const QJsonObject g = QJsonDocument::fromJson(rg.out).object();
+    QCOMPARE(n, 862);
+    QCOMPARE(sem.size(), 1);
+    QCOMPARE(sem[0].querem, 3000);
+    QCOMPARE(sem[0].lancadas, n);
+    QVERIFY(g["dentro"].toBool());
+    QVERIFY2(std::abs(g["borda"].toDouble() - 31.858303000306474) < 1e-3,
+             qPrintable(QString::number(g["borda"].toDouble(), 'f', 6)));
+    QVERIFY2(std::abs(g["espaco"].toDouble() - 23.094010764485922) < 1e-3,
+             qPrintable(QString::number(g["espaco"].toDouble(), 'f', 6)));
   }
 
   void posicoesEMateriais() {

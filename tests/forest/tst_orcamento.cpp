@@ -8,6 +8,7 @@
 
 #include "forest/Calculo.h"
 #include "forest/Interno.h"
+#include "forest/Motor.h"
 #include "forest/Operacoes.h"
 
 using namespace Lumbrasi;
@@ -254,6 +255,46 @@ class TstOrcamento : public QObject {
     const Estimativa e = estimar(p, Orcamento::padrao());
     QCOMPARE(e.talhoes[0].suficiencia, 3);  // cv ~1 %: its own statistics, not the expected cv
     QCOMPARE(e.talhoes[0].parcelas, 10);    // bounded below by the pilot plots
+  }
+
+  // A stratified design is budgeted by the stratified mean's count, and each design says what
+  // precision its count is for.
+  void precisaoDaContagem_data() {
+    QTest::addColumn<bool>("estratificado");
+    QTest::addColumn<QString>("precisao");
+    QTest::newRow("each stand") << false
+                                << QStringLiteral(
+                                       "erro de 10% a 90% de probabilidade em cada talhão");
+    QTest::newRow("stratified")
+        << true
+        << QStringLiteral(
+               "erro de 10% a 90% de probabilidade na média estratificada (toda a área)");
+  }
+  void precisaoDaContagem() {
+    QFETCH(bool, estratificado);
+    QFETCH(QString, precisao);
+    Projeto p = cemHectares(0);
+    adicionarTalhao(p, QStringLiteral("T2"), {{2000, 0}, {3000, 0}, {3000, 1000}, {2000, 1000}},
+                    QStringLiteral("t.kml"));
+    p.estratificado = estratificado;
+    p.dados.cfg.cap = false;
+    for (int k = 0; k < 4; ++k) {
+      Inventario::Parcela x;
+      x.nome = QStringLiteral("P-%1").arg(k + 1);
+      x.talhao = k < 2 ? QStringLiteral("T1") : QStringLiteral("T2");
+      for (int i = 0; i < 8; ++i)
+        x.arvores.append({i + 1, 0, k % 2 ? 14.0 : 12.0, 15.0, Inventario::Normal, {}});
+      p.dados.parcelas << x;
+    }
+    const Inventario::Processamento proc = processar(p);
+    const Estimativa e = estimar(p, Orcamento::padrao());
+    QCOMPARE(e.precisao, precisao);
+    QCOMPARE(calcularDe(e, Orcamento::padrao()).precisao, precisao);
+    for (int i = 0; i < 2; ++i)
+      QCOMPARE(e.talhoes[i].suficiencia, estratificado ? proc.talhoes[i].necessariasEstratificada
+                                                       : proc.talhoes[i].estatistica.necessarias);
+    // Each stand alone needs more than its share of the stratified count.
+    QVERIFY(proc.talhoes[0].estatistica.necessarias > proc.talhoes[0].necessariasEstratificada);
   }
 };
 

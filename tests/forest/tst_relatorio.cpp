@@ -48,7 +48,7 @@ class TstRelatorio : public QObject {
              QString());
     QCOMPARE(Relatorio::kCabTalhoes.size(), 15);
     QCOMPARE(Relatorio::kCabEstat.size(), 9);
-    QCOMPARE(Relatorio::kCabParcelas.size(), 10);
+    QCOMPARE(Relatorio::kCabParcelas.size(), 11);
     QCOMPARE(Relatorio::Pacote{}.criador, QStringLiteral("LUMBRASI"));
     QCOMPARE(Relatorio::Pacote{}.entrada.cfg.area, 400.0);
   }

@@ -104,10 +104,11 @@ class TstRelatorioConteudo : public QObject {
     p.resultado.parcelas << r;
     r.vha = 201.25;  // the later result of the same name wins
     p.resultado.parcelas << r;
-    QCOMPARE(Relatorio::linhasParcelas(p), (Linhas{{"P1", "T1", "500.000,00", "7.400.000,13", "—",
-                                                    "12", "01/02/2026", "Ana", "—", "não medida"},
-                                                   {"P2", "T1", "500.003,00", "7.400.004,13", "5,0",
-                                                    "12", "01/02/2026", "Ana", "1.100", "201,3"}}));
+    QCOMPARE(Relatorio::linhasParcelas(p),
+             (Linhas{{"P1", "T1", "—", "500.000,00", "7.400.000,13", "—", "12", "01/02/2026", "Ana",
+                      "—", "não medida"},
+                     {"P2", "T1", "—", "500.003,00", "7.400.004,13", "5,0", "12", "01/02/2026",
+                      "Ana", "1.100", "201,3"}}));
 
     QStringList cab{QStringLiteral("velho")};
     QCOMPARE(Relatorio::linhasSortimento(p, &cab), (Linhas{{"TOTAL", "", "0,00"}}));
@@ -183,14 +184,23 @@ class TstRelatorioConteudo : public QObject {
     const Relatorio::Pacote p = Lumbrasi::pacote(pr);
     const QString m = Relatorio::metodologia(p);
     const QString a =
-        estratificado
-            ? QStringLiteral(
-                  "Amostragem casual estratificada, com os talhões como estratos e parcelas "
-                  "circulares de 400 m² (raio de 11,28 m), demarcadas a pelo menos 20 m da "
-                  "divisa dos talhões. ")
-            : QStringLiteral(
-                  "Amostragem casual simples em cada talhão, com parcelas circulares de 400 "
-                  "m² (raio de 11,28 m), demarcadas a pelo menos 20 m da divisa dos talhões. ");
+        QStringLiteral(
+            "Inventário por amostragem, com parcelas circulares de 400 m² (raio de 11,28 m) "
+            "distribuídas pelo programa de forma a espalhá-las por cada talhão (posições "
+            "determinadas, não sorteadas), demarcadas a pelo menos 20 m da divisa dos talhões, "
+            "com os centros a pelo menos 22,57 m uns dos outros, sem sobreposição; ") +
+        (estratificado ? QStringLiteral("estimativas pela amostragem estratificada, com os "
+                                        "talhões como estratos. ")
+                       : QStringLiteral("estimativas pela amostragem casual simples em cada "
+                                        "talhão. "));
+    QVERIFY(!p.entrada.equacoes.value(QStringLiteral("E1")).fatorDeForma);
+    // The equation typed: named as typed, its formula once, no fit figures.
+    const qsizetype i = m.indexOf(QStringLiteral("Volume individual com casca: "));
+    QCOMPARE(m.mid(i, m.indexOf(QStringLiteral(". "), i) + 2 - i),
+             QStringLiteral("Volume individual com casca: E1 (Eucalipto): equação digitada, "
+                            "Schumacher-Hall: ln v = -10,100000 + 1,900000·ln DAP + 1,050000·ln "
+                            "H; Clone 2 (Eucalipto): fator de forma 0,45; Pinus (Pinus): fator de "
+                            "forma 0,52. "));
     QVERIFY2(m.startsWith(a), qPrintable(m));
     QVERIFY(m.contains(QStringLiteral(
         "Foi feito um inventário piloto (1 parcela a cada 10,0 ha, mínimo de 2 por "
@@ -201,21 +211,61 @@ class TstRelatorioConteudo : public QObject {
         m.contains(cap ? QStringLiteral("foram medidos o CAP (circunferência a 1,30 m) de todas")
                        : QStringLiteral("foram medidos o DAP de todas")));
     QVERIFY(!m.contains(QStringLiteral("declive")));
-    const QString eq = p.entrada.equacoes.value(QStringLiteral("E1")).nome;
-    QVERIFY(!p.entrada.equacoes.value(QStringLiteral("E1")).fatorDeForma);
-    QVERIFY2(
-        m.contains(
-            QStringLiteral(
-                "Volume individual com casca: E1 (Eucalipto): %1: ln v = -10,10000 + 1,90000·ln "
-                "DAP + 1,05000·ln h (R² 0,0000; Syx 0,00%; 0 árvores); Clone 2 (Eucalipto): fator "
-                "de forma 0,45; Pinus (Pinus): fator de forma 0,52. ")
-                .arg(eq)),
-        qPrintable(m));
     QCOMPARE(m.contains(QStringLiteral("Cubagem rigorosa de 8 árvores pelo método de Smalian")),
              cubadas > 0);
     QVERIFY(
         m.endsWith(QStringLiteral("quando há talhões do mesmo material com idades diferentes.")));
     QCOMPARE(m.contains(QStringLiteral("O sortimento foi simulado")), p.resultado.sortimento);
+  }
+
+  // The border and spacing stated are those the plots keep: a 60 m × 2 km stand whose plots sit
+  // 21,08 m from its boundary (their edge 9,796 m: shapely), plots 17,875 m apart (their edge
+  // 17,216 m from it), one outside, and none.
+  void metodologiaFolgas_data() {
+    QTest::addColumn<QVector<QPointF>>("centros");
+    QTest::addColumn<QString>("frase");
+    QTest::newRow("border dropped")
+        << QVector<QPointF>{{600021.08, 7400100}, {600021.08, 7400400}}
+        << QStringLiteral(
+               "demarcadas a pelo menos 9,7 m da divisa dos talhões (menos que a borda pedida de "
+               "20 m), com os centros a pelo menos 22,57 m uns dos outros, sem sobreposição; ");
+    QTest::newRow("overlapping")
+        << QVector<QPointF>{{600031.5, 7400100}, {600031.5, 7400117.875}}
+        << QStringLiteral(
+               "demarcadas a pelo menos 17,2 m da divisa dos talhões (menos que a borda pedida de "
+               "20 m), com centros a até 17,87 m uns dos outros (parcelas sobrepostas); ");
+    QTest::newRow("one past the boundary")
+        << QVector<QPointF>{{600031.5, 7400100}, {600070, 7400400}}
+        << QStringLiteral(
+               "parte delas passando da divisa dos talhões (borda pedida de 20 m), com os centros "
+               "a pelo menos 22,57 m uns dos outros, sem sobreposição; ");
+    QTest::newRow("no plots") << QVector<QPointF>{}
+                              << QStringLiteral(
+                                     "demarcadas a pelo menos 20 m da divisa dos talhões, com os "
+                                     "centros a pelo menos 22,57 m uns dos outros, sem "
+                                     "sobreposição; ");
+  }
+  void metodologiaFolgas() {
+    QFETCH(QVector<QPointF>, centros);
+    QFETCH(QString, frase);
+    Relatorio::Pacote p;
+    p.fuso = 22;
+    Inventario::Estrato s;
+    s.nome = QStringLiteral("Faixa");
+    s.anel = {{600000, 7400000}, {600060, 7400000}, {600060, 7402000}, {600000, 7402000}};
+    p.entrada.estratos << s;
+    for (const QPointF& c : centros) {
+      Inventario::Parcela x;
+      x.nome = QStringLiteral("P-%1").arg(p.parcelas.size() + 1);
+      x.talhao = s.nome;
+      x.x = c.x();
+      x.y = c.y();
+      p.parcelas << x;
+    }
+    const QString m = Relatorio::metodologia(p);
+    QVERIFY2(m.contains(QStringLiteral("(posições determinadas, não sorteadas), ") + frase +
+                        QStringLiteral("estimativas pela amostragem casual simples")),
+             qPrintable(m));
   }
 
   // The package's input as a caller may hand it: untrimmed materials, none in use, rectangles.
@@ -313,7 +363,7 @@ class TstRelatorioConteudo : public QObject {
     p.entrada.estratos << fora;
     const QString m = Relatorio::metodologia(p);
     const QString piloto = QStringLiteral("Foi feito um inventário piloto");
-    QVERIFY2(m.contains(QStringLiteral("divisa dos talhões. ") + frase + piloto), qPrintable(m));
+    QVERIFY2(m.contains(QStringLiteral("em cada talhão. ") + frase + piloto), qPrintable(m));
     QCOMPARE(m.count(QStringLiteral("As áreas dos talhões")), frase.isEmpty() ? 0 : 1);
   }
 

@@ -15,6 +15,7 @@
 #include "tests/common/RunTool.h"
 #include "tests/common/TimeScale.h"
 #include "tests/forest/NumerosInteiros.h"
+#include "tests/forest/ProjetoDoisFusos.h"
 
 namespace {
 
@@ -74,6 +75,24 @@ Relatorio::Pacote gerado(int talhoes, int parcelas, int cubadas) {
 class TstRelatorioDocx : public QObject {
   Q_OBJECT
  private slots:
+  // The plot table gives each plot in its stand's zone, named, in the convention a GPS takes.
+  void parcelasDeDoisFusos_data() { ProjetoDoisFusos::linhas(); }
+  void parcelasDeDoisFusos() {
+    QFETCH(bool, norte);
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("r.docx"));
+    QString erro;
+    QVERIFY2(Relatorio::docx(caminho, Lumbrasi::pacote(ProjetoDoisFusos::projeto(norte)), &erro),
+             qPrintable(erro));
+    QJsonArray tabela;
+    for (const QJsonValue& v : ler(caminho).value("body").toArray())
+      if (v[0].toString() == QLatin1String("t")) tabela = v[1].toArray();  // the last: plots
+    QList<QStringList> lidas;
+    for (const QJsonValue& l : tabela) lidas << l.toVariant().toStringList().mid(0, 5);
+    QCOMPARE(lidas.value(0), (QStringList{"Parcela", "Talhão", "Fuso", "E (m)", "N (m)"}));
+    QCOMPARE(lidas.mid(1), ProjetoDoisFusos::esperado(norte));
+  }
+
   void corpo_data() {
     QTest::addColumn<int>("caso");
     QTest::newRow("vazio") << 0;

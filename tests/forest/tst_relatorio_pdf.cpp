@@ -20,6 +20,7 @@
 #include "tests/common/RunTool.h"
 #include "tests/common/TimeScale.h"
 #include "tests/forest/NumerosInteiros.h"
+#include "tests/forest/ProjetoDoisFusos.h"
 
 namespace {
 
@@ -202,6 +203,25 @@ if palavras < 50 or escuros[-1] >= 80:
     QVERIFY2(r.exitCode == 0, r.err.constData());
   }
 
+  // The plot table gives each plot in its stand's zone, named, in the convention a GPS takes.
+  void parcelasDeDoisFusos_data() { ProjetoDoisFusos::linhas(); }
+  void parcelasDeDoisFusos() {
+    QFETCH(bool, norte);
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("r.pdf"));
+    QString erro;
+    QVERIFY2(Relatorio::pdf(caminho, Lumbrasi::pacote(ProjetoDoisFusos::projeto(norte)), &erro),
+             qPrintable(erro));
+    const QStringList linhas = texto(caminho, {QStringLiteral("-layout")}).split('\n');
+    for (const QStringList& e : ProjetoDoisFusos::esperado(norte)) {
+      QStringList lida;
+      for (const QString& l : linhas)
+        if (l.trimmed().startsWith(e[0] + QLatin1Char(' ')))
+          lida = l.trimmed().split(QRegularExpression(QStringLiteral("\\s+"))).mid(0, 5);
+      QCOMPARE(lida, e);
+    }
+  }
+
   // Tables on paper: no word of a cell is broken inside, and a table that runs onto the next
   // page starts there again with its header row.
   void tabelas() {
@@ -263,14 +283,29 @@ print(json.dumps({"partidas": partidas[:20], "paginasSemCabecalho": sem,
 
   // The stands table with long species and materials keeps every column inside the page's
   // margins: each header word and each value read back where the page has room for it.
+  void tabelaLarga_data() {
+    QTest::addColumn<QString>("especie");
+    QTest::addColumn<QString>("material");
+    QTest::addColumn<QString>("talhao");
+    QTest::newRow("long species and material") << "Eucalyptus urophylla × grandis"
+                                               << "Clone AEC 144 seminal" << QString();
+    QTest::newRow("long words in three columns") << "Eucalyptus urograndis"
+                                                 << "Clonalseminal AEC144"
+                                                 << "Talhão Boaesperança-Norte";
+  }
   void tabelaLarga() {
+    QFETCH(QString, especie);
+    QFETCH(QString, material);
+    QFETCH(QString, talhao);
     ProjetoFloresta::Tamanho t;
     t.talhoes = 5;
     t.parcelas = 15;
     Relatorio::Pacote p = ProjetoFloresta::pacote(t);
+    int k = 0;
     for (Inventario::ResumoTalhao& r : p.resultado.talhoes) {
-      r.especie = QStringLiteral("Eucalyptus urophylla × grandis");
-      r.material = QStringLiteral("Clone AEC 144 seminal");
+      if (!talhao.isEmpty()) r.talhao = talhao + QString::number(++k);
+      r.especie = especie;
+      r.material = material;
       r.classeSitio = QStringLiteral("II");
       r.sitio = 27.35;
     }

@@ -14,6 +14,7 @@
 #include "tests/common/ProjetoFloresta.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TimeScale.h"
+#include "tests/forest/ProjetoDoisFusos.h"
 
 namespace {
 
@@ -109,6 +110,27 @@ Relatorio::Pacote gerado(int cubadas) {
 class TstRelatorioXlsx : public QObject {
   Q_OBJECT
  private slots:
+  // The plot sheet gives each plot in its stand's zone, named, in the convention a GPS takes,
+  // as the PDF and the DOCX do.
+  void parcelasDeDoisFusos_data() { ProjetoDoisFusos::linhas(); }
+  void parcelasDeDoisFusos() {
+    QFETCH(bool, norte);
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("r.xlsx"));
+    QString erro;
+    QVERIFY2(Relatorio::xlsx(caminho, Lumbrasi::pacote(ProjetoDoisFusos::projeto(norte)), &erro),
+             qPrintable(erro));
+    const QJsonArray folha = ler(caminho).value("Parcelas").toArray();
+    QList<QStringList> lidas;
+    for (int r = 1; r < folha.size(); ++r) {
+      const QJsonArray l = folha[r].toArray();
+      lidas << QStringList{l[0][0].toString(), l[1][0].toString(), l[2][0].toString(),
+                           Relatorio::num(l[3][0].toDouble(), 2),
+                           Relatorio::num(l[4][0].toDouble(), 2)};
+    }
+    QCOMPARE(lidas, ProjetoDoisFusos::esperado(norte));
+  }
+
   void planilhas_data() {
     QTest::addColumn<int>("cubadas");
     QTest::newRow("sem cubagem") << 0;
