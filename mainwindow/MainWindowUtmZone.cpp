@@ -23,21 +23,21 @@ QString crsCellText(int zone) {
   return QStringLiteral("SIRGAS 2000 / UTM %1S").arg(zone);
 }
 
-// How far the same numbers lie when read in zone `to` instead of `from`, km, over the corners
-// of the drawn content's box: the least and the most.
+// How far the same numbers lie when read in zone `to` instead of `from`, km, the least and the
+// most over the drawing's own positions. Read in either zone the same numbers keep their
+// latitude and their offset from the central meridian, so the shift is the geodesic along
+// the zones' longitude difference at each latitude, shortest at the one farthest from the
+// equator.
 std::pair<double, double> declaredShiftKm(const CadCanvas& c, int from, int to) {
-  const QRectF box = c.drawingBounds();
-  double least = 0, most = 0;
-  bool any = false;
-  for (const QPointF& p : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
-    const QPointF a = utmSouthToGeographic(p, from), b = utmSouthToGeographic(p, to);
+  double nearest = 0, farthest = 0;
+  if (!c.latitudeSpan(&nearest, &farthest)) return {0, 0};
+  const double dLon = 6.0 * (to - from);
+  auto km = [dLon](double lat) {
     double metres = 0;
-    Sigef::SigefCalculator::inverseGeodesic(a.y(), a.x(), b.y(), b.x(), nullptr, &metres);
-    least = any ? std::min(least, metres) : metres;
-    most = any ? std::max(most, metres) : metres;
-    any = true;
-  }
-  return {least / 1000.0, most / 1000.0};
+    Sigef::SigefCalculator::inverseGeodesic(lat, 0, lat, dLon, nullptr, &metres);
+    return metres / 1000.0;
+  };
+  return {km(farthest), km(nearest)};
 }
 
 QString declarationText(const CadCanvas& c, int from, int to) {
@@ -45,16 +45,24 @@ QString declarationText(const CadCanvas& c, int from, int to) {
   const QString a = brGrouped(least, 1), b = brGrouped(most, 1);
   const QString shift = a == b ? QStringLiteral("cerca de %1 km").arg(a)
                                : QStringLiteral("entre %1 e %2 km").arg(a, b);
-  return QStringLiteral(
-             "O desenho tem conteúdo no fuso %1S.\n"
-             "Converter: cada ponto, linha, texto, hachura, tabela e imagem fica onde está no "
-             "terreno, com as coordenadas reescritas no fuso %2S.\n"
-             "Declarar: as coordenadas ficam como estão e passam a valer no fuso %2S: cada ponto "
-             "vai para outro lugar, a %3 de onde está hoje. Só declare se o levantamento foi "
-             "feito no fuso %2S e o desenho estava com o fuso errado.")
-      .arg(from)
-      .arg(to)
-      .arg(shift);
+  QString text = QStringLiteral(
+                     "O desenho tem conteúdo no fuso %1S.\n"
+                     "Converter: cada ponto, linha, texto, hachura, tabela e imagem fica onde "
+                     "está no terreno, com as coordenadas reescritas no fuso %2S.\n"
+                     "Declarar: as coordenadas ficam como estão e passam a valer no fuso %2S: "
+                     "cada ponto vai para outro lugar, a %3 de onde está hoje. Só declare se o "
+                     "levantamento foi feito no fuso %2S e o desenho estava com o fuso errado.")
+                     .arg(from)
+                     .arg(to)
+                     .arg(shift);
+  const QStringList stale = c.figuresStatedInZone();
+  if (!stale.isEmpty())
+    text += QStringLiteral(
+                "\n\nO que o desenho escreve sobre as posições não é recalculado na conversão e "
+                "continua com os números do fuso %1S: %2. Gere-os de novo depois de converter.")
+                .arg(from)
+                .arg(stale.join(QStringLiteral("; ")));
+  return text;
 }
 }  // namespace
 
@@ -152,10 +160,22 @@ void MainWindow::chooseUtmZone() {
     if (canvas() != c) {
       // the drawing was closed meanwhile
     } else if (box.clickedButton() == carry) {
-      if (c->carryToZone(zone, &why)) {
+      const QStringList stale = c->figuresStatedInZone();
+      int kept = 0;
+      if (c->carryToZone(zone, &why, &kept)) {
         setDrawingUtmZone(zone);
-        appendCommand(
-            done + QStringLiteral(" — conteúdo convertido do fuso %1S (Ctrl+Z desfaz)").arg(from));
+        QString said =
+            done + QStringLiteral(" — conteúdo convertido do fuso %1S (Ctrl+Z desfaz)").arg(from);
+        if (kept > 0)
+          said += QStringLiteral(
+                      "; %1 texto(s), tabela(s) ou bloco(s) com coordenadas que não "
+                      "são um lugar do Brasil (locais ou do papel) ficaram como estavam")
+                      .arg(kept);
+        if (!stale.isEmpty())
+          said += QStringLiteral("; ainda com os números do fuso %1S, a gerar de novo: %2")
+                      .arg(from)
+                      .arg(stale.join(QStringLiteral("; ")));
+        appendCommand(said);
       } else {
         appendCommand(QStringLiteral("Fuso do desenho — ") + why);
       }

@@ -1,0 +1,49 @@
+// The census of what a drawing states about its positions in writing: figures computed from
+// them once and kept as text, which a change of zone does not compute again. The conversion
+// names them before it goes on, so nothing stays stale without a word.
+#include <QRegularExpression>
+
+#include "canvas/CadCanvas.h"
+
+namespace {
+
+// A measure ("200,00 m", "40.000,00 m²", "7,9766ha"), an angle ("90°00'00\""), or a grid
+// coordinate ("233800,00 E", "N 8.118.900,000") written in a text.
+bool statesFigure(const QString& text) {
+  static const QRegularExpression figure(
+      QStringLiteral("\\d(?:[\\d.]*\\d)?(?:,\\d+)?\\s*(?:m²|m2|ha|km|m)(?![A-Za-zÀ-ÿ])"
+                     "|\\d+\\s*°\\s*\\d+\\s*'"
+                     "|\\d[\\d.]{4,}(?:,\\d+)?\\s*[EN](?![A-Za-z])"
+                     "|(?<![A-Za-z])[EN]\\s*[:=]?\\s*\\d[\\d.]{4,}"));
+  return figure.match(text).hasMatch();
+}
+
+// The UTM mesh of Inserir Malha.
+const QString kMeshLayer = QStringLiteral("MALHA_LINHAS");
+
+}  // namespace
+
+QStringList CadCanvas::figuresStatedInZone() const {
+  QStringList out;
+  if (!tables.empty())
+    out << QStringLiteral("%1 tabela(s) (coordenadas, azimutes, lados, área e perímetro)")
+               .arg(tables.size());
+  int mesh = 0;
+  for (std::size_t i = 0; i < polylineLayers.size() && i < polylines.size(); ++i)
+    if (polylineLayers.at(i) == kMeshLayer) ++mesh;
+  if (mesh > 0) out << QStringLiteral("a malha UTM (%1 linha(s) da grade)").arg(mesh);
+  int texts = 0;
+  for (const TextLabel& t : textLabels)
+    if (statesFigure(t.text)) ++texts;
+  if (texts > 0)
+    out << QStringLiteral(
+               "%1 texto(s) com medidas ou coordenadas (cotas, áreas, rótulos da "
+               "malha, carimbo)")
+               .arg(texts);
+  int blocks = 0;
+  for (const PropertyInfoBlock& b : infoBlocks)
+    if (!b.areaSistema.isEmpty() || !b.perimetroSistema.isEmpty()) ++blocks;
+  if (blocks > 0)
+    out << QStringLiteral("%1 bloco(s) de identificação (área e perímetro calculados)").arg(blocks);
+  return out;
+}
