@@ -287,6 +287,20 @@ void planImages(const CadCanvas& c, Plan& plan) {
   }
 }
 
+// A box of zone `from` written in `to` through longitude and latitude, as the box of its
+// carried corners, without the strip check.
+QRectF boxIn(const QRectF& r, int from, int to) {
+  QVector<QPointF> k;
+  appendCorners(k, r);
+  for (QPointF& p : k) {
+    const CoordConvert::Geo g =
+        CoordConvert::utmToGeo({p.x(), p.y(), from}, CoordConvert::Sirgas2000);
+    const CoordConvert::Utm u = CoordConvert::geoToUtm(g, CoordConvert::Sirgas2000, to);
+    p = QPointF(u.easting, u.northing);
+  }
+  return boxOf(k, 0);
+}
+
 // Where a raster's own file puts it in `epsg`, as the painter will warp it; an empty box when
 // the file does not open (moved, or a drawing's raster without a file).
 QRectF placedByFile(const DrawingRecords::RasterLayer& r, int epsg) {
@@ -295,12 +309,30 @@ QRectF placedByFile(const DrawingRecords::RasterLayer& r, int epsg) {
   return reader && reader->ok ? reader->bounds : QRectF();
 }
 
-// A raster is painted from its own file, warped into the drawing's zone: it takes the new
-// zone and the box its file gives there (the box of its carried corners when the file does
-// not open); its clip goes as the box of the clip's carried corners.
+// A raster taken into `to` where its own file puts it: the box GDAL warps it into there, its
+// clip carried with it. False, nothing changed, when the file does not open.
+bool placeByFile(DrawingRecords::RasterLayer& r, int from, int to) {
+  const QRectF own = placedByFile(r, epsgOfZone(to));
+  if (!usable(own)) return false;
+  if (usable(r.recorte)) r.recorte = boxIn(r.recorte, from, to);
+  r.bounds = own;
+  r.epsg = epsgOfZone(to);
+  r.view = std::make_shared<DrawingRecords::RasterView>();
+  return true;
+}
+
+// A raster is painted from its own file, warped into the drawing's zone: it goes where its
+// file puts it in the new zone, wherever that lies from the zone's meridian (the numbers of
+// the drawing are what the strip judges). One whose file does not open goes by its box and
+// clip as the box of their carried corners, judged with the rest.
 void planRasters(const CadCanvas& c, Plan& plan, int zone) {
   for (std::size_t i = 0; i < c.rasters.size(); ++i) {
     const DrawingRecords::RasterLayer& r = c.rasters.at(i);
+    const int from = c.fusoUtm;
+    if (usable(placedByFile(r, epsgOfZone(zone)))) {
+      plan.put.push_back([i, from, zone](CadCanvas& d) { placeByFile(d.rasters[i], from, zone); });
+      continue;
+    }
     const qsizetype k = plan.at.size();
     const bool bounded = usable(r.bounds), clipped = usable(r.recorte);
     if (bounded) appendCorners(plan.at, r.bounds);
@@ -314,7 +346,6 @@ void planRasters(const CadCanvas& c, Plan& plan, int zone) {
       }
       if (clipped) s.recorte = boxOf(plan.at, n);
       if (s.epsg != 0) s.epsg = epsgOfZone(zone);
-      if (const QRectF own = placedByFile(s, s.epsg); usable(own)) s.bounds = own;
       s.view = std::make_shared<DrawingRecords::RasterView>();
     });
   }
@@ -346,20 +377,6 @@ void rekeyElevations(CadCanvas& c, const std::vector<QString>& before) {
     carried.insert(m == moved.end() ? it.key() : m->second, it.value());
   }
   c.extraData.insert(member, carried);
-}
-
-// The raster boxes written in `to` through longitude and latitude, without the strip check:
-// a declared drawing's raster stays where its own file puts it, whatever the numbers around.
-QRectF rasterBoxIn(const QRectF& r, int from, int to) {
-  QVector<QPointF> k;
-  appendCorners(k, r);
-  for (QPointF& p : k) {
-    const CoordConvert::Geo g =
-        CoordConvert::utmToGeo({p.x(), p.y(), from}, CoordConvert::Sirgas2000);
-    const CoordConvert::Utm u = CoordConvert::geoToUtm(g, CoordConvert::Sirgas2000, to);
-    p = QPointF(u.easting, u.northing);
-  }
-  return boxOf(k, 0);
 }
 
 }  // namespace
@@ -456,17 +473,15 @@ bool CadCanvas::declareZone(int zone) {
   if (!validZone(zone)) return false;
   if (zone == fusoUtm) return true;
   Edit step(*this);
-  // The drawing's own numbers are relabelled; a raster is placed by its own file.
+  // The drawing's own numbers are relabelled; a raster is placed by its own file (one whose
+  // file does not open keeps the ground it showed).
   if (validZone(fusoUtm))
     for (std::size_t i = 0; i < rasters.size(); ++i) {
       RasterLayer& r = rasters[i];
-      if (usable(r.recorte)) r.recorte = rasterBoxIn(r.recorte, fusoUtm, zone);
+      if (placeByFile(r, fusoUtm, zone)) continue;
+      if (usable(r.bounds)) r.bounds = boxIn(r.bounds, fusoUtm, zone);
+      if (usable(r.recorte)) r.recorte = boxIn(r.recorte, fusoUtm, zone);
       if (r.epsg != 0) r.epsg = epsgOfZone(zone);
-      const QRectF own = placedByFile(r, r.epsg);
-      if (usable(own))
-        r.bounds = own;
-      else if (usable(r.bounds))
-        r.bounds = rasterBoxIn(r.bounds, fusoUtm, zone);
       r.view = std::make_shared<RasterView>();
     }
   fusoUtm = zone;

@@ -676,15 +676,19 @@ void TstZoneOwner::converterOffersTheLastZoneMarked() {
 // 31981, geod +ellps=GRS80 for the declared shift.
 void TstZoneOwner::carriesWhatTheDrawingStates_data() {
   QTest::addColumn<QString>("kind");
+  QTest::addColumn<bool>("declareFirst");
   for (const char* kind :
        {"vértice A", "imagem, cantos", "texto, rumo no terreno", "folha do carimbo",
         "seta do norte", "texto local em (10, 10)", "cotas das curvas no DXF", "GeoTIFF",
         "Declarar, distância", "figuras nomeadas"})
-    QTest::newRow(kind) << QString::fromUtf8(kind);
+    QTest::newRow(kind) << QString::fromUtf8(kind) << false;
+  // The other order: the raster goes where its file puts it in 22S, and then in 21S.
+  QTest::newRow("GeoTIFF, Declarar e depois Converter") << "GeoTIFF" << true;
 }
 
 void TstZoneOwner::carriesWhatTheDrawingStates() {
   QFETCH(QString, kind);
+  QFETCH(bool, declareFirst);
   QTemporaryDir dir;
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
@@ -694,6 +698,35 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
   const double turn = -1.7556208778, arrowTurn = -1.7556093030;
   const QByteArray before = fileOf(c);
   const int lines = int(WindowTest::history(*w).size());
+  // gdalwarp's box of the GeoTIFF in 31982 and in 31981.
+  const QRectF tif22(QPointF(872518.865908, 8116958.540373),
+                     QPointF(873134.384415, 8117423.932415));
+  const QRectF tif21(QPointF(1514863.378410, 8095512.169937),
+                     QPointF(1515500.868364, 8095997.876568));
+  auto placedAt = [c](int epsg, const QRectF& box) {
+    const CadCanvas::RasterLayer& r = c->rasters.at(0);
+    return r.epsg == epsg && near(r.bounds.topLeft(), box.topLeft(), 0.01) &&
+           near(r.bounds.bottomRight(), box.bottomRight(), 0.01);
+  };
+  if (declareFirst) {
+    fuso(*w, 22, QStringLiteral("Declarar o 22S"));
+    QCOMPARE(c->fusoUtm, 22);
+    QVERIFY(placedAt(31982, tif22));
+    const QByteArray declared = fileOf(c);
+    c->undo();
+    QVERIFY(fileOf(c) == before);
+    c->redo();
+    QVERIFY(fileOf(c) == declared);
+    fuso(*w, 21, QStringLiteral("Converter para o 21S"));
+    QCOMPARE(c->fusoUtm, 21);
+    QVERIFY(placedAt(31981, tif21));
+    const QByteArray carried = fileOf(c);
+    c->undo();
+    QVERIFY(fileOf(c) == declared);
+    c->redo();
+    QVERIFY(fileOf(c) == carried);
+    return;
+  }
   const QString carryBox = fuso(*w, 22, QStringLiteral("Converter para o 22S"));
   QCOMPARE(c->fusoUtm, 22);
   const QStringList said = WindowTest::newLines(*w, lines);
@@ -755,10 +788,7 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
   } else if (kind == QLatin1String("cotas das curvas no DXF")) {
     QCOMPARE(contourElevations(c), (QList<double>{810, 815, 820}));
   } else if (kind == QLatin1String("GeoTIFF")) {
-    QCOMPARE(c->rasters.at(0).epsg, 31982);
-    const QRectF b = c->rasters.at(0).bounds;
-    QVERIFY(near(b.topLeft(), QPointF(872518.865908, 8116958.540373), 0.01));
-    QVERIFY(near(b.bottomRight(), QPointF(873134.384415, 8117423.932415), 0.01));
+    QVERIFY(placedAt(31982, tif22));
   } else if (kind == QLatin1String("figuras nomeadas")) {
     const QString named = QStringLiteral(
         "1 tabela(s) (coordenadas, azimutes, lados, área e perímetro); a malha UTM (1 linha(s) "
@@ -788,10 +818,7 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
   } else if (kind == QLatin1String("cotas das curvas no DXF")) {
     QCOMPARE(contourElevations(c), (QList<double>{810, 815, 820}));
   } else if (kind == QLatin1String("GeoTIFF")) {
-    QCOMPARE(c->rasters.at(0).epsg, 31981);
-    const QRectF b = c->rasters.at(0).bounds;
-    QVERIFY(near(b.topLeft(), QPointF(1514863.378410, 8095512.169937), 0.01));
-    QVERIFY(near(b.bottomRight(), QPointF(1515500.868364, 8095997.876568), 0.01));
+    QVERIFY(placedAt(31981, tif21));
   } else if (kind == QLatin1String("Declarar, distância")) {
     // geod over 6° of longitude at the content's farthest and nearest latitudes (17,001576° S
     // and 16,993860° S): 638 884,658 and 638 910,822 m.
