@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "canvas/CadCanvas.h"
+#include "canvas/PositionKeys.h"
 
 namespace {
 
@@ -45,5 +46,18 @@ QStringList CadCanvas::figuresStatedInZone() const {
     if (!b.areaSistema.isEmpty() || !b.perimetroSistema.isEmpty()) ++blocks;
   if (blocks > 0)
     out << QStringLiteral("%1 bloco(s) de identificação (área e perímetro calculados)").arg(blocks);
+  // What modules keep in the drawing is theirs to read: the program cannot tell whether it
+  // holds positions. The members the program itself writes are known: contour elevations go
+  // with their lines, the smart perimeter's sessions carry their own zone, the property's
+  // data hold no positions.
+  QStringList modules;
+  for (auto it = extraData.begin(); it != extraData.end(); ++it)
+    if (it.key() != QLatin1String(PositionKeys::kContourElevations) &&
+        it.key() != QLatin1String("perimetroInteligente") &&
+        it.key() != QLatin1String("dadosDoImovel"))
+      modules << it.key();
+  if (!modules.isEmpty())
+    out << QStringLiteral("os dados guardados por módulo (%1), que podem ter posições")
+               .arg(modules.join(QStringLiteral(", ")));
   return out;
 }

@@ -30,7 +30,7 @@ QString crsCellText(int zone) {
 // equator.
 std::pair<double, double> declaredShiftKm(const CadCanvas& c, int from, int to) {
   double nearest = 0, farthest = 0;
-  if (!c.latitudeSpan(&nearest, &farthest)) return {0, 0};
+  if (!c.latitudeSpan(&nearest, &farthest)) return {-1, -1};
   const double dLon = 6.0 * (to - from);
   auto km = [dLon](double lat) {
     double metres = 0;
@@ -43,8 +43,12 @@ std::pair<double, double> declaredShiftKm(const CadCanvas& c, int from, int to) 
 QString declarationText(const CadCanvas& c, int from, int to) {
   const auto [least, most] = declaredShiftKm(c, from, to);
   const QString a = brGrouped(least, 1), b = brGrouped(most, 1);
-  const QString shift = a == b ? QStringLiteral("cerca de %1 km").arg(a)
-                               : QStringLiteral("entre %1 e %2 km").arg(a, b);
+  const QString shift = least < 0
+                            ? QStringLiteral(
+                                  "uma distância que não se mede: nenhuma posição do conteúdo é "
+                                  "um lugar do Brasil")
+                        : a == b ? QStringLiteral("cerca de %1 km").arg(a)
+                                 : QStringLiteral("entre %1 e %2 km").arg(a, b);
   QString text = QStringLiteral(
                      "O desenho tem conteúdo no fuso %1S.\n"
                      "Converter: cada ponto, linha, texto, hachura, tabela e imagem fica onde "

@@ -8,8 +8,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -250,6 +252,8 @@ void fillSurvey(MainWindow& w, const QString& tif) {
     im.widthMetres = 400;
     im.heightMetres = 400;
     c->images.push_back(im);
+    c->extraData.insert(QStringLiteral("moduloVizinhos"),
+                        QJsonObject{{QStringLiteral("marco"), QJsonArray{233800, 8118900}}});
   }
   QVERIFY(insertCarimboA2PF(201, c, kCentre, 2000));
   QFile::remove(tif);
@@ -321,6 +325,24 @@ bool near(const QPointF& a, const QPointF& b, double within) {
   return QLineF(a, b).length() < within;
 }
 
+// The corners of a placed picture (BL, BR, TR, TL), from its centre, size and turn.
+QList<QPointF> cornersOf(const CadCanvas::ImageEntity& im) {
+  const double a = im.rotation * M_PI / 180, co = std::cos(a), si = std::sin(a);
+  const double hw = im.widthMetres / 2, hh = im.heightMetres / 2;
+  QList<QPointF> out;
+  for (const QPointF& k : {QPointF(-1, -1), QPointF(1, -1), QPointF(1, 1), QPointF(-1, 1)}) {
+    const double x = k.x() * hw, y = k.y() * hh;
+    out << QPointF(im.centerX + x * co - y * si, im.centerY + x * si + y * co);
+  }
+  return out;
+}
+
+// cs2cs EPSG:31983 → 31982 of the 400 m picture's ground corners BL, BR, TR, TL.
+const QPointF kImageIn22[] = {{872625.036217, 8117170.773740},
+                              {873025.185493, 8117158.507511},
+                              {873037.450520, 8117558.658113},
+                              {872637.301120, 8117570.921815}};
+
 }  // namespace
 
 class TstZoneOwner : public QObject {
@@ -338,6 +360,7 @@ class TstZoneOwner : public QObject {
   void converterOffersTheLastZoneMarked();
   void carriesWhatTheDrawingStates_data();
   void carriesWhatTheDrawingStates();
+  void pasteCarriesAPictureByItsCorners();
 };
 
 void TstZoneOwner::initTestCase() {
@@ -735,23 +758,12 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
   if (kind == QLatin1String("vértice A")) {
     QVERIFY(near(c->polylines.at(0).at(0), QPointF(872728.139769, 8117267.744359), 0.001));
   } else if (kind == QLatin1String("imagem, cantos")) {
-    // cs2cs of the ground corners BL, BR, TR, TL.
-    const QPointF want[] = {{872625.036217, 8117170.773740},
-                            {873025.185493, 8117158.507511},
-                            {873037.450520, 8117558.658113},
-                            {872637.301120, 8117570.921815}};
-    const CadCanvas::ImageEntity& im = c->images.at(0);
-    const double a = im.rotation * M_PI / 180, co = std::cos(a), si = std::sin(a);
-    const double hw = im.widthMetres / 2, hh = im.heightMetres / 2;
-    const QPointF signs[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (int k = 0; k < 4; ++k) {
-      const double x = signs[k].x() * hw, y = signs[k].y() * hh;
-      const QPointF got(im.centerX + x * co - y * si, im.centerY + x * si + y * co);
-      QVERIFY2(near(got, want[k], 0.01), qPrintable(QStringLiteral("corner %1: %2 %3")
-                                                        .arg(k)
-                                                        .arg(got.x(), 0, 'f', 3)
-                                                        .arg(got.y(), 0, 'f', 3)));
-    }
+    const QList<QPointF> got = cornersOf(c->images.at(0));
+    for (int k = 0; k < 4; ++k)
+      QVERIFY2(near(got[k], kImageIn22[k], 0.01), qPrintable(QStringLiteral("corner %1: %2 %3")
+                                                                 .arg(k)
+                                                                 .arg(got[k].x(), 0, 'f', 3)
+                                                                 .arg(got[k].y(), 0, 'f', 3)));
   } else if (kind == QLatin1String("texto, rumo no terreno")) {
     const CadCanvas::TextLabel& t = c->textLabels.at(0);
     QVERIFY(near(QPointF(t.x, t.y), QPointF(872831.243337, 8117364.715295), 0.001));
@@ -802,6 +814,9 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
                                                  "de novo: ") +
                                   named),
              qPrintable(said.last()));
+    QVERIFY2(said.last().endsWith(QStringLiteral(
+                 "; os dados guardados por módulo (moduloVizinhos), que podem ter posições")),
+             qPrintable(said.last()));
   }
   const QByteArray carried = fileOf(c);
   c->undo();
@@ -832,6 +847,34 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
   QVERIFY(fileOf(c) == carried);
   c->redo();
   QVERIFY(fileOf(c) == declared);
+}
+
+// The 400 m picture copied from the 23S survey and pasted into a filled 22S drawing lands on
+// cs2cs's corners, turned with grid north, as the conversion carries it.
+void TstZoneOwner::pasteCarriesAPictureByItsCorners() {
+  QTemporaryDir dir;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  fillSurvey(*w, dir.filePath(QStringLiteral("orto.tif")));
+  CadCanvas* source = w->canvas();
+  source->selectedImages.insert(0);
+  w->copySelectionToClipboard();
+  w->newDrawing();
+  QVERIFY(w->canvas() != source);
+  CadCanvas* c = w->canvas();
+  QVERIFY(w->setDrawingUtmZone(22));
+  c->addPolylines({{QPointF(872000, 8117000), QPointF(873000, 8117000)}}, QStringLiteral("0"),
+                  false);
+  MrvdTestResponder r;
+  r.button(QMessageBox::Yes);  // "Colar na mesma coordenada de origem?"
+  w->pasteClipboard();
+  QCOMPARE(c->images.size(), std::size_t(1));
+  const QList<QPointF> got = cornersOf(c->images.at(0));
+  for (int k = 0; k < 4; ++k)
+    QVERIFY2(near(got[k], kImageIn22[k], 0.01), qPrintable(QStringLiteral("corner %1: %2 %3")
+                                                               .arg(k)
+                                                               .arg(got[k].x(), 0, 'f', 3)
+                                                               .arg(got[k].y(), 0, 'f', 3)));
 }
 
 QTEST_MAIN(TstZoneOwner)
