@@ -555,7 +555,11 @@ class CadCanvas : public QWidget {
   // country (local or paper content) stay as they are, counted in *keptLocal. False with
   // nothing changed and *error filled when a position would lie outside the zone's strip or
   // the drawing has no zone to carry from.
-  bool carryToZone(int zone, QString* error, int* keptLocal = nullptr);
+  // `restate` runs inside the same step, after the positions went: it rewrites what states
+  // figures of them (the window's plotted tables), given the carry of one position.
+  using Restate =
+      std::function<void(CadCanvas&, const std::function<QPointF(const QPointF&)>& carry)>;
+  bool carryToZone(int zone, QString* error, int* keptLocal = nullptr, const Restate& restate = {});
   // The same numbers declared to be of `zone` (every place moves), rasters placed where their
   // own files put them in that zone: one undo step.
   bool declareZone(int zone);
@@ -563,7 +567,9 @@ class CadCanvas : public QWidget {
   // table's coordinates and sides, a measure or a coordinate written in a text, a UTM mesh,
   // an area computed for a block), each named in Portuguese with its count; empty for none
   // (CadCanvasStatedFigures.cpp).
-  QStringList figuresStatedInZone() const;
+  // A table `restated` answers for is left out (the caller rewrites it in the step).
+  QStringList figuresStatedInZone(
+      const std::function<bool(const TableEntity&)>& restated = {}) const;
   // The least and the most latitude (degrees, south or north alike) of the drawing's own
   // positions that are places of the country, rasters left out; false for none.
   bool latitudeSpan(double* least, double* most) const;

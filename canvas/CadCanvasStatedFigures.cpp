@@ -24,11 +24,15 @@ const QString kMeshLayer = QStringLiteral("MALHA_LINHAS");
 
 }  // namespace
 
-QStringList CadCanvas::figuresStatedInZone() const {
+QStringList CadCanvas::figuresStatedInZone(
+    const std::function<bool(const TableEntity&)>& restated) const {
   QStringList out;
-  if (!tables.empty())
+  int stale = 0;
+  for (const TableEntity& t : tables)
+    if (!restated || !restated(t)) ++stale;
+  if (stale > 0)
     out << QStringLiteral("%1 tabela(s) (coordenadas, azimutes, lados, área e perímetro)")
-               .arg(tables.size());
+               .arg(stale);
   int mesh = 0;
   for (std::size_t i = 0; i < polylineLayers.size() && i < polylines.size(); ++i)
     if (polylineLayers.at(i) == kMeshLayer) ++mesh;

@@ -395,7 +395,7 @@ bool CadCanvas::takeZone(int zone) {
   return true;
 }
 
-bool CadCanvas::carryToZone(int zone, QString* error, int* keptLocal) {
+bool CadCanvas::carryToZone(int zone, QString* error, int* keptLocal, const Restate& restate) {
   if (!validZone(zone)) return false;
   if (zone == fusoUtm) return true;
   if (!validZone(fusoUtm)) {
@@ -430,6 +430,15 @@ bool CadCanvas::carryToZone(int zone, QString* error, int* keptLocal) {
   Edit step(*this);
   for (const auto& put : plan.put) put(*this);
   rekeyElevations(*this, keys);
+  if (restate) {
+    const int from = fusoUtm;
+    restate(*this, [from, zone](const QPointF& p) {
+      const CoordConvert::Geo g =
+          CoordConvert::utmToGeo({p.x(), p.y(), from}, CoordConvert::Sirgas2000);
+      const CoordConvert::Utm u = CoordConvert::geoToUtm(g, CoordConvert::Sirgas2000, zone);
+      return QPointF(u.easting, u.northing);
+    });
+  }
   if (keptLocal) *keptLocal = plan.keptLocal;
   fusoUtm = zone;
   return true;

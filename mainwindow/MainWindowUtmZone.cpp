@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "base/MrvdMsg.h"
@@ -15,6 +16,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/UtmZone.h"
+#include "mainwindow/sigef/PlottedTableZone.h"
 #include "mainwindow/stamps/UfDoCarimbo.h"
 #include "sigef/SigefExport.h"
 
@@ -59,7 +61,7 @@ QString declarationText(const CadCanvas& c, int from, int to) {
                      .arg(from)
                      .arg(to)
                      .arg(shift);
-  const QStringList stale = c.figuresStatedInZone();
+  const QStringList stale = c.figuresStatedInZone(PlottedTableZone::restatable);
   if (!stale.isEmpty())
     text += QStringLiteral(
                 "\n\nO que o desenho escreve sobre as posições não é recalculado na conversão e "
@@ -164,9 +166,15 @@ void MainWindow::chooseUtmZone() {
     if (canvas() != c) {
       // the drawing was closed meanwhile
     } else if (box.clickedButton() == carry) {
-      const QStringList stale = c->figuresStatedInZone();
+      const QStringList stale = c->figuresStatedInZone(PlottedTableZone::restatable);
       int kept = 0;
-      if (c->carryToZone(zone, &why, &kept)) {
+      // The vertex tables are written again from their carried vertices, in the same step.
+      const auto restate = [](CadCanvas& d, const std::function<QPointF(const QPointF&)>& carry) {
+        for (std::size_t i = 0; i < d.tables.size(); ++i)
+          if (PlottedTableZone::restatable(d.tables.at(i)))
+            PlottedTableZone::restate(d.tables[i], carry);
+      };
+      if (c->carryToZone(zone, &why, &kept, restate)) {
         setDrawingUtmZone(zone);
         QString said =
             done + QStringLiteral(" — conteúdo convertido do fuso %1S (Ctrl+Z desfaz)").arg(from);

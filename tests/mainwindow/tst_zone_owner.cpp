@@ -27,6 +27,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UtmZone.h"
 #include "mainwindow/modules/ModuleHost.h"
+#include "mainwindow/sigef/PlainVertexTableDialog.h"
 #include "mainwindow/stamps/InsercaoCarimbo.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TimeScale.h"
@@ -243,6 +244,20 @@ void fillSurvey(MainWindow& w, const QString& tif) {
     table.originX = 234500;
     table.originY = 8119200;
     c->tables.push_back(table);
+    // The square's vertex table as Gerar Tabela plots it in 23S.
+    const QStringList h = PlainVertexTableDialog::headers();
+    CadCanvas::TableEntity square = CadCanvas::buildTableEntity(
+        QStringLiteral("ÁREA TOTAL"), {}, {h[0], h[1], h[2], h[3], h[4], h[5]},
+        {{"A", "B", "90°00'00\"", "200,00", "233800,000", "8118900,000"},
+         {"B", "C", "00°00'00\"", "200,00", "234000,000", "8118900,000"},
+         {"C", "D", "270°00'00\"", "200,00", "234000,000", "8119100,000"},
+         {"D", "A", "180°00'00\"", "200,00", "233800,000", "8119100,000"}},
+        {{QStringLiteral("Área Total (plano UTM)"), {"4,0000 ha", "40.000,00 m²", "1,6529 alq"}},
+         {QStringLiteral("Perímetro (plano UTM)"), {"800,00 m"}}},
+        2.0);
+    square.originX = 234500;
+    square.originY = 8118700;
+    c->tables.push_back(square);
     CadCanvas::ImageEntity im;
     QPixmap px(10, 10);
     px.fill(Qt::darkGreen);
@@ -703,7 +718,7 @@ void TstZoneOwner::carriesWhatTheDrawingStates_data() {
   for (const char* kind :
        {"vértice A", "imagem, cantos", "texto, rumo no terreno", "folha do carimbo",
         "seta do norte", "texto local em (10, 10)", "cotas das curvas no DXF", "GeoTIFF",
-        "Declarar, distância", "figuras nomeadas"})
+        "tabela de vértices", "Declarar, distância", "figuras nomeadas"})
     QTest::newRow(kind) << QString::fromUtf8(kind) << false;
   // The other order: the raster goes where its file puts it in 22S, and then in 21S.
   QTest::newRow("GeoTIFF, Declarar e depois Converter") << "GeoTIFF" << true;
@@ -755,20 +770,20 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
   const QStringList said = WindowTest::newLines(*w, lines);
   QVERIFY2(!said.isEmpty() && said.last().contains(QStringLiteral("conteúdo convertido")),
            qPrintable(said.join('\n')));
-  if (kind == QLatin1String("vértice A")) {
+  if (kind == QStringLiteral("vértice A")) {
     QVERIFY(near(c->polylines.at(0).at(0), QPointF(872728.139769, 8117267.744359), 0.001));
-  } else if (kind == QLatin1String("imagem, cantos")) {
+  } else if (kind == QStringLiteral("imagem, cantos")) {
     const QList<QPointF> got = cornersOf(c->images.at(0));
     for (int k = 0; k < 4; ++k)
       QVERIFY2(near(got[k], kImageIn22[k], 0.01), qPrintable(QStringLiteral("corner %1: %2 %3")
                                                                  .arg(k)
                                                                  .arg(got[k].x(), 0, 'f', 3)
                                                                  .arg(got[k].y(), 0, 'f', 3)));
-  } else if (kind == QLatin1String("texto, rumo no terreno")) {
+  } else if (kind == QStringLiteral("texto, rumo no terreno")) {
     const CadCanvas::TextLabel& t = c->textLabels.at(0);
     QVERIFY(near(QPointF(t.x, t.y), QPointF(872831.243337, 8117364.715295), 0.001));
     QVERIFY2(std::abs(t.rotation - (30 + turn)) < 1e-4, qPrintable(QString::number(t.rotation)));
-  } else if (kind == QLatin1String("folha do carimbo")) {
+  } else if (kind == QStringLiteral("folha do carimbo")) {
     // Paper: 594 × 420 mm at 1:2.000 stay 1.188 × 840 m, about the carried centre, turned.
     const CadCanvas::Vertices f = sheetFrame(c);
     QCOMPARE(f.size(), 5);
@@ -783,13 +798,13 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
                                                           .arg(f[k].y(), 0, 'f', 4)));
     for (const CadCanvas::TextLabel& t : std::as_const(c->textLabels))
       if (t.layer == QLatin1String("FOLHA")) QVERIFY(std::abs(t.rotation - turn) < 1e-4);
-  } else if (kind == QLatin1String("seta do norte")) {
+  } else if (kind == QStringLiteral("seta do norte")) {
     // Kept at its size about its carried centre, its tip turned with grid north.
     const CadCanvas::HatchEntity& h = c->hatches.at(0);
     QVERIFY(near(h.boundary.at(2), QPointF(873242.623714, 8117392.141849), 0.001));
     QVERIFY(std::abs(QLineF(h.boundary.at(0), h.boundary.at(1)).length() - 20) < 1e-6);
     Q_UNUSED(arrowTurn);
-  } else if (kind == QLatin1String("texto local em (10, 10)")) {
+  } else if (kind == QStringLiteral("texto local em (10, 10)")) {
     const CadCanvas::TextLabel& t = c->textLabels.at(1);
     QCOMPARE(QPointF(t.x, t.y), QPointF(10, 10));
     QVERIFY2(said.last().contains(
@@ -797,11 +812,21 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
                                 "são um lugar do Brasil (locais ou do papel) ficaram como "
                                 "estavam")),
              qPrintable(said.last()));
-  } else if (kind == QLatin1String("cotas das curvas no DXF")) {
+  } else if (kind == QStringLiteral("cotas das curvas no DXF")) {
     QCOMPARE(contourElevations(c), (QList<double>{810, 815, 820}));
-  } else if (kind == QLatin1String("GeoTIFF")) {
+  } else if (kind == QStringLiteral("GeoTIFF")) {
     QVERIFY(placedAt(31982, tif22));
-  } else if (kind == QLatin1String("figuras nomeadas")) {
+  } else if (kind == QStringLiteral("tabela de vértices")) {
+    // From cs2cs's carried vertices, as Gerar Tabela writes a table made in 22S.
+    const CadCanvas::TableEntity& t = c->tables.at(1);
+    QCOMPARE(t.rows, (QList<QList<QString>>{
+                         {"A", "B", "91°45'21\"", "200,17", "872728,140", "8117267,744"},
+                         {"B", "C", "01°45'20\"", "200,17", "872928,214", "8117261,612"},
+                         {"C", "D", "271°45'20\"", "200,17", "872934,347", "8117461,687"},
+                         {"D", "A", "181°45'20\"", "200,17", "872734,272", "8117467,819"}}));
+    QCOMPARE(t.footer.at(0).second, (QList<QString>{"4,0067 ha", "40.067,48 m²", "1,6557 alq"}));
+    QCOMPARE(t.footer.at(1).second, (QList<QString>{"800,67 m"}));
+  } else if (kind == QStringLiteral("figuras nomeadas")) {
     const QString named = QStringLiteral(
         "1 tabela(s) (coordenadas, azimutes, lados, área e perímetro); a malha UTM (1 linha(s) "
         "da grade); ");
@@ -828,13 +853,13 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
   // Declarar 21S: the drawing's numbers stay, each raster goes where its own file puts it.
   const QString declareBox = fuso(*w, 21, QStringLiteral("Declarar o 21S"));
   QCOMPARE(c->fusoUtm, 21);
-  if (kind == QLatin1String("vértice A")) {
+  if (kind == QStringLiteral("vértice A")) {
     QVERIFY(near(c->polylines.at(0).at(0), QPointF(872728.139769, 8117267.744359), 0.001));
-  } else if (kind == QLatin1String("cotas das curvas no DXF")) {
+  } else if (kind == QStringLiteral("cotas das curvas no DXF")) {
     QCOMPARE(contourElevations(c), (QList<double>{810, 815, 820}));
-  } else if (kind == QLatin1String("GeoTIFF")) {
+  } else if (kind == QStringLiteral("GeoTIFF")) {
     QVERIFY(placedAt(31981, tif21));
-  } else if (kind == QLatin1String("Declarar, distância")) {
+  } else if (kind == QStringLiteral("Declarar, distância")) {
     // geod over 6° of longitude at the content's farthest and nearest latitudes (17,001576° S
     // and 16,993860° S): 638 884,658 and 638 910,822 m.
     QVERIFY2(declareBox.contains(QStringLiteral("cada ponto vai para outro lugar, a cerca de "
