@@ -103,6 +103,12 @@ struct Plan {
   Turn turn(qsizetype k, const QPointF& from) const { return turnAt(from, at[k], at[k + 1]); }
 };
 
+void turnFill(CadCanvas::HatchEntity& h, const Turn& t) {
+  for (QPointF& p : h.boundary) p = t.map(p);
+  for (auto& loop : h.extraLoops)
+    for (QPointF& p : loop) p = t.map(p);
+}
+
 // The centre of the box of `v` (not empty).
 QPointF centreOf(const QVector<QPointF>& v) {
   double x0 = v.front().x(), x1 = x0, y0 = v.front().y(), y1 = y0;
@@ -164,12 +170,7 @@ void planSheet(const CadCanvas& c, Plan& plan, const std::vector<qsizetype>& lin
       x.y = p.y();
       x.rotation += t.degrees();
     }
-    for (std::size_t i : fills) {
-      CadCanvas::HatchEntity& h = d.hatches[i];
-      for (QPointF& p : h.boundary) p = t.map(p);
-      for (auto& loop : h.extraLoops)
-        for (QPointF& p : loop) p = t.map(p);
-    }
+    for (std::size_t i : fills) turnFill(d.hatches[i], t);
   });
 }
 
@@ -201,13 +202,8 @@ void planFills(const CadCanvas& c, Plan& plan) {
       // A north arrow or another symbol: kept at its size, turned with grid north.
       const QPointF anchor = centreOf(h.boundary);
       const qsizetype k = plan.addTurning(anchor);
-      plan.put.push_back([&plan, i, k, anchor](CadCanvas& d) {
-        const Turn t = plan.turn(k, anchor);
-        CadCanvas::HatchEntity& g = d.hatches[i];
-        for (QPointF& p : g.boundary) p = t.map(p);
-        for (auto& loop : g.extraLoops)
-          for (QPointF& p : loop) p = t.map(p);
-      });
+      plan.put.push_back(
+          [&plan, i, k, anchor](CadCanvas& d) { turnFill(d.hatches[i], plan.turn(k, anchor)); });
       continue;
     }
     const qsizetype k = plan.at.size();
@@ -224,6 +220,26 @@ void planFills(const CadCanvas& c, Plan& plan) {
   }
 }
 
+// Tables and blocks by their anchors; those whose numbers are no place stay as they are.
+template <class T>
+void planAnnotations(const CadCanvas& c, CadList<T> CadCanvas::*list, double T::*x, double T::*y,
+                     Plan& plan) {
+  const CadList<T>& l = c.*list;
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    const QPointF at(l.at(i).*x, l.at(i).*y);
+    if (!isPlace(at, c.fusoUtm)) {
+      ++plan.keptLocal;
+      continue;
+    }
+    const qsizetype k = plan.add(at);
+    plan.put.push_back([&plan, i, k, list, x, y](CadCanvas& d) {
+      T& e = (d.*list)[i];
+      e.*x = plan.at[k].x();
+      e.*y = plan.at[k].y();
+    });
+  }
+}
+
 // Points, table and block anchors, neighbour stretches and labels: positions as they are.
 void planAnchors(const CadCanvas& c, Plan& plan) {
   for (std::size_t i = 0; i < c.surveyPoints.size(); ++i) {
@@ -233,30 +249,10 @@ void planAnchors(const CadCanvas& c, Plan& plan) {
       d.surveyPoints[i].y = plan.at[k].y();
     });
   }
-  for (std::size_t i = 0; i < c.tables.size(); ++i) {
-    const QPointF at(c.tables.at(i).originX, c.tables.at(i).originY);
-    if (!isPlace(at, c.fusoUtm)) {
-      ++plan.keptLocal;
-      continue;
-    }
-    const qsizetype k = plan.add(at);
-    plan.put.push_back([&plan, i, k](CadCanvas& d) {
-      d.tables[i].originX = plan.at[k].x();
-      d.tables[i].originY = plan.at[k].y();
-    });
-  }
-  for (std::size_t i = 0; i < c.infoBlocks.size(); ++i) {
-    const QPointF at(c.infoBlocks.at(i).x, c.infoBlocks.at(i).y);
-    if (!isPlace(at, c.fusoUtm)) {
-      ++plan.keptLocal;
-      continue;
-    }
-    const qsizetype k = plan.add(at);
-    plan.put.push_back([&plan, i, k](CadCanvas& d) {
-      d.infoBlocks[i].x = plan.at[k].x();
-      d.infoBlocks[i].y = plan.at[k].y();
-    });
-  }
+  planAnnotations(c, &CadCanvas::tables, &CadCanvas::TableEntity::originX,
+                  &CadCanvas::TableEntity::originY, plan);
+  planAnnotations(c, &CadCanvas::infoBlocks, &CadCanvas::PropertyInfoBlock::x,
+                  &CadCanvas::PropertyInfoBlock::y, plan);
   for (std::size_t i = 0; i < c.confrontantes.size(); ++i) {
     const DrawingRecords::ConfrontanteEntry& e = c.confrontantes.at(i);
     const qsizetype k = plan.at.size();

@@ -289,6 +289,16 @@ QByteArray fileOf(CadCanvas* c) {
   return out.data();
 }
 
+// The last step undone gives back the drawing as `before` (its zone with it), redone the
+// drawing as it is now.
+bool undoneAndRedone(CadCanvas* c, const QByteArray& before) {
+  const QByteArray now = fileOf(c);
+  c->undo();
+  const bool back = fileOf(c) == before;
+  c->redo();
+  return back && fileOf(c) == now;
+}
+
 // FUSO with `zone` picked and the box answered `answer`; the box's text.
 QString fuso(MainWindow& w, int zone, const QString& answer) {
   WindowTest::onNextModal([zone](QWidget* dlg) {
@@ -340,23 +350,29 @@ bool near(const QPointF& a, const QPointF& b, double within) {
   return QLineF(a, b).length() < within;
 }
 
-// The corners of a placed picture (BL, BR, TR, TL), from its centre, size and turn.
-QList<QPointF> cornersOf(const CadCanvas::ImageEntity& im) {
-  const double a = im.rotation * M_PI / 180, co = std::cos(a), si = std::sin(a);
-  const double hw = im.widthMetres / 2, hh = im.heightMetres / 2;
-  QList<QPointF> out;
-  for (const QPointF& k : {QPointF(-1, -1), QPointF(1, -1), QPointF(1, 1), QPointF(-1, 1)}) {
-    const double x = k.x() * hw, y = k.y() * hh;
-    out << QPointF(im.centerX + x * co - y * si, im.centerY + x * si + y * co);
-  }
-  return out;
-}
-
 // cs2cs EPSG:31983 → 31982 of the 400 m picture's ground corners BL, BR, TR, TL.
 const QPointF kImageIn22[] = {{872625.036217, 8117170.773740},
                               {873025.185493, 8117158.507511},
                               {873037.450520, 8117558.658113},
                               {872637.301120, 8117570.921815}};
+
+// Whether the picture's corners (from its centre, size and turn) lie within 1 cm of
+// kImageIn22; else `why` names the first that does not.
+bool onCarriedCorners(const CadCanvas::ImageEntity& im, QString* why) {
+  const double a = im.rotation * M_PI / 180, co = std::cos(a), si = std::sin(a);
+  const double hw = im.widthMetres / 2, hh = im.heightMetres / 2;
+  const QPointF signs[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (int k = 0; k < 4; ++k) {
+    const double x = signs[k].x() * hw, y = signs[k].y() * hh;
+    const QPointF got(im.centerX + x * co - y * si, im.centerY + x * si + y * co);
+    if (!near(got, kImageIn22[k], 0.01)) {
+      *why =
+          QStringLiteral("corner %1: %2 %3").arg(k).arg(got.x(), 0, 'f', 3).arg(got.y(), 0, 'f', 3);
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -751,18 +767,11 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
     QCOMPARE(c->fusoUtm, 22);
     QVERIFY(placedAt(31982, tif22));
     const QByteArray declared = fileOf(c);
-    c->undo();
-    QVERIFY(fileOf(c) == before);
-    c->redo();
-    QVERIFY(fileOf(c) == declared);
+    QVERIFY(undoneAndRedone(c, before));
     fuso(*w, 21, QStringLiteral("Converter para o 21S"));
     QCOMPARE(c->fusoUtm, 21);
     QVERIFY(placedAt(31981, tif21));
-    const QByteArray carried = fileOf(c);
-    c->undo();
-    QVERIFY(fileOf(c) == declared);
-    c->redo();
-    QVERIFY(fileOf(c) == carried);
+    QVERIFY(undoneAndRedone(c, declared));
     return;
   }
   const QString carryBox = fuso(*w, 22, QStringLiteral("Converter para o 22S"));
@@ -773,12 +782,8 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
   if (kind == QStringLiteral("vértice A")) {
     QVERIFY(near(c->polylines.at(0).at(0), QPointF(872728.139769, 8117267.744359), 0.001));
   } else if (kind == QStringLiteral("imagem, cantos")) {
-    const QList<QPointF> got = cornersOf(c->images.at(0));
-    for (int k = 0; k < 4; ++k)
-      QVERIFY2(near(got[k], kImageIn22[k], 0.01), qPrintable(QStringLiteral("corner %1: %2 %3")
-                                                                 .arg(k)
-                                                                 .arg(got[k].x(), 0, 'f', 3)
-                                                                 .arg(got[k].y(), 0, 'f', 3)));
+    QString why;
+    QVERIFY2(onCarriedCorners(c->images.at(0), &why), qPrintable(why));
   } else if (kind == QStringLiteral("texto, rumo no terreno")) {
     const CadCanvas::TextLabel& t = c->textLabels.at(0);
     QVERIFY(near(QPointF(t.x, t.y), QPointF(872831.243337, 8117364.715295), 0.001));
@@ -844,11 +849,7 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
              qPrintable(said.last()));
   }
   const QByteArray carried = fileOf(c);
-  c->undo();
-  QCOMPARE(c->fusoUtm, 23);
-  QVERIFY(fileOf(c) == before);
-  c->redo();
-  QVERIFY(fileOf(c) == carried);
+  QVERIFY(undoneAndRedone(c, before));
 
   // Declarar 21S: the drawing's numbers stay, each raster goes where its own file puts it.
   const QString declareBox = fuso(*w, 21, QStringLiteral("Declarar o 21S"));
@@ -866,12 +867,7 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
                                                 "638,9 km de onde está hoje")),
              qPrintable(declareBox));
   }
-  const QByteArray declared = fileOf(c);
-  c->undo();
-  QCOMPARE(c->fusoUtm, 22);
-  QVERIFY(fileOf(c) == carried);
-  c->redo();
-  QVERIFY(fileOf(c) == declared);
+  QVERIFY(undoneAndRedone(c, carried));
 }
 
 // The 400 m picture copied from the 23S survey and pasted into a filled 22S drawing lands on
@@ -894,12 +890,8 @@ void TstZoneOwner::pasteCarriesAPictureByItsCorners() {
   r.button(QMessageBox::Yes);  // "Colar na mesma coordenada de origem?"
   w->pasteClipboard();
   QCOMPARE(c->images.size(), std::size_t(1));
-  const QList<QPointF> got = cornersOf(c->images.at(0));
-  for (int k = 0; k < 4; ++k)
-    QVERIFY2(near(got[k], kImageIn22[k], 0.01), qPrintable(QStringLiteral("corner %1: %2 %3")
-                                                               .arg(k)
-                                                               .arg(got[k].x(), 0, 'f', 3)
-                                                               .arg(got[k].y(), 0, 'f', 3)));
+  QString why;
+  QVERIFY2(onCarriedCorners(c->images.at(0), &why), qPrintable(why));
 }
 
 QTEST_MAIN(TstZoneOwner)
