@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "canvas/CadCanvas.h"
+#include "canvas/Cotas.h"
 #include "canvas/PositionKeys.h"
 
 namespace {
@@ -25,11 +26,11 @@ const QString kMeshLayer = QStringLiteral("MALHA_LINHAS");
 }  // namespace
 
 QStringList CadCanvas::figuresStatedInZone(
-    const std::function<bool(const TableEntity&)>& restated) const {
+    const std::function<bool(const TableEntity&)>& restatedTable) const {
   QStringList out;
   int stale = 0;
   for (const TableEntity& t : tables)
-    if (!restated || !restated(t)) ++stale;
+    if (!restatedTable || !restatedTable(t)) ++stale;
   if (stale > 0)
     out << QStringLiteral("%1 tabela(s) (coordenadas, azimutes, lados, área e perímetro)")
                .arg(stale);
@@ -37,9 +38,12 @@ QStringList CadCanvas::figuresStatedInZone(
   for (std::size_t i = 0; i < polylineLayers.size() && i < polylines.size(); ++i)
     if (polylineLayers.at(i) == kMeshLayer) ++mesh;
   if (mesh > 0) out << QStringLiteral("a malha UTM (%1 linha(s) da grade)").arg(mesh);
+  // COTAR's side and area texts are written again from their lines.
+  std::vector<bool> restated(textLabels.size(), false);
+  for (const Cotas::Stated& s : Cotas::statedLabels(*this)) restated[s.text] = true;
   int texts = 0;
-  for (const TextLabel& t : textLabels)
-    if (statesFigure(t.text)) ++texts;
+  for (std::size_t i = 0; i < textLabels.size(); ++i)
+    if (!restated[i] && statesFigure(textLabels.at(i).text)) ++texts;
   if (texts > 0)
     out << QStringLiteral(
                "%1 texto(s) com medidas ou coordenadas (cotas, áreas, rótulos da "

@@ -12,6 +12,7 @@
 #include "base/CoordConvert.h"
 #include "base/ZoneCheckUtm.h"
 #include "canvas/CadCanvas.h"
+#include "canvas/Cotas.h"
 #include "canvas/ImageCorners.h"
 #include "canvas/PositionKeys.h"
 #include "raster/RasterReader.h"
@@ -423,9 +424,11 @@ bool CadCanvas::carryToZone(int zone, QString* error, int* keptLocal, const Rest
     return false;
   }
   const std::vector<QString> keys = lineKeys(*this);
+  const std::vector<Cotas::Stated> sides = Cotas::statedLabels(*this);
   Edit step(*this);
   for (const auto& put : plan.put) put(*this);
   rekeyElevations(*this, keys);
+  Cotas::restate(*this, sides);
   if (restate) {
     const int from = fusoUtm;
     restate(*this, [from, zone](const QPointF& p) {

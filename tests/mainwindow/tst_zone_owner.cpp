@@ -20,6 +20,7 @@
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
+#include "canvas/Cotas.h"
 #include "canvas/DrawingFile.h"
 #include "gis/CotasCurvas.h"
 #include "gis/DxfExport.h"
@@ -233,6 +234,16 @@ void fillSurvey(MainWindow& w, const QString& tif) {
     text(kA + QPointF(100, -5), QStringLiteral("200,00 m"), 0);
     text(kA + QPointF(100, 100), QStringLiteral("40.000,00 m²"), 0);
     text(QPointF(233800, 8119300), QStringLiteral("233800,00 E"), 90);
+    // COTAR on the square: side above, azimuth below, the area in the middle.
+    Cotas::Options sides;
+    sides.above = Cotas::Distancia;
+    sides.below = Cotas::Azimute;
+    sides.area = true;
+    sides.textHeight = 2;
+    sides.layer = QStringLiteral("Cotas");
+    for (const CadCanvas::TextLabel& t : Cotas::build(
+             {kA, kA + QPointF(200, 0), kA + QPointF(200, 200), kA + QPointF(0, 200)}, sides))
+      c->textLabels.push_back(t);
     CadCanvas::HatchEntity arrow;
     arrow.layer = QStringLiteral("Simbolos");
     arrow.boundary = {QPointF(234300, 8119000), QPointF(234320, 8119000), kArrowTip,
@@ -734,7 +745,7 @@ void TstZoneOwner::carriesWhatTheDrawingStates_data() {
   for (const char* kind :
        {"vértice A", "imagem, cantos", "texto, rumo no terreno", "folha do carimbo",
         "seta do norte", "texto local em (10, 10)", "cotas das curvas no DXF", "GeoTIFF",
-        "tabela de vértices", "Declarar, distância", "figuras nomeadas"})
+        "tabela de vértices", "cotas do COTAR", "Declarar, distância", "figuras nomeadas"})
     QTest::newRow(kind) << QString::fromUtf8(kind) << false;
   // The other order: the raster goes where its file puts it in 22S, and then in 21S.
   QTest::newRow("GeoTIFF, Declarar e depois Converter") << "GeoTIFF" << true;
@@ -831,6 +842,13 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
                          {"D", "A", "181°45'20\"", "200,17", "872734,272", "8117467,819"}}));
     QCOMPARE(t.footer.at(0).second, (QList<QString>{"4,0067 ha", "40.067,48 m²", "1,6557 alq"}));
     QCOMPARE(t.footer.at(1).second, (QList<QString>{"800,67 m"}));
+  } else if (kind == QStringLiteral("cotas do COTAR")) {
+    // As COTAR writes them on cs2cs's carried square: side and azimuth of each side, the area.
+    QStringList words;
+    for (const CadCanvas::TextLabel& t : std::as_const(c->textLabels))
+      if (t.layer == QLatin1String("Cotas")) words << t.text;
+    QCOMPARE(words, (QStringList{"200,17 m", "91°45'21\"", "200,17 m", "1°45'20\"", "200,17 m",
+                                 "271°45'20\"", "200,17 m", "181°45'20\"", "40.067,48 m²"}));
   } else if (kind == QStringLiteral("figuras nomeadas")) {
     const QString named = QStringLiteral(
         "1 tabela(s) (coordenadas, azimutes, lados, área e perímetro); a malha UTM (1 linha(s) "
