@@ -567,9 +567,9 @@ class CadCanvas : public QWidget {
   // table's coordinates and sides, a measure or a coordinate written in a text, a UTM mesh,
   // an area computed for a block), each named in Portuguese with its count; empty for none
   // (CadCanvasStatedFigures.cpp).
-  // A table `restated` answers for is left out (the caller rewrites it in the step).
-  QStringList figuresStatedInZone(
-      const std::function<bool(const TableEntity&)>& restated = {}) const;
+  // A table or a block (by index) the caller rewrites in the step is left out.
+  QStringList figuresStatedInZone(const std::function<bool(const TableEntity&)>& restatedTable = {},
+                                  const std::function<bool(int)>& restatedBlock = {}) const;
   // The least and the most latitude (degrees, south or north alike) of the drawing's own
   // positions that are places of the country, rasters left out; false for none.
   bool latitudeSpan(double* least, double* most) const;

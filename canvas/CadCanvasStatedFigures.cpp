@@ -26,7 +26,8 @@ const QString kMeshLayer = QStringLiteral("MALHA_LINHAS");
 }  // namespace
 
 QStringList CadCanvas::figuresStatedInZone(
-    const std::function<bool(const TableEntity&)>& restatedTable) const {
+    const std::function<bool(const TableEntity&)>& restatedTable,
+    const std::function<bool(int)>& restatedBlock) const {
   QStringList out;
   int stale = 0;
   for (const TableEntity& t : tables)
@@ -41,17 +42,26 @@ QStringList CadCanvas::figuresStatedInZone(
   // COTAR's side and area texts are written again from their lines.
   std::vector<bool> restated(textLabels.size(), false);
   for (const Cotas::Stated& s : Cotas::statedLabels(*this)) restated[s.text] = true;
+  // The stamp's area and perimeter texts show the block's figures: they go with it.
+  auto ofBlock = [this](const TextLabel& t) {
+    return !infoBlocks.empty() &&
+           (t.infoRole == QLatin1String("areaTotal") || t.infoRole == QLatin1String("perimetro"));
+  };
   int texts = 0;
   for (std::size_t i = 0; i < textLabels.size(); ++i)
-    if (!restated[i] && statesFigure(textLabels.at(i).text)) ++texts;
+    if (!restated[i] && !ofBlock(textLabels.at(i)) && statesFigure(textLabels.at(i).text)) ++texts;
   if (texts > 0)
     out << QStringLiteral(
                "%1 texto(s) com medidas ou coordenadas (cotas, áreas, rótulos da "
                "malha, carimbo)")
                .arg(texts);
   int blocks = 0;
-  for (const PropertyInfoBlock& b : infoBlocks)
-    if (!b.areaSistema.isEmpty() || !b.perimetroSistema.isEmpty()) ++blocks;
+  for (std::size_t i = 0; i < infoBlocks.size(); ++i) {
+    const PropertyInfoBlock& b = infoBlocks.at(i);
+    if ((!b.areaSistema.isEmpty() || !b.perimetroSistema.isEmpty()) &&
+        (!restatedBlock || !restatedBlock(int(i))))
+      ++blocks;
+  }
   if (blocks > 0)
     out << QStringLiteral("%1 bloco(s) de identificação (área e perímetro calculados)").arg(blocks);
   // What modules keep in the drawing is theirs to read: the program cannot tell whether it

@@ -17,6 +17,7 @@
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/UtmZone.h"
 #include "mainwindow/sigef/PlottedTableZone.h"
+#include "mainwindow/stamps/StampFiguresZone.h"
 #include "mainwindow/stamps/UfDoCarimbo.h"
 #include "sigef/SigefExport.h"
 
@@ -42,6 +43,17 @@ std::pair<double, double> declaredShiftKm(const CadCanvas& c, int from, int to) 
   return {km(farthest), km(nearest)};
 }
 
+// What the conversion leaves with the old zone's figures: all the drawing states but the
+// vertex tables and the blocks' figures it writes again.
+QStringList figuresLeftStale(const CadCanvas& c) {
+  const std::vector<StampFiguresZone::Source> stamps = StampFiguresZone::sources(c);
+  return c.figuresStatedInZone(PlottedTableZone::restatable, [&stamps](int b) {
+    for (const StampFiguresZone::Source& s : stamps)
+      if (s.block == b) return true;
+    return false;
+  });
+}
+
 QString declarationText(const CadCanvas& c, int from, int to) {
   const auto [least, most] = declaredShiftKm(c, from, to);
   const QString a = brGrouped(least, 1), b = brGrouped(most, 1);
@@ -61,7 +73,7 @@ QString declarationText(const CadCanvas& c, int from, int to) {
                      .arg(from)
                      .arg(to)
                      .arg(shift);
-  const QStringList stale = c.figuresStatedInZone(PlottedTableZone::restatable);
+  const QStringList stale = figuresLeftStale(c);
   if (!stale.isEmpty())
     text += QStringLiteral(
                 "\n\nO que o desenho escreve sobre as posições não é recalculado na conversão e "
@@ -166,13 +178,17 @@ void MainWindow::chooseUtmZone() {
     if (canvas() != c) {
       // the drawing was closed meanwhile
     } else if (box.clickedButton() == carry) {
-      const QStringList stale = c->figuresStatedInZone(PlottedTableZone::restatable);
+      const QStringList stale = figuresLeftStale(*c);
       int kept = 0;
-      // The vertex tables are written again from their carried vertices, in the same step.
-      const auto restate = [](CadCanvas& d, const std::function<QPointF(const QPointF&)>& carry) {
+      // The vertex tables and the blocks' area and perimeter are written again from their
+      // carried vertices, in the same step.
+      const std::vector<StampFiguresZone::Source> stamps = StampFiguresZone::sources(*c);
+      const auto restate = [&stamps](CadCanvas& d,
+                                     const std::function<QPointF(const QPointF&)>& carry) {
         for (std::size_t i = 0; i < d.tables.size(); ++i)
           if (PlottedTableZone::restatable(d.tables.at(i)))
             PlottedTableZone::restate(d.tables[i], carry);
+        StampFiguresZone::restate(d, stamps);
       };
       if (c->carryToZone(zone, &why, &kept, restate)) {
         setDrawingUtmZone(zone);

@@ -278,6 +278,14 @@ void fillSurvey(MainWindow& w, const QString& tif) {
     im.widthMetres = 400;
     im.heightMetres = 400;
     c->images.push_back(im);
+    // The identification block, its area and perimeter computed from the square.
+    CadCanvas::PropertyInfoBlock block;
+    block.x = 234500;
+    block.y = 8118500;
+    block.areaTotal = QStringLiteral("4,0000ha | 40.000,00m²");
+    block.perimetro = QStringLiteral("800,00 m");
+    block.areaSistema = block.perimetroSistema = QStringLiteral("plano UTM");
+    c->infoBlocks.push_back(block);
     c->extraData.insert(QStringLiteral("moduloVizinhos"),
                         QJsonObject{{QStringLiteral("marco"), QJsonArray{233800, 8118900}}});
   }
@@ -745,7 +753,8 @@ void TstZoneOwner::carriesWhatTheDrawingStates_data() {
   for (const char* kind :
        {"vértice A", "imagem, cantos", "texto, rumo no terreno", "folha do carimbo",
         "seta do norte", "texto local em (10, 10)", "cotas das curvas no DXF", "GeoTIFF",
-        "tabela de vértices", "cotas do COTAR", "Declarar, distância", "figuras nomeadas"})
+        "tabela de vértices", "cotas do COTAR", "bloco, área e perímetro", "Declarar, distância",
+        "figuras nomeadas"})
     QTest::newRow(kind) << QString::fromUtf8(kind) << false;
   // The other order: the raster goes where its file puts it in 22S, and then in 21S.
   QTest::newRow("GeoTIFF, Declarar e depois Converter") << "GeoTIFF" << true;
@@ -849,6 +858,12 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
       if (t.layer == QLatin1String("Cotas")) words << t.text;
     QCOMPARE(words, (QStringList{"200,17 m", "91°45'21\"", "200,17 m", "1°45'20\"", "200,17 m",
                                  "271°45'20\"", "200,17 m", "181°45'20\"", "40.067,48 m²"}));
+  } else if (kind == QStringLiteral("bloco, área e perímetro")) {
+    // The carried square's, as the stamp writes them (shoelace and sides of cs2cs's corners).
+    const CadCanvas::PropertyInfoBlock& b = c->infoBlocks.at(0);
+    QCOMPARE(b.areaTotal, QStringLiteral("4,0067ha | 40.067,48m²"));
+    QCOMPARE(b.perimetro, QStringLiteral("800,67 m"));
+    QCOMPARE(b.areaSistema, QStringLiteral("plano UTM"));
   } else if (kind == QStringLiteral("figuras nomeadas")) {
     const QString named = QStringLiteral(
         "1 tabela(s) (coordenadas, azimutes, lados, área e perímetro); a malha UTM (1 linha(s) "
