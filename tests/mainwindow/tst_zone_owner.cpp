@@ -804,6 +804,12 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
   } else if (kind == QStringLiteral("imagem, cantos")) {
     QString why;
     QVERIFY2(onCarriedCorners(c->images.at(0), &why), qPrintable(why));
+    // Saved and opened again, the picture keeps its turn.
+    const QString saved = dir.filePath(QStringLiteral("levado.mrvd"));
+    QVERIFY(c->saveToFile(saved));
+    CadCanvas reopened;
+    QVERIFY(reopened.loadFromFile(saved));
+    QVERIFY2(onCarriedCorners(reopened.images.at(0), &why), qPrintable(why));
   } else if (kind == QStringLiteral("texto, rumo no terreno")) {
     const CadCanvas::TextLabel& t = c->textLabels.at(0);
     QVERIFY(near(QPointF(t.x, t.y), QPointF(872831.243337, 8117364.715295), 0.001));
