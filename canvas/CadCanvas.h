@@ -547,13 +547,32 @@ class CadCanvas : public QWidget {
   // A drawing without content or without a zone takes `zone`, outside the history; false,
   // nothing changed, for a drawing whose content lies in another zone (or an invalid zone).
   bool takeZone(int zone);
-  // Every position (vertices, points, texts, hatches, tables, images, rasters, stamps,
-  // neighbour labels) carried into `zone` through longitude and latitude, and the zone set,
-  // in one undo step; false with nothing changed and *error filled when one would lie outside
-  // the zone's strip or the drawing has no zone to carry from.
-  bool carryToZone(int zone, QString* error);
-  // The same numbers declared to be of `zone` (every place moves): one undo step.
+  // Every position (vertices, points, texts, hatches, tables, images by their corners,
+  // rasters, stamps, neighbour labels) carried into `zone` through longitude and latitude, and
+  // the zone set, in one undo step: texts, pictures and symbols keep their bearing on the
+  // ground, the sheet (layer FOLHA) and the symbols keep their size on paper, contour
+  // elevations follow their lines. Texts, tables and blocks whose numbers are no place of the
+  // country (local or paper content) stay as they are, counted in *keptLocal. False with
+  // nothing changed and *error filled when a position would lie outside the zone's strip or
+  // the drawing has no zone to carry from.
+  // `restate` runs inside the same step, after the positions went: it rewrites what states
+  // figures of them (the window's plotted tables), given the carry of one position.
+  using Restate =
+      std::function<void(CadCanvas&, const std::function<QPointF(const QPointF&)>& carry)>;
+  bool carryToZone(int zone, QString* error, int* keptLocal = nullptr, const Restate& restate = {});
+  // The same numbers declared to be of `zone` (every place moves), rasters placed where their
+  // own files put them in that zone: one undo step.
   bool declareZone(int zone);
+  // What the drawing states about its positions that a change of zone leaves as it was (a
+  // table's coordinates and sides, a measure or a coordinate written in a text, a UTM mesh,
+  // an area computed for a block), each named in Portuguese with its count; empty for none
+  // (CadCanvasStatedFigures.cpp).
+  // A table or a block (by index) the caller rewrites in the step is left out.
+  QStringList figuresStatedInZone(const std::function<bool(const TableEntity&)>& restatedTable = {},
+                                  const std::function<bool(int)>& restatedBlock = {}) const;
+  // The least and the most latitude (degrees, south or north alike) of the drawing's own
+  // positions that are places of the country, rasters left out; false for none.
+  bool latitudeSpan(double* least, double* most) const;
   int undoDepth() const { return int(undoSnapshots.size()); }
   int redoDepth() const { return int(redoSnapshots.size()); }
 

@@ -227,6 +227,7 @@ QJsonObject imageToJson(const CadCanvas::ImageEntity& i) {
   o.insert(k("centerY"), i.centerY);
   o.insert(k("widthMetres"), i.widthMetres);
   o.insert(k("heightMetres"), i.heightMetres);
+  if (i.rotation != 0) o.insert(k("rotation"), i.rotation);
   o.insert(k("layer"), i.layer);
   o.insert(k("pngBase64"), encodePng(i.pixmap));
   return o;

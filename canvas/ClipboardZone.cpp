@@ -4,6 +4,7 @@
 
 #include "base/ZoneCheckUtm.h"
 #include "canvas/CadCanvas.h"
+#include "canvas/ImageCorners.h"
 
 namespace ClipboardZone {
 
@@ -28,8 +29,24 @@ void eachPosition(Visit&& visit) {
     for (auto& loop : h.extraLoops)
       for (QPointF& q : loop) visit(q.rx(), q.ry());
   }
-  for (CadCanvas::ImageEntity& i : CadCanvas::clipboardImages_) visit(i.centerX, i.centerY);
   visit(CadCanvas::clipboardAnchor_.rx(), CadCanvas::clipboardAnchor_.ry());
+}
+
+// A picture goes by its four corners, as the zone conversion carries it: its size and turn
+// follow the ground it shows.
+QVector<QPointF> imageCorners() {
+  QVector<QPointF> out;
+  for (const CadCanvas::ImageEntity& i : CadCanvas::clipboardImages_)
+    for (const QPointF& p : ImageCorners::of(i)) out.push_back(p);
+  return out;
+}
+
+void placeImages(const QVector<QPointF>& carried, qsizetype from) {
+  for (CadCanvas::ImageEntity& i : CadCanvas::clipboardImages_) {
+    ImageCorners::placeOn(i,
+                          {carried[from], carried[from + 1], carried[from + 2], carried[from + 3]});
+    from += 4;
+  }
 }
 }  // namespace
 
@@ -45,6 +62,8 @@ bool carryTo(int to, ZoneCheck::Place* outside) {
   if (!known(copiedZone) || !known(to) || copiedZone == to) return true;
   QVector<QPointF> all;
   eachPosition([&all](double& x, double& y) { all.push_back(QPointF(x, y)); });
+  const qsizetype corners = all.size();
+  all += imageCorners();
   // The anchor alone (no vector content) says nothing of where data lies.
   if (all.size() > 1) {
     if (!ZoneCheck::carryToZone(all, copiedZone, to, outside)) return false;
@@ -54,6 +73,7 @@ bool carryTo(int to, ZoneCheck::Place* outside) {
       y = all[k].y();
       ++k;
     });
+    placeImages(all, corners);
   }
   copiedZone = to;
   return true;

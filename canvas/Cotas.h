@@ -34,4 +34,18 @@ QPointF polygonCentroid(const std::vector<QPointF>& vertices);
 // "12.345,68" (two decimals, Brazilian grouping).
 QString formatNumber(double value);
 
+// A text of the drawing that is one build made for a closed line: the side (0-based; -1 for
+// the area) and the kind it shows, found by its words, place and turn (CotasZone.cpp).
+struct Stated {
+  std::size_t text = 0;
+  std::size_t line = 0;
+  int side = -1;
+  Kind kind = Nada;
+  bool below = false;
+};
+std::vector<Stated> statedLabels(const CadCanvas& canvas);
+// Each such text written again from its line as it is now: words, place and turn, as build
+// would write them.
+void restate(CadCanvas& canvas, const std::vector<Stated>& labels);
+
 }  // namespace Cotas

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "canvas/ConfrontanteKinds.h"
@@ -138,9 +139,11 @@ bool imagePlacement(const O& o, DrawingRecords::ImageEntity* i) {
   i->centerY = number(o, L("centerY"), 0);
   i->widthMetres = number(o, L("widthMetres"), 50);
   i->heightMetres = number(o, L("heightMetres"), 0);
+  i->rotation = number(o, L("rotation"), 0);
   if (!MrvdJson::plausible(i->centerX) || !MrvdJson::plausible(i->centerY) ||
       !MrvdJson::plausible(i->widthMetres) || !MrvdJson::plausible(i->heightMetres))
     return false;
+  if (!std::isfinite(i->rotation)) i->rotation = 0;
   i->layer = string(o, L("layer"), QStringLiteral("0"));
   return true;
 }
@@ -306,6 +309,7 @@ DrawingRecords::ImageEntity blockImagePlacement(const O& o) {
   i.centerY = measure(o, L("centerY"), 0);
   i.widthMetres = measure(o, L("widthMetres"), 50);
   i.heightMetres = measure(o, L("heightMetres"), 0);
+  i.rotation = measure(o, L("rotation"), 0);
   i.layer = string(o, L("layer"), QStringLiteral("0"));
   return i;
 }

@@ -130,6 +130,8 @@ void writeImage(W& w, const CadCanvas::ImageEntity& i) {
   w.key(L("heightMetres")), w.value(i.heightMetres);
   w.key(L("layer")), w.value(i.layer);
   w.key(L("pngBase64")), w.asciiValue(MrvdFileEntities::encodePngBase64(i.pixmap));
+  // Written only when turned, so a file of upright pictures stays as it was.
+  if (i.rotation != 0) w.key(L("rotation")), w.value(i.rotation);
   w.key(L("widthMetres")), w.value(i.widthMetres);
   w.endObject();
 }

@@ -90,6 +90,9 @@ struct ImageEntity {
   double centerX = 0, centerY = 0;
   double widthMetres = 50;
   double heightMetres = 0;
+  // Degrees counter-clockwise about the centre: a picture of the ground keeps its bearing
+  // when the drawing's zone changes under it.
+  double rotation = 0;
   QString layer = QStringLiteral("0");
   QPixmap scaledCache;
   QSize scaledCacheSize;

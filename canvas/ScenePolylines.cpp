@@ -97,6 +97,17 @@ void ScenePasses::images(CadCanvas& c, QPainter& p) {
     QRectF R;
     if (!imageRect(c, im, &R)) continue;
     const QSize px = pixelSize(R);
+    if (im.rotation != 0) {
+      // A turned picture (one carried into another zone) is drawn whole about its centre;
+      // the screen's y runs down, so the turn is the other way.
+      p.save();
+      p.translate(R.center());
+      p.rotate(-im.rotation);
+      p.drawPixmap(QRectF(-R.width() / 2, -R.height() / 2, R.width(), R.height()), im.pixmap,
+                   QRectF(im.pixmap.rect()));
+      p.restore();
+      continue;
+    }
     if (c.printRendering) {
       p.drawPixmap(R, im.pixmap, QRectF(im.pixmap.rect()));
       continue;

@@ -5,17 +5,11 @@
 
 #include <cmath>
 
+#include "canvas/PositionKeys.h"
+
 namespace CotasCurvas {
 
 namespace {
-// Millimetres as a plain integer text; std::round rounds halves away from zero. Values too
-// large for an integer are written as they round, without an exponent.
-QString mm(double v) {
-  const double r = std::round(v * 1000.0);
-  if (std::fabs(r) < 9.0e18) return QString::number(qint64(r));
-  return QString::number(r, 'f', 0);
-}
-
 double dist(const QPointF& a, const QPointF& b) {
   return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
@@ -23,9 +17,7 @@ double dist(const QPointF& a, const QPointF& b) {
 
 QString chave(const Linha& p) {
   if (p.empty()) return QString();
-  return QStringLiteral("%1|%2,%3|%4,%5")
-      .arg(qulonglong(p.size()))
-      .arg(mm(p.front().x()), mm(p.front().y()), mm(p.back().x()), mm(p.back().y()));
+  return PositionKeys::lineKey(qsizetype(p.size()), p.front(), p.back());
 }
 
 void guardar(QJsonObject& object, const std::vector<Linha>& polylines,

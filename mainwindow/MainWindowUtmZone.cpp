@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "base/MrvdMsg.h"
@@ -15,6 +16,8 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/UtmZone.h"
+#include "mainwindow/sigef/PlottedTableZone.h"
+#include "mainwindow/stamps/StampFiguresZone.h"
 #include "mainwindow/stamps/UfDoCarimbo.h"
 #include "sigef/SigefExport.h"
 
@@ -23,38 +26,61 @@ QString crsCellText(int zone) {
   return QStringLiteral("SIRGAS 2000 / UTM %1S").arg(zone);
 }
 
-// How far the same numbers lie when read in zone `to` instead of `from`, km, over the corners
-// of the drawn content's box: the least and the most.
+// How far the same numbers lie when read in zone `to` instead of `from`, km, the least and the
+// most over the drawing's own positions. Read in either zone the same numbers keep their
+// latitude and their offset from the central meridian, so the shift is the geodesic along
+// the zones' longitude difference at each latitude, shortest at the one farthest from the
+// equator.
 std::pair<double, double> declaredShiftKm(const CadCanvas& c, int from, int to) {
-  const QRectF box = c.drawingBounds();
-  double least = 0, most = 0;
-  bool any = false;
-  for (const QPointF& p : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
-    const QPointF a = utmSouthToGeographic(p, from), b = utmSouthToGeographic(p, to);
+  double nearest = 0, farthest = 0;
+  if (!c.latitudeSpan(&nearest, &farthest)) return {-1, -1};
+  const double dLon = 6.0 * (to - from);
+  auto km = [dLon](double lat) {
     double metres = 0;
-    Sigef::SigefCalculator::inverseGeodesic(a.y(), a.x(), b.y(), b.x(), nullptr, &metres);
-    least = any ? std::min(least, metres) : metres;
-    most = any ? std::max(most, metres) : metres;
-    any = true;
-  }
-  return {least / 1000.0, most / 1000.0};
+    Sigef::SigefCalculator::inverseGeodesic(lat, 0, lat, dLon, nullptr, &metres);
+    return metres / 1000.0;
+  };
+  return {km(farthest), km(nearest)};
+}
+
+// What the conversion leaves with the old zone's figures: all the drawing states but the
+// vertex tables and the blocks' figures it writes again.
+QStringList figuresLeftStale(const CadCanvas& c) {
+  const std::vector<StampFiguresZone::Source> stamps = StampFiguresZone::sources(c);
+  return c.figuresStatedInZone(PlottedTableZone::restatable, [&stamps](int b) {
+    for (const StampFiguresZone::Source& s : stamps)
+      if (s.block == b) return true;
+    return false;
+  });
 }
 
 QString declarationText(const CadCanvas& c, int from, int to) {
   const auto [least, most] = declaredShiftKm(c, from, to);
   const QString a = brGrouped(least, 1), b = brGrouped(most, 1);
-  const QString shift = a == b ? QStringLiteral("cerca de %1 km").arg(a)
-                               : QStringLiteral("entre %1 e %2 km").arg(a, b);
-  return QStringLiteral(
-             "O desenho tem conteúdo no fuso %1S.\n"
-             "Converter: cada ponto, linha, texto, hachura, tabela e imagem fica onde está no "
-             "terreno, com as coordenadas reescritas no fuso %2S.\n"
-             "Declarar: as coordenadas ficam como estão e passam a valer no fuso %2S: cada ponto "
-             "vai para outro lugar, a %3 de onde está hoje. Só declare se o levantamento foi "
-             "feito no fuso %2S e o desenho estava com o fuso errado.")
-      .arg(from)
-      .arg(to)
-      .arg(shift);
+  const QString shift = least < 0
+                            ? QStringLiteral(
+                                  "uma distância que não se mede: nenhuma posição do conteúdo é "
+                                  "um lugar do Brasil")
+                        : a == b ? QStringLiteral("cerca de %1 km").arg(a)
+                                 : QStringLiteral("entre %1 e %2 km").arg(a, b);
+  QString text = QStringLiteral(
+                     "O desenho tem conteúdo no fuso %1S.\n"
+                     "Converter: cada ponto, linha, texto, hachura, tabela e imagem fica onde "
+                     "está no terreno, com as coordenadas reescritas no fuso %2S.\n"
+                     "Declarar: as coordenadas ficam como estão e passam a valer no fuso %2S: "
+                     "cada ponto vai para outro lugar, a %3 de onde está hoje. Só declare se o "
+                     "levantamento foi feito no fuso %2S e o desenho estava com o fuso errado.")
+                     .arg(from)
+                     .arg(to)
+                     .arg(shift);
+  const QStringList stale = figuresLeftStale(c);
+  if (!stale.isEmpty())
+    text += QStringLiteral(
+                "\n\nO que o desenho escreve sobre as posições não é recalculado na conversão e "
+                "continua com os números do fuso %1S: %2. Gere-os de novo depois de converter.")
+                .arg(from)
+                .arg(stale.join(QStringLiteral("; ")));
+  return text;
 }
 }  // namespace
 
@@ -152,10 +178,32 @@ void MainWindow::chooseUtmZone() {
     if (canvas() != c) {
       // the drawing was closed meanwhile
     } else if (box.clickedButton() == carry) {
-      if (c->carryToZone(zone, &why)) {
+      const QStringList stale = figuresLeftStale(*c);
+      int kept = 0;
+      // The vertex tables and the blocks' area and perimeter are written again from their
+      // carried vertices, in the same step.
+      const std::vector<StampFiguresZone::Source> stamps = StampFiguresZone::sources(*c);
+      const auto restate = [&stamps](CadCanvas& d,
+                                     const std::function<QPointF(const QPointF&)>& carry) {
+        for (std::size_t i = 0; i < d.tables.size(); ++i)
+          if (PlottedTableZone::restatable(d.tables.at(i)))
+            PlottedTableZone::restate(d.tables[i], carry);
+        StampFiguresZone::restate(d, stamps);
+      };
+      if (c->carryToZone(zone, &why, &kept, restate)) {
         setDrawingUtmZone(zone);
-        appendCommand(
-            done + QStringLiteral(" — conteúdo convertido do fuso %1S (Ctrl+Z desfaz)").arg(from));
+        QString said =
+            done + QStringLiteral(" — conteúdo convertido do fuso %1S (Ctrl+Z desfaz)").arg(from);
+        if (kept > 0)
+          said += QStringLiteral(
+                      "; %1 texto(s), tabela(s) ou bloco(s) com coordenadas que não "
+                      "são um lugar do Brasil (locais ou do papel) ficaram como estavam")
+                      .arg(kept);
+        if (!stale.isEmpty())
+          said += QStringLiteral("; ainda com os números do fuso %1S, a gerar de novo: %2")
+                      .arg(from)
+                      .arg(stale.join(QStringLiteral("; ")));
+        appendCommand(said);
       } else {
         appendCommand(QStringLiteral("Fuso do desenho — ") + why);
       }

@@ -3,12 +3,15 @@
 // declares a filled drawing's zone as one undo step after saying what happens to the content,
 // and the coordinate converter offers the last zone used only marked and confirmed.
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -17,10 +20,16 @@
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
+#include "canvas/Cotas.h"
+#include "canvas/DrawingFile.h"
+#include "gis/CotasCurvas.h"
+#include "gis/DxfExport.h"
 #include "imagery/ImageLinks.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UtmZone.h"
 #include "mainwindow/modules/ModuleHost.h"
+#include "mainwindow/sigef/PlainVertexTableDialog.h"
+#include "mainwindow/stamps/InsercaoCarimbo.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TimeScale.h"
 #include "tests/imagery/MapStandIn.h"
@@ -179,6 +188,211 @@ void answerTryingAnotherZone(Seen* seen) {
   });
 }
 
+// A 23S survey near 47,5° W holding one of each thing a conversion must carry or name: the
+// square A-B-C-D, a picture of the ground, a text turned 30°, an A2 stamp at 1:2.000 with its
+// sheet, a north arrow, three contours with their elevations, a GeoTIFF, a text of local
+// coordinates at (10, 10), and what states figures of 23S (a vertex table, side and area
+// labels, a mesh line with its label).
+const QPointF kA(233800, 8118900);
+const QPointF kCentre(233900, 8119000);
+const QPointF kArrowTip(234310, 8119040);
+
+void fillSurvey(MainWindow& w, const QString& tif) {
+  QVERIFY(w.setDrawingUtmZone(23));
+  CadCanvas* c = w.canvas();
+  {
+    CadCanvas::Edit step(*c);
+    auto line = [c](const CadCanvas::Vertices& v, const QString& layer) {
+      c->polylines.push_back(v);
+      c->polylineColors.push_back(QColor(Qt::white));
+      c->polylineLayers.push_back(layer);
+      c->polylineStyles.push_back({});
+    };
+    line({kA, kA + QPointF(200, 0), kA + QPointF(200, 200), kA + QPointF(0, 200), kA},
+         QStringLiteral("0"));
+    std::vector<CotasCurvas::Linha> contours;
+    for (int k = 0; k < 3; ++k) {
+      const double y = 8118700 + 50 * k;
+      line({QPointF(233700, y), QPointF(233900, y + 5), QPointF(234100, y)},
+           QStringLiteral("CURVAS"));
+      contours.push_back({QPointF(233700, y), QPointF(233900, y + 5), QPointF(234100, y)});
+    }
+    QJsonObject cotas;
+    CotasCurvas::guardar(cotas, contours, {810, 815, 820});
+    c->extraData.insert(QStringLiteral("cotasCurvas"), cotas);
+    line({QPointF(233800, 8118700), QPointF(233800, 8119300)}, QStringLiteral("MALHA_LINHAS"));
+    auto text = [c](const QPointF& at, const QString& words, double rotation) {
+      CadCanvas::TextLabel t;
+      t.x = at.x();
+      t.y = at.y();
+      t.text = words;
+      t.rotation = rotation;
+      c->textLabels.push_back(t);
+    };
+    text(kCentre, QStringLiteral("Sede"), 30);
+    text(QPointF(10, 10), QStringLiteral("Legenda"), 0);
+    text(kA + QPointF(100, -5), QStringLiteral("200,00 m"), 0);
+    text(kA + QPointF(100, 100), QStringLiteral("40.000,00 m²"), 0);
+    text(QPointF(233800, 8119300), QStringLiteral("233800,00 E"), 90);
+    // COTAR on the square: side above, azimuth below, the area in the middle.
+    Cotas::Options sides;
+    sides.above = Cotas::Distancia;
+    sides.below = Cotas::Azimute;
+    sides.area = true;
+    sides.textHeight = 2;
+    sides.layer = QStringLiteral("Cotas");
+    for (const CadCanvas::TextLabel& t : Cotas::build(
+             {kA, kA + QPointF(200, 0), kA + QPointF(200, 200), kA + QPointF(0, 200)}, sides))
+      c->textLabels.push_back(t);
+    CadCanvas::HatchEntity arrow;
+    arrow.layer = QStringLiteral("Simbolos");
+    arrow.boundary = {QPointF(234300, 8119000), QPointF(234320, 8119000), kArrowTip,
+                      QPointF(234300, 8119000)};
+    c->hatches.push_back(arrow);
+    CadCanvas::TableEntity table = CadCanvas::buildTableEntity(
+        QStringLiteral("ÁREA TOTAL"), {}, {QStringLiteral("Vértice"), QStringLiteral("E")},
+        {{QStringLiteral("A"), QStringLiteral("233.800,000")}}, {}, 2.0);
+    table.originX = 234500;
+    table.originY = 8119200;
+    c->tables.push_back(table);
+    // The square's vertex table as Gerar Tabela plots it in 23S.
+    const QStringList h = PlainVertexTableDialog::headers();
+    CadCanvas::TableEntity square = CadCanvas::buildTableEntity(
+        QStringLiteral("ÁREA TOTAL"), {}, {h[0], h[1], h[2], h[3], h[4], h[5]},
+        {{"A", "B", "90°00'00\"", "200,00", "233800,000", "8118900,000"},
+         {"B", "C", "00°00'00\"", "200,00", "234000,000", "8118900,000"},
+         {"C", "D", "270°00'00\"", "200,00", "234000,000", "8119100,000"},
+         {"D", "A", "180°00'00\"", "200,00", "233800,000", "8119100,000"}},
+        {{QStringLiteral("Área Total (plano UTM)"), {"4,0000 ha", "40.000,00 m²", "1,6529 alq"}},
+         {QStringLiteral("Perímetro (plano UTM)"), {"800,00 m"}}},
+        2.0);
+    square.originX = 234500;
+    square.originY = 8118700;
+    c->tables.push_back(square);
+    CadCanvas::ImageEntity im;
+    QPixmap px(10, 10);
+    px.fill(Qt::darkGreen);
+    im.pixmap = px;
+    im.centerX = kCentre.x();
+    im.centerY = kCentre.y();
+    im.widthMetres = 400;
+    im.heightMetres = 400;
+    c->images.push_back(im);
+    // The identification block, its area and perimeter computed from the square.
+    CadCanvas::PropertyInfoBlock block;
+    block.x = 234500;
+    block.y = 8118500;
+    block.areaTotal = QStringLiteral("4,0000ha | 40.000,00m²");
+    block.perimetro = QStringLiteral("800,00 m");
+    block.areaSistema = block.perimetroSistema = QStringLiteral("plano UTM");
+    c->infoBlocks.push_back(block);
+    c->extraData.insert(QStringLiteral("moduloVizinhos"),
+                        QJsonObject{{QStringLiteral("marco"), QJsonArray{233800, 8118900}}});
+  }
+  QVERIFY(insertCarimboA2PF(201, c, kCentre, 2000));
+  QFile::remove(tif);
+  const RunTool::Result made =
+      RunTool::run("gdal_create", {"-of", "GTiff", "-outsize", "40", "30", "-bands", "1", "-ot",
+                                   "Byte", "-burn", "200", "-a_srs", "EPSG:31983", "-a_ullr",
+                                   "233600", "8119050", "234200", "8118600", tif});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  QString error;
+  QVERIFY2(c->addRaster(tif, 31983, &error, nullptr), qPrintable(error));
+}
+
+// The whole drawing as its file writes it.
+QByteArray fileOf(CadCanvas* c) {
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  MrvdDrawingFile::write(*c, &out, QDir::temp());
+  return out.data();
+}
+
+// The last step undone gives back the drawing as `before` (its zone with it), redone the
+// drawing as it is now.
+bool undoneAndRedone(CadCanvas* c, const QByteArray& before) {
+  const QByteArray now = fileOf(c);
+  c->undo();
+  const bool back = fileOf(c) == before;
+  c->redo();
+  return back && fileOf(c) == now;
+}
+
+// FUSO with `zone` picked and the box answered `answer`; the box's text.
+QString fuso(MainWindow& w, int zone, const QString& answer) {
+  WindowTest::onNextModal([zone](QWidget* dlg) {
+    QComboBox* combo = dlg->findChild<QComboBox*>(QStringLiteral("utmZonePicker"));
+    combo->setCurrentIndex(combo->findData(zone));
+    QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+  });
+  MrvdTestResponder r;
+  r.buttonText(answer);
+  w.chooseUtmZone();
+  return r.calls().isEmpty() ? QString() : r.calls().at(0).text;
+}
+
+// The outer frame of the sheet: its longest line on layer FOLHA.
+CadCanvas::Vertices sheetFrame(const CadCanvas* c) {
+  CadCanvas::Vertices best;
+  double longest = 0;
+  for (std::size_t i = 0; i < c->polylines.size(); ++i) {
+    if (c->polylineLayers.at(i) != QLatin1String("FOLHA")) continue;
+    double length = 0;
+    const CadCanvas::Vertices& v = c->polylines.at(i);
+    for (qsizetype k = 1; k < v.size(); ++k) length += QLineF(v[k - 1], v[k]).length();
+    if (length > longest) longest = length, best = v;
+  }
+  return best;
+}
+
+// The elevations of the contour lines in the DXF export, in file order.
+QList<double> contourElevations(const CadCanvas* c) {
+  const QList<QByteArray> lines = DxfExport::build(*c, false).split('\n');
+  QList<double> out;
+  bool inLine = false, contour = false;
+  for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+    const QByteArray code = lines[i].trimmed(), value = lines[i + 1].trimmed();
+    if (code == "0") {
+      inLine = value == "LWPOLYLINE";
+      contour = false;
+    } else if (inLine && code == "8") {
+      contour = value == "CURVAS";
+    } else if (inLine && contour && code == "38") {
+      out << value.toDouble();
+    }
+  }
+  return out;
+}
+
+bool near(const QPointF& a, const QPointF& b, double within) {
+  return QLineF(a, b).length() < within;
+}
+
+// cs2cs EPSG:31983 → 31982 of the 400 m picture's ground corners BL, BR, TR, TL.
+const QPointF kImageIn22[] = {{872625.036217, 8117170.773740},
+                              {873025.185493, 8117158.507511},
+                              {873037.450520, 8117558.658113},
+                              {872637.301120, 8117570.921815}};
+
+// Whether the picture's corners (from its centre, size and turn) lie within 1 cm of
+// kImageIn22; else `why` names the first that does not.
+bool onCarriedCorners(const CadCanvas::ImageEntity& im, QString* why) {
+  const double a = im.rotation * M_PI / 180, co = std::cos(a), si = std::sin(a);
+  const double hw = im.widthMetres / 2, hh = im.heightMetres / 2;
+  const QPointF signs[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (int k = 0; k < 4; ++k) {
+    const double x = signs[k].x() * hw, y = signs[k].y() * hh;
+    const QPointF got(im.centerX + x * co - y * si, im.centerY + x * si + y * co);
+    if (!near(got, kImageIn22[k], 0.01)) {
+      *why =
+          QStringLiteral("corner %1: %2 %3").arg(k).arg(got.x(), 0, 'f', 3).arg(got.y(), 0, 'f', 3);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 class TstZoneOwner : public QObject {
@@ -194,6 +408,9 @@ class TstZoneOwner : public QObject {
   void fusoOnAFilledDrawing_data();
   void fusoOnAFilledDrawing();
   void converterOffersTheLastZoneMarked();
+  void carriesWhatTheDrawingStates_data();
+  void carriesWhatTheDrawingStates();
+  void pasteCarriesAPictureByItsCorners();
 };
 
 void TstZoneOwner::initTestCase() {
@@ -358,7 +575,10 @@ void TstZoneOwner::fusoOnAFilledDrawing_data() {
                                    "22S (Ctrl+Z desfaz)";
   QTest::newRow("converter") << "every kind"
                              << "Converter para o 22S" << 22
-                             << done + " — conteúdo convertido do fuso 23S (Ctrl+Z desfaz)";
+                             << done +
+                                    " — conteúdo convertido do fuso 23S (Ctrl+Z desfaz); ainda "
+                                    "com os números do fuso 23S, a gerar de novo: 1 tabela(s) "
+                                    "(coordenadas, azimutes, lados, área e perímetro)";
   QTest::newRow("converter, fora do fuso 22")
       << "ring"
       << "Converter para o 22S" << 23
@@ -416,14 +636,20 @@ void TstZoneOwner::fusoOnAFilledDrawing() {
     QCOMPARE(after.at, before.at);  // the same numbers, now of 22S
   } else {
     // Every position as cs2cs carries it from EPSG:31983 to 31982, to the millimetre.
-    const QList<QPointF> vertices = cs2cs({kW1, kW2, kWMid, QPointF(kW2.x(), kW1.y()),
-                                           QPointF(kW1.x(), kW2.y()), kWMid + QPointF(1000, 0)},
-                                          31983, 31982);
-    QCOMPARE(vertices.size(), 6);
+    // The image (1000 m square) goes by its corners: its size is that of its carried edges.
+    const QList<QPointF> vertices =
+        cs2cs({kW1, kW2, kWMid, QPointF(kW2.x(), kW1.y()), QPointF(kW1.x(), kW2.y()),
+               kWMid + QPointF(-500, -500), kWMid + QPointF(500, -500), kWMid + QPointF(500, 500),
+               kWMid + QPointF(-500, 500)},
+              31983, 31982);
+    QCOMPARE(vertices.size(), 9);
     const QPointF w1 = vertices[0], w2 = vertices[1], mid = vertices[2], se = vertices[3],
-                  nw = vertices[4], east = vertices[5];
-    const double width = QLineF(mid, east).length();
-    const QList<QPointF> expected{w1, w2, mid, se, w1, w2, nw, mid, mid, QPointF(width, width)};
+                  nw = vertices[4];
+    const double width =
+        (QLineF(vertices[5], vertices[6]).length() + QLineF(vertices[8], vertices[7]).length()) / 2;
+    const double height =
+        (QLineF(vertices[5], vertices[8]).length() + QLineF(vertices[6], vertices[7]).length()) / 2;
+    const QList<QPointF> expected{w1, w2, mid, se, w1, w2, nw, mid, mid, QPointF(width, height)};
     const QRectF box = boxOf({w1, se, w2, nw});
     QList<QPointF> want = expected;
     want << box.topLeft() << box.bottomRight();
@@ -515,6 +741,196 @@ void TstZoneOwner::converterOffersTheLastZoneMarked() {
   QCOMPARE(offered, 23);
   QCOMPARE(mark, QString());
   QVERIFY2(third.contains(QStringLiteral("(-45,185071336)")), qPrintable(third));
+}
+
+// The survey of fillSurvey, FUSO → 22S → Converter, then FUSO → 21S → Declarar, each step
+// undone and redone whole. Expected values: cs2cs EPSG:31983 → 31982 (and → 4674), the turn of
+// grid north from the carried probe 10 m north, gdalwarp's box of the GeoTIFF in 31982 and
+// 31981, geod +ellps=GRS80 for the declared shift.
+void TstZoneOwner::carriesWhatTheDrawingStates_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<bool>("declareFirst");
+  for (const char* kind :
+       {"vértice A", "imagem, cantos", "texto, rumo no terreno", "folha do carimbo",
+        "seta do norte", "texto local em (10, 10)", "cotas das curvas no DXF", "GeoTIFF",
+        "tabela de vértices", "cotas do COTAR", "bloco, área e perímetro", "Declarar, distância",
+        "figuras nomeadas"})
+    QTest::newRow(kind) << QString::fromUtf8(kind) << false;
+  // The other order: the raster goes where its file puts it in 22S, and then in 21S.
+  QTest::newRow("GeoTIFF, Declarar e depois Converter") << "GeoTIFF" << true;
+}
+
+void TstZoneOwner::carriesWhatTheDrawingStates() {
+  QFETCH(QString, kind);
+  QFETCH(bool, declareFirst);
+  QTemporaryDir dir;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  fillSurvey(*w, dir.filePath(QStringLiteral("orto.tif")));
+  CadCanvas* c = w->canvas();
+  // Grid north turns by this much from 23S to 22S at the text and at the arrow (degrees).
+  const double turn = -1.7556208778, arrowTurn = -1.7556093030;
+  const QByteArray before = fileOf(c);
+  const int lines = int(WindowTest::history(*w).size());
+  // gdalwarp's box of the GeoTIFF in 31982 and in 31981.
+  const QRectF tif22(QPointF(872518.865908, 8116958.540373),
+                     QPointF(873134.384415, 8117423.932415));
+  const QRectF tif21(QPointF(1514863.378410, 8095512.169937),
+                     QPointF(1515500.868364, 8095997.876568));
+  auto placedAt = [c](int epsg, const QRectF& box) {
+    const CadCanvas::RasterLayer& r = c->rasters.at(0);
+    return r.epsg == epsg && near(r.bounds.topLeft(), box.topLeft(), 0.01) &&
+           near(r.bounds.bottomRight(), box.bottomRight(), 0.01);
+  };
+  if (declareFirst) {
+    fuso(*w, 22, QStringLiteral("Declarar o 22S"));
+    QCOMPARE(c->fusoUtm, 22);
+    QVERIFY(placedAt(31982, tif22));
+    const QByteArray declared = fileOf(c);
+    QVERIFY(undoneAndRedone(c, before));
+    fuso(*w, 21, QStringLiteral("Converter para o 21S"));
+    QCOMPARE(c->fusoUtm, 21);
+    QVERIFY(placedAt(31981, tif21));
+    QVERIFY(undoneAndRedone(c, declared));
+    return;
+  }
+  const QString carryBox = fuso(*w, 22, QStringLiteral("Converter para o 22S"));
+  QCOMPARE(c->fusoUtm, 22);
+  const QStringList said = WindowTest::newLines(*w, lines);
+  QVERIFY2(!said.isEmpty() && said.last().contains(QStringLiteral("conteúdo convertido")),
+           qPrintable(said.join('\n')));
+  if (kind == QStringLiteral("vértice A")) {
+    QVERIFY(near(c->polylines.at(0).at(0), QPointF(872728.139769, 8117267.744359), 0.001));
+  } else if (kind == QStringLiteral("imagem, cantos")) {
+    QString why;
+    QVERIFY2(onCarriedCorners(c->images.at(0), &why), qPrintable(why));
+    // Saved and opened again, the picture keeps its turn.
+    const QString saved = dir.filePath(QStringLiteral("levado.mrvd"));
+    QVERIFY(c->saveToFile(saved));
+    CadCanvas reopened;
+    QVERIFY(reopened.loadFromFile(saved));
+    QVERIFY2(onCarriedCorners(reopened.images.at(0), &why), qPrintable(why));
+  } else if (kind == QStringLiteral("texto, rumo no terreno")) {
+    const CadCanvas::TextLabel& t = c->textLabels.at(0);
+    QVERIFY(near(QPointF(t.x, t.y), QPointF(872831.243337, 8117364.715295), 0.001));
+    QVERIFY2(std::abs(t.rotation - (30 + turn)) < 1e-4, qPrintable(QString::number(t.rotation)));
+  } else if (kind == QStringLiteral("folha do carimbo")) {
+    // Paper: 594 × 420 mm at 1:2.000 stay 1.188 × 840 m, about the carried centre, turned.
+    const CadCanvas::Vertices f = sheetFrame(c);
+    QCOMPARE(f.size(), 5);
+    const QPointF want[] = {{872224.654807, 8116963.110570},
+                            {873412.097148, 8116926.714324},
+                            {873437.831867, 8117766.320020},
+                            {872250.389526, 8117802.716266}};
+    for (int k = 0; k < 4; ++k)
+      QVERIFY2(near(f[k], want[k], 0.001), qPrintable(QStringLiteral("corner %1: %2 %3")
+                                                          .arg(k)
+                                                          .arg(f[k].x(), 0, 'f', 4)
+                                                          .arg(f[k].y(), 0, 'f', 4)));
+    for (const CadCanvas::TextLabel& t : std::as_const(c->textLabels))
+      if (t.layer == QLatin1String("FOLHA")) QVERIFY(std::abs(t.rotation - turn) < 1e-4);
+  } else if (kind == QStringLiteral("seta do norte")) {
+    // Kept at its size about its carried centre, its tip turned with grid north.
+    const CadCanvas::HatchEntity& h = c->hatches.at(0);
+    QVERIFY(near(h.boundary.at(2), QPointF(873242.623714, 8117392.141849), 0.001));
+    QVERIFY(std::abs(QLineF(h.boundary.at(0), h.boundary.at(1)).length() - 20) < 1e-6);
+    Q_UNUSED(arrowTurn);
+  } else if (kind == QStringLiteral("texto local em (10, 10)")) {
+    const CadCanvas::TextLabel& t = c->textLabels.at(1);
+    QCOMPARE(QPointF(t.x, t.y), QPointF(10, 10));
+    QVERIFY2(said.last().contains(
+                 QStringLiteral("; 1 texto(s), tabela(s) ou bloco(s) com coordenadas que não "
+                                "são um lugar do Brasil (locais ou do papel) ficaram como "
+                                "estavam")),
+             qPrintable(said.last()));
+  } else if (kind == QStringLiteral("cotas das curvas no DXF")) {
+    QCOMPARE(contourElevations(c), (QList<double>{810, 815, 820}));
+  } else if (kind == QStringLiteral("GeoTIFF")) {
+    QVERIFY(placedAt(31982, tif22));
+  } else if (kind == QStringLiteral("tabela de vértices")) {
+    // From cs2cs's carried vertices, as Gerar Tabela writes a table made in 22S.
+    const CadCanvas::TableEntity& t = c->tables.at(1);
+    QCOMPARE(t.rows, (QList<QList<QString>>{
+                         {"A", "B", "91°45'21\"", "200,17", "872728,140", "8117267,744"},
+                         {"B", "C", "01°45'20\"", "200,17", "872928,214", "8117261,612"},
+                         {"C", "D", "271°45'20\"", "200,17", "872934,347", "8117461,687"},
+                         {"D", "A", "181°45'20\"", "200,17", "872734,272", "8117467,819"}}));
+    QCOMPARE(t.footer.at(0).second, (QList<QString>{"4,0067 ha", "40.067,48 m²", "1,6557 alq"}));
+    QCOMPARE(t.footer.at(1).second, (QList<QString>{"800,67 m"}));
+  } else if (kind == QStringLiteral("cotas do COTAR")) {
+    // As COTAR writes them on cs2cs's carried square: side and azimuth of each side, the area.
+    QStringList words;
+    for (const CadCanvas::TextLabel& t : std::as_const(c->textLabels))
+      if (t.layer == QLatin1String("Cotas")) words << t.text;
+    QCOMPARE(words, (QStringList{"200,17 m", "91°45'21\"", "200,17 m", "1°45'20\"", "200,17 m",
+                                 "271°45'20\"", "200,17 m", "181°45'20\"", "40.067,48 m²"}));
+  } else if (kind == QStringLiteral("bloco, área e perímetro")) {
+    // The carried square's, as the stamp writes them (shoelace and sides of cs2cs's corners).
+    const CadCanvas::PropertyInfoBlock& b = c->infoBlocks.at(0);
+    QCOMPARE(b.areaTotal, QStringLiteral("4,0067ha | 40.067,48m²"));
+    QCOMPARE(b.perimetro, QStringLiteral("800,67 m"));
+    QCOMPARE(b.areaSistema, QStringLiteral("plano UTM"));
+  } else if (kind == QStringLiteral("figuras nomeadas")) {
+    const QString named = QStringLiteral(
+        "1 tabela(s) (coordenadas, azimutes, lados, área e perímetro); a malha UTM (1 linha(s) "
+        "da grade); ");
+    QVERIFY2(carryBox.contains(QStringLiteral("O que o desenho escreve sobre as posições não é "
+                                              "recalculado na conversão e continua com os "
+                                              "números do fuso 23S: ") +
+                               named),
+             qPrintable(carryBox));
+    QVERIFY2(said.last().contains(QStringLiteral("; ainda com os números do fuso 23S, a gerar "
+                                                 "de novo: ") +
+                                  named),
+             qPrintable(said.last()));
+    QVERIFY2(said.last().endsWith(QStringLiteral(
+                 "; os dados guardados por módulo (moduloVizinhos), que podem ter posições")),
+             qPrintable(said.last()));
+  }
+  const QByteArray carried = fileOf(c);
+  QVERIFY(undoneAndRedone(c, before));
+
+  // Declarar 21S: the drawing's numbers stay, each raster goes where its own file puts it.
+  const QString declareBox = fuso(*w, 21, QStringLiteral("Declarar o 21S"));
+  QCOMPARE(c->fusoUtm, 21);
+  if (kind == QStringLiteral("vértice A")) {
+    QVERIFY(near(c->polylines.at(0).at(0), QPointF(872728.139769, 8117267.744359), 0.001));
+  } else if (kind == QStringLiteral("cotas das curvas no DXF")) {
+    QCOMPARE(contourElevations(c), (QList<double>{810, 815, 820}));
+  } else if (kind == QStringLiteral("GeoTIFF")) {
+    QVERIFY(placedAt(31981, tif21));
+  } else if (kind == QStringLiteral("Declarar, distância")) {
+    // geod over 6° of longitude at the content's farthest and nearest latitudes (17,001576° S
+    // and 16,993860° S): 638 884,658 and 638 910,822 m.
+    QVERIFY2(declareBox.contains(QStringLiteral("cada ponto vai para outro lugar, a cerca de "
+                                                "638,9 km de onde está hoje")),
+             qPrintable(declareBox));
+  }
+  QVERIFY(undoneAndRedone(c, carried));
+}
+
+// The 400 m picture copied from the 23S survey and pasted into a filled 22S drawing lands on
+// cs2cs's corners, turned with grid north, as the conversion carries it.
+void TstZoneOwner::pasteCarriesAPictureByItsCorners() {
+  QTemporaryDir dir;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  fillSurvey(*w, dir.filePath(QStringLiteral("orto.tif")));
+  CadCanvas* source = w->canvas();
+  source->selectedImages.insert(0);
+  w->copySelectionToClipboard();
+  w->newDrawing();
+  QVERIFY(w->canvas() != source);
+  CadCanvas* c = w->canvas();
+  QVERIFY(w->setDrawingUtmZone(22));
+  c->addPolylines({{QPointF(872000, 8117000), QPointF(873000, 8117000)}}, QStringLiteral("0"),
+                  false);
+  MrvdTestResponder r;
+  r.button(QMessageBox::Yes);  // "Colar na mesma coordenada de origem?"
+  w->pasteClipboard();
+  QCOMPARE(c->images.size(), std::size_t(1));
+  QString why;
+  QVERIFY2(onCarriedCorners(c->images.at(0), &why), qPrintable(why));
 }
 
 QTEST_MAIN(TstZoneOwner)
