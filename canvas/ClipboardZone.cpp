@@ -1,6 +1,7 @@
 #include "canvas/ClipboardZone.h"
 
 #include <QVector>
+#include <algorithm>
 
 #include "base/ZoneCheckUtm.h"
 #include "canvas/CadCanvas.h"
@@ -41,10 +42,24 @@ void setZone(int zone) {
   copiedZone = known(zone) ? zone : 0;
 }
 
+// Northings of the country's places on the south convention (34.8° S to 6° N, with room):
+// figures outside them are local ones, which go in as they are, to be moved into place.
+constexpr double kSouthNorthing = 6.1e6;
+constexpr double kNorthNorthing = 10.7e6;
+
 bool carryTo(int to, ZoneCheck::Place* outside) {
-  if (!known(copiedZone) || !known(to) || copiedZone == to) return true;
+  if (!known(to) || copiedZone == to) return true;
   QVector<QPointF> all;
   eachPosition([&all](double& x, double& y) { all.push_back(QPointF(x, y)); });
+  if (!known(copiedZone)) {
+    // A copy without a zone (an opened DXF) whose northings are the country's claims places:
+    // they become positions of `to`, so they must lie in its strip as any import's.
+    all.pop_back();  // the anchor
+    const bool places = std::any_of(all.cbegin(), all.cend(), [](const QPointF& q) {
+      return q.y() >= kSouthNorthing && q.y() <= kNorthNorthing;
+    });
+    return !places || ZoneCheck::fitsZoneUtm(all, to, outside);
+  }
   // The anchor alone (no vector content) says nothing of where data lies.
   if (all.size() > 1) {
     if (!ZoneCheck::carryToZone(all, copiedZone, to, outside)) return false;

@@ -43,8 +43,10 @@ bool renomearArea(Projeto& p, const QString& atual, const QString& novo);
 // spaced and kept from the boundary in each stand's own zone.
 int lancarParcelas(Projeto& p, bool faltantes, QStringList* semEspaco = nullptr);
 // Each plot's field position (else its planned centre) in degrees, from the project's zone;
-// a project without one: from `fusoSemProjeto` (18 to 26), none at all without it.
-QVector<QPointF> lonLatDasParcelas(const Projeto& p, int fusoSemProjeto = 0);
+// a project without one: from `fusoSemProjeto` (18 to 26), none at all without it. None either
+// when a plot has no place the import gate would accept (`porque` says which and where).
+QVector<QPointF> lonLatDasParcelas(const Projeto& p, int fusoSemProjeto = 0,
+                                   QString* porque = nullptr);
 QStringList materiais(const Projeto& p);
 
 }  // namespace Lumbrasi

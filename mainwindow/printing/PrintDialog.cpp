@@ -288,9 +288,7 @@ bool PrintDialog::canPrint(CadCanvas* canvas, QString* reason) {
     if (reason) *reason = QStringLiteral("Imprimir — nenhum desenho ativo");
     return false;
   }
-  // Hatches, images, rasters and identification blocks alone make no sheet.
-  if (canvas->polylines.isEmpty() && canvas->surveyPoints.isEmpty() && canvas->tables.isEmpty() &&
-      canvas->textLabels.isEmpty()) {
+  if (!canvas->holdsContent()) {
     if (reason) *reason = QStringLiteral("Imprimir — desenho vazio, nada para imprimir");
     return false;
   }

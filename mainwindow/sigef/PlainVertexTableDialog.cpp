@@ -23,6 +23,7 @@
 #include "base/EscalaTexto.h"
 #include "base/MrvdMsg.h"
 #include "base/NumeroBr.h"
+#include "base/ZoneCheckUtm.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
@@ -289,9 +290,8 @@ void PlainVertexTableDialog::fill() {
     const double len = std::hypot(dx, dy);
     perimeter_ += len;
     // Local coordinates have no geographic position: "—", never a point near the pole.
-    const QPointF geo = withinUtmSouthRange(QPointF(a.x, a.y))
-                            ? utmSouthToGeographic(QPointF(a.x, a.y), rows_.zone)
-                            : QPointF(qQNaN(), qQNaN());
+    QPointF geo(qQNaN(), qQNaN());
+    ZoneCheck::geographicOf(QPointF(a.x, a.y), rows_.zone, &geo);
     const QStringList cells{a.name,
                             b.name,
                             azimuthText(dx, dy),
