@@ -22,12 +22,12 @@ constexpr double kNorthLimit = 6.0;
 // How far beyond a zone's half strip of 3° positions may lie and still be converted into it.
 constexpr double kMargin = 1.0;
 // The country's extent (Chuí 33.75° S, Serra do Divisor 73.99° W, Martim Vaz 28.85° W) with
-// about a degree of margin, and kNorthLimit in the north (Monte Caburaí 5.27° N): a position
-// beyond lies in no survey of ours, whatever zone its file claims (a northern file read as
-// southern lands near the South Pole).
-constexpr double kSouthLimit = -34.8;
-constexpr double kWestLimit = -75.0;
-constexpr double kEastLimit = -27.8;
+// a margin of 2° (zone 26's meridian, where its surveys are computed, stays inside), and
+// kNorthLimit in the north (Monte Caburaí 5.27° N): a position beyond lies in no survey of ours,
+// whatever zone its file claims (a northern file read as southern lands near the South Pole).
+constexpr double kSouthLimit = -35.75;
+constexpr double kWestLimit = -76.0;
+constexpr double kEastLimit = -26.8;
 
 // Where positions lie: the UTM zone of their mean longitude, 1..60, never clamped, and the
 // hemisphere and value of their mean latitude. Zone 0: no position on the globe was given.

@@ -42,9 +42,9 @@ void setZone(int zone) {
   copiedZone = known(zone) ? zone : 0;
 }
 
-// Northings of the country's places on the south convention (34.8° S to 6° N, with room):
+// Northings of the country's places on the south convention (35.75° S to 6° N, with room):
 // figures outside them are local ones, which go in as they are, to be moved into place.
-constexpr double kSouthNorthing = 6.1e6;
+constexpr double kSouthNorthing = 6.0e6;  // 35.75° S lies at about 6 040 km
 constexpr double kNorthNorthing = 10.7e6;
 
 bool carryTo(int to, ZoneCheck::Place* outside) {

@@ -36,8 +36,6 @@ EXCEPTIONS = [
      "the centre an online layer is asked around (a request, no output)"),
     ("mainwindow/terrain/CoordinateConverter.cpp", "g = CoordConvert::utmToGeo({e, n, zone}, from);",
      "the converter of typed coordinates, which judges the result's zone itself and says so"),
-    ("mainwindow/terrain/CoordinateMesh.cpp", "utmSouthToGeographic(",
-     "mesh labels of the drawing's own grid lines, drawn where the lines run"),
     ("mainwindow/modules/ModuleHost.cpp", "return utmSouthToGeographic(utm, fuso);",
      "the modules' conversion service, for their own work in the drawing's zone"),
     ("mainwindow/perimeter/PerimetroJanela.cpp", "CoordConvert::utmToGeo(u, CoordConvert::Sirgas2000);",
