@@ -81,6 +81,24 @@ Points entered(const CadCanvas& c) {
   return out;
 }
 
+// A closed triangle A (its northern vertex, at `north`), B, C with a point on each vertex.
+QList<QPointF> drawTriangle(CadCanvas& c, const QPointF& north) {
+  const QList<QPointF> ring{north, north + QPointF(50, -80), north + QPointF(-50, -80)};
+  std::vector<CadCanvas::SurveyPoint> points;
+  for (int i = 0; i < 3; ++i) {
+    CadCanvas::SurveyPoint p;
+    p.name = QString(QChar('A' + i));
+    p.x = ring[i].x();
+    p.y = ring[i].y();
+    p.elevation = 800;
+    points.push_back(p);
+  }
+  c.addSurveyPoints(points);
+  c.addPolylines({{ring[0], ring[1], ring[2], ring[0]}}, QStringLiteral("0"), true);
+  c.zoomExtents();
+  return ring;
+}
+
 int contentCount(const CadCanvas& c) {
   return int(c.polylines.size() + c.surveyPoints.size() + c.rasters.size());
 }
@@ -538,19 +556,7 @@ void TstZoneEntries::sigefTableRefusesPlacesOutside() {
   QVERIFY(w);
   w->setDrawingUtmZone(23);
   CadCanvas* c = w->canvas();
-  const QList<QPointF> ring{north, north + QPointF(50, -80), north + QPointF(-50, -80)};
-  std::vector<CadCanvas::SurveyPoint> points;
-  for (int i = 0; i < 3; ++i) {
-    CadCanvas::SurveyPoint p;
-    p.name = QString(QChar('A' + i));
-    p.x = ring[i].x();
-    p.y = ring[i].y();
-    p.elevation = 800;
-    points.push_back(p);
-  }
-  c->addSurveyPoints(points);
-  c->addPolylines({{ring[0], ring[1], ring[2], ring[0]}}, QStringLiteral("0"), true);
-  c->zoomExtents();
+  const QList<QPointF> ring = drawTriangle(*c, north);
   WindowTest::onNextDialog(QStringLiteral("Ponto de Início da Tabela"), [](QDialog* d) {
     d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   });
@@ -648,19 +654,7 @@ void TstZoneEntries::vertexTableOfConvertedVertices() {
   QVERIFY(w);
   w->setDrawingUtmZone(23);
   CadCanvas* c = w->canvas();
-  const QList<QPointF> ring{north, north + QPointF(50, -80), north + QPointF(-50, -80)};
-  std::vector<CadCanvas::SurveyPoint> points;
-  for (int i = 0; i < 3; ++i) {
-    CadCanvas::SurveyPoint p;
-    p.name = QString(QChar('A' + i));
-    p.x = ring[i].x();
-    p.y = ring[i].y();
-    p.elevation = 800;
-    points.push_back(p);
-  }
-  c->addSurveyPoints(points);
-  c->addPolylines({{ring[0], ring[1], ring[2], ring[0]}}, QStringLiteral("0"), true);
-  c->zoomExtents();
+  const QList<QPointF> ring = drawTriangle(*c, north);
   WindowTest::onNextDialog(QStringLiteral("Ponto de Início da Tabela"), [](QDialog* d) {
     for (QRadioButton* r : d->findChildren<QRadioButton*>())
       if (r->text() == QStringLiteral("Iniciar sempre pelo vértice mais ao norte"))
