@@ -272,6 +272,13 @@ void attachHeader(QMessageBox* box) {
     grid->setHorizontalSpacing(0);
   }
   head->show();
+  // The sheet's min-width is a button's fixed minimum, below which the box squeezed long texts
+  // ("onverter para o 24S"): each button keeps room for its whole text, and the box widens.
+  for (QAbstractButton* b : box->buttons()) {
+    b->ensurePolished();
+    const int whole = b->sizeHint().width();
+    if (b->minimumWidth() < whole) b->setMinimumWidth(whole);
+  }
 }
 
 Header header(const QPixmap& badgePixmap, const QString& title, const QString& body,

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "base/NumeroBr.h"
+
 namespace ZoneCheck {
 
 namespace {
@@ -51,14 +53,20 @@ QString name(const Place& place) {
 }
 
 bool isProgramZone(const Place& place) {
-  return place.zone >= kFirstZone && place.zone <= kLastZone && place.latitude <= kNorthLimit;
+  return place.zone >= kFirstZone && place.zone <= kLastZone && place.latitude <= kNorthLimit &&
+         place.latitude >= kSouthLimit;
+}
+
+bool inCountry(double longitude, double latitude) {
+  return latitude >= kSouthLimit && latitude <= kNorthLimit && longitude >= kWestLimit &&
+         longitude <= kEastLimit;  // false for NaN too
 }
 
 bool fitsZone(const QVector<QPointF>& lonLat, int zone, Place* outside) {
   const double cm = centralMeridian(zone);
   for (const QPointF& q : lonLat) {
     const bool fits =
-        onGlobe(q.x(), q.y()) && std::abs(q.x() - cm) <= 3.0 + kMargin && q.y() <= kNorthLimit;
+        onGlobe(q.x(), q.y()) && std::abs(q.x() - cm) <= 3.0 + kMargin && inCountry(q.x(), q.y());
     if (fits) continue;
     if (outside) *outside = placeOf(q.x(), q.y());
     return false;
@@ -74,11 +82,27 @@ QString outsideBrazilText(const Place& place) {
 }
 
 QString outsideZoneText(const Place& place, int zone) {
+  // Beyond the country in the drawing's own zone (or one beside it the strip reaches): the
+  // zones agree, the place does not.
+  if (place.zone > 0 && !inCountry(place.longitude, place.latitude) &&
+      std::abs(place.longitude - centralMeridian(zone)) <= 3.0 + kMargin)
+    return outsideCountryText(place);
   return QStringLiteral(
              "Os dados estão no fuso UTM %1, fora do fuso %2S do desenho: nada foi "
              "importado.")
       .arg(name(place))
       .arg(zone);
+}
+
+QString outsideCountryText(const Place& place) {
+  const auto degrees = [](double v, QChar positive, QChar negative) {
+    return NumeroBr::texto(std::abs(v), 3) + QStringLiteral("° ") + (v < 0 ? negative : positive);
+  };
+  return QStringLiteral(
+             "Os dados estão a %1 e %2, fora do Brasil (de 5,3° N a 33,8° S e de 28,8° W a "
+             "74° W): nada foi importado.")
+      .arg(degrees(place.latitude, QLatin1Char('N'), QLatin1Char('S')),
+           degrees(place.longitude, QLatin1Char('E'), QLatin1Char('W')));
 }
 
 }  // namespace ZoneCheck

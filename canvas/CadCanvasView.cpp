@@ -125,8 +125,7 @@ void CadCanvas::zoomExtents() {
     viewScale = 1.0;
     update();
   };
-  if (polylines.empty() && surveyPoints.empty() && tables.empty() && textLabels.empty() &&
-      infoBlocks.empty() && hatches.empty() && images.empty() && rasters.empty()) {
+  if (!holdsContent()) {
     reset();
     return;
   }

@@ -1,6 +1,7 @@
 #include "canvas/ClipboardZone.h"
 
 #include <QVector>
+#include <algorithm>
 
 #include "base/ZoneCheckUtm.h"
 #include "canvas/CadCanvas.h"
@@ -58,10 +59,25 @@ void setZone(int zone) {
   copiedZone = known(zone) ? zone : 0;
 }
 
+// Northings of the country's places on the south convention (35.75° S to 6° N, with room):
+// figures outside them are local ones, which go in as they are, to be moved into place.
+constexpr double kSouthNorthing = 6.0e6;  // 35.75° S lies at about 6 040 km
+constexpr double kNorthNorthing = 10.7e6;
+
 bool carryTo(int to, ZoneCheck::Place* outside) {
-  if (!known(copiedZone) || !known(to) || copiedZone == to) return true;
+  if (!known(to) || copiedZone == to) return true;
   QVector<QPointF> all;
   eachPosition([&all](double& x, double& y) { all.push_back(QPointF(x, y)); });
+  if (!known(copiedZone)) {
+    // A copy without a zone (an opened DXF) whose northings are the country's claims places:
+    // they become positions of `to`, so they must lie in its strip as any import's.
+    all.pop_back();  // the anchor
+    all += imageCorners();
+    const bool places = std::any_of(all.cbegin(), all.cend(), [](const QPointF& q) {
+      return q.y() >= kSouthNorthing && q.y() <= kNorthNorthing;
+    });
+    return !places || ZoneCheck::fitsZoneUtm(all, to, outside);
+  }
   const qsizetype corners = all.size();
   all += imageCorners();
   // The anchor alone (no vector content) says nothing of where data lies.

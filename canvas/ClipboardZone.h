@@ -14,7 +14,9 @@ void setZone(int zone);
 // The clipboard's vector content (lines, points, texts, hatches, tables, images and the
 // anchor) written in zone `to` through longitude and latitude when all of it lies within
 // that zone's widened strip; else false with nothing changed and `outside` naming where it
-// lies. True with nothing done when either zone is unknown or they agree.
+// lies. True with nothing done when `to` is unknown or the zones agree. A copy without a zone
+// is not carried: its figures, when the country's northings show them to be places, must lie
+// within `to`'s strip, else false.
 bool carryTo(int to, ZoneCheck::Place* outside);
 
 }  // namespace ClipboardZone

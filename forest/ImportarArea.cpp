@@ -12,6 +12,7 @@
 #include "base/CoordConvert.h"
 #include "base/OdsWriter.h"
 #include "base/ZoneCheck.h"
+#include "base/ZoneName.h"
 #include "base/ZoneOfArea.h"
 #include "forest/AreaDoTalhao.h"
 #include "forest/Interno.h"
@@ -242,24 +243,9 @@ QString prjAoLado(const QString& caminho) {
 // is one of Brazil's, and its hemisphere: the letter after the number, else the words or the
 // false northing the text gives (0 in the north), else south. Zone 0 otherwise.
 Fuso fusoDoPrj(const QString& prj) {
-  static const QRegularExpression re(QStringLiteral("UTM[ _]?zone[ _]?(\\d{1,2})([NS]?)(?!\\d)"),
-                                     QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression falso(
-      QStringLiteral("False[ _]?Northing\\\"?\\s*,\\s*([0-9.eE+-]+)"),
-      QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch m = re.match(prj);
-  const int z = m.hasMatch() ? m.captured(1).toInt() : 0;
-  if (z < 18 || z > 26) return {};
-  const QString letra = m.captured(2).toUpper();
-  bool norte = letra == QLatin1String("N");
-  if (letra.isEmpty()) {
-    const QRegularExpressionMatch f = falso.match(prj);
-    if (prj.contains(QLatin1String("Northern Hemisphere"), Qt::CaseInsensitive))
-      norte = true;
-    else if (f.hasMatch())
-      norte = f.captured(1).toDouble() == 0;
-  }
-  return {z, norte};
+  const ZoneName::Named z = ZoneName::read(prj, ZoneName::Words::UtmOnly);
+  if (z.zone < 18 || z.zone > 26) return {};
+  return {z.zone, z.north};
 }
 
 // The stands' names of a .dbf, per record, with the field each came from: the fields of

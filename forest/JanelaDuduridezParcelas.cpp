@@ -351,13 +351,18 @@ void JanelaDuduridez::exportarCampo(const QString& ext) {
     }
     fusoSemProjeto = 17 + escolha;
   }
+  QString semLugar;
+  const QVector<QPointF> lonLat = Lumbrasi::lonLatDasParcelas(projeto, fusoSemProjeto, &semLugar);
+  if (graus && !semLugar.isEmpty()) {
+    mensagem(QStringLiteral("Nada foi exportado: ") + semLugar, true);
+    return;
+  }
   QString destino =
       escolherArquivo(QStringLiteral("Exportar parcelas para o campo"), filtro, true,
                       nomeDeArquivo(projeto.dados.nome) + QStringLiteral(" - parcelas.") + ext);
   if (destino.isEmpty()) return;
   if (!destino.endsWith(QLatin1Char('.') + ext, Qt::CaseInsensitive))
     destino += QLatin1Char('.') + ext;
-  const QVector<QPointF> lonLat = Lumbrasi::lonLatDasParcelas(projeto, fusoSemProjeto);
   const QString texto =
       ext == QLatin1String("gpx") ? Inventario::gpx(parcelas, lonLat)
       : ext == QLatin1String("kml")

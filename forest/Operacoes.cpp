@@ -1,10 +1,12 @@
 // Stand removal, renaming and adding, plot launching and the plot positions.
 #include "forest/Operacoes.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 
 #include "base/CoordConvert.h"
+#include "base/ZoneCheckUtm.h"
 #include "forest/AreaDoTalhao.h"
 #include "forest/Interno.h"
 #include "forest/Layout.h"
@@ -152,19 +154,27 @@ int lancarParcelas(Projeto& p, bool faltantes, QVector<SemEspaco>* semEspaco,
   return total;
 }
 
-QVector<QPointF> lonLatDasParcelas(const Projeto& p, int fusoSemProjeto) {
+QVector<QPointF> lonLatDasParcelas(const Projeto& p, int fusoSemProjeto, QString* porque) {
   QVector<QPointF> out;
   // The positions are kept in the project's zone; one without a zone has them in the one the
   // user names, never in one made up.
   const int zona = p.fuso > 0 ? p.fuso : fusoSemProjeto;
   if (zona < 18 || zona > 26) return out;
+  QHash<QString, int> fusoDe;  // each stand's own zone
+  for (const Inventario::Estrato& e : p.dados.estratos)
+    fusoDe.insert(e.nome, fusoDoTalhao(e, zona));
   for (const Inventario::Parcela& x : p.dados.parcelas) {
-    CoordConvert::Utm u;
-    u.easting = x.temCampo ? x.cx : x.x;
-    u.northing = x.temCampo ? x.cy : x.y;
-    u.zone = zona;
-    const CoordConvert::Geo g = CoordConvert::utmToGeo(u, CoordConvert::Sirgas2000);
-    out.append(QPointF(g.longitude, g.latitude));
+    // Judged in its stand's own zone, where its metres are the ground's.
+    const int proprio = fusoDe.value(x.talhao, zona);
+    const QPointF utm =
+        mudarDeFuso(x.temCampo ? QPointF(x.cx, x.cy) : QPointF(x.x, x.y), zona, proprio);
+    QPointF g;
+    // A plot the gate would refuse has no place: no file gets one near the pole.
+    if (QString por; !ZoneCheck::geographicOf(utm, proprio, &g, &por)) {
+      if (porque) *porque = QStringLiteral("parcela %1: %2").arg(x.nome, por);
+      return {};
+    }
+    out.append(g);
   }
   return out;
 }

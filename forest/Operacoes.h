@@ -52,8 +52,10 @@ struct SemEspaco {
 int lancarParcelas(Projeto& p, bool faltantes, QVector<SemEspaco>* semEspaco = nullptr,
                    bool* pelaEstratificada = nullptr);
 // Each plot's field position (else its planned centre) in degrees, from the project's zone;
-// a project without one: from `fusoSemProjeto` (18 to 26), none at all without it.
-QVector<QPointF> lonLatDasParcelas(const Projeto& p, int fusoSemProjeto = 0);
+// a project without one: from `fusoSemProjeto` (18 to 26), none at all without it. None either
+// when a plot has no place the import gate would accept (`porque` says which and where).
+QVector<QPointF> lonLatDasParcelas(const Projeto& p, int fusoSemProjeto = 0,
+                                   QString* porque = nullptr);
 QStringList materiais(const Projeto& p);
 
 }  // namespace Lumbrasi

@@ -7,24 +7,24 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/CoordConvert.h"
 #include "base/OdsWriter.h"
 #include "base/PolygonArea.h"
+#include "base/ZoneCheckUtm.h"
 
 namespace KmlExport {
 namespace {
 
-QByteArray coordinates(const QVector<QPointF>& utm, int zone) {
-  QByteArray out;
-  out.reserve(utm.size() * 32);
+// Every vertex through the one checked conversion: a vertex the gate would refuse (local
+// figures, another zone's) has no place, and the whole feature none.
+bool coordinates(const QVector<QPointF>& utm, int zone, QByteArray* out, QString* why) {
+  out->reserve(utm.size() * 32);
   for (const QPointF& p : utm) {
-    const CoordConvert::Geo g = CoordConvert::utmToGeo({p.x(), p.y(), zone});
-    if (!std::isfinite(g.latitude) || !std::isfinite(g.longitude)) continue;
-    if (!out.isEmpty()) out += ' ';
-    out += QByteArray::number(g.longitude, 'f', 9) + ',' + QByteArray::number(g.latitude, 'f', 9) +
-           ",0";
+    QPointF g;
+    if (!ZoneCheck::geographicOf(p, zone, &g, why)) return false;
+    if (!out->isEmpty()) *out += ' ';
+    *out += QByteArray::number(g.x(), 'f', 9) + ',' + QByteArray::number(g.y(), 'f', 9) + ",0";
   }
-  return out;
+  return true;
 }
 
 }  // namespace
@@ -38,7 +38,8 @@ QString xmlText(const QString& text) {
   return OdsWriter::xmlEscape(OdsWriter::xmlAllowed(text));
 }
 
-QByteArray build(const QString& documentName, const QVector<Feature>& features, int zone) {
+QByteArray build(const QString& documentName, const QVector<Feature>& features, int zone,
+                 QString* error) {
   QByteArray k =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n";
@@ -51,7 +52,14 @@ QByteArray build(const QString& documentName, const QVector<Feature>& features, 
     // latitude do, so the drawing's orientation tells.
     if (ring && PolygonArea::twiceSigned(utm.constData(), std::size_t(utm.size())) < 0)
       std::reverse(utm.begin(), utm.end());
-    const QByteArray c = coordinates(utm, zone);
+    QByteArray c;
+    QString why;
+    if (!coordinates(utm, zone, &c, &why)) {
+      if (error)
+        *error =
+            QStringLiteral("“%1” não tem lugar no Brasil: %2 Nada foi exportado.").arg(f.name, why);
+      return QByteArray();
+    }
     k += "  <Placemark>\n    <name>" + xmlText(f.name).toUtf8() + "</name>\n";
     if (ring)
       k += "    <Polygon><outerBoundaryIs><LinearRing><coordinates>" + c +
@@ -66,7 +74,8 @@ QByteArray build(const QString& documentName, const QVector<Feature>& features, 
 
 bool write(const QString& path, const QString& documentName, const QVector<Feature>& features,
            int zone, QString* error) {
-  const QByteArray bytes = build(documentName, features, zone);
+  const QByteArray bytes = build(documentName, features, zone, error);
+  if (bytes.isEmpty()) return false;
   QSaveFile f(path);
   if (!AtomicFile::open(f, QIODevice::WriteOnly) || !AtomicFile::write(f, bytes) ||
       !AtomicFile::commit(f)) {

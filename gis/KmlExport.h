@@ -15,10 +15,13 @@ struct Feature {
 // Closed: at least four vertices and the last on the first.
 bool isClosed(const QVector<QPointF>& utm);
 
-// The document's bytes; `zone` is the drawing's UTM zone (18-26).
-QByteArray build(const QString& documentName, const QVector<Feature>& features, int zone);
+// The document's bytes; `zone` is the drawing's UTM zone (18-26). Empty, with `error` naming the
+// feature and the vertex, when a vertex has no longitude and latitude the gate would accept.
+QByteArray build(const QString& documentName, const QVector<Feature>& features, int zone,
+                 QString* error = nullptr);
 
-// Written atomically; false with a Portuguese sentence when the file cannot be written.
+// Written atomically; false with a Portuguese sentence when a vertex has no place (nothing is
+// written) or the file cannot be written.
 bool write(const QString& path, const QString& documentName, const QVector<Feature>& features,
            int zone, QString* error = nullptr);
 

@@ -13,6 +13,7 @@
 
 #include "base/CoordConvert.h"
 #include "base/OdsWriter.h"
+#include "base/ZoneName.h"
 #include "gis/ShpImportInternal.h"
 #include "raster/Gdal.h"
 
@@ -129,10 +130,8 @@ void resolveGeographic(Layer& layer, const QString& prjText, bool geographic) {
     layer.assumedUtm = true;
     return;
   }
-  static const QRegularExpression utmZone(QStringLiteral("UTM[ _]?zone[ _]?(\\d+)\\s*([NS])"),
-                                          QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch m = utmZone.match(prjText);
-  const int z = m.hasMatch() ? m.captured(1).toInt() : 0;
+  const ZoneName::Named named = ZoneName::read(prjText, ZoneName::Words::UtmOnly);
+  const int z = named.zone;
   if (z < 1 || z > 60) {
     layer.error = QStringLiteral(
         "o sistema de coordenadas do .prj não pode ser convertido sem o componente de conversão "
@@ -140,8 +139,7 @@ void resolveGeographic(Layer& layer, const QString& prjText, bool geographic) {
     return;
   }
   // Our conversion works on the south convention: northern northings get its false northing.
-  const double falso =
-      m.captured(2).compare(QLatin1String("N"), Qt::CaseInsensitive) == 0 ? 10000000.0 : 0.0;
+  const double falso = named.north ? 10000000.0 : 0.0;
   const auto geo = [&](const QPointF& p) {
     CoordConvert::Utm u;
     u.easting = p.x();
@@ -183,12 +181,9 @@ void resolveCrs(Layer& layer, const QString& prjText, int zone) {
   }
   layer.assumedUtm = !present && !geographic;
 
-  static const QRegularExpression utmZone(QStringLiteral("UTM[ _]?zone[ _]?(\\d+)\\s*([NS])"),
-                                          QRegularExpression::CaseInsensitiveOption);
   const auto namesOurZone = [&] {
-    const QRegularExpressionMatch m = utmZone.match(prjText);
-    return m.hasMatch() && m.captured(1).toInt() == zone &&
-           m.captured(2).compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+    const ZoneName::Named named = ZoneName::read(prjText, ZoneName::Words::UtmOnly);
+    return named.zone == zone && !named.north;
   };
 
   if (present && Gdal::available()) {
@@ -424,12 +419,8 @@ int prjUtmZone(const QString& shpPath) {
     if (!f.open(QIODevice::ReadOnly)) continue;
     // A .prj is one line of WKT; more than this is not one.
     const QString prj = QString::fromUtf8(f.read(64 * 1024));
-    static const QRegularExpression utmZone(QStringLiteral("UTM[ _]?zone[ _]?(\\d+)\\s*([NS])"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = utmZone.match(prj);
-    if (!m.hasMatch() || m.captured(2).compare(QLatin1String("S"), Qt::CaseInsensitive) != 0)
-      return 0;
-    return m.captured(1).toInt();
+    const ZoneName::Named named = ZoneName::read(prj, ZoneName::Words::UtmOnly);
+    return named.north ? 0 : named.zone;
   }
   return 0;
 }

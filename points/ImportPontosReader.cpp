@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/ZoneName.h"
 #include "points/ImportPontosCelulas.h"
 
 namespace ImportPontos {
@@ -616,19 +617,15 @@ Tabela ler(const QByteArray& bytes, const Opcoes& op) {
 }
 
 namespace {
-// The zone a cell or a column name gives, with its hemisphere: "SIRGAS 2000 / UTM zone 22N"
-// (EPSG:31976) is as much a zone as "…22S"; a bare "fuso 22" is south.
+// The zone a cell or a column name gives, with its hemisphere, as ZoneName reads it
+// ("…UTM zone 22N", "fuso 22 Norte", "zona 22S", "EPSG:31976"); a bare "fuso 22" is south.
+// Only Brazil's zones count: another number is no zone of ours.
 int fusoNomeado(const QString& texto, bool* norte, bool soUtm = false) {
-  static const QRegularExpression utm(
-      QStringLiteral("UTM\\s*(?:zone|fuso)?\\s*(1[89]|2[0-6])\\s*([SN])\\b"),
-      QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression fuso(QStringLiteral("\\bfuso\\s*(1[89]|2[0-6])\\s*([SN]?)\\b"),
-                                       QRegularExpression::CaseInsensitiveOption);
-  QRegularExpressionMatch m = utm.match(texto);
-  if (!m.hasMatch() && !soUtm) m = fuso.match(texto);
-  if (!m.hasMatch()) return 0;
-  *norte = m.captured(2).compare(QLatin1String("N"), Qt::CaseInsensitive) == 0;
-  return m.captured(1).toInt();
+  const ZoneName::Named z =
+      ZoneName::read(texto, soUtm ? ZoneName::Words::UtmOnly : ZoneName::Words::Any);
+  if (z.zone < 18 || z.zone > 26) return 0;
+  *norte = z.north;
+  return z.zone;
 }
 }  // namespace
 

@@ -17,12 +17,6 @@
 namespace {
 const QString kColar = QStringLiteral("Colar");
 
-// Nothing a user drew or brought in yet: such a drawing takes the zone of what is pasted.
-bool holdsNothing(const CadCanvas& c) {
-  return c.polylines.empty() && c.surveyPoints.empty() && c.tables.empty() &&
-         c.textLabels.empty() && c.rasters.empty() && c.hatches.empty() && c.images.empty();
-}
-
 // The refusal of a paste whose content lies beyond the target's widened strip: both zones
 // named, as an import's refusal names them.
 QString pasteRefusal(const ZoneCheck::Place& where, int zone) {
@@ -76,7 +70,9 @@ void MainWindow::pasteClipboard() {
   // An empty drawing takes the copy's zone, whatever zone it carried; one with content keeps
   // its own and the content is carried into it. One with content but no zone is not given one
   // by a guess: imagery asks for it, other content goes in as it is.
-  const bool empty = holdsNothing(*c);
+  // Empty as the zone's owner judges it: a drawing holding only an identification block holds
+  // content of its zone.
+  const bool empty = !c->holdsContent();
   int zone = empty && isValidUtmZone(source) ? source : knownUtmZone();
   if (!c->clipboardRasters_.empty() && !isValidUtmZone(zone)) {
     // Imagery is warped into the drawing's zone: one the drawing lacks is asked, not guessed.

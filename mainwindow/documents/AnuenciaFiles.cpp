@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "base/MrvdMsg.h"
+#include "base/ZoneCheckUtm.h"
 #include "canvas/ConfrontanteKinds.h"
 #include "documents/Anuencia.h"
 #include "mainwindow/MainWindow.h"
@@ -246,7 +247,15 @@ void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData
       const CadCanvas::SurveyPoint& p = stretch[i];
       Anuencia::VertexRow row;
       row.codigo = p.name;
-      const QPointF geo = utmSouthToGeographic(QPointF(p.x, p.y), zone);
+      // A vertex without a place in the zone (local figures) gives no letter at all.
+      QPointF geo;
+      if (QString why; !ZoneCheck::geographicOf(QPointF(p.x, p.y), zone, &geo, &why)) {
+        const QString text =
+            QStringLiteral("Vértice %1: %2 Nenhuma carta gerada.").arg(p.name, why);
+        appendCommand(kTitle + QStringLiteral(" — ") + text);
+        MrvdMsg::warning(this, kTitle, text);
+        return;
+      }
       row.longitude = degreesMinutesSeconds(geo.x(), QLatin1Char('E'), QLatin1Char('W'));
       row.latitude = degreesMinutesSeconds(geo.y(), QLatin1Char('N'), QLatin1Char('S'));
       row.altitude = twoDecimals(p.elevation);

@@ -25,10 +25,9 @@
 #include "mainwindow/gis/DroppedKinds.h"
 
 namespace {
-bool isEmptyDrawing(const CadCanvas& c) {
-  return c.polylines.empty() && c.surveyPoints.empty() && c.textLabels.empty() &&
-         c.tables.empty() && c.hatches.empty() && c.images.empty() && c.rasters.empty() &&
-         c.infoBlocks.empty() && c.filePath.isEmpty() && !c.modified;
+// A window never used: no content, no file, no change; a file opened goes into it.
+bool isUnusedDrawing(const CadCanvas& c) {
+  return !c.holdsContent() && c.filePath.isEmpty() && !c.modified;
 }
 // The drawing that has this file open, when one has.
 QMdiSubWindow* subWindowWithFile(QMdiArea* area, const QString& path) {
@@ -73,7 +72,7 @@ void MainWindow::openPathAsDrawing(const QString& path) {
   QMdiSubWindow* wasActive = documentArea ? documentArea->activeSubWindow() : nullptr;
   CadCanvas* target = canvas();
   bool created = false;
-  if (!target || !isEmptyDrawing(*target)) {
+  if (!target || !isUnusedDrawing(*target)) {
     newDrawing();
     target = canvas();
     created = true;
@@ -172,7 +171,7 @@ void MainWindow::showOpenedDxf(DxfDrawing::Opened& opened, const QString& path) 
     return;
   }
   CadCanvas* target = canvas();
-  if (!target || !isEmptyDrawing(*target)) {
+  if (!target || !isUnusedDrawing(*target)) {
     newDrawing();
     target = canvas();
   }

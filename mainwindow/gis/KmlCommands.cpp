@@ -237,6 +237,12 @@ void MainWindow::exportKml() {
       appendCommand(QStringLiteral("Exportar KML — cancelado (fuso não escolhido)."));
       return;
     }
+    // Refused before a file is asked: a vertex without a place in the zone writes no KML.
+    if (QString why; KmlExport::build(QString(), features, zone, &why).isEmpty()) {
+      appendCommand(QStringLiteral("Exportar KML — ") + why);
+      MrvdMsg::warning(this, QStringLiteral("Exportar KML"), why);
+      return;
+    }
     const QString base =
         cv->objectName().isEmpty() ? QStringLiteral("perimetro") : cv->objectName();
     QString path = MrvdFile::getSaveFileName(this, QStringLiteral("Exportar KML"),
@@ -247,6 +253,7 @@ void MainWindow::exportKml() {
     MrvdFile::rememberFolder(path);
     QString error;
     if (!KmlExport::write(path, QFileInfo(path).completeBaseName(), features, zone, &error)) {
+      appendCommand(QStringLiteral("Exportar KML — ") + error);
       MrvdMsg::critical(this, QStringLiteral("Exportar KML"), error);
       return;
     }

@@ -10,6 +10,8 @@
 #include <algorithm>
 
 #include "base/AtomicFile.h"
+#include "base/MrvdMsg.h"
+#include "base/ZoneCheckUtm.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
@@ -58,7 +60,19 @@ void MainWindow::activateCroqui() {
         }
         std::vector<QPointF> geo;
         geo.reserve(vertices.size());
-        for (const QPointF& v : vertices) geo.push_back(utmSouthToGeographic(v, zone));
+        for (const QPointF& v : vertices) {
+          // The sketch draws the perimeter at its place: a vertex without one draws none.
+          QPointF g;
+          if (QString why; !ZoneCheck::geographicOf(v, zone, &g, &why)) {
+            w->appendCommand(QStringLiteral("Gerar Croqui — ") + why +
+                             QStringLiteral(" Croqui não gerado."));
+            MrvdMsg::warning(w, QStringLiteral("Gerar Croqui"),
+                             why + QStringLiteral("\n\nCroqui não gerado."));
+            w->focusCommandLine();
+            return;
+          }
+          geo.push_back(g);
+        }
         const QRectF search =
             computeCroquiSearchBounds(boundingBoxOf(geo), CroquiDialog::kSketchAspect);
 

@@ -111,12 +111,16 @@ void MainWindow::importPoints() {
     return;
   }
   const size_t quantos = novos.size();
-  if (destino != zona) {
+  // A file naming its zone claims UTM positions of it: they pass the gate even in the
+  // drawing's own zone (a northern file read as southern would land near the South Pole).
+  if (destino != zona || dlg.fusoLidoDoArquivo()) {
     QVector<QPointF> posicoes;
     posicoes.reserve(qsizetype(quantos));
     for (const CadCanvas::SurveyPoint& s : novos) posicoes.push_back(QPointF(s.x, s.y));
     ZoneCheck::Place fora;
-    if (!ZoneCheck::carryToZone(posicoes, zona, destino, &fora)) {
+    const bool cabe = destino != zona ? ZoneCheck::carryToZone(posicoes, zona, destino, &fora)
+                                      : ZoneCheck::fitsZoneUtm(posicoes, zona, &fora);
+    if (!cabe) {
       const QString porque = ZoneCheck::outsideZoneUtmText(fora, destino);
       appendCommand(QStringLiteral("Importar Pontos — ") + porque);
       MrvdMsg::warning(this, titulo, porque);

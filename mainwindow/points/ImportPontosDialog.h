@@ -48,6 +48,8 @@ class ImportPontosDialog : public QDialog {
   ~ImportPontosDialog() override;
 
   int fuso() const;
+  // Whether the file itself named its zone (then its positions claim to be UTM ones of it).
+  bool fusoLidoDoArquivo() const { return fusoArquivo > 0; }
   // A zone the file does not give (the last one used), preselected for a drawing without a
   // zone: marked as not read from the file, and the import waits until the user confirms it
   // or picks a zone. Ignored when the file names its zone or a zone is already selected.

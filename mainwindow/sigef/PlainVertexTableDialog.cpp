@@ -23,6 +23,7 @@
 #include "base/EscalaTexto.h"
 #include "base/MrvdMsg.h"
 #include "base/NumeroBr.h"
+#include "base/ZoneCheckUtm.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
@@ -67,8 +68,11 @@ QString latitudeText(const QPointF& geo) {
   return degreesMinutesSeconds(geo.y(), QLatin1Char('N'), QLatin1Char('S'));
 }
 // Local coordinates have no geographic position: "—", never a point near the pole.
+// Through the one checked conversion: local coordinates have no geographic position ("—"),
+// never a point near the pole.
 QPointF geographic(const QPointF& p, int zone) {
-  return withinUtmSouthRange(p) ? utmSouthToGeographic(p, zone) : QPointF(qQNaN(), qQNaN());
+  QPointF geo;
+  return ZoneCheck::geographicOf(p, zone, &geo) ? geo : QPointF(qQNaN(), qQNaN());
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "base/ZoneCheckUtm.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/sigef/TableMarks.h"
 #include "sigef/SigefExport.h"
@@ -22,7 +23,9 @@ const QStringList& headers() {
 }
 
 QStringList cellTexts(const CadCanvas::SurveyPoint& p, int zone) {
-  const QPointF g = utmSouthToGeographic(QPointF(p.x, p.y), zone);
+  // The command refuses a table with a vertex the gate would refuse; one left here says "—".
+  QPointF g(qQNaN(), qQNaN());
+  ZoneCheck::geographicOf(QPointF(p.x, p.y), zone, &g);
   // A negative zero would print a sign no surveyor wrote.
   auto num = [](double v, int decimals) { return fmtBr(v == 0 ? 0.0 : v, decimals); };
   return {p.name,           SigefExport::formatDmsSigefOds(g.x(), 'E', 'W'),

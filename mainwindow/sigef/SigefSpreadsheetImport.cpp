@@ -12,6 +12,7 @@
 
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
+#include "base/ZoneCheckUtm.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/UtmZone.h"
@@ -67,7 +68,10 @@ bool sigefDraftFromSpreadsheet(const SigefTableParts& parts, SigefOdsImport::Pla
             message,
             QStringLiteral("Vértice %1: coordenada UTM \"%2 / %3\" inválida. Nada foi importado.")
                 .arg(row[0], row[1], row[3]));
-      const QPointF geo = utmSouthToGeographic(QPointF(e, n), zone);
+      QPointF geo;
+      if (QString why; !ZoneCheck::geographicOf(QPointF(e, n), zone, &geo, &why))
+        return refuse(message,
+                      QStringLiteral("Vértice %1: %2 Nada foi importado.").arg(row[0], why));
       row[1] = SigefExport::formatDmsSigefOds(geo.x(), 'E', 'W');
       row[3] = SigefExport::formatDmsSigefOds(geo.y(), 'N', 'S');
     }

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "base/MrvdMsg.h"
+#include "base/ZoneCheckUtm.h"
 #include "canvas/CadCanvas.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
@@ -104,6 +105,15 @@ std::optional<VertexTableRows> prepareTableWithQuestions(MainWindow& w, std::vec
         return stop(QStringLiteral("%1 — cancelado (fuso não confirmado).").arg(title));
     }
     rows.zone = zone;
+    // The SIGEF sheet has no cell for a vertex without a place: a single one the gate would
+    // refuse (local figures, beyond the zone's strip or the country) stops the table.
+    if (sigef)
+      for (const CadCanvas::SurveyPoint& p : rows.rows)
+        if (QString why; !ZoneCheck::geographicOf(QPointF(p.x, p.y), zone, nullptr, &why)) {
+          const QString text = QStringLiteral("Vértice %1: %2").arg(p.name, why);
+          MrvdMsg::warning(&w, title, text + QStringLiteral("\n\nA tabela SIGEF não foi gerada."));
+          return stop(QStringLiteral("%1 — %2 Tabela não gerada.").arg(title, text));
+        }
     return rows;
   }
 }
@@ -224,10 +234,10 @@ void MainWindow::createEditableTable(const std::vector<QPointF>& points, const Q
   installAltitudeContextMenu(dlg->table(), 8, {8, 9, 10, 11}, 3);
   int outside = 0;
   for (const QPointF& p : rows->positions)
-    if (!withinUtmSouthRange(p)) ++outside;
+    if (!ZoneCheck::geographicOf(p, rows->zone, nullptr)) ++outside;
   if (outside > 0)
     appendCommand(QStringLiteral("Gerar Tabela — %1 vértice(s) fora das coordenadas UTM (mais de "
-                                 "4° do meridiano central do fuso, ou ao norte de 6° N): "
+                                 "4° do meridiano central do fuso, ou fora do Brasil): "
                                  "longitude/latitude saem como \"—\". Desenhe/importe o perímetro "
                                  "em UTM (SIRGAS 2000) pra ter as "
                                  "coordenadas geográficas no memorial.")

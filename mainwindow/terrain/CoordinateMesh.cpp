@@ -1,5 +1,6 @@
 #include "mainwindow/terrain/CoordinateMesh.h"
 
+#include "base/ZoneCheckUtm.h"
 #include "mainwindow/NumberTexts.h"
 
 #include <algorithm>
@@ -147,7 +148,8 @@ CoordinateMesh buildCoordinateMesh(const std::vector<QPointF>& outer,
       if (i == 0) {
         QString text;
         if (geographic) {
-          const QPointF g = utmSouthToGeographic({x, (b.minY + b.maxY) / 2}, utmZone);
+          QPointF g(qQNaN(), qQNaN());  // "—" for a line with no place in the zone
+          ZoneCheck::geographicOf({x, (b.minY + b.maxY) / 2}, utmZone, &g);
           text = degreesMinutesSeconds(g.x(), QLatin1Char('E'), QLatin1Char('W'));
         } else {
           text = fmtBr(x, 2) + QStringLiteral(" E");
@@ -170,7 +172,8 @@ CoordinateMesh buildCoordinateMesh(const std::vector<QPointF>& outer,
       if (i == 0) {
         QString text;
         if (geographic) {
-          const QPointF g = utmSouthToGeographic({(b.minX + b.maxX) / 2, y}, utmZone);
+          QPointF g(qQNaN(), qQNaN());
+          ZoneCheck::geographicOf({(b.minX + b.maxX) / 2, y}, utmZone, &g);
           text = degreesMinutesSeconds(g.y(), QLatin1Char('N'), QLatin1Char('S'));
         } else {
           text = fmtBr(y, 2) + QStringLiteral(" N");

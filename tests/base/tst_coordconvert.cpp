@@ -6,6 +6,8 @@
 
 #include "base/CoordConvert.h"
 #include "base/ZoneCheck.h"
+#include "base/ZoneCheckUtm.h"
+#include "base/ZoneName.h"
 #include "tests/common/RunTool.h"
 
 using namespace CoordConvert;
@@ -211,6 +213,10 @@ class TstCoordConvert : public QObject {
     QTest::newRow("zone 23 past the margin") << -46.5 << -23.5 << "23S" << true << false;
     QTest::newRow("Amapá north of the equator") << -51.1 << 3.9 << "22N" << true << true;
     QTest::newRow("zone 22 too far north") << -51.1 << 12.0 << "22N" << false << false;
+    // A northern file read as southern lands near the South Pole: in zone 22, out of the country.
+    QTest::newRow("South Pole in zone 22") << -53.935 << -89.027 << "22S" << false << false;
+    QTest::newRow("Chuí") << -53.37 << -33.74 << "22S" << true << true;
+    QTest::newRow("south of the country") << -51.0 << -36.0 << "22S" << false << false;
     QTest::newRow("180° belongs to zone 60") << 180.0 << -10.0 << "60S" << false << false;
     QTest::newRow("off the globe") << 200.0 << -10.0 << "?" << false << false;
   }
@@ -228,6 +234,113 @@ class TstCoordConvert : public QObject {
     QCOMPARE(ZoneCheck::fitsZone({QPointF(-51, -25), QPointF(longitude, latitude)}, 22, &off),
              fits22);
     if (!fits22) QCOMPARE(ZoneCheck::name(off), name);
+  }
+
+  // Every way a file names a zone, read by one reader.
+  void zoneNames_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("utmOnly");
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<bool>("north");
+    QTest::newRow("22N") << "22N" << false << 22 << true;
+    QTest::newRow("22 N") << "22 N" << false << 22 << true;
+    QTest::newRow("22 Norte") << "22 Norte" << false << 22 << true;
+    QTest::newRow("22S") << "22S" << false << 22 << false;
+    QTest::newRow("SIRGAS 2000 fuso 22 Norte")
+        << "SIRGAS 2000 fuso 22 Norte" << false << 22 << true;
+    QTest::newRow("fuso 22 Sul") << "fuso 22 Sul" << false << 22 << false;
+    QTest::newRow("Fuso 22 sul") << "Fuso 22 sul" << false << 22 << false;
+    QTest::newRow("fuso 22, sem hemisfério") << "fuso 22" << false << 22 << false;
+    QTest::newRow("fuso 22 SIRGAS") << "fuso 22 SIRGAS" << false << 22 << false;
+    QTest::newRow("zona 22S") << "zona 22S" << false << 22 << false;
+    QTest::newRow("zona 22 N") << "zona 22 N" << false << 22 << true;
+    QTest::newRow("UTM zone 22N") << "SIRGAS 2000 / UTM zone 22N" << false << 22 << true;
+    QTest::newRow("UTM 23 South") << "UTM 23 South" << false << 23 << false;
+    QTest::newRow("ESRI name") << "SIRGAS_2000_UTM_Zone_23S" << false << 23 << false;
+    QTest::newRow("EPSG:31976") << "EPSG:31976" << false << 22 << true;
+    QTest::newRow("EPSG:31982") << "EPSG:31982" << false << 22 << false;
+    QTest::newRow("EPSG:5396") << "EPSG:5396" << false << 26 << false;
+    QTest::newRow("URN") << "urn:ogc:def:crs:EPSG::31983" << false << 23 << false;
+    QTest::newRow("WGS 84 EPSG:32622") << "EPSG:32622" << false << 22 << true;
+    // WKT: the name, else the hemisphere its false northing gives, else the last authority.
+    QTest::newRow("WKT com nome")
+        << R"(PROJCS["SIRGAS 2000 / UTM zone 22N",GEOGCS["SIRGAS 2000",AUTHORITY["EPSG","4674"]],)"
+           R"(PARAMETER["false_northing",0],AUTHORITY["EPSG","31976"]])"
+        << true << 22 << true;
+    QTest::newRow("WKT sem letra, falso norte 0")
+        << R"(PROJCS["UTM Zone 22",PARAMETER["False_Northing",0.0]])" << true << 22 << true;
+    QTest::newRow("WKT sem letra, falso norte 10000000")
+        << R"(PROJCS["UTM Zone 22",PARAMETER["False_Northing",10000000.0]])" << true << 22 << false;
+    QTest::newRow("WKT só com autoridade")
+        << R"(PROJCS["x",GEOGCS["y",AUTHORITY["EPSG","4674"]],AUTHORITY["EPSG","31976"]])" << true
+        << 22 << true;
+    QTest::newRow("WKT2 ID") << R"(PROJCRS["x",ID["EPSG",31983]])" << true << 23 << false;
+    // A column's name counts only after UTM; a bare number names nothing.
+    QTest::newRow("coluna 22N sem UTM") << "Este 22N" << true << 0 << false;
+    QTest::newRow("coluna UTM 22N") << "Este UTM 22N" << true << 22 << true;
+    QTest::newRow("nome de ponto") << "P22N" << false << 0 << false;
+    QTest::newRow("número") << "22" << false << 0 << false;
+    QTest::newRow("código de outro sistema") << "EPSG:4674" << false << 0 << false;
+  }
+  void zoneNames() {
+    QFETCH(QString, text);
+    QFETCH(bool, utmOnly);
+    QFETCH(int, zone);
+    QFETCH(bool, north);
+    const ZoneName::Named n =
+        ZoneName::read(text, utmOnly ? ZoneName::Words::UtmOnly : ZoneName::Words::Any);
+    QCOMPARE(n.zone, zone);
+    QCOMPARE(n.north, north);
+  }
+
+  // The one conversion out of a drawing: a place the gate accepts, cs2cs's figures
+  // (EPSG:31983 → 4674); anything else refused in words.
+  void geographicOf_data() {
+    QTest::addColumn<QPointF>("utm");
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<QPointF>("lonLat");  // NaN: refused
+    QTest::addColumn<QString>("why");
+    const QPointF refused(qQNaN(), qQNaN());
+    QTest::newRow("23S, no meio do fuso")
+        << QPointF(233821.4074, 8118746.3548) << 23 << QPointF(-47.5, -17.0) << "";
+    // cs2cs: −85,526115646 / −135,232961805.
+    QTest::newRow("quadrado local 0, 0")
+        << QPointF(0, 0) << 23 << refused
+        << "E 0,000 / N 0,000 do fuso 23S cai a 85,526° S e 135,233° W, fora da faixa do fuso "
+           "no Brasil: parece coordenada local ou de outro fuso.";
+    // cs2cs 4674 → 31983: 4,5° from the meridian at 17° S, and 6,5° N on it.
+    QTest::newRow("4,5° do meridiano")
+        << QPointF(20593.9741, 8114932.5748) << 23 << refused
+        << "E 20.593,974 / N 8.114.932,575 do fuso 23S cai a 17,000° S e 49,500° W, fora da faixa "
+           "do fuso no Brasil: parece coordenada local ou de outro fuso.";
+    QTest::newRow("6,5° N")
+        << QPointF(500000, 10718476.1718) << 23 << refused
+        << "E 500.000,000 / N 10.718.476,172 do fuso 23S cai a 6,500° N e 45,000° W, fora da faixa "
+           "do fuso no Brasil: parece coordenada local ou de outro fuso.";
+    QTest::newRow("longe do meridiano")
+        << QPointF(-900000, 8118900) << 23 << refused
+        << "E -900.000,000 / N 8.118.900,000 não é uma coordenada do fuso 23S (longe demais do "
+           "meridiano central): parece coordenada local.";
+    QTest::newRow("sem fuso") << QPointF(233800, 8118900) << 0 << refused
+                              << "E 233.800,000 / N 8.118.900,000 não tem longitude e latitude: o "
+                                 "desenho não tem fuso UTM.";
+  }
+  void geographicOf() {
+    QFETCH(QPointF, utm);
+    QFETCH(int, zone);
+    QFETCH(QPointF, lonLat);
+    QFETCH(QString, why);
+    QPointF got(1, 1);
+    QString said;
+    const bool ok = ZoneCheck::geographicOf(utm, zone, &got, &said);
+    QCOMPARE(ok, why.isEmpty());
+    QCOMPARE(said, why);
+    if (!ok) {
+      QCOMPARE(got, QPointF(1, 1));  // left alone
+      return;
+    }
+    QVERIFY2(std::abs(got.x() - lonLat.x()) < 1e-8 && std::abs(got.y() - lonLat.y()) < 1e-8,
+             qPrintable(QStringLiteral("%1 %2").arg(got.x(), 0, 'f', 10).arg(got.y(), 0, 'f', 10)));
   }
 
   // SIRGAS 2000 both ways against cs2cs for every zone of the table, zone 26 being EPSG 5396.

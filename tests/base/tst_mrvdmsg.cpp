@@ -4,7 +4,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
@@ -65,6 +67,8 @@ class TestMrvdMsg : public QObject {
   void richOnlyWhenAsked();
   void namesAndPrimary();
   void cardLook();
+  void longButtonsWhole_data();
+  void longButtonsWhole();
   void darkTheme_data();
   void darkTheme();
 };
@@ -327,5 +331,67 @@ void TestMrvdMsg::darkTheme() {
   s.remove(QStringLiteral("Aparencia/tema"));
 }
 
-QTEST_MAIN(TestMrvdMsg)
+void TestMrvdMsg::longButtonsWhole_data() {
+  QTest::addColumn<QStringList>("buttons");
+  QTest::addColumn<QString>("text");
+  // The zone box of FUSO: three long buttons under a short text.
+  QTest::newRow("fuso") << QStringList{"Converter para o 24S", "Declarar o 24S", "Cancelar"}
+                        << "Declarar: as coordenadas ficam como estão e passam a valer no fuso "
+                           "24S: cada ponto vai para outro lugar, a cerca de 638,9 km de onde "
+                           "está hoje.";
+  QTest::newRow("quatro botões") << QStringList{"Substituir o arquivo existente",
+                                                "Salvar com outro nome", "Abrir a pasta do arquivo",
+                                                "Cancelar"}
+                                 << "O arquivo já existe.";
+}
+
+// Every button of a styled box shows its whole text on a 1366 × 768 screen: the card is as
+// wide as its buttons need, its text wrapped to that width.
+void TestMrvdMsg::longButtonsWhole() {
+  QFETCH(QStringList, buttons);
+  QFETCH(QString, text);
+  QMessageBox box;
+  box.setWindowTitle(QStringLiteral("Fuso UTM do desenho — conteúdo no fuso 23S"));
+  box.setText(text);
+  box.setTextFormat(Qt::PlainText);
+  for (const QString& b : buttons)
+    box.addButton(
+        b, b == QLatin1String("Cancelar") ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+  MrvdMsg::style(&box, QMessageBox::Warning);
+  QStringList cut;
+  whenBoxShows([&](QMessageBox* shown) {
+    QApplication::processEvents();
+    const QRect inside = shown->rect();
+    for (QAbstractButton* b : shown->buttons()) {
+      const QRect at(b->mapTo(shown, QPoint(0, 0)), b->size());
+      if (b->width() < b->sizeHint().width() || !inside.contains(at))
+        cut << QStringLiteral("%1: %2 px de %3, em %4 de %5")
+                   .arg(b->text())
+                   .arg(b->width())
+                   .arg(b->sizeHint().width())
+                   .arg(at.right())
+                   .arg(inside.width());
+    }
+    shown->reject();
+  });
+  box.exec();
+  QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+  QVERIFY(box.screen()->availableGeometry().width() == 1366);
+}
+
+// A laptop's screen, 1366 × 768, on which the widths are judged.
+int main(int argc, char** argv) {
+  QTemporaryDir dir;
+  const QString config = dir.filePath(QStringLiteral("tela.json"));
+  QFile f(config);
+  if (!f.open(QIODevice::WriteOnly)) return 1;
+  f.write(R"({"synchronousWindowSystemEvents": true, "windowFrameMargins": false, "screens": [
+    {"name": "A", "x": 0, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96,
+     "logicalBaseDpi": 96, "dpr": 1}]})");
+  f.close();
+  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+  QApplication app(argc, argv);
+  TestMrvdMsg t;
+  return QTest::qExec(&t, argc, argv);
+}
 #include "tst_mrvdmsg.moc"

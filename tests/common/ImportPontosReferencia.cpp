@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/CoordConvert.h"
+#include "base/ZoneName.h"
 #include "tests/common/Windows1252.h"
 
 namespace ImportPontosReferencia {
@@ -284,28 +285,19 @@ Tabela ler(const QByteArray& bytes, const Opcoes& op) {
 }
 
 int fusoDoArquivo(const Tabela& t, bool* norte) {
-  // "UTM zone 22S" or "UTM 22N" in a cell or a column name; "fuso 22" (optionally "fuso 22N")
-  // in a cell only.
-  static const QRegularExpression utm(
-      QStringLiteral("UTM\\s*(?:zone|fuso)?\\s*(1[89]|2[0-6])\\s*([SN])\\b"),
-      QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression fuso(QStringLiteral("\\bfuso\\s*(1[89]|2[0-6])\\s*([SN]?)\\b"),
-                                       QRegularExpression::CaseInsensitiveOption);
-  const auto found = [norte](const QRegularExpressionMatch& m) {
-    if (norte) *norte = m.captured(2).compare(QLatin1String("N"), Qt::CaseInsensitive) == 0;
-    return m.captured(1).toInt();
+  // The zone's spellings are one reader's (ZoneName), read in cells and, after UTM alone, in
+  // column names; only Brazil's zones count.
+  const auto ours = [norte](const ZoneName::Named& z) {
+    if (z.zone < 18 || z.zone > 26) return 0;
+    if (norte) *norte = z.north;
+    return z.zone;
   };
   if (norte) *norte = false;
   for (size_t r = 0; r < t.linhas.size() && r < 20; ++r)
-    for (const QString& cell : t.linhas[r]) {
-      QRegularExpressionMatch m = utm.match(cell);
-      if (!m.hasMatch()) m = fuso.match(cell);
-      if (m.hasMatch()) return found(m);
-    }
-  for (const QString& name : t.cabecalho) {
-    const QRegularExpressionMatch m = utm.match(name);
-    if (m.hasMatch()) return found(m);
-  }
+    for (const QString& cell : t.linhas[r])
+      if (const int z = ours(ZoneName::read(cell))) return z;
+  for (const QString& name : t.cabecalho)
+    if (const int z = ours(ZoneName::read(name, ZoneName::Words::UtmOnly))) return z;
   return 0;
 }
 

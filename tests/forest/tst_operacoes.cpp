@@ -407,6 +407,19 @@ class TstOperacoes : public QObject {
     QVERIFY(lonLatDasParcelas(p).isEmpty());
     const CoordConvert::Geo g22 = CoordConvert::utmToGeo({500000, 7400000, 22});
     QCOMPARE(lonLatDasParcelas(p, 22)[0], QPointF(g22.longitude, g22.latitude));
+    // A plot in local figures has no place: no file gets one near the South Pole, and the
+    // reason names it (cs2cs 31983 → 4674 of 50, 50: 85,526564° S, 135,227261° W).
+    Inventario::Parcela local;
+    local.nome = QStringLiteral("L1");
+    local.x = local.y = 50;
+    Projeto comLocal = p;
+    comLocal.fuso = 23;
+    comLocal.dados.parcelas << local;
+    QString porque;
+    QVERIFY(lonLatDasParcelas(comLocal, 0, &porque).isEmpty());
+    QCOMPARE(porque, QStringLiteral("parcela L1: E 50,000 / N 50,000 do fuso 23S cai a 85,527° S "
+                                    "e 135,227° W, fora da faixa do fuso no Brasil: parece "
+                                    "coordenada local ou de outro fuso."));
     p.dados.estratos[0].material = QStringLiteral(" E1 ");
     p.dados.estratos[1].especie = QStringLiteral("E1");
     Inventario::Estrato s;

@@ -1000,17 +1000,18 @@ void TestUndoSteps::stepBackAndForth_data() {
       << QStringList{"layerNames"};
   // A perimeter moved half a metre keeps its neighbours by their stretch numbers: the
   // letters' command rebuilds their stretches as a step; the zone it asks for goes back with
-  // the move it came after, the step's own.
+  // the move it came after, the step's own. The drawing's figures are local ones: no letter
+  // is written (no vertex has a place), the stretches are rebuilt all the same.
   QTest::newRow("M, depois Gerar Anuências")
       << QStringList{"click:Gerar Anuências — 1 confrontante(s) — dados comuns>"
                      "anuenciasBairro=Centro>anuenciasMunicipio=Itu>anuenciasCidade=Itu>"
                      "anuenciasTitulo=Engenheiro Agrimensor>anuenciasNome=Beto Lima>"
                      "anuenciasCrea=123/D>anuenciasIncra=XPTO>Gerar",
-                     "path:retorno", "zone:22"}
+                     "path:retorno", "zone:22", "button:OK"}
       << QStringList{"c:50,0", "w:M",
                      "c:0,0",  "t:0.5,0",
                      "mark",   "menu:Georreferenciamento/Gerar Anuências",
-                     "c:50,0", "wait:Gerar Anuência(s) — 1 documento(s) gerado(s)"}
+                     "c:50,0", "wait:Gerar Anuência(s) — Vértice"}
       // The property data typed for the letters is kept in the drawing outside the history.
       << QStringList{"extra"};
   // The stretches rebuilt when the perimeter is picked, then the entries saved: a step each.

@@ -35,7 +35,7 @@ using Points = QVector<QPointF>;
 enum class Via { Paste, PointsFile, Shapefile, GeoTiff, Sigef };
 
 // The drawing it comes into.
-enum class Target { Filled23, Empty, EmptyCarrying23 };
+enum class Target { Filled23, Empty, EmptyCarrying23, BlockOnly22 };
 
 const QString kRefusalSuffix = QStringLiteral("nada foi importado.");
 
@@ -81,6 +81,24 @@ Points entered(const CadCanvas& c) {
   return out;
 }
 
+// A closed triangle A (its northern vertex, at `north`), B, C with a point on each vertex.
+QList<QPointF> drawTriangle(CadCanvas& c, const QPointF& north) {
+  const QList<QPointF> ring{north, north + QPointF(50, -80), north + QPointF(-50, -80)};
+  std::vector<CadCanvas::SurveyPoint> points;
+  for (int i = 0; i < 3; ++i) {
+    CadCanvas::SurveyPoint p;
+    p.name = QString(QChar('A' + i));
+    p.x = ring[i].x();
+    p.y = ring[i].y();
+    p.elevation = 800;
+    points.push_back(p);
+  }
+  c.addSurveyPoints(points);
+  c.addPolylines({{ring[0], ring[1], ring[2], ring[0]}}, QStringLiteral("0"), true);
+  c.zoomExtents();
+  return ring;
+}
+
 int contentCount(const CadCanvas& c) {
   return int(c.polylines.size() + c.surveyPoints.size() + c.rasters.size());
 }
@@ -97,6 +115,11 @@ class TstZoneEntries : public QObject {
   void entries();
   void droppedDrawingOpens_data();
   void droppedDrawingOpens();
+  void pointsFileZones_data();
+  void pointsFileZones();
+  void sigefTableRefusesPlacesOutside_data();
+  void sigefTableRefusesPlacesOutside();
+  void kmlOfLocalCoordinatesRefused();
   void lonLatOfEveryAcceptedVertex_data();
   void lonLatOfEveryAcceptedVertex();
   void vertexTableOfConvertedVertices_data();
@@ -149,6 +172,29 @@ void TstZoneEntries::entries_data() {
       << "Colar — " + beyond + "nada foi colado.";
   QTest::newRow("colar 22S em desenho vazio")
       << Via::Paste << Target::Empty << 22 << "" << s22 << s22 << 22
+      << "Colar — colado na coordenada de origem; zoom "
+         "mostrando o desenho todo. Para levar o desenho "
+         "sem coordenada até o perímetro: M, clique no "
+         "vértice dele e depois clique no vértice do "
+         "perímetro (ou digite a coordenada E,N e Enter)";
+  // A drawing holding only an identification block holds content of its zone: the copy is
+  // carried into it (cs2cs 31983 → 31982), not pasted as it was.
+  QTest::newRow("colar 23S em desenho só com bloco, no 22S")
+      << Via::Paste << Target::BlockOnly22 << 23 << ""
+      << Points{{233800, 8118900}, {234000, 8118900}}
+      << Points{{872728.1398, 8117267.7444}, {872928.2144, 8117261.6116}} << 22
+      << "Colar — objeto(s) lidos em SIRGAS 2000 / UTM 23S e convertidos para UTM 22S, o fuso "
+         "do desenho.";
+  // A copy from a drawing without a zone (an opened DXF) whose figures are places: those of
+  // the drawing's zone must lie in its strip (E 1 150 000 in 23S is at 38,9° W, cs2cs); local
+  // figures go in as they are, to be moved into place.
+  QTest::newRow("colar sem fuso, E 1 150 000, no 23S")
+      << Via::Paste << Target::Filled23 << 0 << "" << Points{{1150000, 8118900}, {1150100, 8118900}}
+      << refused << 23
+      << "Colar — Os dados estão no fuso UTM 24S, fora do fuso 23S do desenho: nada foi colado.";
+  QTest::newRow("colar sem fuso, coordenadas locais, no 23S")
+      << Via::Paste << Target::Filled23 << 0 << "" << Points{{0, 0}, {100, 0}}
+      << Points{{0, 0}, {100, 0}} << 23
       << "Colar — colado na coordenada de origem; zoom "
          "mostrando o desenho todo. Para levar o desenho "
          "sem coordenada até o perímetro: M, clique no "
@@ -207,9 +253,10 @@ void TstZoneEntries::entries() {
   QVERIFY(w);
   MrvdTestResponder responder;
   if (via == Via::Paste) {
-    // The source drawing, in its own zone, copied whole.
-    w->setDrawingUtmZone(sourceZone);
+    // The source drawing, in its own zone (or none), copied whole.
+    if (sourceZone > 0) w->setDrawingUtmZone(sourceZone);
     CadCanvas* source = w->canvas();
+    QCOMPARE(source->fusoUtm, sourceZone);
     source->addPolylines({std::vector<QPointF>(data.begin(), data.end())}, QStringLiteral("0"),
                          false);
     source->selectedObjects.insert(0);
@@ -222,6 +269,14 @@ void TstZoneEntries::entries() {
     WindowTest::fillWithSurvey(*w, 23, QStringLiteral("Levantamento"));
   else if (target == Target::EmptyCarrying23)
     w->setDrawingUtmZone(23);
+  else if (target == Target::BlockOnly22) {
+    w->setDrawingUtmZone(22);
+    CadCanvas::PropertyInfoBlock block;
+    block.x = 872000;
+    block.y = 8117000;
+    c->edit([&] { c->infoBlocks.push_back(block); });
+    QVERIFY(c->holdsContent());
+  }
   const int zoneBefore = c->fusoUtm;
   const int countBefore = contentCount(*c);
   const int before = WindowTest::history(*w).size();
@@ -376,6 +431,188 @@ void TstZoneEntries::droppedDrawingOpens() {
   QCOMPARE(opened->polylines[0][1], QPointF(756526.141, 8118879.614));
 }
 
+void TstZoneEntries::pointsFileZones_data() {
+  QTest::addColumn<QString>("named");    // the zone as the file's cell writes it
+  QTest::addColumn<int>("drawingZone");  // the filled drawing's
+  QTest::addColumn<Points>("data");      // as written in the file
+  QTest::addColumn<Points>("expected");  // cs2cs's figures in the drawing; empty: refused
+  QTest::addColumn<QString>("line");
+
+  // 22N at 1° N, 48.6° W and 22S at 48.6° W, 17° S, into 23S (cs2cs 31976/31982 → 31983).
+  const Points n22{{767098.107, 110627.833}, {768098.107, 110627.833}};
+  const Points n22in23{{99205.3192, 10110750.1288}, {100206.4146, 10110748.2973}};
+  const Points s22{{755526.141, 8118879.614}, {756526.141, 8118879.614}};
+  const Points s22in23{{116593.7595, 8116920.0011}, {117594.2918, 8116950.6732}};
+  const QString converted = QStringLiteral(
+      "Importar Pontos — 2 ponto(s) lidos em SIRGAS 2000 / UTM 22S e convertidos para UTM 23S, o "
+      "fuso do desenho.");
+  QTest::newRow("22N") << "22N" << 23 << n22 << n22in23 << converted;
+  QTest::newRow("22 N") << "22 N" << 23 << n22 << n22in23 << converted;
+  QTest::newRow("fuso 22 Sul") << "SIRGAS 2000 fuso 22 Sul" << 23 << s22 << s22in23 << converted;
+  QTest::newRow("zona 22S") << "zona 22S" << 23 << s22 << s22in23 << converted;
+  QTest::newRow("EPSG:31976") << "EPSG:31976" << 23 << n22 << n22in23 << converted;
+  QTest::newRow("WKT sem letra, falso norte 0")
+      << R"(PROJCS["SIRGAS 2000 UTM Zone 22",GEOGCS["SIRGAS 2000"],)"
+         R"(PARAMETER["False_Northing",0.0],UNIT["metre",1.0]])"
+      << 23 << n22 << n22in23 << converted;
+  // 1° N, 51.05° W (cs2cs 4674 → 31976) into a 22S drawing near Macapá: the program's
+  // convention adds 10 000 000 m to the northing, nothing else moves.
+  const Points macapa{{494437.093, 110530.201}, {495437.093, 110530.201}};
+  QTest::newRow("SIRGAS 2000 fuso 22 Norte, no 22S")
+      << "SIRGAS 2000 fuso 22 Norte" << 22 << macapa
+      << Points{{494437.093, 10110530.201}, {495437.093, 10110530.201}}
+      << "Importar Pontos: 2 ponto(s), SIRGAS 2000 / UTM 22S, camada Pontos_Importados";
+  // The same figures said to be southern lie at 89,027° S (cs2cs 31982 → 4674): refused.
+  QTest::newRow("fuso 22 Sul a −89°")
+      << "SIRGAS 2000 fuso 22 Sul" << 22 << macapa << Points()
+      << "Importar Pontos — Os dados estão a 89,027° S e 53,935° W, fora do Brasil (de 5,3° N a "
+         "33,8° S e de 28,8° W a 74° W): nada foi importado.";
+  // 40° W, 10° N (cs2cs 4674 → 6211, SIRGAS 2000 / UTM 24N) into a 24S drawing.
+  QTest::newRow("UTM zone 24N a 40° W 10° N")
+      << "SIRGAS 2000 / UTM zone 24N" << 24
+      << Points{{390399.227, 1105578.589}, {390399.563, 1105689.169}} << Points()
+      << "Importar Pontos — Os dados estão a 10,000° N e 40,000° W, fora do Brasil (de 5,3° N a "
+         "33,8° S e de 28,8° W a 74° W): nada foi importado.";
+}
+
+// Every way a points file names its zone is read, north or south, and figures that fall out
+// of the country in the zone they claim are refused, the drawing's own zone included.
+void TstZoneEntries::pointsFileZones() {
+  QFETCH(QString, named);
+  QFETCH(int, drawingZone);
+  QFETCH(Points, data);
+  QFETCH(Points, expected);
+  QFETCH(QString, line);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  MrvdTestResponder responder;
+  WindowTest::fillWithSurvey(*w, drawingZone, QStringLiteral("Levantamento"));
+  CadCanvas* c = w->canvas();
+  const int before = WindowTest::history(*w).size();
+  // Tabs between the cells: a WKT holds commas.
+  QString text = QStringLiteral("Name\tEasting\tNorthing\tElevation\tCS\n");
+  for (int i = 0; i < data.size(); ++i)
+    text += QStringLiteral("P%1\t%2\t%3\t800.0\t%4\n")
+                .arg(i + 1)
+                .arg(data[i].x(), 0, 'f', 3)
+                .arg(data[i].y(), 0, 'f', 3)
+                .arg(named);
+  const QString path = dir.filePath(QStringLiteral("fusos.txt"));
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(text.toUtf8());
+  f.close();
+  WindowTest::onNextModal([&](QWidget* m) {
+    auto* importar = m->findChild<QPushButton*>("ipImportar");
+    if (importar->isEnabled())
+      QTest::mouseClick(importar, Qt::LeftButton);
+    else
+      QTest::keyClick(m, Qt::Key_Escape);
+  });
+  responder.path(path);
+  if (expected.isEmpty()) responder.button(QMessageBox::Ok);  // the refusal
+  w->importPoints();
+  const QStringList lines = WindowTest::newLines(*w, before);
+  QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
+  QCOMPARE(c->fusoUtm, drawingZone);
+  const Points got = entered(*c);
+  QCOMPARE(got.size(), expected.size());
+  for (int i = 0; i < got.size(); ++i)
+    QVERIFY2(
+        std::hypot(got[i].x() - expected[i].x(), got[i].y() - expected[i].y()) < 0.001,
+        qPrintable(QStringLiteral("%1 %2").arg(got[i].x(), 0, 'f', 4).arg(got[i].y(), 0, 'f', 4)));
+}
+
+void TstZoneEntries::sigefTableRefusesPlacesOutside_data() {
+  QTest::addColumn<QPointF>("north");  // the triangle's northern vertex A, in 23S
+  QTest::addColumn<QString>("line");
+  const QString tail = QStringLiteral(
+      ", fora da faixa do fuso no Brasil: parece coordenada local ou de outro fuso. Tabela não "
+      "gerada.");
+  // cs2cs 31983 → 4674: 85,526119199° S, 135,221514489° W.
+  QTest::newRow("coordenadas locais")
+      << QPointF(0, 100)
+      << "Gerar Tabela SIGEF — Vértice A: E 0,000 / N 100,000 do fuso 23S cai a 85,526° S e "
+         "135,222° W" +
+             tail;
+  // cs2cs 4674 → 31983 at 49,5° W, 17° S and at 45° W, 6,5° N.
+  QTest::newRow("4,5° do meridiano")
+      << QPointF(20593.9741, 8114932.5748)
+      << "Gerar Tabela SIGEF — Vértice A: E 20.593,974 / N 8.114.932,575 do fuso 23S cai a "
+         "17,000° S e 49,500° W" +
+             tail;
+  QTest::newRow("6,5° N") << QPointF(500000, 10718476.1718)
+                          << "Gerar Tabela SIGEF — Vértice A: E 500.000,000 / N 10.718.476,172 do "
+                             "fuso 23S cai a 6,500° N e 45,000° W" +
+                                 tail;
+}
+
+// The SIGEF sheet has no cell for a place the gate would refuse: the table is not made, and
+// the history says which vertex and where it falls.
+void TstZoneEntries::sigefTableRefusesPlacesOutside() {
+  QFETCH(QPointF, north);
+  QFETCH(QString, line);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(23);
+  CadCanvas* c = w->canvas();
+  const QList<QPointF> ring = drawTriangle(*c, north);
+  WindowTest::onNextDialog(QStringLiteral("Ponto de Início da Tabela"), [](QDialog* d) {
+    d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  WindowTest::ZoneAnswers zones(23);
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Ok);  // the refusal
+  const int before = WindowTest::history(*w).size();
+  const int tables = int(c->tables.size());
+  WindowTest::type(*w, QStringLiteral("GTS"));
+  const QPoint at = c->toScreen((ring[0] + ring[1]) / 2).toPoint();
+  QTest::mouseMove(c, at);
+  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::qWaitFor([&] { return WindowTest::newLines(*w, before).contains(line); },
+                  TimeScale::timeout(10000));
+  zones.stop();
+  QVERIFY2(WindowTest::newLines(*w, before).contains(line),
+           qPrintable(WindowTest::newLines(*w, before).join('\n')));
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible())
+      QVERIFY2(!d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro")),
+               qPrintable(d->windowTitle()));
+  QCOMPARE(int(c->tables.size()), tables);
+}
+
+// A square of local figures in a drawing set to 23S has no place: Exportar KML writes no file
+// and says why, before any file is asked.
+void TstZoneEntries::kmlOfLocalCoordinatesRefused() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(23);
+  CadCanvas* c = w->canvas();
+  c->addPolylines({{{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}}, QStringLiteral("0"), true);
+  const QString out = dir.filePath(QStringLiteral("local.kml"));
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Ok);  // the refusal
+  const int before = WindowTest::history(*w).size();
+  w->exportKml();
+  QVERIFY(c->exportSelectionDoneCallback);
+  c->selectedObjects = {0};
+  auto done = c->exportSelectionDoneCallback;
+  done();
+  // cs2cs 31983 → 4674 of (0, 0): 85,526115646° S, 135,232961805° W.
+  const QStringList lines = WindowTest::newLines(*w, before);
+  QVERIFY2(lines.contains(QStringLiteral(
+               "Exportar KML — “Perímetro” não tem lugar no Brasil: E 0,000 / N 0,000 do fuso 23S "
+               "cai a 85,526° S e 135,233° W, fora da faixa do fuso no Brasil: parece coordenada "
+               "local ou de outro fuso. Nada foi exportado.")),
+           qPrintable(lines.join('\n')));
+  for (const QString& l : lines)
+    QVERIFY2(!l.startsWith(QStringLiteral("KML exportado")), qPrintable(l));
+  QVERIFY(!QFile::exists(out));
+  QCOMPARE(responder.pending(), 0);
+  for (const MrvdTestResponder::Call& call : responder.calls())
+    QVERIFY(call.kind != MrvdTestResponder::Kind::SaveFile);  // no file was asked
+}
+
 void TstZoneEntries::lonLatOfEveryAcceptedVertex_data() {
   QTest::addColumn<QPointF>("utm");
   QTest::addColumn<bool>("geographic");
@@ -417,19 +654,7 @@ void TstZoneEntries::vertexTableOfConvertedVertices() {
   QVERIFY(w);
   w->setDrawingUtmZone(23);
   CadCanvas* c = w->canvas();
-  const QList<QPointF> ring{north, north + QPointF(50, -80), north + QPointF(-50, -80)};
-  std::vector<CadCanvas::SurveyPoint> points;
-  for (int i = 0; i < 3; ++i) {
-    CadCanvas::SurveyPoint p;
-    p.name = QString(QChar('A' + i));
-    p.x = ring[i].x();
-    p.y = ring[i].y();
-    p.elevation = 800;
-    points.push_back(p);
-  }
-  c->addSurveyPoints(points);
-  c->addPolylines({{ring[0], ring[1], ring[2], ring[0]}}, QStringLiteral("0"), true);
-  c->zoomExtents();
+  const QList<QPointF> ring = drawTriangle(*c, north);
   WindowTest::onNextDialog(QStringLiteral("Ponto de Início da Tabela"), [](QDialog* d) {
     for (QRadioButton* r : d->findChildren<QRadioButton*>())
       if (r->text() == QStringLiteral("Iniciar sempre pelo vértice mais ao norte"))

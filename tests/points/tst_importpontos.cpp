@@ -374,8 +374,9 @@ void TstImportPontos::fuso_data() {
   QTest::newRow("UTM zone 23S") << QByteArray("N;E;S\nP;1;SIRGAS 2000 / UTM zone 23S\n") << 23;
   QTest::newRow("fuso 22") << QByteArray("N;E;S\nP;1;fuso 22\n") << 22;
   QTest::newRow("UTM 26S") << QByteArray("N;E;S\nP;1;UTM 26S\n") << 26;
-  QTest::newRow("Fuso: 22") << QByteArray("N;E;S\nP;1;Fuso: 22\n") << 0;
-  QTest::newRow("UTM 22 Sul") << QByteArray("N;E;S\nP;1;UTM 22 Sul\n") << 0;
+  // Every way a file names its zone is read: with a colon, with the hemisphere as a word.
+  QTest::newRow("Fuso: 22") << QByteArray("N;E;S\nP;1;Fuso: 22\n") << 22;
+  QTest::newRow("UTM 22 Sul") << QByteArray("N;E;S\nP;1;UTM 22 Sul\n") << 22;
   QTest::newRow("UTM 27S") << QByteArray("N;E;S\nP;1;UTM 27S\n") << 0;
   QTest::newRow("column name") << QByteArray("N;E UTM 24S;X\nP;1;2\n") << 24;
   QByteArray late = "N;E;S\n";

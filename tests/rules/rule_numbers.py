@@ -124,7 +124,6 @@ FOREST = [
     ("forest/Coleta.cpp", "t.toDouble(&ok)",
      "the field CSV's own rule: a comma with points groups thousands, a point alone is decimal"),
     ("forest/ImportarArea.cpp", "partes.value(", "KML coordinates, in the C form"),
-    ("forest/ImportarArea.cpp", "f.captured(1).toDouble()", "a .prj's false northing, in the C form"),
     ("forest/InventarioJson.cpp", "v.toDouble()", JSON),
     ("forest/Orcamento.cpp", "v.toDouble()", JSON),
     ("forest/Projeto.cpp", "toDouble()", JSON),

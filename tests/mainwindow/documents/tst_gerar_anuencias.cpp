@@ -15,6 +15,7 @@
 #include "base/MrvdTestResponder.h"
 #include "tests/common/DocxOracle.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/TimeScale.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/commands/CanvasClicks.h"
 
@@ -24,6 +25,7 @@ class TestGerarAnuencias : public QObject {
 
  private slots:
   void letters();
+  void localCoordinatesWriteNoLetter();
   void blankRows_data();
   void blankRows();
 };
@@ -32,7 +34,7 @@ namespace {
 const std::vector<QPointF> kRing = {
     {300000, 7400000}, {300100.5, 7400000}, {300100.5, 7400080.25}, {300000, 7400080.25}};
 
-CadCanvas* fixture(MainWindow& w) {
+CadCanvas* fixture(MainWindow& w, const std::vector<QPointF>& kRing = ::kRing) {
   CadCanvas* c = w.canvas();
   c->fusoUtm = 23;
   std::vector<QPointF> closed = kRing;
@@ -86,7 +88,8 @@ CadCanvas* fixture(MainWindow& w) {
 }
 
 // Runs the command; `answer` fills the dialog before "Gerar".
-void run(MainWindow& w, CadCanvas* c, std::function<void(QDialog*)> answer) {
+void run(MainWindow& w, CadCanvas* c, std::function<void(QDialog*)> answer,
+         const std::vector<QPointF>& kRing = ::kRing) {
   WindowTest::onNextDialog(QStringLiteral("Gerar Anuências — 3 confrontante(s) — dados comuns"),
                            [answer](QDialog* d) {
                              answer(d);
@@ -300,6 +303,45 @@ print(json.dumps(out, ensure_ascii=False))
   QVERIFY2(lines.at(lines.size() - 2)
                .startsWith(QStringLiteral("Gerar Anuência(s) — falhou pra \"%1\": ").arg(names[1])),
            qPrintable(lines.join('\n')));
+}
+
+// The same property drawn in local figures in a drawing set to 23S: no letter gives its
+// vertices a place near the South Pole; none is written and the history says why.
+void TestGerarAnuencias::localCoordinatesWriteNoLetter() {
+  MrvdTestResponder responder;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  const std::vector<QPointF> local = {{0, 0}, {100.5, 0}, {100.5, 80.25}, {0, 80.25}};
+  CadCanvas* c = fixture(*w, local);
+  QTemporaryDir dir;
+  responder.path(dir.path()).button(QMessageBox::Yes).button(QMessageBox::Ok);
+  run(
+      *w, c,
+      [&](QDialog* d) {
+        const QList<std::pair<QString, QString>> typed{
+            {"Interessados (donos do imóvel principal):", "Carlos Pedra"},
+            {"Imóvel:", "Fazenda Boa Vista"},
+            {"Matrícula:", "4.321"},
+            {"Bairro:", "Bairro do Pinhal"},
+            {"Município/Comarca:", "Itu"},
+            {"Cidade/UF (assinatura):", "Itu/SP"}};
+        for (const auto& [label, text] : typed) row(d, label)->setText(text);
+      },
+      local);
+  // cs2cs 31983 → 4674 of (0, 0): 85,526115646° S, 135,232961805° W.
+  const QString line = QStringLiteral(
+      "Gerar Anuência(s) — Vértice M1: E 0,000 / N 0,000 do fuso 23S cai a 85,526° S e 135,233° "
+      "W, fora da faixa do fuso no Brasil: parece coordenada local ou de outro fuso. Nenhuma "
+      "carta gerada.");
+  QTest::qWaitFor([&] { return WindowTest::history(*w).contains(line); },
+                  TimeScale::timeout(10000));
+  QStringList calls;
+  for (const MrvdTestResponder::Call& k : responder.calls()) calls << k.title + ": " + k.text;
+  QVERIFY2(WindowTest::history(*w).contains(line),
+           qPrintable(WindowTest::history(*w).join('\n') + "\n" + calls.join('\n')));
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+  for (const QString& l : WindowTest::history(*w))
+    QVERIFY2(!l.contains(QStringLiteral("documento(s) gerado(s)")), qPrintable(l));
 }
 
 void TestGerarAnuencias::blankRows_data() {

@@ -129,8 +129,9 @@ void TstPlainTable::table() {
   QVERIFY(w);
   w->setDrawingUtmZone(zone);
   CadCanvas* c = w->canvas();
-  // Clockwise from the northernmost vertex; the last one is a little over 1 km away.
-  const double E = 650000, N = 7300000;
+  // Clockwise from the northernmost vertex; the last one is a little over 1 km away. Zone 26
+  // holds the country only west of its meridian (Trindade, 29.3° W): there at 28.5° W.
+  const double E = zone == 26 ? 350000 : 650000, N = 7300000;
   QList<SP> order{pt("P1", E + 12.345, N + 300.5, 812.35, 0.012, 0.013, 0.021),
                   pt("P2", E + 260.1, N + 120.004, 805.1, 0.011, 0.011, 0.02),
                   pt("P3", E + 230, N - 800.25, 790.0, 0.009, 0.01, 0.018),
@@ -442,7 +443,7 @@ void TstPlainTable::reportsAndNeighbours() {
       (QStringList{"GERAR TABELA — clique no perímetro fechado (início no vértice mais ao norte)",
                    "Gerar Tabela — 4 vértice(s) com altitude zerada, marcados em rosa na tabela",
                    "Gerar Tabela — 4 vértice(s) fora das coordenadas UTM (mais de 4° do meridiano "
-                   "central do fuso, ou ao norte de 6° N): longitude/latitude saem como \"—\". "
+                   "central do fuso, ou fora do Brasil): longitude/latitude saem como \"—\". "
                    "Desenhe/importe o "
                    "perímetro em UTM (SIRGAS 2000) pra ter as coordenadas geográficas no memorial.",
                    "Gerar Tabela — nenhum ponto do desenho tem cota nem sigma (5 pontos "

@@ -158,6 +158,12 @@ void TstCoordinateMesh::labels() {
   QVERIFY(g.labels[0].text.endsWith('W'));
   QVERIFY(g.labels[2].text.endsWith('S'));
   QVERIFY(buildCoordinateMesh(sq, {}, 1000, 1.5, false, 22).lines.empty());
+  // Local figures in a drawing set to 23S have no longitude or latitude: "—", never a place
+  // near the South Pole.
+  const Ring local = closed({{10, 40}, {260, 40}, {260, 290}, {10, 290}});
+  QStringList texts;
+  for (const auto& l : buildCoordinateMesh(local, {}, 100, 1.5, true, 23).labels) texts << l.text;
+  QCOMPARE(texts, QStringList({"—", "—", "—", "—"}));
 }
 
 void TstCoordinateMesh::scaleText_data() {
