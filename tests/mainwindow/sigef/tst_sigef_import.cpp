@@ -334,7 +334,7 @@ void TstSigefImport::utmAsCs2cs() {
   QFETCH(QString, epsg);
   const QStringList vertexCodes = {"QXZA-M-0001", "QXZA-M-0002", "QXZA-M-0003"};
   const QList<QPointF> en = {
-      {512345.678, 8123456.789}, {399001.5, 7000000.25}, {680000.0, 9800000.0}};
+      {512345.678, 8123456.789}, {399001.5, 7000000.25}, {320000.0, 9800000.0}};
   SigefOdsImport::Planilha pl = planilha(vertexCodes);
   pl.tipoCoordenada = QStringLiteral("UTM");
   pl.meridianoCentral = meridian;

@@ -380,7 +380,8 @@ void TstSigefImport::import() {
   QFETCH(int, vertices);
   QFETCH(QString, name);
   QTemporaryDir tmp;
-  const double lon = zone * 6 - 183 + 0.3;
+  // Just east of the central meridian; in zone 26 just west, where the country's islands lie.
+  const double lon = zone * 6 - 183 + (zone == 26 ? -0.3 : 0.3);
   const QJsonObject parcel = SigefParcelFixture::make(
       tmp.path(), {"--vertices", QString::number(vertices), "--lon", QString::number(lon),
                    "--codificacao", encoding, "--largura", QString::number(extent), "--altura",
