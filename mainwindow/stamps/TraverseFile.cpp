@@ -137,21 +137,15 @@ bool read(const QString& path, Content* out, QString* error) {
 namespace {
 
 void packedParts(double a, int* degrees, int* minutes, int* seconds) {
-  int d = int(std::floor(a));
-  const double min = (a - d) * 60.0;
-  int m = int(std::floor(min));
-  int s = int(std::round((min - m) * 60.0));  // halves away from zero
-  if (s == 60) {
-    s = 0;
-    ++m;
-  }
-  if (m == 60) {
-    m = 0;
-    ++d;
-  }
-  *degrees = d;
-  *minutes = m;
-  *seconds = s;
+  // Whole seconds of the angle, rounded once: the degrees as stored hold 15,5" as 15,4999…"
+  // or 15,5000…1" by the size of the degrees, so the seconds are settled to a ten-thousandth
+  // first and then rounded half up, the same for 45°30'15,5" as for 225°30'15,5".
+  const double total = std::floor(std::round(a * 3600.0 * 1e4) / 1e4 + 0.5);
+  const double d = std::floor(total / 3600.0);
+  const double rest = total - d * 3600.0;
+  *degrees = int(d);
+  *minutes = int(rest / 60.0);
+  *seconds = int(rest - 60.0 * *minutes);
 }
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,

@@ -87,13 +87,10 @@ EXCEPTIONS = [
 
 # Files of outside formats, each with its own rule.
 FILES = [
-    ("gis/CotasCurvas.cpp", "s.toDouble(&ok)", "a DXF text's elevation label, in the C form"),
     ("gis/DxfHelpers.cpp", "QLocale::c().toDouble(", "DXF group values, in the C form"),
     ("gis/ShpDbf.cpp", "s.toDouble(&ok)", "a dBase numeric field, in the C form"),
     ("mainwindow/bases/BasesList.cpp", "locale.toDouble(text)",
      "a base's \"Área certificada\" detail, in the locale its reader names"),
-    ("mainwindow/sigef/SigefColarConferir.cpp", "QString(v).replace(",
-     "text pasted from a SIGEF sheet: its h has one mark, the decimal one, and no thousands"),
     ("mainwindow/sigef/SigefSpreadsheetImport.cpp", ".toDouble(&ok",
      "a SIGEF spreadsheet's E and N cells: one mark, the decimal one"),
     ("mainwindow/sigefimport/SigefMemorialPdf.cpp", "toDouble(",
@@ -121,8 +118,6 @@ FILES = [
 ]
 
 FOREST = [
-    ("forest/Coleta.cpp", "t.toDouble(&ok)",
-     "the field CSV's own rule: a comma with points groups thousands, a point alone is decimal"),
     ("forest/ImportarArea.cpp", "partes.value(", "KML coordinates, in the C form"),
     ("forest/ImportarArea.cpp", "f.captured(1).toDouble()", "a .prj's false northing, in the C form"),
     ("forest/InventarioJson.cpp", "v.toDouble()", JSON),
@@ -132,6 +127,19 @@ FOREST = [
 ]
 
 EXCEPTIONS += FILES + FOREST
+
+# Readers of files and pasted columns that read every number by one convention decided from all
+# their cells (base/NumerosColuna.h, over NumeroBr::ler): no read of their own left for the
+# search to find; each with its convention and the test rows that hold it.
+READERS = [
+    ("forest/Coleta.cpp", "field CSV: decided from all the file's cells; undecided, refused in words",
+     "forest_tst_coleta convencao(vírgula, ponto, mista, alturas, indecisa, lista de parcelas)"),
+    ("mainwindow/sigef/SigefColarConferir.cpp",
+     "pasted h and Sigma column: decided from all its cells; undecided, asked once",
+     "sigef_tst_sigefcolar conferirColuna(h com vírgula … h indecisa), colunaIndecisaPerguntada"),
+    ("gis/CotasCurvas.cpp", "contour labels: decided from all the drawing's labels; undecided, as "
+     "typed", "gis_tst_cotas_curvas labelsOneReading"),
+]
 
 PLANT = ("mainwindow/AppearanceDialog.cpp",
          "static double planted(const QString& s) { return s.toDouble(); }\n")

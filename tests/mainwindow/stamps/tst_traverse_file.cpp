@@ -114,12 +114,19 @@ void TstTraverseFile::packed_data() {
   QTest::newRow("10 59 59.6") << dms(10, 59, 59.6) << "11.0000";
   QTest::newRow("zero") << 0.0 << "0.0000";
   QTest::newRow("5 05 05.4") << dms(5, 5, 5.4) << "5.0505";
+  // Half a second typed, stored a hair below or above by the size of the degrees: both up.
+  QTest::newRow("45 30 15.5") << dms(45, 30, 15.5) << "45.3016";
+  QTest::newRow("225 30 15.5") << dms(225, 30, 15.5) << "225.3016";
+  QTest::newRow("90 00 00.4999") << dms(90, 0, 0.4999) << "90.0000";
 }
 
 void TstTraverseFile::packed() {
   QFETCH(double, azimuth);
   QFETCH(QString, text);
   QCOMPARE(TraverseFile::packedAzimuth(azimuth), text);
+  // The file's leg line writes the same angle.
+  const QByteArray file = TraverseFile::toBytes({{"A", "B", azimuth, 1.0}}, std::nullopt);
+  QVERIFY2(file.contains("\r\n07=A,B," + text.toLatin1() + ",1.00\r\n"), file.constData());
 }
 
 void TstTraverseFile::lines_data() {
