@@ -18,7 +18,13 @@ def places(root):
     folders = sorted(d for d in os.listdir(root)
                      if os.path.isdir(os.path.join(root, d)) and not d.startswith(".")
                      and d not in NOT_PRODUCT and not d.startswith("build-"))
-    return grep(root, folders, PATTERN)
+    return grep(root, folders, PATTERN) + reader_places(root)
+
+
+def reader_places(root):
+    """Where each reader of READERS reads through the one column reader: a reader that stops
+    doing so leaves its entry with no place, and the check fails."""
+    return grep(root, [path for path, _, _ in READERS], r"\bNumerosColuna::(ler|Juiz)\b")
 
 
 JSON = "a JSON number of the program's own file (QJsonValue::toDouble reads no text)"
@@ -95,11 +101,12 @@ FILES = [
      "a SIGEF spreadsheet's E and N cells: one mark, the decimal one"),
     ("mainwindow/sigefimport/SigefMemorialPdf.cpp", "toDouble(",
      "the SIGEF memorial PDF's text: its azimuths' parts and its plain numbers"),
-    ("mainwindow/stamps/TraverseFile.cpp", ".toDouble(&ok)",
-     "the deed typing file (07= lines): a point or a comma is the decimal mark, no thousands"),
     ("pdf/PdfFontes.cpp", "t.toByteArray().toDouble(&ok)", "a PDF number token"),
     ("pdf/PdfPaginas.cpp", "t.toByteArray().toDouble(&ok)", "a PDF number token"),
     ("pdf/PdfSignObjects.cpp", "toDouble(&ok)", "a PDF number token"),
+    ("points/ImportPontosReader.cpp", "QLocale::c().toDouble(s, &ok)",
+     "a points-file cell its convention refuses, tested for an exponent past the doubles "
+     "(1e999) so that it is counted apart; no value of it is kept"),
     ("points/EstacaoTotalReader.cpp", ".toDouble(&ok)",
      "a total station's export: a point or a comma is the decimal mark"),
     ("raster/ConnectionText.cpp", "b[i].toDouble(&ok)",
@@ -139,7 +146,26 @@ READERS = [
      "sigef_tst_sigefcolar conferirColuna(h com vírgula … h indecisa), colunaIndecisaPerguntada"),
     ("gis/CotasCurvas.cpp", "contour labels: decided from all the drawing's labels; undecided, as "
      "typed", "gis_tst_cotas_curvas labelsOneReading"),
+    ("points/ImportPontosReader.cpp",
+     "points file: decided from all its data cells (a comma decimal anywhere: comma; else a point "
+     "decimal: point), a comma-separated file the point, or as imposed; undecided, asked once by "
+     "the import dialog, else refused in words; a refused cell counted and named by line and column",
+     "points_tst_importpontos convencaoDoArquivo(mista, vírgula, ponto, ponto entre vírgulas, "
+     "indecisa …), alturas(vírgula 2.5 … ponto abc); points_tst_importpontosdialog "
+     "numerosDoArquivo, numerosIndecisosPerguntados"),
+    ("mainwindow/stamps/TraverseFile.cpp",
+     "deed typing file: its writer's point imposed on the 07= distances (the comma separates the "
+     "fields, so a fifth field makes the line unreadable, counted and named by line); a start "
+     "coordinate by its own marks, the point where they cannot tell",
+     "mainwindow_stamps_tst_traverse_file lines(distance 2.5 … distance abc, fifth field, start "
+     "with thousands, exponent easting); mainwindow_stamps_tst_traverse_window import(comma "
+     "distances)"),
 ]
+
+# Each reader's entry covers the places it reads through NumerosColuna; the census shows its
+# convention and the test rows that hold it.
+EXCEPTIONS += [(path, "NumerosColuna::", "%s — %s" % (convention, rows))
+               for path, convention, rows in READERS]
 
 PLANT = ("mainwindow/AppearanceDialog.cpp",
          "static double planted(const QString& s) { return s.toDouble(); }\n")
