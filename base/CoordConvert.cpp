@@ -329,8 +329,15 @@ bool parseCoordinatePair(const QString& text, double* first, double* second) {
   static const QRegularExpression semicolonTab(QStringLiteral("[;\\t]+"));
   static const QRegularExpression space(QStringLiteral("\\s+"));
   QStringList parts;
+  double v[2];
+  const QStringList blankParts = t.split(space, Qt::SkipEmptyParts);
   if (t.contains(QLatin1Char(';')) || t.contains(QLatin1Char('\t'))) {
     parts = t.split(semicolonTab, Qt::SkipEmptyParts);
+  } else if (blankParts.size() == 2 && NumeroBr::ler(blankParts[0], &v[0]) &&
+             NumeroBr::ler(blankParts[1], &v[1])) {
+    // Two numbers apart, each in any form a box takes: the program's own display
+    // "650.123,45 7.412.345,67" among them.
+    parts = blankParts;
   } else if (t.contains(QLatin1Char(',')) && t.contains(QLatin1Char('.'))) {
     parts = t.split(QLatin1Char(','), Qt::SkipEmptyParts);
   } else if (t.count(QLatin1Char(',')) == 1 && !t.contains(space)) {
@@ -339,7 +346,6 @@ bool parseCoordinatePair(const QString& text, double* first, double* second) {
     parts = t.split(space, Qt::SkipEmptyParts);
   }
   if (parts.size() != 2) return false;
-  double v[2];
   // Each number by the program's one rule for typed numbers ("7.345.678,90" too).
   for (int i = 0; i < 2; ++i)
     if (!NumeroBr::ler(parts[i], &v[i])) return false;

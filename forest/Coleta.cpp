@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/NumerosColuna.h"
 #include "base/OdsWriter.h"
 #include "forest/Cubagem.h"
 #include "forest/Interno.h"
@@ -17,20 +18,6 @@ namespace Inventario {
 
 namespace {
 constexpr double kPi = 3.141592653589793;
-
-// The cell as a number; `lido` false when a text that is there is no number.
-double numero(const QString& celula, bool* lido = nullptr) {
-  QString t = celula.trimmed();
-  t.remove(QLatin1Char(' '));
-  if (t.contains(QLatin1Char(','))) {
-    t.remove(QLatin1Char('.'));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-  }
-  bool ok = false;
-  const double v = t.toDouble(&ok);  // QString::toDouble reads the C locale
-  if (lido) *lido = t.isEmpty() || ok;
-  return ok ? v : 0.0;
-}
 
 // The records of a delimited text, each with the file line it starts on: quoted cells may
 // hold the separator, doubled quotes and line breaks; records of no text are dropped.
@@ -182,12 +169,19 @@ Coleta lerColetaCsv(const QString& conteudo, bool cap) {
     return c;
   }
   const QStringList cabecalho = linhas.first().second;
+  QStringList desconhecidas;
   for (int i = 0; i < cabecalho.size(); ++i) {
     const QString h = semAcento(cabecalho[i].trimmed());
+    // The plot list's own columns (stand and planned position): known, and never a tree's
+    // number or measure; "N" is the northing, not the number.
+    const bool posicao = h == QLatin1String("e") || h == QLatin1String("n") ||
+                         h == QLatin1String("x") || h == QLatin1String("y") || comeca(h, "este") ||
+                         comeca(h, "norte") || comeca(h, "fuso") || comeca(h, "zona") ||
+                         comeca(h, "talh") || comeca(h, "lat") || comeca(h, "lon");
+    if (posicao) continue;
     if (col[P] < 0 && comeca(h, "parc")) {
       col[P] = i;
-    } else if (col[Num] < 0 && (comeca(h, "arv") || h == QLatin1String("n") ||
-                                h == QLatin1String("no") || comeca(h, "num"))) {
+    } else if (col[Num] < 0 && (comeca(h, "arv") || h == QLatin1String("no") || comeca(h, "num"))) {
       col[Num] = i;
     } else if (col[Lin] < 0 && comeca(h, "lin")) {
       col[Lin] = i;
@@ -202,14 +196,46 @@ Coleta lerColetaCsv(const QString& conteudo, bool cap) {
       col[Sit] = i;
     } else if (col[Obs] < 0 && comeca(h, "obs")) {
       col[Obs] = i;
+    } else if (!h.isEmpty()) {
+      desconhecidas << cabecalho[i].trimmed();
     }
   }
   if (col[P] < 0 || col[Med] < 0) {
     c.erroLeitura = QStringLiteral("O arquivo precisa das colunas Parcela e CAP (ou DAP).");
     return c;
   }
+  // One convention for every number of the file, from all its cells: a comma decimal anywhere
+  // makes the points thousands ("1.234" is tree 1234 beside a CAP of "31,5").
+  NumerosColuna::Juiz juiz;
+  int linhaExemplo = 0, colunaExemplo = -1;
+  for (int l = 1; l < linhas.size(); ++l)
+    for (int k = 0; k < linhas[l].second.size(); ++k) {
+      const NumerosColuna::Indicio i = NumerosColuna::indicio(linhas[l].second[k]);
+      if (i == NumerosColuna::Indicio::Ambiguo && colunaExemplo < 0) {
+        linhaExemplo = linhas[l].first;
+        colunaExemplo = k;
+      }
+      juiz.ver(i, linhas[l].second[k]);
+    }
+  if (juiz.indecisa()) {
+    c.erroLeitura =
+        QStringLiteral(
+            "Nada foi importado: os números do arquivo podem ser lidos de dois modos e "
+            "nenhum deles decide. Na linha %1, coluna %2, %3. Escreva os decimais com "
+            "vírgula (como 31,5) ou os milhares sem ponto (como 1234) e importe de novo.")
+            .arg(linhaExemplo)
+            .arg(cabecalho.value(colunaExemplo).trimmed(),
+                 NumerosColuna::duasLeituras(juiz.exemplo()));
+    return c;
+  }
+  const NumerosColuna::Convencao convencao = juiz.convencao();
+  for (const QString& d : desconhecidas)
+    c.suspeitas.append(
+        {1, QString(),
+         QStringLiteral("Linha 1, coluna %1: não reconhecida — a coluna foi ignorada").arg(d)});
   QHash<QString, qint32> contador;
-  QHash<QString, QVector<qint32>> linhasDe;  // per plot, the file line of each tree
+  QHash<QString, QHash<qint32, qint32>> arvoresLidas;  // per plot, tree number → file line
+  QHash<QString, QVector<qint32>> linhasDe;            // per plot, the file line of each tree
   const QString rotulo = cap ? QStringLiteral("CAP") : QStringLiteral("DAP");
   const QString colunaMedida = cabecalho.value(col[Med]).trimmed();
   for (int l = 1; l < linhas.size(); ++l) {
@@ -224,10 +250,12 @@ Coleta lerColetaCsv(const QString& conteudo, bool cap) {
     bool recusada = false;
     // The measure's infinities and NaN are left to its limit check below.
     const auto lerNumero = [&](int k, bool positivo) {
-      if (!tem(k)) return 0.0;
-      bool lido = true;
-      const double v = numero(cel[col[k]], &lido);
+      if (!tem(k) || cel[col[k]].trimmed().isEmpty()) return 0.0;
+      double v = 0;
+      bool lido = NumerosColuna::ler(cel[col[k]], convencao, &v);
       if (k != Med && !std::isfinite(v)) lido = false;
+      // A tree's number and its line are whole: "2,5" names neither.
+      if ((k == Num || k == Lin) && v != std::trunc(v)) lido = false;
       Recusa::Motivo motivo = Recusa::NaoNumero;
       if (lido && positivo && v < 0) {
         lido = false;
@@ -281,6 +309,18 @@ Coleta lerColetaCsv(const QString& conteudo, bool cap) {
                                          "a 70 m)")
                               .arg(linhaArquivo)
                               .arg(cabecalho.value(col[Alt]).trimmed(), br(a.altura, 1))});
+    // Two rows of one tree are both kept, and said, so the crew's copy can be checked.
+    const qint32 antes = arvoresLidas[nome].value(a.num, 0);
+    if (antes > 0)
+      c.suspeitas.append(
+          {linhaArquivo, nome,
+           QStringLiteral("Linha %1: árvore %2 da parcela %3 repetida (também na linha %4)")
+               .arg(linhaArquivo)
+               .arg(a.num)
+               .arg(nome)
+               .arg(antes)});
+    else
+      arvoresLidas[nome].insert(a.num, linhaArquivo);
     c.parcelas[nome].append(a);
     linhasDe[nome].append(linhaArquivo);
     ++c.linhas;

@@ -37,7 +37,10 @@ bool cotaGuardada(const QJsonObject& object, const Linha& polyline, double* elev
   return true;
 }
 
-bool numeroDoTexto(const QString& text, double* value) {
+namespace {
+// The label's number as written, its prefix ("Cota:", "CN=") and unit dropped; empty when the
+// label is no elevation label.
+QString numeroDoRotulo(const QString& text) {
   static const QRegularExpression prefix(QStringLiteral("^(cota|cn|curva|elev\\.?)\\s*[:=]?\\s*"),
                                          QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression unit(QStringLiteral("\\s*m\\s*$"),
@@ -46,13 +49,28 @@ bool numeroDoTexto(const QString& text, double* value) {
   QString s = text.trimmed();
   s.remove(prefix);
   s.remove(unit);
-  if (!number.match(s).hasMatch()) return false;
-  s.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double v = s.toDouble(&ok);
-  if (!ok) return false;
+  return number.match(s).hasMatch() ? s : QString();
+}
+}  // namespace
+
+bool numeroDoTexto(const QString& text, double* value, NumerosColuna::Convencao convencao) {
+  const QString s = numeroDoRotulo(text);
+  double v = 0;
+  if (s.isEmpty() || !NumerosColuna::ler(s, convencao, &v)) return false;
   if (value) *value = v;
   return true;
+}
+
+bool rotuloDeCota(const QString& text) {
+  return !numeroDoRotulo(text).isEmpty();
+}
+
+NumerosColuna::Convencao convencaoDosTextos(const QList<Texto>& textos) {
+  NumerosColuna::Juiz juiz;
+  for (const Texto& t : textos) juiz.ver(numeroDoRotulo(t.texto));
+  // Labels are typed by a person: with nothing to decide, they read as typed ("1.045" is 1045).
+  const NumerosColuna::Convencao c = juiz.convencao();
+  return c == NumerosColuna::Convencao::Indefinida ? NumerosColuna::Convencao::Virgula : c;
 }
 
 double distanciaAte(const Linha& p, const QPointF& pt) {
@@ -80,12 +98,12 @@ double distanciaAte(const Linha& p, const QPointF& pt) {
 }
 
 bool cotaPeloTexto(const Linha& polyline, const QList<Texto>& textos, double minDistance,
-                   double* value) {
+                   double* value, NumerosColuna::Convencao convencao) {
   bool found = false;
   double bestD = 0, bestV = 0;
   for (const Texto& t : textos) {
     double v = 0;
-    if (!numeroDoTexto(t.texto, &v)) continue;
+    if (!numeroDoTexto(t.texto, &v, convencao)) continue;
     const double d = distanciaAte(polyline, t.posicao);
     if (!(d <= std::max(3.0 * t.altura, minDistance))) continue;
     if (!found || d < bestD) {

@@ -147,8 +147,8 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
     if (holdsCapitalLetter(word)) {
       criandoPontos = false;
     } else {
-      appendCommand(QStringLiteral("Criar Pontos — não entendi \"%1\". Digite X,Y (ex.: "
-                                   "712345.67,7345678.90) ou Enter para terminar")
+      appendCommand(QStringLiteral("Criar Pontos — não entendi \"%1\". Digite X;Y (ex.: "
+                                   "712345,67;7345678,90) ou Enter para terminar")
                         .arg(word));
       focusCommandLine();
       return true;

@@ -158,7 +158,7 @@ std::vector<Row> build() {
           .helpElsewhere(
               4, "Mover",
               "Move os objetos selecionados de um ponto base para outro. O ponto base ou o destino "
-              "pode ser digitado como coordenada UTM (ex.: 712345.67,7345678.90 + Enter) — leva um "
+              "pode ser digitado como coordenada UTM (ex.: 712345,67;7345678,90 + Enter) — leva um "
               "desenho sem coordenada até o lugar certo.",
               "Barra lateral"),
       entry(kDesenho, "Medir", "ruler", &MainWindow::activateMeasure)
@@ -295,7 +295,7 @@ std::vector<Row> build() {
       entry(kFerramentas, "Criar Pontos", "createpoints", &MainWindow::activateCreatePoints)
           .typed({"CP", "CRIARPONTOS", "CRIARPONTO"})
           .help(37, "Criar Pontos",
-                "Digite X,Y (Este,Norte) + Enter na linha de comando — ex.: 712345.67,7345678.90 — "
+                "Digite X;Y (Este;Norte) + Enter na linha de comando — ex.: 712345,67;7345678,90 — "
                 "e o ponto é plotado (P1, P2...). Enter vazio termina. Também funciona digitando a "
                 "coordenada direto, sem o CP."),
       entry(kFerramentas, "Conversor de Coordenadas...", "coordconvert",

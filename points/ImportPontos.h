@@ -14,12 +14,16 @@
 #include <memory>
 #include <vector>
 
+#include "base/NumerosColuna.h"
+
 namespace ImportPontos {
+
+using NumerosColuna::Convencao;
 
 // What the caller imposes; automatic values are detected.
 struct Opcoes {
   QChar separador;     // null: detect
-  int decimal = 0;     // 1 comma, 2 point, other: detect
+  int decimal = 0;     // 1 comma, 2 point, other: decided from the cells
   int cabecalho = -1;  // 1 first line is the header, -1 detect, other: none
   int pular = 0;       // leading non-blank lines to drop
 };
@@ -87,7 +91,13 @@ struct Tabela {
   QStringList cabecalho;  // `colunas` names, none blank
   Linhas linhas;          // each exactly `colunas` cells, trimmed
   QChar separador;        // null only for a file without text
-  bool virgula = false;   // decimal comma
+  bool virgula = false;   // decimal comma: `convencao` is Virgula
+  // How every number of the file reads, one convention for all its cells (NumerosColuna.h):
+  // imposed, or decided from all the data cells (a comma decimal anywhere makes the points
+  // thousands). Indefinida with `exemplo` set: only cells such as "1.234" carry a mark, nothing
+  // says which, and those cells are refused until the caller imposes one.
+  Convencao convencao = Convencao::Indefinida;
+  QString exemplo;  // the first such cell
   bool comCabecalho = false;
   int colunas = 0;
   int vazias = 0;    // blank lines dropped
@@ -134,6 +144,11 @@ struct Resultado {
   // Rows refused because an elevation or sigma cell holds a value no number holds (nan, inf,
   // 1e999): never taken with 0 in its place.
   int naoFinitas = 0;
+  // Rows refused for a coordinate, elevation or sigma cell whose text is no number by the
+  // file's convention ("1e3", "abc", "2.5" beside comma decimals); counted in `ignoradas` too.
+  // The first ones in words, with their line and column.
+  int recusadas = 0;
+  QStringList recusas;
   QStringList repetidos;
   int flutuantes = 0;
   bool trocados = false;
@@ -148,8 +163,14 @@ constexpr int kMaxCelulasPorLinha = 1000;
 constexpr qint64 kMaxCelulas = 30000000;
 
 Tabela ler(const QByteArray& bytes, const Opcoes& opcoes = Opcoes());
-// True for a finite number, stored through `valor` (untouched otherwise).
-bool numero(QString texto, bool virgula, double* valor);
+// True for a number by the convention `c` (NumerosColuna::ler), stored through `valor`
+// (untouched otherwise).
+bool numero(QString texto, Convencao c, double* valor);
+// The same reading over a cell's text, with the reason it is refused.
+bool numero(QString texto, Convencao c, double* valor, QString* erro);
+// Whether a cell names a value no double holds: nan, inf, infinity, or an exponent past the
+// doubles ("1e999"), signed or not.
+bool naoFinito(QString texto);
 // The UTM zone (18-26) the file names in its cells or column names; 0 when none. `norte`,
 // when given, says whether the name was of the northern zone ("UTM zone 22N"): its
 // northings then take the program's southern convention (N + 10 000 000) in `montar`.

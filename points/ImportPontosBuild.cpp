@@ -16,16 +16,20 @@
 namespace ImportPontos {
 
 namespace {
-// A cell as a number: NaN where it holds none, infinity where it holds a value no double
-// holds (nan, inf, 1e999), which is refused, never read as 0.
-double valorDe(Vista v, bool latin1, bool virgula) {
+// A cell as a number: NaN where it is empty, infinity where it holds a value no double
+// holds (nan, inf, 1e999) and minus infinity where its text is no number by the file's
+// convention ("1e3", "abc"); both refuse their row, never read as 0.
+constexpr double kRecusada = -std::numeric_limits<double>::infinity();
+double valorDe(Vista v, bool latin1, Convencao c) {
   double x = 0;
-  switch (lerNumero(v, latin1, virgula, &x)) {
+  switch (lerNumero(v, latin1, c, &x)) {
     case Leitura::Numero:
       return x;
     case Leitura::NaoFinito:
       return std::numeric_limits<double>::infinity();
-    case Leitura::NaoNumero:
+    case Leitura::Recusada:
+      return kRecusada;
+    case Leitura::Vazia:
       break;
   }
   return std::numeric_limits<double>::quiet_NaN();
@@ -34,7 +38,7 @@ double valorDe(Vista v, bool latin1, bool virgula) {
 
 struct ColunasLidas::Dados {
   std::shared_ptr<const Celulas> c;
-  bool virgula = false;
+  Convencao convencao = Convencao::Indefinida;
   size_t linhas = 0;
   int colunas = 0;
   std::vector<std::vector<double>> numeros;  // per column; NaN: no number; inf: nan, inf, 1e999
@@ -51,7 +55,7 @@ struct ColunasLidas::Dados {
     if (!numerosLidos[size_t(col)]) {
       std::vector<double>& v = numeros[size_t(col)];
       v.resize(linhas);
-      for (size_t r = 0; r < linhas; ++r) v[r] = valorDe(c->vista(r, col), c->latin1, virgula);
+      for (size_t r = 0; r < linhas; ++r) v[r] = valorDe(c->vista(r, col), c->latin1, convencao);
       numerosLidos[size_t(col)] = 1;
     }
     return numeros[size_t(col)];
@@ -105,7 +109,7 @@ struct ColunasLidas::Dados {
 
 ColunasLidas::ColunasLidas(const Tabela& t) : d_(std::make_unique<Dados>()) {
   d_->c = Leitor::de(t.linhas);
-  d_->virgula = t.virgula;
+  d_->convencao = t.convencao;
   d_->linhas = t.linhas.size();
   d_->colunas = d_->c ? t.colunas : 0;
   const size_t n = size_t(std::max(d_->colunas, 0));
@@ -184,12 +188,12 @@ struct DasColunas {
 // The same cells read straight from the table, row by row, nothing kept.
 struct DasCelulas {
   const Celulas& c;
-  bool virgula;
+  Convencao convencao;
   int cZ, cSx, cSy, cSz, cNome, cDesc, cStatus;
   mutable QHash<QString, char> fixos;  // status words repeat: each judged once
   double num(int col, size_t i) const {
     if (col < 0 || col >= c.colunas) return 0.0;
-    const double x = valorDe(c.vista(i, col), c.latin1, virgula);
+    const double x = valorDe(c.vista(i, col), c.latin1, convencao);
     return std::isnan(x) ? 0.0 : x;
   }
   QString txt(int col, size_t i) const {
@@ -260,19 +264,50 @@ bool utmDe(double lat, double lon, int fuso, double* e, double* n) {
   return true;
 }
 
+// What `coordenadas` says of a row beside a refused column: it has its place, or none.
+constexpr int kTem = -1, kSem = -2;
+
+// Row i refused for the text of column `col`, in words.
+QString recusa(const Tabela& t, size_t i, int col) {
+  const Celulas& c = *Leitor::de(t.linhas);
+  QString porque;
+  numero(c.texto(c.vista(i, col)), t.convencao, nullptr, &porque);
+  return QStringLiteral("Linha %1 dos dados, coluna %2 (%3): %4")
+      .arg(i + 1)
+      .arg(col + 1)
+      .arg(t.cabecalho.value(col), porque);
+}
+
+// Refusals said in words; the rest only counted.
+constexpr int kRecusasDitas = 20;
+
+void recusar(Resultado& r, const Tabela& t, size_t i, int col) {
+  ++r.ignoradas;
+  ++r.recusadas;
+  if (r.recusas.size() < kRecusasDitas) r.recusas << recusa(t, i, col);
+}
+
 // Every row with coordinates into a point handed to `receber`, in file order; the counts
-// into `r`. `coordenadas(i, &x, &y, &lon, &lat)` gives row i's place or false to drop it.
-// `falsoNorte` is added to planar northings (those of a file naming a northern zone).
+// into `r`. `coordenadas(i, &x, &y, &lon, &lat)` gives row i's place (kTem), kSem to drop it,
+// or the column of a coordinate whose text is refused. `falsoNorte` is added to planar
+// northings (those of a file naming a northern zone).
 template <class Fonte, class Coordenadas, class Receber>
-void construir(Resultado& r, size_t linhas, bool planar, int fuso, double falsoNorte,
-               const Fonte& f, const Coordenadas& coordenadas, const Receber& receber) {
+void construir(Resultado& r, const Tabela& t, const Colunas& c, size_t linhas, int fuso,
+               double falsoNorte, const Fonte& f, const Coordenadas& coordenadas,
+               const Receber& receber) {
+  const bool planar = c.planar;
   int eastLong = 0, northLong = 0;
   size_t feitos = 0;
   // Points given in degrees, kept to check that they lie in the chosen zone's strip.
   QVector<QPointF> lonLat;
   for (size_t i = 0; i < linhas; ++i) {
     double x = 0, y = 0, lon = 0, lat = 0;
-    if (!coordenadas(i, &x, &y, &lon, &lat) || std::isnan(x) || std::isnan(y) ||
+    const int onde = coordenadas(i, &x, &y, &lon, &lat);
+    if (onde >= 0) {
+      recusar(r, t, i, onde);
+      continue;
+    }
+    if (onde == kSem || std::isnan(x) || std::isnan(y) ||
         (planar && (std::abs(x) > kMaxMetres || std::abs(y + falsoNorte) > kMaxMetres))) {
       ++r.ignoradas;
       continue;
@@ -282,6 +317,16 @@ void construir(Resultado& r, size_t linhas, bool planar, int fuso, double falsoN
     p.sigmaX = f.sigmaX(i);
     p.sigmaY = f.sigmaY(i);
     p.sigmaZ = f.sigmaZ(i);
+    // An elevation or sigma whose text is no number refuses its row, named.
+    const int colunasZ[] = {c.z, c.sx, c.sy, c.sz};
+    const double valoresZ[] = {p.z, p.sigmaX, p.sigmaY, p.sigmaZ};
+    int recusada = -1;
+    for (int k = 0; k < 4 && recusada < 0; ++k)
+      if (valoresZ[k] == kRecusada) recusada = colunasZ[k];
+    if (recusada >= 0) {
+      recusar(r, t, i, recusada);
+      continue;
+    }
     // An elevation or sigma of nan, inf or 1e999 is no value the point can carry: the row is
     // refused and counted, never taken with a 0 in its place.
     if (!std::isfinite(p.z) || !std::isfinite(p.sigmaX) || !std::isfinite(p.sigmaY) ||
@@ -340,7 +385,7 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso, Co
 
   // Columns past the table's hold no cell: a coordinate there drops every row.
   std::unique_ptr<ColunasLidas> propria;
-  if (!lidas || lidas->d_->c != Leitor::de(t.linhas) || lidas->d_->virgula != t.virgula) {
+  if (!lidas || lidas->d_->c != Leitor::de(t.linhas) || lidas->d_->convencao != t.convencao) {
     propria = std::make_unique<ColunasLidas>(t);
     lidas = propria.get();
   }
@@ -394,15 +439,20 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso, Co
   const std::vector<double>* lons = planar ? nullptr : &numeros(c.lon);
   r.pontos.reserve(linhas);
   construir(
-      r, linhas, planar, fuso, falsoNorteDe(t, planar), fonte,
+      r, t, c, linhas, fuso, falsoNorteDe(t, planar), fonte,
       [&](size_t i, double* x, double* y, double* lon, double* lat) {
-        *x = xe[i];
-        *y = yn[i];
-        if (!planar) {
+        if (planar) {
+          if (xe[i] == kRecusada) return c.e;
+          if (yn[i] == kRecusada) return c.n;
+        } else {
           *lon = (*lons)[i];
           *lat = (*lats)[i];
+          if (*lat == kRecusada) return c.lat;
+          if (*lon == kRecusada) return c.lon;
         }
-        return true;
+        *x = xe[i];
+        *y = yn[i];
+        return kTem;
       },
       [&](Ponto& p) { r.pontos.push_back(std::move(p)); });
   r.repetidos = repetidos(r.pontos.size(), [&](size_t i) { return r.pontos[i].nome; });
@@ -424,26 +474,29 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso,
     r.ignoradas = int(linhas);
     return r;
   }
-  const bool virgula = t.virgula;
+  const Convencao convencao = t.convencao;
+  // A coordinate as a number: NaN for an empty cell or a value no double holds.
   const auto num = [&](int col, size_t i) {
-    double x = 0;
-    return numero(cel->vista(i, col), cel->latin1, virgula, &x)
-               ? x
-               : std::numeric_limits<double>::quiet_NaN();
+    const double x = valorDe(cel->vista(i, col), cel->latin1, convencao);
+    return std::isinf(x) && x > 0 ? std::numeric_limits<double>::quiet_NaN() : x;
   };
-  const DasCelulas fonte{*cel, virgula, c.z, c.sx, c.sy, c.sz, c.nome, c.desc, c.status, {}};
+  const DasCelulas fonte{*cel, convencao, c.z, c.sx, c.sy, c.sz, c.nome, c.desc, c.status, {}};
   size_t feitos = 0;
   construir(
-      r, linhas, c.planar, fuso, falsoNorteDe(t, c.planar), fonte,
+      r, t, c, linhas, fuso, falsoNorteDe(t, c.planar), fonte,
       [&](size_t i, double* x, double* y, double* lon, double* lat) {
         if (c.planar) {
           *x = num(c.e, i);
+          if (*x == kRecusada) return c.e;
           *y = num(c.n, i);
-          return true;
+          if (*y == kRecusada) return c.n;
+          return kTem;
         }
         *lat = num(c.lat, i);
+        if (*lat == kRecusada) return c.lat;
         *lon = num(c.lon, i);
-        return utmDe(*lat, *lon, fuso, x, y);
+        if (*lon == kRecusada) return c.lon;
+        return utmDe(*lat, *lon, fuso, x, y) ? kTem : kSem;
       },
       [&](Ponto& p) {
         ++feitos;

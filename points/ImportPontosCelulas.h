@@ -48,7 +48,8 @@ struct Celulas {
       return {aspas.constData() + k.inicio, qsizetype(k.tamanho & ~kNasAspas)};
     return {bytes.constData() + k.inicio, qsizetype(k.tamanho)};
   }
-  QString texto(Vista v) const {
+  QString texto(Vista v) const { return textoDe(v, latin1); }
+  static QString textoDe(Vista v, bool latin1) {
     if (latin1) return Cp1252::decode(QByteArrayView(v.p, v.n));
     // The decoder drops a leading byte-order mark; inside the file it is a character.
     qsizetype marcas = 0;
@@ -110,10 +111,13 @@ inline Vista aparar(Vista v, bool latin1) {
 }
 
 // ImportPontos::numero over a cell's bytes.
-bool numero(Vista v, bool latin1, bool virgula, double* valor);
-// The same reading, telling a value no double holds (nan, inf, infinity, 1e999) from a cell
-// that holds no number at all.
-enum class Leitura { Numero, NaoFinito, NaoNumero };
-Leitura lerNumero(Vista v, bool latin1, bool virgula, double* valor);
+bool numero(Vista v, bool latin1, Convencao c, double* valor);
+// The same reading, telling a value no double holds (nan, inf, infinity, 1e999) and a text the
+// convention refuses from an empty cell.
+enum class Leitura { Numero, NaoFinito, Recusada, Vazia };
+Leitura lerNumero(Vista v, bool latin1, Convencao c, double* valor);
+// A cell counts as a number for the detection of separator and header when it reads by either
+// convention.
+bool pareceNumero(Vista v, bool latin1);
 
 }  // namespace ImportPontos

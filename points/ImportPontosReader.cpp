@@ -3,9 +3,9 @@
 // UTF-8 bytes are split as the decoded text would be: every mark the reader looks for (line
 // ends, separators, quotes, white space) is found whole in the bytes.
 #include <QByteArrayView>
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -215,11 +215,8 @@ void dividirAmostra(const char* base, std::pair<qsizetype, qsizetype> l, const S
           [out](Celula c) { out->celulas.push_back(c); });
 }
 
-int contarNumeros(const char* base, const Amostra& a, bool latin1, bool virgula) {
-  int n = 0;
-  for (Celula c : a.celulas) n += numero(a.vista(base, c), latin1, virgula, nullptr) ? 1 : 0;
-  return n;
-}
+int contarNumeros(const char* base, const Amostra& a, bool latin1);
+void decidir(const Celulas& c, const Opcoes& op, Tabela* t);
 
 // The count most lines have; the smaller one on ties.
 int tipica(const std::vector<int>& counts) {
@@ -256,13 +253,12 @@ QChar detectarSeparador(const char* base,
         }
       if (!found) continue;
     }
-    const bool virgula = cand != QLatin1Char(',');
     std::vector<int> counts;
     int numericas = 0;
     for (const auto& l : amostra) {
       dividirAmostra(base, l, s, latin1, &a);
       counts.push_back(int(a.celulas.size()));
-      if (a.celulas.size() > 2 && contarNumeros(base, a, latin1, virgula) >= 2) ++numericas;
+      if (a.celulas.size() > 2 && contarNumeros(base, a, latin1) >= 2) ++numericas;
     }
     const int t = tipica(counts);
     if (t <= 2) continue;
@@ -275,178 +271,164 @@ QChar detectarSeparador(const char* base,
   return best.isNull() ? QChar(u';') : best;
 }
 
-// "^-?\d+<mark>\d+$" with ASCII digits.
-bool decimalCom(Vista v, char marca) {
+// The text of a cell's number: blanks and one pair of double quotes around it dropped.
+Vista semAspas(Vista v, bool latin1) {
+  v = aparar(v, latin1);
+  if (v.n >= 2 && v.p[0] == '"' && v.p[v.n - 1] == '"') v = aparar({v.p + 1, v.n - 2}, latin1);
+  return v;
+}
+
+// Only ASCII digits, marks and a minus: the cells the fast reading and judging take.
+bool simples(Vista v) {
+  for (qsizetype i = 0; i < v.n; ++i) {
+    const char c = v.p[i];
+    if (!((c >= '0' && c <= '9') || c == '.' || c == ',' || c == '-')) return false;
+  }
+  return true;
+}
+
+// The commonest cells, "-?d+" and "-?d+[.,]d+" of up to 15 digits, read by `c` as
+// NumerosColuna::ler reads them; false for any other text, left to it. The digits and the
+// power of ten are exact doubles, so one division rounds as the C reading of the digits does.
+bool rapido(Vista v, Convencao c, double* valor, bool* recusada) {
   const char* p = v.p;
   const char* const e = v.p + v.n;
-  if (p < e && *p == '-') ++p;
-  const char* d = p;
-  while (p < e && *p >= '0' && *p <= '9') ++p;
-  if (p == d || p >= e || *p != marca) return false;
-  d = ++p;
-  while (p < e && *p >= '0' && *p <= '9') ++p;
-  return p > d && p == e;
-}
-
-// Whether `b`..`e` (a sign already taken) is a value no double holds as a number: "nan",
-// "inf", "infinity" in any case, or digits whose magnitude passes the double range.
-bool semValorFinito(const char* b, const char* e) {
-  const std::size_t n = std::size_t(e - b);
-  const auto is = [&](const char* w) { return n == qstrlen(w) && qstrnicmp(b, w, n) == 0; };
-  if (is("nan") || is("inf") || is("infinity") ||
-      (n > 4 && qstrnicmp(b, "nan(", 4) == 0 && e[-1] == ')'))
-    return true;
-  // The power of ten of the first significant digit, plus the exponent: past 308 overflows.
-  qint64 potencia = 0;
-  bool ponto = false, significativo = false;
-  const char* p = b;
-  for (; p < e && ((*p >= '0' && *p <= '9') || *p == '.'); ++p) {
-    if (*p == '.') {
-      ponto = true;
-    } else if (*p != '0' || significativo) {
-      if (!significativo) significativo = true;
-      if (!ponto) ++potencia;
-    } else if (ponto) {
-      --potencia;
-    }
-  }
-  if (!significativo || p >= e || (*p != 'e' && *p != 'E')) return false;
-  ++p;
   const bool negativo = p < e && *p == '-';
-  if (p < e && (*p == '-' || *p == '+')) ++p;
-  qint64 expoente = 0;
-  for (; p < e && *p >= '0' && *p <= '9'; ++p)
-    expoente = qMin<qint64>(expoente * 10 + (*p - '0'), 1 << 30);
-  return p == e && potencia + (negativo ? -expoente : expoente) > 309;
+  if (negativo) ++p;
+  const char* const corpo = p;
+  quint64 mantissa = 0;
+  int digitos = 0, antes = 0, depois = 0;
+  char marca = 0;
+  for (; p < e; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      mantissa = mantissa * 10 + quint64(*p - '0');
+      ++digitos;
+      (marca ? depois : antes)++;
+    } else if ((*p == '.' || *p == ',') && !marca) {
+      marca = *p;
+    } else {
+      return false;
+    }
+  }
+  if (digitos > 15 || antes == 0 || (marca && depois == 0)) return false;
+  int casas = depois;
+  if (marca == ',') {
+    if (c == Convencao::Ponto) return *recusada = true, true;
+  } else if (marca == '.') {
+    // "1.234": thousands by the comma convention, a decimal by the point one.
+    const bool ambigua = depois == 3 && antes <= 3 && *corpo != '0';
+    if (ambigua) {
+      if (c == Convencao::Indefinida) return *recusada = true, true;
+      if (c == Convencao::Virgula) casas = 0;
+    } else if (c == Convencao::Virgula) {
+      return *recusada = true, true;
+    }
+  }
+  static constexpr double potencias[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double x = double(mantissa) / potencias[casas];
+  *recusada = false;
+  if (valor) *valor = negativo ? -x : x;
+  return true;
 }
 
-// The text of a number as the C locale reads it: ASCII in `buf`, U+2212 as "-", at most
-// 120 characters; false for anything else, with `naoFinito` (optional) set for a value no
-// double holds (nan, inf, 1e999).
-bool converter(const char* buf, int n, bool virgula, double* valor, bool* naoFinito = nullptr) {
-  bool hasPoint = false, hasComma = false;
-  for (int i = 0; i < n; ++i) {
-    hasPoint |= buf[i] == '.';
-    hasComma |= buf[i] == ',';
-  }
-  // Marks settled as the decimal rule says.
-  char out[128];
-  int m = 0;
-  for (int i = 0; i < n; ++i) {
-    char ch = buf[i];
-    if (virgula) {
-      if (ch == '.' && hasComma) continue;  // thousands separator
-      if (ch == ',') ch = '.';
-    } else if (ch == ',') {
-      if (hasPoint) return false;  // both marks with the point: no number
-      ch = '.';
-    }
-    out[m++] = ch;
-  }
-  const char* b = out;
-  const char* e = out + m;
-  if (b < e && *b == '+') ++b;  // the C locale takes a leading plus too
-  if (b < e && (*b == '+' || *b == '-') && b != out) return false;
-  // Only a text with letters (a word, an exponent) can stand for a value past the doubles:
-  // plain decimals, nearly every cell, skip the check.
-  if (naoFinito) {
-    *naoFinito = false;
-    for (const char* p = b; p < e; ++p)
-      if ((*p | 0x20) >= 'a' && (*p | 0x20) <= 'z') {
-        *naoFinito = semValorFinito(b < e && *b == '-' ? b + 1 : b, e);
-        break;
+// The convention imposed, or the one all the data cells decide: a comma decimal anywhere, the
+// comma; else a point decimal anywhere, the point. A comma-separated file writes point decimals.
+void decidir(const Celulas& c, const Opcoes& op, Tabela* t) {
+  if (op.decimal == 1) {
+    t->convencao = Convencao::Virgula;
+  } else if (op.decimal == 2 || t->separador == QLatin1Char(',')) {
+    t->convencao = Convencao::Ponto;
+  } else {
+    NumerosColuna::Juiz juiz;
+    for (size_t r = 0; r < c.linhas; ++r)
+      for (int k = 0; k < c.colunas; ++k) {
+        const Vista v = semAspas(c.vista(r, k), c.latin1);
+        if (v.n == 0) continue;
+        if (!simples(v)) {
+          juiz.ver(c.texto(v));
+          continue;
+        }
+        const NumerosColuna::Indicio i = NumerosColuna::indicio(v.p, v.n);
+        if (i == NumerosColuna::Indicio::Ambiguo && juiz.ambiguas() == 0)
+          juiz.ver(i, QString::fromLatin1(v.p, v.n));
+        else
+          juiz.ver(i);
       }
+    t->convencao = juiz.convencao();
+    if (juiz.indecisa()) t->exemplo = juiz.exemplo();
   }
-  // Digits, point, exponent only: no "inf", "nan" or hexadecimal.
-  for (const char* p = b; p < e; ++p) {
-    const char c = *p;
-    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'))
-      return false;
-  }
-  // Plain decimals of up to 15 digits: the digits and the power of ten are exact doubles, so
-  // one division rounds as from_chars does.
-  {
-    const char* p = b;
-    const bool negativo = p < e && *p == '-';
-    if (negativo) ++p;
-    quint64 mantissa = 0;
-    int digitos = 0, casas = 0;
-    bool ponto = false, simples = true;
-    for (; p < e; ++p) {
-      if (*p >= '0' && *p <= '9') {
-        mantissa = mantissa * 10 + quint64(*p - '0');
-        ++digitos;
-        casas += ponto;
-      } else if (*p == '.' && !ponto) {
-        ponto = true;
-      } else {
-        simples = false;
-        break;
-      }
-    }
-    if (simples && digitos > 0 && digitos <= 15) {
-      static constexpr double potencias[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-      const double v = double(mantissa) / potencias[casas];
-      if (valor) *valor = negativo ? -v : v;
-      return true;
-    }
-  }
-  double v = 0;
-  const auto r = std::from_chars(b, e, v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v)) return false;
-  if (valor) *valor = v;
-  return true;
+  t->virgula = t->convencao == Convencao::Virgula;
+}
+
+int contarNumeros(const char* base, const Amostra& a, bool latin1) {
+  int n = 0;
+  for (Celula c : a.celulas) n += pareceNumero(a.vista(base, c), latin1) ? 1 : 0;
+  return n;
 }
 
 }  // namespace
 
-bool numero(Vista v, bool latin1, bool virgula, double* valor) {
-  return lerNumero(v, latin1, virgula, valor) == Leitura::Numero;
+bool numero(Vista v, bool latin1, Convencao c, double* valor) {
+  return lerNumero(v, latin1, c, valor) == Leitura::Numero;
 }
 
-Leitura lerNumero(Vista v, bool latin1, bool virgula, double* valor) {
-  v = aparar(v, latin1);
-  if (v.n >= 2 && v.p[0] == '"' && v.p[v.n - 1] == '"') v = aparar({v.p + 1, v.n - 2}, latin1);
-  if (v.n == 0) return Leitura::NaoNumero;
-  char buf[128];
-  int n = 0;
-  for (qsizetype i = 0; i < v.n; ++i) {
-    if (n > 120) return Leitura::NaoNumero;
-    const unsigned char c = static_cast<unsigned char>(v.p[i]);
-    if (c < 0x80) {
-      buf[n++] = char(c);
-    } else if (!latin1 && c == 0xE2 && i + 2 < v.n && v.p[i + 1] == '\x88' &&
-               v.p[i + 2] == '\x92') {
-      buf[n++] = '-';  // U+2212 MINUS SIGN
-      i += 2;
-    } else {
-      return Leitura::NaoNumero;
-    }
+Leitura lerNumero(Vista v, bool latin1, Convencao c, double* valor) {
+  v = semAspas(v, latin1);
+  if (v.n == 0) return Leitura::Vazia;
+  bool recusada = false;
+  if (rapido(v, c, valor, &recusada)) return recusada ? Leitura::Recusada : Leitura::Numero;
+  const QString texto = Celulas::textoDe(v, latin1);
+  double x = 0;
+  if (texto.size() <= 120 && NumerosColuna::ler(texto, c, &x, nullptr)) {
+    if (valor) *valor = x;
+    return Leitura::Numero;
   }
-  if (n > 120) return Leitura::NaoNumero;
-  bool naoFinito = false;
-  if (converter(buf, n, virgula, valor, &naoFinito)) return Leitura::Numero;
-  return naoFinito ? Leitura::NaoFinito : Leitura::NaoNumero;
+  return naoFinito(texto) ? Leitura::NaoFinito : Leitura::Recusada;
 }
 
-bool numero(QString texto, bool virgula, double* valor) {
+bool pareceNumero(Vista v, bool latin1) {
+  return numero(v, latin1, Convencao::Virgula, nullptr) ||
+         numero(v, latin1, Convencao::Ponto, nullptr);
+}
+
+bool numero(QString texto, Convencao c, double* valor) {
+  return numero(std::move(texto), c, valor, nullptr);
+}
+
+bool numero(QString texto, Convencao c, double* valor, QString* erro) {
   QStringView s = QStringView(texto).trimmed();
   if (s.size() >= 2 && s.front() == QLatin1Char('"') && s.back() == QLatin1Char('"'))
     s = s.mid(1, s.size() - 2).trimmed();
-  if (s.isEmpty() || s.size() > 120) return false;
-  char buf[128];
-  int n = 0;
-  for (QChar c : s) {
-    const char16_t u = c.unicode();
-    if (u == 0x2212)
-      buf[n++] = '-';
-    else if (u < 0x80)
-      buf[n++] = char(u);
-    else
-      return false;
+  if (s.size() > 120) {
+    if (erro) *erro = QStringLiteral("o número tem mais de 120 caracteres");
+    return false;
   }
-  return converter(buf, n, virgula, valor);
+  double x = 0;
+  if (!NumerosColuna::ler(s.toString(), c, &x, erro)) return false;
+  if (valor) *valor = x;
+  return true;
+}
+
+bool naoFinito(QString texto) {
+  QString s = texto.trimmed();
+  if (s.size() >= 2 && s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"')))
+    s = s.mid(1, s.size() - 2).trimmed();
+  if (!s.isEmpty() &&
+      (s[0] == QLatin1Char('-') || s[0] == QLatin1Char('+') || s[0] == QChar(0x2212)))
+    s.remove(0, 1);
+  s = s.toLower();
+  if (s == QLatin1String("nan") || s == QLatin1String("inf") || s == QLatin1String("infinity") ||
+      (s.startsWith(QLatin1String("nan(")) && s.endsWith(QLatin1Char(')'))))
+    return true;
+  if (!s.contains(QLatin1Char('e'))) return false;
+  for (QChar ch : s)
+    if (!(ch.isDigit() && ch.unicode() < 0x80) && ch != QLatin1Char('.') &&
+        ch != QLatin1Char('e') && ch != QLatin1Char('-') && ch != QLatin1Char('+'))
+      return false;
+  bool ok = false;
+  const double v = QLocale::c().toDouble(s, &ok);
+  return !ok && std::isinf(v);
 }
 
 int Linha::size() const {
@@ -517,32 +499,15 @@ Tabela ler(const QByteArray& bytes, const Opcoes& op) {
   t.separador = op.separador.isNull() ? detectarSeparador(base, amostra, c->latin1) : op.separador;
   const Separador sep = separadorDe(t.separador, c->latin1);
 
-  // Decimal mark and header from the first rows.
+  // The header from the first rows; the decimal mark from all of them, once they are read.
   std::vector<Amostra> primeiras(std::min<size_t>(amostra.size(), 40));
   for (size_t i = 0; i < primeiras.size(); ++i)
     dividirAmostra(base, amostra[i], sep, c->latin1, &primeiras[i]);
-  if (op.decimal == 1) {
-    t.virgula = true;
-  } else if (op.decimal == 2 || t.separador == QLatin1Char(',')) {
-    t.virgula = false;
-  } else {
-    int virgulas = 0, pontos = 0;
-    for (const Amostra& r : primeiras)
-      for (Celula k : r.celulas) {
-        const Vista v = r.vista(base, k);
-        if (decimalCom(v, ','))
-          ++virgulas;
-        else if (decimalCom(v, '.'))
-          ++pontos;
-      }
-    t.virgula = virgulas > pontos;
-  }
   if (op.cabecalho == 1) {
     t.comCabecalho = true;
   } else if (op.cabecalho == -1) {
-    t.comCabecalho =
-        contarNumeros(base, primeiras[0], c->latin1, t.virgula) <= 1 &&
-        (primeiras.size() == 1 || contarNumeros(base, primeiras[1], c->latin1, t.virgula) >= 2);
+    t.comCabecalho = contarNumeros(base, primeiras[0], c->latin1) <= 1 &&
+                     (primeiras.size() == 1 || contarNumeros(base, primeiras[1], c->latin1) >= 2);
   }
   primeiras.clear();
 
@@ -612,6 +577,7 @@ Tabela ler(const QByteArray& bytes, const Opcoes& op) {
   while (t.cabecalho.size() < t.colunas) t.cabecalho.append(QString());
   for (int i = 0; i < t.colunas; ++i)
     if (t.cabecalho[i].trimmed().isEmpty()) t.cabecalho[i] = QStringLiteral("Coluna %1").arg(i + 1);
+  decidir(*c, op, &t);
   Leitor::definir(t.linhas, std::move(c));
   return t;
 }

@@ -69,10 +69,9 @@ Papel papelDoNome(const QString& name) {
 
 // Receivers and total stations write point number, E, N: the second and third cells of a
 // three-column row are one UTM easting and one northing, in either order.
-bool utmPair(const Celulas& c, bool virgula) {
+bool utmPair(const Celulas& c, Convencao conv) {
   double a = 0, b = 0;
-  if (!numero(c.vista(0, 1), c.latin1, virgula, &a) ||
-      !numero(c.vista(0, 2), c.latin1, virgula, &b))
+  if (!numero(c.vista(0, 1), c.latin1, conv, &a) || !numero(c.vista(0, 2), c.latin1, conv, &b))
     return false;
   const auto easting = [](double v) { return v >= 100000 && v < 1000000; };
   const auto northing = [](double v) { return v >= 1000000 && v <= 10000000; };
@@ -152,7 +151,7 @@ Mapeamento mapearAuto(const Tabela& t) {
   } else if (!t.linhas.empty()) {
     const Celulas& c = *t.linhas.celulas();
     const auto num = [&](size_t r, int col, double* v) {
-      return numero(c.vista(r, col), c.latin1, t.virgula, v);
+      return numero(c.vista(r, col), c.latin1, t.convencao, v);
     };
     int nameCol = -1;
     const size_t probe = std::min<size_t>(30, c.linhas);
@@ -163,7 +162,7 @@ Mapeamento mapearAuto(const Tabela& t) {
     if (2 * notNumber >= int(probe)) {
       nameCol = 0;
     } else if (num(0, 0, &v0) && std::abs(v0) < 100000 && v0 == std::floor(v0) &&
-               (cols > 3 || (cols == 3 && utmPair(c, t.virgula)))) {
+               (cols > 3 || (cols == 3 && utmPair(c, t.convencao)))) {
       nameCol = 0;
     }
     if (nameCol == 0) m.detectados[0] = Nome;

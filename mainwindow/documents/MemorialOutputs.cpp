@@ -28,6 +28,25 @@
 
 namespace {
 
+// A figure typed into the memorial's fields ("12.5 ha", "1234.56 m"), written in the Brazilian
+// form as it was read, with the decimals typed and the unit that follows it ("12,5 ha",
+// "1.234,56 m"); `unidade` where none follows. A text that holds no number stays as typed.
+QString comoLido(const QString& texto, const QString& unidade) {
+  const QString t = texto.trimmed();
+  qsizetype fim = 0;
+  while (fim < t.size() && !t[fim].isLetter() && !t[fim].isSpace()) ++fim;
+  double v = 0;
+  int casas = 0;
+  if (!NumeroBr::ler(t.left(fim), &v, &casas, nullptr)) return texto;
+  const QString resto = t.mid(fim).trimmed();
+  const QString u = resto.isEmpty() ? unidade : resto;
+  return NumeroBr::texto(v, casas) + (u.isEmpty() ? QString() : QStringLiteral(" ") + u);
+}
+
+}  // namespace
+
+namespace {
+
 const QString kTitulo = QStringLiteral("Gerar Memorial");
 
 // Files the run would replace that the save dialog did not name; true when there are none
@@ -147,11 +166,12 @@ void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
   data.ccir = d.ccir->text();
   data.bairro = d.bairro->text();
   data.estado = d.estado->text();
-  data.area = d.area->text();
-  data.perimetro = d.perimetro->text();
+  // Written as read, in the Brazilian form beside the table's figures: the area is hectares.
+  data.area = comoLido(d.area->text(), QStringLiteral("ha"));
+  data.perimetro = comoLido(d.perimetro->text(), QString());
   data.cidadeUf = d.cidadeUf->text();
   data.data = d.data->text();
-  if (!d.areaSgl.isEmpty() && data.area.trimmed() == d.areaSgl) data.areaM2 = d.areaSglM2;
+  if (!d.areaSgl.isEmpty() && d.area->text().trimmed() == d.areaSgl) data.areaM2 = d.areaSglM2;
   data.responsavelTecnico = d.responsavel->text();
   data.timbrado = d.timbrado;
   const QString credText = d.credenciais->toPlainText();

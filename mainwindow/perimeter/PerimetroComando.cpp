@@ -232,8 +232,10 @@ void MainWindow::perimetroInteligente() {
     if (isValidUtmZone(e.fuso) && tem(ImportPontos::Nome) && tem(ImportPontos::Este) &&
         tem(ImportPontos::Norte)) {
       const ImportPontos::Resultado r = ImportPontos::montar(tabela, mapa.papeis, e.fuso);
-      // Rows refused for a value that is no finite number are shown in the import dialog.
-      if (r.erro.isEmpty() && !r.trocados && r.naoFinitas == 0) e.pontosLevantamento = r.pontos;
+      // Rows refused for a value that is no finite number or a text that is no number are
+      // shown in the import dialog.
+      if (r.erro.isEmpty() && !r.trocados && r.naoFinitas == 0 && r.recusadas == 0)
+        e.pontosLevantamento = r.pontos;
     }
     if (e.pontosLevantamento.empty()) {
       const int ultimo = isValidUtmZone(e.fuso) ? e.fuso : 0;

@@ -1,6 +1,7 @@
 // The point import dialog: size, layout, the format controls and the re-read.
 #include "mainwindow/points/ImportPontosDialog.h"
 #include "base/MrvdSpinBox.h"
+#include "base/NumerosColuna.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/points/CartaoNumerado.h"
 #include "points/ImportPontosGrade.h"
@@ -356,6 +357,22 @@ void ImportPontosDialog::reler() {
   resultado = ImportPontos::Resultado();
   lidas.reset();
   tabela = ImportPontos::ler(bytes, o);
+  // Numbers whose marks nothing in the file decides ("1.234" alone): asked once how to read
+  // them all; unanswered, such cells stay refused and named.
+  if (!perguntouDecimal && o.decimal == 0 && !tabela.exemplo.isEmpty()) {
+    perguntouDecimal = true;
+    QApplication::restoreOverrideCursor();
+    const NumerosColuna::Convencao c = NumerosColuna::perguntar(
+        this, QStringLiteral("Importar Pontos"),
+        QStringLiteral("“%1”").arg(QFileInfo(arquivo).fileName()), tabela.exemplo);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (c != NumerosColuna::Convencao::Indefinida) {
+      o.decimal = c == NumerosColuna::Convencao::Virgula ? 1 : 2;
+      const QSignalBlocker semEco(comboDecimal);
+      comboDecimal->setCurrentIndex(o.decimal);
+      tabela = ImportPontos::ler(bytes, o);
+    }
+  }
   lidas = std::make_unique<ImportPontos::ColunasLidas>(tabela);
   mapeamento = ImportPontos::mapearAuto(tabela);
   papeisAtuais = mapeamento.papeis;
@@ -387,7 +404,10 @@ void ImportPontosDialog::montarChips() {
                           : QStringLiteral("sem cabeçalho"),
       QStringLiteral("separador: %1").arg(sep),
       QStringLiteral("decimal: %1")
-          .arg(tabela.virgula ? QStringLiteral("vírgula") : QStringLiteral("ponto"))};
+          .arg(tabela.convencao == NumerosColuna::Convencao::Virgula ? QStringLiteral("vírgula")
+               : tabela.convencao == NumerosColuna::Convencao::Ponto
+                   ? QStringLiteral("ponto")
+                   : QStringLiteral("indefinido"))};
   QWidget* dono = linhaChips->parentWidget();
   for (const QString& t : textos) {
     auto* chip = new QLabel(t, dono);

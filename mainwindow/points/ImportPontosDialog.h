@@ -108,6 +108,7 @@ class ImportPontosDialog : public QDialog {
   int fusoSugerido = 0;
   int fusoDesenho = 0;
   QString modeloAtual;
+  bool perguntouDecimal = false;  // the file's undecided marks asked about once
 
   QLabel* rotuloArquivo = nullptr;
   QHBoxLayout* linhaChips = nullptr;

@@ -196,6 +196,13 @@ void ImportPontosDialog::atualizar() {
     linhas << bom(QStringLiteral("%1 ponto(s) válido(s) · %2 linha(s) ignorada(s)")
                       .arg(br.toString(qlonglong(resultado.pontos.size())),
                            br.toString(qlonglong(resultado.ignoradas))));
+    if (resultado.recusadas > 0) {
+      const QStringList primeiras = resultado.recusas.mid(0, 3);
+      linhas << erro(QStringLiteral("%1 linha(s) recusada(s) por um número que não se lê: %2%3")
+                         .arg(br.toString(resultado.recusadas))
+                         .arg(primeiras.join(QStringLiteral("; ")).toHtmlEscaped(),
+                              resultado.recusadas > 3 ? QStringLiteral("…") : QString()));
+    }
     if (resultado.naoFinitas > 0)
       linhas << aviso(QStringLiteral("%1 linha(s) recusada(s): cota ou sigma que não é um número "
                                      "finito (nan, inf ou grande demais)")

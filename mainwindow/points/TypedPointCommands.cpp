@@ -15,8 +15,8 @@ void MainWindow::activateCreatePoints() {
   const int zone = knownUtmZone();
   const QString crs = isValidUtmZone(zone) ? QStringLiteral("SIRGAS 2000 / UTM %1S").arg(zone)
                                            : QStringLiteral("SIRGAS 2000, fuso a escolher");
-  appendCommand(QStringLiteral("Criar Pontos — digite X,Y (Este,Norte) e Enter, ex.: "
-                               "712345.67,7345678.90 (%1). Enter vazio termina.")
+  appendCommand(QStringLiteral("Criar Pontos — digite X;Y (Este;Norte) e Enter, ex.: "
+                               "712345,67;7345678,90 (%1). Enter vazio termina.")
                     .arg(crs));
   focusCommandLine();
 }

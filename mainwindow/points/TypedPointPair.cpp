@@ -24,8 +24,10 @@ bool readNumber(QString text, double* out) {
 bool TypedPointPair::read(const QString& typed, double* east, double* north) {
   const QString text = typed.trimmed().toUpper();
   // "COORD(Y)" first, as the pair reader does, so that its letter is not read again.
+  // "E 650.123,450  N 7.412.345,670", as the history writes a point, labels too.
   static const QRegularExpression label(
-      QStringLiteral("COORD\\s*\\(\\s*([XYEN])\\s*\\)\\s*[=:]?|\\b([XYEN])\\s*[=:]"));
+      QStringLiteral("COORD\\s*\\(\\s*([XYEN])\\s*\\)\\s*[=:]?|\\b([XYEN])\\s*[=:]|\\b([EN])\\s+(?="
+                     "[-+\\x{2212}]?\\d)"));
   struct Found {
     bool isEast;
     qsizetype start, end;
@@ -33,7 +35,7 @@ bool TypedPointPair::read(const QString& typed, double* east, double* north) {
   QList<Found> labels;
   for (auto it = label.globalMatch(text); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
-    const QString axis = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+    const QString axis = m.captured(1) + m.captured(2) + m.captured(3);
     labels.append({axis == QLatin1String("X") || axis == QLatin1String("E"), m.capturedStart(),
                    m.capturedEnd()});
   }

@@ -57,12 +57,20 @@ void colar(Estado* e, int coluna) {
   QString erro;
   const QStringList ls = linhas(QGuiApplication::clipboard()->text(), &erro);
   QStringList valores;
-  const QString msg = !erro.isEmpty()
-                          ? erro + QStringLiteral("\n\nNada foi colado.")
-                          : conferir(chave, ls, t->rowCount(), e->metodos, e->limites, &valores);
+  const QString titulo = QStringLiteral("Colar coluna — %1").arg(chave);
+  // Numbers that read two ways with nothing in the column to decide: asked once.
+  NumerosColuna::Convencao convencao = NumerosColuna::Convencao::Indefinida;
+  const QString exemplo = erro.isEmpty() ? exemploIndeciso(chave, ls) : QString();
+  if (!exemplo.isEmpty()) {
+    convencao =
+        NumerosColuna::perguntar(t->window(), titulo, QStringLiteral("“%1”").arg(chave), exemplo);
+    if (convencao == NumerosColuna::Convencao::Indefinida) return;
+  }
+  const QString msg = !erro.isEmpty() ? erro + QStringLiteral("\n\nNada foi colado.")
+                                      : conferir(chave, ls, t->rowCount(), e->metodos, e->limites,
+                                                 &valores, convencao);
   if (!msg.isEmpty()) {
-    MrvdMsg::warning(t->window(), QStringLiteral("Colar coluna — %1").arg(chave), msg,
-                     QMessageBox::Ok);
+    MrvdMsg::warning(t->window(), titulo, msg, QMessageBox::Ok);
     return;
   }
   const QBrush tinta(corColado(t));

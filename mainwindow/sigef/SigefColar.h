@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/NumerosColuna.h"
+
 class QTableWidget;
 class QWidget;
 
@@ -21,9 +23,16 @@ QStringList linhas(const QString& texto, QString* erro = nullptr);
 
 // Empty when `valores` may be pasted into the column keyed `coluna` of a table of
 // `linhasTabela` rows (the normalised values then go to `saida`); else the message.
+// The numbers of the h and Sigma columns are read by one convention decided from all the
+// pasted cells; where none decides, by `convencao` (the user's answer), else each cell that
+// reads two ways is refused.
 QString conferir(const QString& coluna, const QStringList& valores, int linhasTabela,
                  const QStringList& metodos, const QStringList& limites,
-                 QStringList* saida = nullptr);
+                 QStringList* saida = nullptr,
+                 NumerosColuna::Convencao convencao = NumerosColuna::Convencao::Indefinida);
+// The first pasted number of a numeric column that reads two ways when no cell decides how
+// ("1.234": 1234 or 1,234); empty when the cells decide or the column holds no numbers.
+QString exemploIndeciso(const QString& coluna, const QStringList& valores);
 
 // Tint of pasted cells for the palette of `widget`.
 QColor corColado(const QWidget* widget);

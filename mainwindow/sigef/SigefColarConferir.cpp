@@ -3,13 +3,26 @@
 
 #include "mainwindow/sigef/SigefColar.h"
 
+#include "base/NumeroBr.h"
+
 namespace SigefColar {
 namespace {
 
-bool numero(const QString& t, bool negativo) {
-  static const QRegularExpression semSinal(QStringLiteral("^\\d+([.,]\\d+)?$"));
-  static const QRegularExpression comSinal(QStringLiteral("^-?\\d+([.,]\\d+)?$"));
-  return (negativo ? comSinal : semSinal).match(t).hasMatch();
+bool numerica(const QString& coluna) {
+  return coluna == QLatin1String("h") || coluna.startsWith(QLatin1String("Sigma"));
+}
+
+// The pasted values without a header line that repeats the column's name.
+QStringList semCabecalho(const QString& coluna, QStringList valores) {
+  if (!valores.isEmpty() && valores.first().simplified().compare(coluna, Qt::CaseInsensitive) == 0)
+    valores.removeFirst();
+  return valores;
+}
+
+NumerosColuna::Juiz juizDe(const QStringList& valores) {
+  NumerosColuna::Juiz juiz;
+  for (const QString& v : valores) juiz.ver(v.simplified());
+  return juiz;
 }
 
 bool dms(const QString& t, const QString& letras, int maxGraus, QString& saida) {
@@ -47,14 +60,19 @@ QStringList linhas(const QString& texto, QString* erro) {
   return r;
 }
 
+QString exemploIndeciso(const QString& coluna, const QStringList& valores) {
+  if (!numerica(coluna)) return {};
+  const NumerosColuna::Juiz juiz = juizDe(semCabecalho(coluna, valores));
+  return juiz.indecisa() ? juiz.exemplo() : QString();
+}
+
 QString conferir(const QString& coluna, const QStringList& valoresOriginais, int linhasTabela,
-                 const QStringList& metodos, const QStringList& limites, QStringList* saida) {
+                 const QStringList& metodos, const QStringList& limites, QStringList* saida,
+                 NumerosColuna::Convencao escolhida) {
   static const QRegularExpression reVertice(QStringLiteral("^[A-Z0-9]{3,4}-[PVM]-[A-Z0-9]+$"));
   static const QRegularExpression reSeisDigitos(QStringLiteral("^(\\d{2})(\\d{3})(\\d)$"));
   static const QRegularExpression reCns(QStringLiteral("^\\d{2}\\.\\d{3}-\\d$"));
-  QStringList valores = valoresOriginais;
-  if (!valores.isEmpty() && valores.first().simplified().compare(coluna, Qt::CaseInsensitive) == 0)
-    valores.removeFirst();
+  const QStringList valores = semCabecalho(coluna, valoresOriginais);
   if (valores.isEmpty())
     return QStringLiteral(
         "Não há nada copiado para colar. Copie a coluna no Excel (Ctrl+C) e tente de novo.");
@@ -87,6 +105,10 @@ QString conferir(const QString& coluna, const QStringList& valoresOriginais, int
   else if (coluna == QLatin1String("CNS"))
     exemplo = QStringLiteral("12.096-4");
 
+  // The numbers of the column by one convention, from all its cells, as the same texts typed
+  // into the cells would be read; the user's answer where none decides.
+  NumerosColuna::Convencao convencao = juizDe(valores).convencao();
+  if (convencao == NumerosColuna::Convencao::Indefinida) convencao = escolhida;
   QStringList problemas, normalizados;
   int recusados = 0;
   normalizados.reserve(valores.size());
@@ -102,14 +124,26 @@ QString conferir(const QString& coluna, const QStringList& valoresOriginais, int
       ok = dms(v, QStringLiteral("WE"), 180, norm);
     } else if (coluna == QLatin1String("N/Lat")) {
       ok = dms(v, QStringLiteral("SN"), 90, norm);
-    } else if (coluna.startsWith(QLatin1String("Sigma"))) {
-      ok = numero(v, false);
-      if (ok) norm.replace(QLatin1Char('.'), QLatin1Char(','));
-    } else if (coluna == QLatin1String("h")) {
-      ok = numero(v, true);
+    } else if (numerica(coluna)) {
+      double x = 0;
+      int casas = 0;
+      QString porque;
+      ok = NumerosColuna::ler(v, convencao, &x, &casas, &porque);
+      if (ok && coluna != QLatin1String("h") && x < 0) ok = false;
+      // A number the column's convention refuses is said so; anything else is out of format.
+      double digitado = 0;
+      if (!ok && !porque.isEmpty() &&
+          (NumeroBr::ler(v, &digitado) ||
+           NumerosColuna::indicio(v) == NumerosColuna::Indicio::Ambiguo) &&
+          !(coluna != QLatin1String("h") && digitado < 0)) {
+        ++recusados;
+        if (problemas.size() < 5)
+          problemas << QStringLiteral("Linha %1: %2.").arg(i + 1).arg(porque);
+        normalizados << norm;
+        continue;
+      }
       if (ok)
-        norm = QString::number(QString(v).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(),
-                               'f', 3)
+        norm = QString::number(x, 'f', coluna == QLatin1String("h") ? 3 : casas)
                    .replace(QLatin1Char('.'), QLatin1Char(','));
     } else if (coluna == QStringLiteral("Método Posicionamento")) {
       ok = metodos.contains(v);

@@ -9,13 +9,22 @@
 
 #include "base/Cp1252.h"
 #include "base/MatriculaAngles.h"
+#include "base/NumerosColuna.h"
 
 namespace TraverseFile {
 
-static std::optional<double> coordinate(QString value) {
-  bool ok = false;
-  const double v = value.replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(v) || std::abs(v) > kMaxCoordinate) return std::nullopt;
+// A start coordinate: the writer puts a point decimal ("650123.456"); files from elsewhere
+// carry a comma decimal, with or without thousands points ("650.123,456"). The value's own
+// marks decide, the point where they cannot ("1.000" is the writer's 1 m).
+static std::optional<double> coordinate(const QString& value) {
+  NumerosColuna::Juiz juiz;
+  juiz.ver(value);
+  const NumerosColuna::Convencao c = juiz.convencao() == NumerosColuna::Convencao::Virgula
+                                         ? NumerosColuna::Convencao::Virgula
+                                         : NumerosColuna::Convencao::Ponto;
+  double v = 0;
+  if (!NumerosColuna::ler(value, c, &v) || !std::isfinite(v) || std::abs(v) > kMaxCoordinate)
+    return std::nullopt;
   return v;
 }
 
@@ -48,18 +57,32 @@ double azimuthOf(QByteArrayView field, bool* ok) {
 
 }  // namespace
 
+static QString fieldsProblem(int line, int fields) {
+  return QStringLiteral(
+             "linha %1: %2 campo(s) onde vão 4 (De, Para, Ângulo, Distância) — a vírgula separa "
+             "os campos, e a distância vai com ponto decimal, como 123.45")
+      .arg(line)
+      .arg(fields);
+}
+
 bool parse(const QByteArray& latin1Bytes, Content* out, QString* error) {
   Content c;
   std::optional<double> x, y;
+  const auto problem = [&c](const QString& why) {
+    if (c.problems.size() < kProblemsSaid) c.problems << why;
+  };
   // CR LF, LF and CR all end a line; the empty lines between are skipped. The bytes are
   // one character each (Windows-1252), so lines and fields are cut without a QString per piece.
   const char* p = latin1Bytes.constData();
   const char* const end = p + latin1Bytes.size();
+  int number = 0;
   while (p < end) {
     const char* eol = p;
     while (eol < end && *eol != '\r' && *eol != '\n') ++eol;
     const QByteArrayView line = trimmed(QByteArrayView(p, eol - p));
     p = eol + 1;
+    if (eol + 1 < end && eol[0] == '\r' && eol[1] == '\n') ++p;
+    ++number;
     const qsizetype eq = line.indexOf('=');
     if (line.isEmpty() || eq < 0) continue;
     const QByteArrayView key = line.first(eq);
@@ -68,31 +91,55 @@ bool parse(const QByteArray& latin1Bytes, Content* out, QString* error) {
       c.mode = latin1(value).trimmed().toUpper();
     } else if (key == "03") {
       c.firstName = latin1(value).trimmed();
-    } else if (key == "04") {
-      x = coordinate(latin1(value));
-    } else if (key == "05") {
-      y = coordinate(latin1(value));
+    } else if (key == "04" || key == "05") {
+      const QString text = latin1(value).trimmed();
+      std::optional<double>& v = key == "04" ? x : y;
+      v = coordinate(text);
+      if (!v && !text.isEmpty())
+        problem(QStringLiteral("linha %1: coordenada inicial “%2” não lida — use ponto decimal, "
+                               "como 650123.456")
+                    .arg(number)
+                    .arg(text));
     } else if (key == "07") {
-      // The first four comma-separated fields; a line with fewer is unreadable.
+      // Exactly four comma-separated fields: a comma decimal in the distance ("123,45") makes
+      // a fifth, and such a line is unreadable, never read as 123.
       QByteArrayView f[4];
       int count = 0;
       const char* q = value.data();
       const char* const vend = q + value.size();
-      while (count < 4) {
+      for (;;) {
         const char* comma = q;
         while (comma < vend && *comma != ',') ++comma;
-        f[count++] = QByteArrayView(q, comma - q);
+        if (count < 4) f[count] = QByteArrayView(q, comma - q);
+        ++count;
         if (comma == vend) break;
         q = comma + 1;
       }
-      bool ok = false;
-      const double az = count == 4 ? azimuthOf(trimmed(f[2]), &ok) : 0.0;
-      if (!ok) {
+      if (count != 4) {
         ++c.unreadable;
+        problem(fieldsProblem(number, count));
         continue;
       }
-      // The distance field holds no comma (commas cut the fields), so it is kept as it is.
-      c.legs.append({latin1(trimmed(f[0])), latin1(trimmed(f[1])), az, latin1(trimmed(f[3]))});
+      bool ok = false;
+      const double az = azimuthOf(trimmed(f[2]), &ok);
+      if (!ok) {
+        ++c.unreadable;
+        problem(QStringLiteral("linha %1: ângulo “%2” não lido")
+                    .arg(number)
+                    .arg(latin1(trimmed(f[2]))));
+        continue;
+      }
+      const QString distance = latin1(trimmed(f[3]));
+      double metres = 0;
+      if (!distance.isEmpty() && !readDistance(distance, &metres)) {
+        ++c.unreadable;
+        problem(QStringLiteral("linha %1: distância “%2” não lida — em metros, com ponto "
+                               "decimal, como 123.45")
+                    .arg(number)
+                    .arg(distance));
+        continue;
+      }
+      c.legs.append({latin1(trimmed(f[0])), latin1(trimmed(f[1])), az, distance});
     }
   }
   if (c.legs.isEmpty()) {
@@ -137,21 +184,15 @@ bool read(const QString& path, Content* out, QString* error) {
 namespace {
 
 void packedParts(double a, int* degrees, int* minutes, int* seconds) {
-  int d = int(std::floor(a));
-  const double min = (a - d) * 60.0;
-  int m = int(std::floor(min));
-  int s = int(std::round((min - m) * 60.0));  // halves away from zero
-  if (s == 60) {
-    s = 0;
-    ++m;
-  }
-  if (m == 60) {
-    m = 0;
-    ++d;
-  }
-  *degrees = d;
-  *minutes = m;
-  *seconds = s;
+  // Whole seconds of the angle, rounded once: the degrees as stored hold 15,5" as 15,4999…"
+  // or 15,5000…1" by the size of the degrees, so the seconds are settled to a ten-thousandth
+  // first and then rounded half up, the same for 45°30'15,5" as for 225°30'15,5".
+  const double total = std::floor(std::round(a * 3600.0 * 1e4) / 1e4 + 0.5);
+  const double d = std::floor(total / 3600.0);
+  const double rest = total - d * 3600.0;
+  *degrees = int(d);
+  *minutes = int(rest / 60.0);
+  *seconds = int(rest - 60.0 * *minutes);
 }
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -170,7 +211,7 @@ bool plainDecimal(QStringView text, double* value) {
       if (++digits > 15) return false;
       m = m * 10 + (c - u'0');
       if (decimals >= 0) ++decimals;
-    } else if ((c == u'.' || c == u',') && decimals < 0 && digits > 0) {
+    } else if (c == u'.' && decimals < 0 && digits > 0) {
       decimals = 0;
     } else {
       return false;
@@ -225,11 +266,9 @@ void appendTwoDigits(QByteArray& out, int v) {
 
 bool readDistance(QStringView text, double* value) {
   double v = 0.0;
-  if (!plainDecimal(text, &v)) {
-    bool ok = false;
-    v = text.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return false;
-  }
+  if (!plainDecimal(text, &v) &&
+      !NumerosColuna::ler(text.toString(), NumerosColuna::Convencao::Ponto, &v))
+    return false;
   *value = v;
   return true;
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <optional>
 #include <vector>
@@ -22,7 +23,7 @@ struct ReadLeg {
   QString from;
   QString to;
   double azimuth = 0.0;
-  QString distance;  // as in the file, commas made points; the window reads it
+  QString distance;  // as in the file: empty, or a number readDistance reads
 };
 
 struct Content {
@@ -31,15 +32,20 @@ struct Content {
   std::optional<QPointF> start;
   QList<ReadLeg> legs;
   int unreadable = 0;  // "07=" lines that could not be read
+  // Why lines were left out or a start coordinate not read, with the line numbers ("linha 7:
+  // 5 campo(s) onde vão 4 …"); the first kProblemsSaid of them.
+  QStringList problems;
 };
+inline constexpr int kProblemsSaid = 20;
 
 // False with the box text when no leg was read or the mode is not AZIMUTE or RUMO.
 bool parse(const QByteArray& latin1, Content* out, QString* error);
 // Also false for a file that cannot be opened or is over kMaxBytes.
 bool read(const QString& path, Content* out, QString* error);
 
-// A distance of the typing file (its own rule: commas are decimal points, no thousands); only
-// finite numbers count. A distance typed in the window is read by NumeroBr::ler.
+// A distance of the typing file: its writer's point is the decimal mark, a comma cannot be one
+// (the comma separates the fields), so "1.234" is 1,234 m; read as NumerosColuna::ler reads
+// with the point convention. A distance typed in the window is read by NumeroBr::ler.
 bool readDistance(QStringView text, double* value);
 // Two decimals, as QString::number(value, 'f', 2) writes them.
 QString twoDecimals(double value);

@@ -609,15 +609,25 @@ void TraverseWindow::importDigitacao() {
       content.unreadable > 0
           ? QStringLiteral(" (%1 linha(s) ilegível(is) ignorada(s))").arg(content.unreadable)
           : QString();
+  // What was left out, by line, so the file can be mended.
+  const QString why =
+      content.problems.isEmpty()
+          ? QString()
+          : QStringLiteral(" Não lido: %1%2.")
+                .arg(content.problems.mid(0, 3).join(QStringLiteral("; ")),
+                     content.problems.size() > 3 ? QStringLiteral("; …") : QString());
   hint->setText(
-      QStringLiteral("%1 trecho(s) importado(s) de \"%2\"%3 — revise e clique em Desenhar.")
+      QStringLiteral("%1 trecho(s) importado(s) de \"%2\"%3 — revise e clique em Desenhar.%4")
           .arg(content.legs.size())
-          .arg(info.fileName(), unreadable));
-  if (main)
+          .arg(info.fileName(), unreadable, why));
+  if (main) {
     main->appendCommand(
         QStringLiteral("Matrícula — %1 trecho(s) importado(s) de \"%2\" para a tabela.")
             .arg(content.legs.size())
             .arg(path));
+    for (const QString& p : content.problems)
+      main->appendCommand(QStringLiteral("Matrícula — ") + p + QLatin1Char('.'));
+  }
 }
 
 void TraverseWindow::exportDigitacao() {

@@ -85,8 +85,10 @@ ContourPointsDialog::ContourPointsDialog(const CadCanvas& canvas, const QStringL
   QList<CotasCurvas::Texto> texts;
   for (std::size_t i = 0; i < c->textLabels.size(); ++i) {
     const CadCanvas::TextLabel& t = c->textLabels[i];
-    if (CotasCurvas::numeroDoTexto(t.text)) texts.append({t.text, QPointF(t.x, t.y), t.height});
+    if (CotasCurvas::rotuloDeCota(t.text)) texts.append({t.text, QPointF(t.x, t.y), t.height});
   }
+  // One reading for every label of the drawing, decided from all of them.
+  convencao_ = CotasCurvas::convencaoDosTextos(texts);
   grid_ = std::make_unique<TextGrid>(texts);
   QString pre;
   {
@@ -195,7 +197,8 @@ void ContourPointsDialog::refresh() {
       k.source = 1;
       ++fromFile;
     } else if (useTexts_->isChecked() &&
-               CotasCurvas::cotaPeloTexto(k.vertices, grid_->near(k.vertices), 3.0, &k.elevation)) {
+               CotasCurvas::cotaPeloTexto(k.vertices, grid_->near(k.vertices), 3.0, &k.elevation,
+                                          convencao_)) {
       k.source = 2;
       ++fromText;
     } else {

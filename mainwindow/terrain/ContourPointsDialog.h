@@ -44,6 +44,7 @@ class ContourPointsDialog : public QDialog {
   const CadCanvas& canvas_;
   QJsonObject stored_;
   std::unique_ptr<TextGrid> grid_;
+  NumerosColuna::Convencao convencao_ = NumerosColuna::Convencao::Virgula;
   std::vector<Contour> contours_;
   QListWidget* list_ = nullptr;
   QCheckBox* useTexts_ = nullptr;

@@ -15,6 +15,7 @@
 #include "base/MrvdSpinBox.h"
 #include "base/MrvdTestResponder.h"
 #include "base/NumeroBr.h"
+#include "base/NumerosColuna.h"
 
 class TstNumeroBr : public QObject {
   Q_OBJECT
@@ -35,6 +36,9 @@ class TstNumeroBr : public QObject {
   void caixaInteira();
   void promptInteiro_data();
   void promptInteiro();
+  void coluna_data();
+  void coluna();
+  void perguntaUmaVez();
 };
 
 namespace {
@@ -496,6 +500,97 @@ void TstNumeroBr::promptInteiro() {
                              QStringLiteral("Opacidade (%):"), 70, 0, 100, 1, &ok),
            value);
   QCOMPARE(ok, told.isEmpty());
+}
+
+// Cells of one column read by the convention all of them decide: each cell's value (as
+// QString::number gives it) or the reason of its refusal.
+void TstNumeroBr::coluna_data() {
+  QTest::addColumn<QStringList>("celulas");
+  QTest::addColumn<int>("convencao");  // NumerosColuna::Convencao; negative: imposed, not judged
+  QTest::addColumn<QStringList>("lidas");
+  const int indef = int(NumerosColuna::Convencao::Indefinida),
+            virgula = int(NumerosColuna::Convencao::Virgula),
+            ponto = int(NumerosColuna::Convencao::Ponto);
+  const QString dec =
+      QStringLiteral("“%1” não foi lido: aqui os decimais vão com ponto, como 1234.5");
+  const QString mil = QStringLiteral(
+      "“%1” não foi lido: aqui os decimais vão com vírgula e o ponto separa os milhares, como "
+      "1.234,5");
+  // The rows of the typed boxes, in a column with a comma decimal: its points group thousands.
+  QTest::newRow("com vírgula")
+      << QStringList{"2.5", "2,5", "1.234,5", "1.234", "0.75", "-3,2", "1e3", "5,", "abc"}
+      << virgula
+      << QStringList{mil.arg("2.5"),
+                     "2.5",
+                     "1234.5",
+                     "1234",
+                     mil.arg("0.75"),
+                     "-3.2",
+                     kNaoNumero.arg("1e3"),
+                     QStringLiteral("“5,” não foi lido: faltam os algarismos depois da vírgula"),
+                     kNaoNumero.arg("abc")};
+  // The same without a comma decimal: "2.5" decides the point, so "1.234" is 1,234.
+  QTest::newRow("com ponto") << QStringList{"2.5", "1.234", "0.75", "-3.2", "1,234.5", "7"} << ponto
+                             << QStringList{"2.5", "1.234", "0.75", "-3.2", "1234.5", "7"};
+  // A format whose writer puts a decimal point (the deed file) imposes it: a comma is refused.
+  QTest::newRow("ponto imposto recusa a vírgula")
+      << QStringList{"650123.45", "2,5", "1e3", "5."} << -ponto
+      << QStringList{"650123.45", dec.arg("2,5"), kNaoNumero.arg("1e3"),
+                     QStringLiteral("“5.” não foi lido: faltam os algarismos depois da marca "
+                                    "decimal")};
+  QTest::newRow("milhares agrupados")
+      << QStringList{"1.234.567", "650.200"} << virgula << QStringList{"1234567", "650200"};
+  // Only ambiguous cells: nothing decides, and each is refused naming both readings.
+  QTest::newRow("indecisa")
+      << QStringList{"1.234", "1.050", "12"} << indef
+      << QStringList{QStringLiteral("“1.234” não foi lido: pode ser 1234 (o ponto separa os "
+                                    "milhares, como ao digitar) ou 1,234 (o ponto é a marca "
+                                    "decimal), e nenhum outro número diz qual"),
+                     QStringLiteral("“1.050” não foi lido: pode ser 1050 (o ponto separa os "
+                                    "milhares, como ao digitar) ou 1,050 (o ponto é a marca "
+                                    "decimal), e nenhum outro número diz qual"),
+                     "12"};
+}
+
+void TstNumeroBr::coluna() {
+  QFETCH(QStringList, celulas);
+  QFETCH(int, convencao);
+  QFETCH(QStringList, lidas);
+  NumerosColuna::Juiz juiz;
+  for (const QString& c : celulas) juiz.ver(c);
+  if (convencao >= 0) QCOMPARE(int(juiz.convencao()), convencao);
+  const auto usada = convencao >= 0 ? juiz.convencao() : NumerosColuna::Convencao(-convencao);
+  QStringList out;
+  for (const QString& c : celulas) {
+    double v = 0;
+    QString erro;
+    out << (NumerosColuna::ler(c, usada, &v, &erro) ? QString::number(v, 'g', 12) : erro);
+  }
+  QCOMPARE(out, lidas);
+}
+
+// An undecided column asks once, naming both readings of its first ambiguous cell.
+void TstNumeroBr::perguntaUmaVez() {
+  NumerosColuna::Juiz juiz;
+  for (const char* c : {"1.234", "1.050", "2.500"}) juiz.ver(QString::fromLatin1(c));
+  QVERIFY(juiz.indecisa());
+  QCOMPARE(juiz.exemplo(), QStringLiteral("1.234"));
+  MrvdTestResponder r;
+  r.buttonText(NumerosColuna::botaoDecimal()).buttonText(NumerosColuna::botaoMilhar()).cancel();
+  const auto pergunta = [&] {
+    return NumerosColuna::perguntar(nullptr, QStringLiteral("Colar coluna — h"),
+                                    QStringLiteral("“h”"), juiz.exemplo());
+  };
+  QCOMPARE(pergunta(), NumerosColuna::Convencao::Ponto);
+  QCOMPARE(pergunta(), NumerosColuna::Convencao::Virgula);
+  QCOMPARE(pergunta(), NumerosColuna::Convencao::Indefinida);
+  QCOMPARE(r.calls().size(), 3);
+  QCOMPARE(r.calls().at(0).text, QStringLiteral("Como ler os pontos dos números de “h”?"));
+  QCOMPARE(r.calls().at(0).informativeText,
+           QStringLiteral("Nenhum número de “h” decide: “1.234” pode ser 1234 (o ponto separa os "
+                          "milhares, como ao digitar) ou 1,234 (o ponto é a marca decimal). Todos "
+                          "são lidos do mesmo modo."));
+  QCOMPARE(r.calls().at(0).buttons, QStringList({"Ponto de milhar", "Ponto decimal", "Cancelar"}));
 }
 
 QTEST_MAIN(TstNumeroBr)

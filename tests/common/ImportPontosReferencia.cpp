@@ -65,10 +65,20 @@ QStringList dividir(QStringView line, QChar sep, bool* cortada = nullptr) {
   return cells;
 }
 
-int contarNumeros(const QStringList& row, bool virgula) {
+// Separator and header are told by cells that read as numbers by either convention.
+int contarNumeros(const QStringList& row) {
   int n = 0;
-  for (const QString& c : row) n += numero(c, virgula, nullptr) ? 1 : 0;
+  for (const QString& c : row)
+    n += numero(c, Convencao::Virgula, nullptr) || numero(c, Convencao::Ponto, nullptr) ? 1 : 0;
   return n;
+}
+
+// A cell's number text: blanks and one pair of quotes around it dropped.
+QString semAspas(const QString& texto) {
+  QString s = texto.trimmed();
+  if (s.size() >= 2 && s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"')))
+    s = s.mid(1, s.size() - 2).trimmed();
+  return s;
 }
 
 // The count most lines have; the smaller one on ties.
@@ -103,13 +113,12 @@ QChar detectarSeparador(const std::vector<QStringView>& sample) {
         }
       if (!found) continue;
     }
-    const bool virgula = cand != QLatin1Char(',');
     std::vector<int> counts;
     int numericas = 0;
     for (QStringView l : sample) {
       const QStringList cells = dividir(l, cand);
       counts.push_back(int(cells.size()));
-      if (cells.size() > 2 && contarNumeros(cells, virgula) >= 2) ++numericas;
+      if (cells.size() > 2 && contarNumeros(cells) >= 2) ++numericas;
     }
     const int t = tipica(counts);
     if (t <= 2) continue;
@@ -122,22 +131,17 @@ QChar detectarSeparador(const std::vector<QStringView>& sample) {
   return best.isNull() ? QChar(u';') : best;
 }
 
-// A cell that holds a value no double holds: nan, inf or infinity in any case, or a number
-// past the double range (as the C locale reads it, marks settled by the decimal rule).
-bool semValorFinito(const QString& texto, bool virgula) {
-  QString s = texto.trimmed();
-  if (s.size() >= 2 && s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"')))
-    s = s.mid(1, s.size() - 2).trimmed();
-  s.replace(QChar(0x2212), QLatin1Char('-'));
-  static const QRegularExpression palavra(QStringLiteral("^[+-]?(nan(\\(.*\\))?|inf|infinity)$"),
-                                          QRegularExpression::CaseInsensitiveOption);
+// A cell that names a value no double holds: nan, inf or infinity in any case, or an
+// exponent past the doubles, signed or not.
+bool semValorFinito(const QString& texto) {
+  QString s = semAspas(texto);
+  static const QRegularExpression palavra(
+      QStringLiteral("^[+\\-\u2212]?(nan(\\(.*\\))?|inf|infinity)$"),
+      QRegularExpression::CaseInsensitiveOption);
   if (palavra.match(s).hasMatch()) return true;
-  if (virgula) {
-    if (s.contains(QLatin1Char(','))) s.remove(QLatin1Char('.'));
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-  } else if (!s.contains(QLatin1Char('.'))) {
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-  }
+  if (!s.isEmpty() && QStringLiteral("+-\u2212").contains(s[0])) s.remove(0, 1);
+  static const QRegularExpression expoente(QStringLiteral("^[0-9.eE+\\-]*[eE][0-9.eE+\\-]*$"));
+  if (!expoente.match(s).hasMatch()) return false;
   bool ok = false;
   const double v = QLocale::c().toDouble(s, &ok);
   return !ok && std::isinf(v);
@@ -145,47 +149,14 @@ bool semValorFinito(const QString& texto, bool virgula) {
 
 }  // namespace
 
-bool numero(QString texto, bool virgula, double* valor) {
-  QStringView s = QStringView(texto).trimmed();
-  if (s.size() >= 2 && s.front() == QLatin1Char('"') && s.back() == QLatin1Char('"'))
-    s = s.mid(1, s.size() - 2).trimmed();
-  if (s.isEmpty() || s.size() > 120) return false;
-  bool hasPoint = false, hasComma = false;
-  for (QChar c : s) {
-    hasPoint |= c == QLatin1Char('.');
-    hasComma |= c == QLatin1Char(',');
-  }
-  // Into a small buffer, marks settled as the decimal rule says; anything outside ASCII
-  // (but the minus sign U+2212) makes it no number.
-  char buf[128];
-  int n = 0;
-  for (QChar c : s) {
-    char16_t u = c.unicode();
-    if (u == 0x2212) u = '-';
-    if (u > 0x7f) return false;
-    char ch = char(u);
-    if (virgula) {
-      if (ch == '.' && hasComma) continue;  // thousands separator
-      if (ch == ',') ch = '.';
-    } else if (ch == ',') {
-      if (hasPoint) return false;  // both marks with the point: no number
-      ch = '.';
-    }
-    buf[n++] = ch;
-  }
-  const char* b = buf;
-  const char* e = buf + n;
-  if (b < e && *b == '+') ++b;  // the C locale takes a leading plus too
-  if (b < e && (*b == '+' || *b == '-') && b != buf) return false;
-  // Digits, point, exponent only: no "inf", "nan" or hexadecimal.
-  for (const char* p = b; p < e; ++p) {
-    const char c = *p;
-    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'))
-      return false;
+bool numero(QString texto, Convencao c, double* valor, QString* erro) {
+  const QString s = semAspas(texto);
+  if (s.size() > 120) {
+    if (erro) *erro = QStringLiteral("o número tem mais de 120 caracteres");
+    return false;
   }
   double v = 0;
-  const auto r = std::from_chars(b, e, v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v)) return false;
+  if (!NumerosColuna::ler(s, c, &v, erro)) return false;
   if (valor) *valor = v;
   return true;
 }
@@ -238,29 +209,11 @@ Tabela ler(const QByteArray& bytes, const Opcoes& op) {
   }
   lines.clear();
 
-  if (op.decimal == 1) {
-    t.virgula = true;
-  } else if (op.decimal == 2 || t.separador == QLatin1Char(',')) {
-    t.virgula = false;
-  } else {
-    static const QRegularExpression comma(QStringLiteral("^-?\\d+,\\d+$"));
-    static const QRegularExpression point(QStringLiteral("^-?\\d+\\.\\d+$"));
-    int c = 0, p = 0;
-    for (size_t r = 0; r < rows.size() && r < 40; ++r)
-      for (const QString& cell : rows[r]) {
-        if (comma.match(cell).hasMatch())
-          ++c;
-        else if (point.match(cell).hasMatch())
-          ++p;
-      }
-    t.virgula = c > p;
-  }
-
   if (op.cabecalho == 1) {
     t.comCabecalho = true;
   } else if (op.cabecalho == -1) {
-    t.comCabecalho = contarNumeros(rows[0], t.virgula) <= 1 &&
-                     (rows.size() == 1 || contarNumeros(rows[1], t.virgula) >= 2);
+    t.comCabecalho =
+        contarNumeros(rows[0]) <= 1 && (rows.size() == 1 || contarNumeros(rows[1]) >= 2);
   }
   t.colunas = std::max(widest, 0);
   if (t.comCabecalho) {
@@ -280,6 +233,19 @@ Tabela ler(const QByteArray& bytes, const Opcoes& op) {
     r.reserve(t.colunas);
     while (r.size() < t.colunas) r.append(QString());
   }
+  // One convention for every number: imposed, or decided from all the data cells.
+  if (op.decimal == 1) {
+    t.convencao = Convencao::Virgula;
+  } else if (op.decimal == 2 || t.separador == QLatin1Char(',')) {
+    t.convencao = Convencao::Ponto;
+  } else {
+    NumerosColuna::Juiz juiz;
+    for (const QStringList& r : rows)
+      for (const QString& cell : r) juiz.ver(semAspas(cell));
+    t.convencao = juiz.convencao();
+    if (juiz.indecisa()) t.exemplo = juiz.exemplo();
+  }
+  t.virgula = t.convencao == Convencao::Virgula;
   t.linhas = std::move(rows);
   return t;
 }
@@ -369,9 +335,9 @@ Papel papelDoNome(const QString& name) {
 
 // Receivers and total stations write point number, E, N: the second and third cells of a
 // three-column row are one UTM easting and one northing, in either order.
-bool utmPair(const QStringList& row, bool virgula) {
+bool utmPair(const QStringList& row, Convencao c) {
   double a = 0, b = 0;
-  if (!numero(row.value(1), virgula, &a) || !numero(row.value(2), virgula, &b)) return false;
+  if (!numero(row.value(1), c, &a) || !numero(row.value(2), c, &b)) return false;
   const auto easting = [](double v) { return v >= 100000 && v < 1000000; };
   const auto northing = [](double v) { return v >= 1000000 && v <= 10000000; };
   return (easting(a) && northing(b)) || (northing(a) && easting(b));
@@ -414,12 +380,12 @@ Mapeamento mapearAuto(const Tabela& t) {
     const size_t probe = std::min<size_t>(30, t.linhas.size());
     int notNumber = 0;
     for (size_t r = 0; r < probe; ++r)
-      if (!numero(t.linhas[r].value(0), t.virgula, nullptr)) ++notNumber;
+      if (!numero(t.linhas[r].value(0), t.convencao, nullptr)) ++notNumber;
     double v0 = 0;
     if (2 * notNumber >= int(probe)) {
       nameCol = 0;
-    } else if (numero(first.value(0), t.virgula, &v0) && std::abs(v0) < 100000 &&
-               v0 == std::floor(v0) && (cols > 3 || (cols == 3 && utmPair(first, t.virgula)))) {
+    } else if (numero(first.value(0), t.convencao, &v0) && std::abs(v0) < 100000 &&
+               v0 == std::floor(v0) && (cols > 3 || (cols == 3 && utmPair(first, t.convencao)))) {
       nameCol = 0;
     }
     if (nameCol == 0) m.detectados[0] = Nome;
@@ -428,7 +394,7 @@ Mapeamento mapearAuto(const Tabela& t) {
       std::vector<double> values;
       for (int c = nameCol + 1; c < cols; ++c) {
         double v = 0;
-        if (numero(first.value(c), t.virgula, &v)) {
+        if (numero(first.value(c), t.convencao, &v)) {
           numeric.push_back(c);
           values.push_back(v);
         }
@@ -445,7 +411,7 @@ Mapeamento mapearAuto(const Tabela& t) {
       for (int c = nameCol + 1; c < cols; ++c) {
         if (m.detectados[size_t(c)] != Ignorar) continue;
         const QString cell = first.value(c);
-        if (!cell.isEmpty() && !numero(cell, t.virgula, nullptr)) {
+        if (!cell.isEmpty() && !numero(cell, t.convencao, nullptr)) {
           m.detectados[size_t(c)] = Descricao;
           break;
         }
@@ -518,15 +484,45 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso) {
   seen.reserve(qsizetype(t.linhas.size()));
   r.pontos.reserve(t.linhas.size());
   int eastLong = 0, northLong = 0;
+  // The first of `colunas` whose cell holds a text that is no number (empty cells and values
+  // no double holds aside), or -1.
+  const auto recusada = [&t](const QStringList& row, std::initializer_list<int> colunas) {
+    for (int col : colunas) {
+      const QString cell = celula(row, col);
+      if (!semAspas(cell).isEmpty() && !numero(cell, t.convencao, nullptr) && !semValorFinito(cell))
+        return col;
+    }
+    return -1;
+  };
+  const auto recusar = [&](size_t i, int col) {
+    ++r.ignoradas;
+    ++r.recusadas;
+    QString porque;
+    numero(celula(t.linhas[i], col), t.convencao, nullptr, &porque);
+    if (r.recusas.size() < 20)
+      r.recusas << QStringLiteral("Linha %1 dos dados, coluna %2 (%3): %4")
+                       .arg(i + 1)
+                       .arg(col + 1)
+                       .arg(t.cabecalho.value(col), porque);
+  };
+  // A coordinate column past the table's: no row has coordinates, none is read.
+  if (planar ? cE >= t.colunas || cN >= t.colunas : cLat >= t.colunas || cLon >= t.colunas) {
+    r.ignoradas = int(t.linhas.size());
+    return r;
+  }
   for (size_t i = 0; i < t.linhas.size(); ++i) {
     const QStringList& row = t.linhas[i];
     Ponto p;
     p.linha = int(i) + 1;
     QString a, b;
     double x = 0, y = 0;
+    if (const int col = planar ? recusada(row, {cE, cN}) : recusada(row, {cLat, cLon}); col >= 0) {
+      recusar(i, col);
+      continue;
+    }
     if (planar) {
-      if (!cellAt(row, cE, &a) || !numero(a, t.virgula, &x) || !cellAt(row, cN, &b) ||
-          !numero(b, t.virgula, &y) || std::abs(x) > kMaxMetres ||
+      if (!cellAt(row, cE, &a) || !numero(a, t.convencao, &x) || !cellAt(row, cN, &b) ||
+          !numero(b, t.convencao, &y) || std::abs(x) > kMaxMetres ||
           std::abs(y + falsoNorte) > kMaxMetres) {
         ++r.ignoradas;
         continue;
@@ -535,8 +531,8 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso) {
       p.n = y + falsoNorte;
     } else {
       double lat = 0, lon = 0;
-      if (!cellAt(row, cLat, &a) || !numero(a, t.virgula, &lat) || !cellAt(row, cLon, &b) ||
-          !numero(b, t.virgula, &lon) || std::abs(lat) > 90 || std::abs(lon) > 180) {
+      if (!cellAt(row, cLat, &a) || !numero(a, t.convencao, &lat) || !cellAt(row, cLon, &b) ||
+          !numero(b, t.convencao, &lon) || std::abs(lat) > 90 || std::abs(lon) > 180) {
         ++r.ignoradas;
         continue;
       }
@@ -550,16 +546,19 @@ Resultado montar(const Tabela& t, const std::vector<Papel>& papeis, int fuso) {
       p.e = u.easting;
       p.n = u.northing;
     }
-    if (semValorFinito(celula(row, cZ), t.virgula) || semValorFinito(celula(row, cSx), t.virgula) ||
-        semValorFinito(celula(row, cSy), t.virgula) ||
-        semValorFinito(celula(row, cSz), t.virgula)) {
+    if (const int col = recusada(row, {cZ, cSx, cSy, cSz}); col >= 0) {
+      recusar(i, col);
+      continue;
+    }
+    if (semValorFinito(celula(row, cZ)) || semValorFinito(celula(row, cSx)) ||
+        semValorFinito(celula(row, cSy)) || semValorFinito(celula(row, cSz))) {
       ++r.naoFinitas;
       continue;
     }
-    numero(celula(row, cZ), t.virgula, &p.z);
-    numero(celula(row, cSx), t.virgula, &p.sigmaX);
-    numero(celula(row, cSy), t.virgula, &p.sigmaY);
-    numero(celula(row, cSz), t.virgula, &p.sigmaZ);
+    numero(celula(row, cZ), t.convencao, &p.z);
+    numero(celula(row, cSx), t.convencao, &p.sigmaX);
+    numero(celula(row, cSy), t.convencao, &p.sigmaY);
+    numero(celula(row, cSz), t.convencao, &p.sigmaZ);
     QString nome = celula(row, cNome).trimmed();
     if (nome.size() >= 2 && nome.startsWith(QLatin1Char('"')) && nome.endsWith(QLatin1Char('"')))
       nome = nome.mid(1, nome.size() - 2);
@@ -631,6 +630,7 @@ QString descrever(const Tabela& t) {
   QList<QStringList> l(t.linhas.begin(), t.linhas.end());
   return cabecaDe(t.separador, t.virgula, t.comCabecalho, t.colunas, t.vazias, t.cortadas,
                   t.linhas.size()) +
+         QStringLiteral("convencao=%1 exemplo=%2\n").arg(int(t.convencao)).arg(t.exemplo) +
          linhasDe(t.cabecalho, l);
 }
 
@@ -639,6 +639,7 @@ QString descrever(const ImportPontos::Tabela& t) {
   for (const QStringList& r : t.linhas) l << r;
   return cabecaDe(t.separador, t.virgula, t.comCabecalho, t.colunas, t.vazias, t.cortadas,
                   t.linhas.size()) +
+         QStringLiteral("convencao=%1 exemplo=%2\n").arg(int(t.convencao)).arg(t.exemplo) +
          linhasDe(t.cabecalho, l);
 }
 
@@ -656,7 +657,9 @@ QString descrever(const Resultado& r) {
                  .arg(r.flutuantes)
                  .arg(r.trocados)
                  .arg(r.erro, r.repetidos.join(QChar(0x1F))) +
-             QStringLiteral(" naoFinitas=") + QString::number(r.naoFinitas);
+             QStringLiteral(" naoFinitas=") + QString::number(r.naoFinitas) +
+             QStringLiteral(" recusadas=") + QString::number(r.recusadas) +
+             QStringLiteral(" recusas=") + r.recusas.join(QChar(0x1F));
   for (const Ponto& p : r.pontos)
     out << QStringList{p.nome,
                        p.descricao,
@@ -699,13 +702,13 @@ QString comparar(const QByteArray& bytes, const Opcoes& o,
     return QStringLiteral("coluna de status (%1)").arg(opcoes);
   for (size_t r = 0; r < a.linhas.size() && r < 50; ++r)
     for (const QString& cell : a.linhas[r])
-      for (const bool virgula : {false, true}) {
+      for (const Convencao c : {Convencao::Indefinida, Convencao::Virgula, Convencao::Ponto}) {
         double x = 42, y = 42;
-        const bool ok = numero(cell, virgula, &x), ok2 = ImportPontos::numero(cell, virgula, &y);
+        const bool ok = numero(cell, c, &x), ok2 = ImportPontos::numero(cell, c, &y);
         if (ok != ok2 || numeroExato(x) != numeroExato(y))
-          return QStringLiteral("número (%1) de «%2», vírgula %3: %4 %5 / %6 %7")
+          return QStringLiteral("número (%1) de «%2», convenção %3: %4 %5 / %6 %7")
               .arg(opcoes, cell)
-              .arg(virgula)
+              .arg(int(c))
               .arg(ok)
               .arg(numeroExato(x))
               .arg(ok2)

@@ -1,8 +1,9 @@
 #pragma once
-// The point-file reader, column roles and point building as first written: the file split
-// into a vector of string lists, every cell a QString, every number read from one. The
-// reference the tests, the fuzz target and the benchmark hold the reader over the file's
-// bytes against; the records of the result are the product's own.
+// The point-file reader, column roles and point building written plainly: the file split
+// into a vector of string lists, every cell a QString, every number read from one by
+// NumerosColuna::ler in the one convention all the data cells decide. The reference the
+// tests, the fuzz target and the benchmark hold the reader over the file's bytes against; the
+// records of the result are the product's own.
 #include <QByteArray>
 #include <QChar>
 #include <QString>
@@ -13,6 +14,7 @@
 
 namespace ImportPontosReferencia {
 
+using ImportPontos::Convencao;
 using ImportPontos::Mapeamento;
 using ImportPontos::Opcoes;
 using ImportPontos::Papel;
@@ -24,6 +26,8 @@ struct Tabela {
   std::vector<QStringList> linhas;
   QChar separador;
   bool virgula = false;
+  Convencao convencao = Convencao::Indefinida;
+  QString exemplo;
   bool comCabecalho = false;
   int colunas = 0;
   int vazias = 0;
@@ -31,7 +35,7 @@ struct Tabela {
 };
 
 Tabela ler(const QByteArray& bytes, const Opcoes& opcoes = Opcoes());
-bool numero(QString texto, bool virgula, double* valor);
+bool numero(QString texto, Convencao c, double* valor, QString* erro = nullptr);
 int fusoDoArquivo(const Tabela& t, bool* norte = nullptr);
 bool statusFixo(const QString& status);
 int colunaStatus(const Tabela& t);

@@ -95,8 +95,9 @@ class TstColeta : public QObject {
         << "A:1|2|3|7|8|9 B:1";
     QTest::newRow("falha sem situação") << "Parcela;CAP\nP;" << true << ""
                                         << "P:1/0/0/0/5/";
-    QTest::newRow("milhar") << "Parcela;CAP;Linha;HT\nP;1.234,5;2;1 2,5\nP;12.5;3.9;x" << true << ""
-                            << "P:1/2/1234.5/12.5/0/|2/3/12.5/0/0/";
+    // A comma decimal in the file: its points group thousands, and "12.5" and "3.9" are refused.
+    QTest::newRow("milhar") << "Parcela;CAP;Linha;HT\nP;1.234,5;2;12,5\nP;12.5;3.9;x" << true << ""
+                            << "P:1/2/1234.5/12.5/0/|2/0/0/0/0/";
   }
   void leitura() {
     QFETCH(QString, csv);
@@ -130,6 +131,83 @@ class TstColeta : public QObject {
     }
     QCOMPARE(partes.join(QLatin1Char(' ')), esperado);
     QCOMPARE(c.linhas, total);
+  }
+
+  // Every number of a file by the one convention all its cells decide; each refused cell and
+  // repeated tree named with its line, each column not understood named.
+  void convencao_data() {
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QString>("arvores");  // num/linha/medida/altura per tree
+    QTest::addColumn<QString>("recusas");  // line:column:text per refused cell
+    QTest::addColumn<QString>("suspeitas");
+    QTest::addColumn<QString>("erro");
+    QTest::newRow("vírgula")
+        << "Parcela;Árvore;Linha;CAP;Altura\nP1;1.234;2.001;31,5;12,5\nP1;1.235;2;1e2;5,\n"
+        << "1234/2001/31.5/12.5 1235/2/0/0"
+        << "3:CAP:1e2 3:Altura:5,"
+        << ""
+        << "";
+    QTest::newRow("ponto") << "Parcela;Árvore;CAP;Altura\nP1;1;31.5;1.234\nP1;2;0.75;2.5\n"
+                           << "1/0/31.5/1.234 2/0/0.75/2.5"
+                           << ""
+                           << "Linha 2, coluna Altura: altura 1,2 m fora do esperado (1,3 a 70 m)"
+                           << "";
+    QTest::newRow("mista") << "Parcela;Árvore;CAP;Altura\nP1;1;31,5;12.5\nP1;1.050;2,5;2,5\n"
+                           << "1/0/31.5/0 1050/0/2.5/2.5"
+                           << "2:Altura:12.5"
+                           << ""
+                           << "";
+    // The texts of the typed boxes, each a height of a file with comma decimals.
+    QTest::newRow("alturas")
+        << "Parcela;CAP;Altura\nP;30;2.5\nP;30;2,5\nP;30;1.234,5\nP;30;1.234\nP;30;0.75\n"
+           "P;30;-3,2\nP;30;1e3\nP;30;5,\nP;30;abc\n"
+        << "1/0/30/0 2/0/30/2.5 3/0/30/1234.5 4/0/30/1234 5/0/30/0 6/0/30/0 7/0/30/0 8/0/30/0 "
+           "9/0/30/0"
+        << "2:Altura:2.5 6:Altura:0.75 7:Altura:-3,2 8:Altura:1e3 9:Altura:5, 10:Altura:abc"
+        << "Linha 4, coluna Altura: altura 1234,5 m fora do esperado (1,3 a 70 m)\n"
+           "Linha 5, coluna Altura: altura 1234,0 m fora do esperado (1,3 a 70 m)"
+        << "";
+    QTest::newRow("indecisa")
+        << "Parcela;Árvore;CAP\nP1;1.234;31\nP1;1.235;32\n"
+        << ""
+        << ""
+        << ""
+        << "Nada foi importado: os números do arquivo podem ser lidos de dois modos e nenhum "
+           "deles decide. Na linha 2, coluna Árvore, “1.234” pode ser 1234 (o ponto separa os "
+           "milhares, como ao digitar) ou 1,234 (o ponto é a marca decimal). Escreva os decimais "
+           "com vírgula (como 31,5) ou os milhares sem ponto (como 1234) e importe de novo.";
+    // The program's own plot list with the trees beside: E, N and Fuso are positions, the
+    // tree is "Árvore"; a column not understood and a repeated tree are named.
+    QTest::newRow("lista de parcelas")
+        << "Parcela;Talhão;E;N;Fuso;Árvore;CAP;Altura;Cor\n"
+           "P-01;T1;650.123,450;7.412.345,670;22S;1;31,5;12;verde\n"
+           "P-01;T1;650.123,450;7.412.345,670;22S;2;32,5;13;\n"
+           "P-01;T1;650.123,450;7.412.345,670;22S;3;33,5;14;\n"
+           "P-01;T1;650.123,450;7.412.345,670;22S;3;34,5;15;\n"
+        << "1/0/31.5/12 2/0/32.5/13 3/0/33.5/14 3/0/34.5/15"
+        << ""
+        << "Linha 1, coluna Cor: não reconhecida — a coluna foi ignorada\n"
+           "Linha 5: árvore 3 da parcela P-01 repetida (também na linha 4)"
+        << "";
+  }
+  void convencao() {
+    QFETCH(QString, csv);
+    QFETCH(QString, arvores);
+    QFETCH(QString, recusas);
+    QFETCH(QString, suspeitas);
+    QFETCH(QString, erro);
+    const Coleta c = lerColetaCsv(csv, true);
+    QCOMPARE(c.erroLeitura, erro);
+    QStringList a, r, s;
+    for (const QVector<Arvore>& p : c.parcelas)
+      for (const Arvore& x : p)
+        a << QStringLiteral("%1/%2/%3/%4").arg(x.num).arg(x.linha).arg(x.medida).arg(x.altura);
+    for (const Recusa& x : c.recusas)
+      r << QStringLiteral("%1:%2:%3").arg(x.linha).arg(x.coluna, x.texto);
+    for (const Suspeita& x : c.suspeitas) s << x.texto;
+    QCOMPARE(a.join(' '), arvores);
+    QCOMPARE(r.join(' '), recusas);
+    QCOMPARE(s.join('\n'), suspeitas);
   }
 
   void cabecalhos() {
@@ -175,11 +253,14 @@ class TstColeta : public QObject {
 
   void medidaImplausivel() {
     const Coleta c =
-        lerColetaCsv(QStringLiteral("Parcela;CAP;Sit\nP;1e20;normal\nP;50;\nP;inf;"), true);
+        lerColetaCsv(QStringLiteral("Parcela;CAP;Sit\nP;3500;normal\nP;50;\nP;inf;"), true);
     QCOMPARE(c.parcelas.value(QStringLiteral("P")).size(), 3);
     QCOMPARE(c.parcelas.value(QStringLiteral("P"))[0].medida, 0.0);
     QCOMPARE(c.parcelas.value(QStringLiteral("P"))[1].medida, 50.0);
-    QCOMPARE(c.avisos.size(), 2);
+    QCOMPARE(c.avisos.size(), 1);
+    QCOMPARE(c.recusas.size(), 2);
+    QCOMPARE(c.recusas[1].texto, QStringLiteral("inf"));
+    QCOMPARE(c.recusas[1].motivo, Recusa::NaoNumero);
     QVERIFY(c.avisos.first().startsWith(QStringLiteral("Linha 2: Medida ")));
   }
 

@@ -19,6 +19,8 @@ class TstCotasCurvas : public QObject {
   void store();
   void numbers_data();
   void numbers();
+  void labelsOneReading_data();
+  void labelsOneReading();
   void labelChoice();
   void sampling_data();
   void sampling();
@@ -80,6 +82,33 @@ void TstCotasCurvas::numbers() {
   double v = -999;
   QCOMPARE(CotasCurvas::numeroDoTexto(text, &v), ok);
   QCOMPARE(v, ok ? value : -999.0);
+}
+
+// The drawing's labels by one reading, from all of them; with nothing to decide, as typed.
+void TstCotasCurvas::labelsOneReading_data() {
+  QTest::addColumn<QStringList>("labels");
+  QTest::addColumn<QString>("read");
+  QTest::newRow("thousands") << QStringList{"1.045", "1.050"} << "1045 1050";
+  QTest::newRow("comma decides") << QStringList{"850,5", "1.045"} << "850.5 1045";
+  QTest::newRow("point decides") << QStringList{"850.5", "1.045"} << "850.5 1.045";
+  QTest::newRow("typed texts") << QStringList{"2.5",  "2,5", "1.234,5", "1.234", "0.75",
+                                              "-3,2", "1e3", "5,",      "abc"}
+                               << "- 2.5 - 1234 - -3.2 - - -";
+}
+
+void TstCotasCurvas::labelsOneReading() {
+  QFETCH(QStringList, labels);
+  QFETCH(QString, read);
+  QList<CotasCurvas::Texto> texts;
+  for (const QString& l : labels)
+    if (CotasCurvas::rotuloDeCota(l)) texts.append({l, QPointF(0, 0), 1});
+  const NumerosColuna::Convencao c = CotasCurvas::convencaoDosTextos(texts);
+  QStringList got;
+  for (const QString& l : labels) {
+    double v = 0;
+    got << (CotasCurvas::numeroDoTexto(l, &v, c) ? QString::number(v) : QStringLiteral("-"));
+  }
+  QCOMPARE(got.join(' '), read);
 }
 
 void TstCotasCurvas::labelChoice() {

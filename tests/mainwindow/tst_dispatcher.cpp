@@ -178,17 +178,17 @@ void TstDispatcher::rows_data() {
   QTest::newRow("CP then abc ends it")
       << "idle" << QStringList{"cp", "abc"}
       << QStringList{"Comando: CP",
-                     "Criar Pontos — digite X,Y (Este,Norte) e Enter, ex.: "
-                     "712345.67,7345678.90 (SIRGAS 2000, fuso a escolher). Enter vazio termina.",
+                     "Criar Pontos — digite X;Y (Este;Norte) e Enter, ex.: "
+                     "712345,67;7345678,90 (SIRGAS 2000, fuso a escolher). Enter vazio termina.",
                      "Comando: ABC", "Comando desconhecido: ABC"}
       << "CP" << line;
   QTest::newRow("CP not understood")
       << "idle" << QStringList{"cp", "1,2,3", ""}
       << QStringList{"Comando: CP",
-                     "Criar Pontos — digite X,Y (Este,Norte) e Enter, ex.: "
-                     "712345.67,7345678.90 (SIRGAS 2000, fuso a escolher). Enter vazio termina.",
-                     "Criar Pontos — não entendi \"1,2,3\". Digite X,Y (ex.: "
-                     "712345.67,7345678.90) ou Enter para terminar",
+                     "Criar Pontos — digite X;Y (Este;Norte) e Enter, ex.: "
+                     "712345,67;7345678,90 (SIRGAS 2000, fuso a escolher). Enter vazio termina.",
+                     "Criar Pontos — não entendi \"1,2,3\". Digite X;Y (ex.: "
+                     "712345,67;7345678,90) ou Enter para terminar",
                      "Criar Pontos — terminado"}
       << "CP" << line;
   QTest::newRow("idle pair not UTM")
@@ -351,8 +351,8 @@ void TstDispatcher::createPointsRefusesAbsurdPairs() {
   QCOMPARE(WindowTest::newLines(*w, before),
            (QStringList{"Criar Pontos — P1: E 712.345,670  N 7.345.678,900" + place,
                         "Criar Pontos — P2: E 712.345,670  N 7.345.678,900" + place,
-                        "Criar Pontos — não entendi \"2000000000;5\". Digite X,Y (ex.: "
-                        "712345.67,7345678.90) ou Enter "
+                        "Criar Pontos — não entendi \"2000000000;5\". Digite X;Y (ex.: "
+                        "712345,67;7345678,90) ou Enter "
                         "para terminar"}));
   QVERIFY(w->criandoPontos);
   // Outside Create Points a UTM-looking pair makes a point and records CP.

@@ -226,6 +226,10 @@ class TstImportPontos : public QObject {
   void montar();
   void naoFinitos_data();
   void naoFinitos();
+  void convencaoDoArquivo_data();
+  void convencaoDoArquivo();
+  void alturas_data();
+  void alturas();
   void degreesInEveryZoneMatchCs2cs();
   void libreOfficeFilesMatchPythonCsv_data();
   void libreOfficeFilesMatchPythonCsv();
@@ -337,34 +341,42 @@ void TstImportPontos::limits() {
   QVERIFY(q.colunas >= 1);
 }
 
+// One cell read by each convention a file can have: the comma (points group thousands), the
+// point (the comma groups thousands) and none decided (a "1.234" is refused).
 void TstImportPontos::numero_data() {
   QTest::addColumn<QString>("text");
-  QTest::addColumn<bool>("virgula");
+  QTest::addColumn<int>("convencao");
   QTest::addColumn<bool>("ok");
   QTest::addColumn<double>("value");
-  QTest::newRow("minus sign") << QString::fromUtf8("\u221212,5") << true << true << -12.5;
-  QTest::newRow("quoted thousands") << "\"1.234,56\"" << true << true << 1234.56;
-  QTest::newRow("point alone with comma") << "12.5" << true << true << 12.5;
-  QTest::newRow("both marks with point") << "1,234.56" << false << false << 0.0;
-  QTest::newRow("comma with point") << "12,5" << false << true << 12.5;
-  QTest::newRow("inf") << "inf" << false << false << 0.0;
-  QTest::newRow("nan") << "nan" << true << false << 0.0;
-  QTest::newRow("overflow") << "1e999" << false << false << 0.0;
-  QTest::newRow("plus") << " +3 " << false << true << 3.0;
-  QTest::newRow("exponent") << "1,5e3" << true << true << 1500.0;
-  QTest::newRow("hex") << "0x10" << false << false << 0.0;
-  QTest::newRow("empty quotes") << "\"\"" << false << false << 0.0;
-  QTest::newRow("group separator") << "1 234" << false << false << 0.0;
-  QTest::newRow("sign twice") << "+-3" << false << false << 0.0;
+  const int indef = int(Convencao::Indefinida), virgula = int(Convencao::Virgula),
+            ponto = int(Convencao::Ponto);
+  QTest::newRow("minus sign") << QString::fromUtf8("\u221212,5") << virgula << true << -12.5;
+  QTest::newRow("quoted thousands") << "\"1.234,56\"" << virgula << true << 1234.56;
+  QTest::newRow("point decimal in a comma file") << "12.5" << virgula << false << 0.0;
+  QTest::newRow("thousands in a comma file") << "650.200" << virgula << true << 650200.0;
+  QTest::newRow("thousands in a point file") << "1,234.56" << ponto << true << 1234.56;
+  QTest::newRow("comma decimal in a point file") << "12,5" << ponto << false << 0.0;
+  QTest::newRow("1.234 in a point file") << "1.234" << ponto << true << 1.234;
+  QTest::newRow("1.234 undecided") << "1.234" << indef << false << 0.0;
+  QTest::newRow("2.5 undecided") << "2.5" << indef << true << 2.5;
+  QTest::newRow("inf") << "inf" << ponto << false << 0.0;
+  QTest::newRow("nan") << "nan" << virgula << false << 0.0;
+  QTest::newRow("overflow") << "1e999" << ponto << false << 0.0;
+  QTest::newRow("plus") << " +3 " << ponto << true << 3.0;
+  QTest::newRow("exponent") << "1,5e3" << virgula << false << 0.0;
+  QTest::newRow("hex") << "0x10" << ponto << false << 0.0;
+  QTest::newRow("empty quotes") << "\"\"" << ponto << false << 0.0;
+  QTest::newRow("blank groups thousands") << "1 234" << ponto << true << 1234.0;
+  QTest::newRow("sign twice") << "+-3" << ponto << false << 0.0;
 }
 
 void TstImportPontos::numero() {
   QFETCH(QString, text);
-  QFETCH(bool, virgula);
+  QFETCH(int, convencao);
   QFETCH(bool, ok);
   QFETCH(double, value);
   double v = 42;
-  QCOMPARE(ImportPontos::numero(text, virgula, &v), ok);
+  QCOMPARE(ImportPontos::numero(text, Convencao(convencao), &v), ok);
   QCOMPARE(v, ok ? value : 42.0);
 }
 
@@ -602,7 +614,7 @@ void TstImportPontos::naoFinitos_data() {
              "A;1;2;nan\nB;3;4;inf\nC;5;6;1e999\nD;7;8;-Infinity\nE;9;10;812,5\n"
              "F;11;12;abc\nG;13;14;1e-999\nH;nan;2;3\nI;15;16;\"NaN\"\nJ;17;18;+INF\n"
              "K;19;20;1,5e999\nL;21;22;−inf\n")
-      << Papeis{Nome, Este, Norte, Cota} << "E 9 10 812.5 l5, F 11 12 0 l6, G 13 14 0 l7" << 8 << 1;
+      << Papeis{Nome, Este, Norte, Cota} << "E 9 10 812.5 l5" << 7 << 4;
   QTest::newRow("sigmas, point decimals")
       << QByteArray(
              "A 1 2 3 0.01 0.02 nan\nB 1 2 3 inf 0.02 0.03\nC 1 2 3 0.01 1e400 0.03\n"
@@ -614,8 +626,9 @@ void TstImportPontos::naoFinitos_data() {
 }
 
 // An elevation or sigma of nan, inf or 1e999 refuses its row, counted apart: the point is
-// never taken with 0 in their place (text that is no number at all still reads 0). Both
-// buildings (with the columns kept and straight from the cells) say the same.
+// never taken with 0 in their place; a text that is no number ("abc", "1e-999", "1,5e999")
+// refuses its row too, among the ignored ones. Both buildings (with the columns kept and
+// straight from the cells) say the same.
 void TstImportPontos::naoFinitos() {
   QFETCH(QByteArray, bytes);
   QFETCH(Papeis, papeis);
@@ -644,6 +657,184 @@ void TstImportPontos::naoFinitos() {
   QCOMPARE(text(handed), points);
   QCOMPARE(s.naoFinitas, naoFinitas);
   QCOMPARE(s.ignoradas, ignoradas);
+}
+
+namespace {
+
+const char kNaoNumero[] =
+    "“%1” não é um número: use só algarismos, a vírgula dos decimais e pontos de milhar, como "
+    "1.234,5";
+const char kComVirgula[] =
+    "“%1” não foi lido: aqui os decimais vão com vírgula e o ponto separa os milhares, como "
+    "1.234,5";
+
+// The points built (name, E, N, elevation) and the refusals, in words, as the check lists them.
+QString construidos(const Tabela& t, const Papeis& papeis) {
+  const Resultado r = ImportPontos::montar(t, papeis, 23);
+  QStringList out;
+  for (const Ponto& p : r.pontos)
+    out << QStringLiteral("%1 %2 %3 %4")
+               .arg(p.nome)
+               .arg(p.e, 0, 'g', 12)
+               .arg(p.n, 0, 'g', 12)
+               .arg(p.z, 0, 'g', 12);
+  out << QStringLiteral("ignoradas %1, recusadas %2").arg(r.ignoradas).arg(r.recusadas);
+  out << r.recusas;
+  // Straight from the cells, point by point, the same.
+  std::vector<Ponto> handed;
+  const Resultado s = ImportPontos::montar(t, papeis, 23, [&](Ponto& p) { handed.push_back(p); });
+  if (handed.size() != r.pontos.size() || s.recusas != r.recusas || s.ignoradas != r.ignoradas)
+    out << QStringLiteral("construção célula a célula diferente");
+  return out.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+// A file's numbers read by one convention decided from all its cells: a comma decimal anywhere
+// makes its points thousands ("650.200" is 650200 beside "7412400,5"), a point decimal makes the
+// point decimal, and cells such as "1.234" alone decide nothing and are refused until one is
+// imposed. What is refused is counted among the ignored rows and named by line and column.
+void TstImportPontos::convencaoDoArquivo_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<int>("decimal");  // Opcoes::decimal
+  QTest::addColumn<int>("convencao");
+  QTest::addColumn<QString>("lido");
+  const QByteArray mista =
+      "P1;650.123,45;7.412.345,67;1.234\nP2;650.200;7412400,5;987,65\n"
+      "P3;650300;7412500;10\nP4;650400,5;7412600,25;1e3\n";
+  QTest::newRow("mista: a vírgula decide")
+      << mista << 0 << int(Convencao::Virgula)
+      << QStringLiteral(
+             "P1 650123.45 7412345.67 1234\nP2 650200 7412400.5 987.65\nP3 650300 7412500 10\n"
+             "ignoradas 1, recusadas 1\nLinha 4 dos dados, coluna 4 (Coluna 4): ") +
+             QString::fromUtf8(kNaoNumero).arg("1e3");
+  QTest::newRow("vírgula")
+      << QByteArray(
+             "Nome;Este;Norte;Cota\nM1;650.123,45;7.412.345,67;812,5\nM2;650.200;"
+             "7.412.400;1.050\n")
+      << 0 << int(Convencao::Virgula)
+      << QStringLiteral(
+             "M1 650123.45 7412345.67 812.5\nM2 650200 7412400 1050\n"
+             "ignoradas 0, recusadas 0");
+  QTest::newRow("ponto")
+      << QByteArray(
+             "Nome;Este;Norte;Cota\nM1;650123.45;7412345.67;812.5\nM2;650200;7412400;"
+             "1.050\n")
+      << 0 << int(Convencao::Ponto)
+      << QStringLiteral(
+             "M1 650123.45 7412345.67 812.5\nM2 650200 7412400 1.05\n"
+             "ignoradas 0, recusadas 0");
+  // Beside comma decimals a point decimal is refused, never read as the other convention.
+  QTest::newRow("ponto entre vírgulas")
+      << QByteArray("M1;650123,45;7412345,67;812,5\nM2;650200.5;7412400;10\n") << 0
+      << int(Convencao::Virgula)
+      << QStringLiteral(
+             "M1 650123.45 7412345.67 812.5\nignoradas 1, recusadas 1\n"
+             "Linha 2 dos dados, coluna 2 (Coluna 2): ") +
+             QString::fromUtf8(kComVirgula).arg("650200.5");
+  const QByteArray indecisa = "M1;650.200;7412400;1.234\nM2;650.300;7412500;1.050\n";
+  QTest::newRow("indecisa: recusada")
+      << indecisa << 0 << int(Convencao::Indefinida)
+      << QStringLiteral(
+             "ignoradas 2, recusadas 2\n"
+             "Linha 1 dos dados, coluna 2 (Coluna 2): “650.200” não foi lido: pode ser 650200 (o "
+             "ponto separa os milhares, como ao digitar) ou 650,200 (o ponto é a marca decimal), e "
+             "nenhum outro número diz qual\n"
+             "Linha 2 dos dados, coluna 2 (Coluna 2): “650.300” não foi lido: pode ser 650300 (o "
+             "ponto separa os milhares, como ao digitar) ou 650,300 (o ponto é a marca decimal), e "
+             "nenhum outro número diz qual");
+  QTest::newRow("indecisa, vírgula escolhida")
+      << indecisa << 1 << int(Convencao::Virgula)
+      << QStringLiteral("M1 650200 7412400 1234\nM2 650300 7412500 1050\nignoradas 0, recusadas 0");
+  QTest::newRow("indecisa, ponto escolhido")
+      << indecisa << 2 << int(Convencao::Ponto)
+      << QStringLiteral("M1 650.2 7412400 1.234\nM2 650.3 7412500 1.05\nignoradas 0, recusadas 0");
+}
+
+void TstImportPontos::convencaoDoArquivo() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(int, decimal);
+  QFETCH(int, convencao);
+  QFETCH(QString, lido);
+  ImportPontos::Opcoes o;
+  o.decimal = decimal;
+  const Tabela t = ImportPontos::ler(bytes, o);
+  QCOMPARE(int(t.convencao), convencao);
+  QCOMPARE(t.exemplo,
+           convencao == int(Convencao::Indefinida) ? QStringLiteral("650.200") : QString());
+  QCOMPARE(construidos(t, {Nome, Este, Norte, Cota}), lido);
+  QCOMPARE(ImportPontosReferencia::comparar(bytes, o), QString());
+}
+
+// The texts people type, written as a point's elevation in a file whose other numbers decide
+// the comma ("10,5") or the point ("10.5"); an elevation with a comma decimal makes the file a
+// comma one, so the point file's "10.5" is then refused.
+void TstImportPontos::alturas_data() {
+  QTest::addColumn<QString>("cota");
+  QTest::addColumn<QString>("outra");  // the other point's elevation
+  QTest::addColumn<QString>("lido");
+  const QString ok = QStringLiteral(
+      "P1 650000 7400000 %1\nP2 650001 7400001 10.5\n"
+      "ignoradas 0, recusadas 0");
+  const QString recusada = QStringLiteral(
+      "P2 650001 7400001 10.5\nignoradas 1, recusadas 1\nLinha 1 dos dados, coluna 4 (Coluna 4): "
+      "%1");
+  const QString outraRecusada = QStringLiteral(
+      "P1 650000 7400000 %1\nignoradas 1, recusadas 1\nLinha 2 dos dados, coluna 4 (Coluna 4): "
+      "“10.5” não foi lido: aqui os decimais vão com vírgula e o ponto separa os milhares, como "
+      "1.234,5");
+  const QString naoNumero = QString::fromUtf8(kNaoNumero),
+                comVirgula = QString::fromUtf8(kComVirgula);
+  const QString semAlgarismos =
+      QStringLiteral("“5,” não foi lido: faltam os algarismos depois da vírgula");
+  // Comma file.
+  QTest::newRow("vírgula 2.5") << "2.5"
+                               << "10,5" << recusada.arg(comVirgula.arg("2.5"));
+  QTest::newRow("vírgula 2,5") << "2,5"
+                               << "10,5" << ok.arg("2.5");
+  QTest::newRow("vírgula 1.234,5") << "1.234,5"
+                                   << "10,5" << ok.arg("1234.5");
+  QTest::newRow("vírgula 1.234") << "1.234"
+                                 << "10,5" << ok.arg("1234");
+  QTest::newRow("vírgula 0.75") << "0.75"
+                                << "10,5" << recusada.arg(comVirgula.arg("0.75"));
+  QTest::newRow("vírgula -3,2") << "-3,2"
+                                << "10,5" << ok.arg("-3.2");
+  QTest::newRow("vírgula 1e3") << "1e3"
+                               << "10,5" << recusada.arg(naoNumero.arg("1e3"));
+  QTest::newRow("vírgula 5,") << "5,"
+                              << "10,5" << recusada.arg(semAlgarismos);
+  QTest::newRow("vírgula abc") << "abc"
+                               << "10,5" << recusada.arg(naoNumero.arg("abc"));
+  // Point file.
+  QTest::newRow("ponto 2.5") << "2.5"
+                             << "10.5" << ok.arg("2.5");
+  QTest::newRow("ponto 2,5") << "2,5"
+                             << "10.5" << outraRecusada.arg("2.5");
+  QTest::newRow("ponto 1.234,5") << "1.234,5"
+                                 << "10.5" << outraRecusada.arg("1234.5");
+  QTest::newRow("ponto 1.234") << "1.234"
+                               << "10.5" << ok.arg("1.234");
+  QTest::newRow("ponto 0.75") << "0.75"
+                              << "10.5" << ok.arg("0.75");
+  QTest::newRow("ponto -3,2") << "-3,2"
+                              << "10.5" << outraRecusada.arg("-3.2");
+  QTest::newRow("ponto 1e3") << "1e3"
+                             << "10.5" << recusada.arg(naoNumero.arg("1e3"));
+  QTest::newRow("ponto 5,") << "5,"
+                            << "10.5" << recusada.arg(semAlgarismos);
+  QTest::newRow("ponto abc") << "abc"
+                             << "10.5" << recusada.arg(naoNumero.arg("abc"));
+}
+
+void TstImportPontos::alturas() {
+  QFETCH(QString, cota);
+  QFETCH(QString, outra);
+  QFETCH(QString, lido);
+  const QByteArray bytes =
+      ("P1;650000;7400000;" + cota + "\nP2;650001;7400001;" + outra + "\n").toUtf8();
+  QCOMPARE(construidos(ImportPontos::ler(bytes), {Nome, Este, Norte, Cota}), lido);
+  QCOMPARE(ImportPontosReferencia::comparar(bytes, {}), QString());
 }
 
 void TstImportPontos::degreesInEveryZoneMatchCs2cs() {

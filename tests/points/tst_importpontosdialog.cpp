@@ -552,6 +552,52 @@ class TstImportPontosDialog : public QObject {
     QVERIFY(!s->textoConferencia().contains(QStringLiteral("recusada")));
   }
 
+  void numerosDoArquivo() {
+    // Comma decimals make every point of the file a thousands mark; a height the rule refuses
+    // is counted among the ignored rows and named.
+    Dialogo d = abrir(
+        "P1;650.123,45;7.412.345,67;1.234\nP2;650.200;7412400,5;987,65\n"
+        "P3;650300;7412500;10\nP4;650400,5;7412600,25;1e3\n");
+    const QString conf = d->textoConferencia();
+    QVERIFY2(conf.contains(QStringLiteral("✓ 3 ponto(s) válido(s) · 1 linha(s) ignorada(s)")),
+             qPrintable(conf));
+    QVERIFY2(conf.contains(QStringLiteral(
+                 "<span style='color:#b3261e'>✗ 1 linha(s) recusada(s) por um número que não se "
+                 "lê: Linha 4 dos dados, coluna 4 (Coluna 4): “1e3” não é um número: use só "
+                 "algarismos, a vírgula dos decimais e pontos de milhar, como 1.234,5</span>")),
+             qPrintable(conf));
+    QCOMPARE(textos(d.get(), "ipChip").last(), QStringLiteral("decimal: vírgula"));
+    const std::vector<Ponto> p = d->pontos();
+    QCOMPARE(int(p.size()), 3);
+    QCOMPARE(p[0].z, 1234.0);
+    QCOMPARE(p[1].e, 650200.0);
+  }
+
+  void numerosIndecisosPerguntados() {
+    // Nothing in the file says what its points are: asked once, and read as answered.
+    MrvdTestResponder resp;
+    resp.buttonText(QStringLiteral("Ponto de milhar"));
+    Dialogo d = abrir("M1;650.200;7412400;1.234\nM2;650.300;7412500;1.050\n");
+    QCOMPARE(resp.calls().size(), 1);
+    QCOMPARE(resp.calls().at(0).text,
+             QStringLiteral("Como ler os pontos dos números de “pontos.csv”?"));
+    QCOMPARE(resp.calls().at(0).informativeText,
+             QStringLiteral("Nenhum número de “pontos.csv” decide: “650.200” pode ser 650200 (o "
+                            "ponto separa os milhares, como ao digitar) ou 650,200 (o ponto é a "
+                            "marca decimal). Todos são lidos do mesmo modo."));
+    QCOMPARE(filho<QComboBox>(d.get(), "ipDecimal")->currentText(), QStringLiteral("Vírgula"));
+    std::vector<Ponto> p = d->pontos();
+    QCOMPARE(int(p.size()), 2);
+    QCOMPARE(p[0].e, 650200.0);
+    QCOMPARE(p[1].z, 1050.0);
+    // Back to "Automático": not asked again, and no point is read by a guess.
+    escolher(filho<QComboBox>(d.get(), "ipDecimal"), QStringLiteral("Automático"));
+    girar();
+    QCOMPARE(resp.calls().size(), 1);
+    QCOMPARE(int(d->pontos().size()), 0);
+    QCOMPARE(textos(d.get(), "ipChip").last(), QStringLiteral("decimal: indefinido"));
+  }
+
   void chipsWhole() {
     // The chosen chip is drawn bold: its text fits the chip in that weight too.
     Dialogo d = abrir(kBasico);
@@ -763,8 +809,8 @@ class TstImportPontosDialog : public QObject {
     const auto aleatorio = [&semente] { return (semente = semente * 1103515245u + 12345u) >> 8; };
     for (int i = 0; i < 20000; ++i)
       bytes += "P" + QByteArray::number(i) + ";" +
-               QByteArray::number(500000 + aleatorio() % 100000 / 10.0) + ";" +
-               QByteArray::number(7500000 + aleatorio() % 70000 / 10.0) + ";" +
+               QByteArray::number(500000 + aleatorio() % 100000 / 10.0, 'f', 1) + ";" +
+               QByteArray::number(7500000 + aleatorio() % 70000 / 10.0, 'f', 1) + ";" +
                (i % 50 ? "FIX" : "FLOAT") + "\n";
     Dialogo d = abrir(bytes);
     auto* p = static_cast<ImportPontosDialog::Previa*>(d->findChild<QWidget*>("ipPrevia"));

@@ -18,7 +18,13 @@ def places(root):
     folders = sorted(d for d in os.listdir(root)
                      if os.path.isdir(os.path.join(root, d)) and not d.startswith(".")
                      and d not in NOT_PRODUCT and not d.startswith("build-"))
-    return grep(root, folders, PATTERN)
+    return grep(root, folders, PATTERN) + reader_places(root)
+
+
+def reader_places(root):
+    """Where each reader of READERS reads through the one column reader: a reader that stops
+    doing so leaves its entry with no place, and the check fails."""
+    return grep(root, [path for path, _, _ in READERS], r"\bNumerosColuna::(ler|Juiz)\b")
 
 
 JSON = "a JSON number of the program's own file (QJsonValue::toDouble reads no text)"
@@ -87,22 +93,20 @@ EXCEPTIONS = [
 
 # Files of outside formats, each with its own rule.
 FILES = [
-    ("gis/CotasCurvas.cpp", "s.toDouble(&ok)", "a DXF text's elevation label, in the C form"),
     ("gis/DxfHelpers.cpp", "QLocale::c().toDouble(", "DXF group values, in the C form"),
     ("gis/ShpDbf.cpp", "s.toDouble(&ok)", "a dBase numeric field, in the C form"),
     ("mainwindow/bases/BasesList.cpp", "locale.toDouble(text)",
      "a base's \"Área certificada\" detail, in the locale its reader names"),
-    ("mainwindow/sigef/SigefColarConferir.cpp", "QString(v).replace(",
-     "text pasted from a SIGEF sheet: its h has one mark, the decimal one, and no thousands"),
     ("mainwindow/sigef/SigefSpreadsheetImport.cpp", ".toDouble(&ok",
      "a SIGEF spreadsheet's E and N cells: one mark, the decimal one"),
     ("mainwindow/sigefimport/SigefMemorialPdf.cpp", "toDouble(",
      "the SIGEF memorial PDF's text: its azimuths' parts and its plain numbers"),
-    ("mainwindow/stamps/TraverseFile.cpp", ".toDouble(&ok)",
-     "the deed typing file (07= lines): a point or a comma is the decimal mark, no thousands"),
     ("pdf/PdfFontes.cpp", "t.toByteArray().toDouble(&ok)", "a PDF number token"),
     ("pdf/PdfPaginas.cpp", "t.toByteArray().toDouble(&ok)", "a PDF number token"),
     ("pdf/PdfSignObjects.cpp", "toDouble(&ok)", "a PDF number token"),
+    ("points/ImportPontosReader.cpp", "QLocale::c().toDouble(s, &ok)",
+     "a points-file cell its convention refuses, tested for an exponent past the doubles "
+     "(1e999) so that it is counted apart; no value of it is kept"),
     ("points/EstacaoTotalReader.cpp", ".toDouble(&ok)",
      "a total station's export: a point or a comma is the decimal mark"),
     ("raster/ConnectionText.cpp", "b[i].toDouble(&ok)",
@@ -121,8 +125,6 @@ FILES = [
 ]
 
 FOREST = [
-    ("forest/Coleta.cpp", "t.toDouble(&ok)",
-     "the field CSV's own rule: a comma with points groups thousands, a point alone is decimal"),
     ("forest/ImportarArea.cpp", "partes.value(", "KML coordinates, in the C form"),
     ("forest/InventarioJson.cpp", "v.toDouble()", JSON),
     ("forest/Orcamento.cpp", "v.toDouble()", JSON),
@@ -131,6 +133,38 @@ FOREST = [
 ]
 
 EXCEPTIONS += FILES + FOREST
+
+# Readers of files and pasted columns that read every number by one convention decided from all
+# their cells (base/NumerosColuna.h, over NumeroBr::ler): no read of their own left for the
+# search to find; each with its convention and the test rows that hold it.
+READERS = [
+    ("forest/Coleta.cpp", "field CSV: decided from all the file's cells; undecided, refused in words",
+     "forest_tst_coleta convencao(vírgula, ponto, mista, alturas, indecisa, lista de parcelas)"),
+    ("mainwindow/sigef/SigefColarConferir.cpp",
+     "pasted h and Sigma column: decided from all its cells; undecided, asked once",
+     "sigef_tst_sigefcolar conferirColuna(h com vírgula … h indecisa), colunaIndecisaPerguntada"),
+    ("gis/CotasCurvas.cpp", "contour labels: decided from all the drawing's labels; undecided, as "
+     "typed", "gis_tst_cotas_curvas labelsOneReading"),
+    ("points/ImportPontosReader.cpp",
+     "points file: decided from all its data cells (a comma decimal anywhere: comma; else a point "
+     "decimal: point), a comma-separated file the point, or as imposed; undecided, asked once by "
+     "the import dialog, else refused in words; a refused cell counted and named by line and column",
+     "points_tst_importpontos convencaoDoArquivo(mista, vírgula, ponto, ponto entre vírgulas, "
+     "indecisa …), alturas(vírgula 2.5 … ponto abc); points_tst_importpontosdialog "
+     "numerosDoArquivo, numerosIndecisosPerguntados"),
+    ("mainwindow/stamps/TraverseFile.cpp",
+     "deed typing file: its writer's point imposed on the 07= distances (the comma separates the "
+     "fields, so a fifth field makes the line unreadable, counted and named by line); a start "
+     "coordinate by its own marks, the point where they cannot tell",
+     "mainwindow_stamps_tst_traverse_file lines(distance 2.5 … distance abc, fifth field, start "
+     "with thousands, exponent easting); mainwindow_stamps_tst_traverse_window import(comma "
+     "distances)"),
+]
+
+# Each reader's entry covers the places it reads through NumerosColuna; the census shows its
+# convention and the test rows that hold it.
+EXCEPTIONS += [(path, "NumerosColuna::", "%s — %s" % (convention, rows))
+               for path, convention, rows in READERS]
 
 PLANT = ("mainwindow/AppearanceDialog.cpp",
          "static double planted(const QString& s) { return s.toDouble(); }\n")

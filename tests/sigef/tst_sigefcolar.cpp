@@ -97,7 +97,10 @@ class TstSigefColar : public QObject {
                             << QStringList{"788,720", "-5,000"};
     QTest::newRow("sigma negativo")
         << "Sigma E" << QStringList{"0.02", "-0,02"} << 2
-        << QStringLiteral("Linha 2: \"-0,02\" não está no formato da coluna Sigma E (ex.: 0,02).") +
+        << QStringLiteral(
+               "Linha 1: “0.02” não foi lido: aqui os decimais vão com vírgula e o "
+               "ponto separa os milhares, como 1.234,5.\n"
+               "Linha 2: \"-0,02\" não está no formato da coluna Sigma E (ex.: 0,02).") +
                kNada
         << QStringList();
     QTest::newRow("vazia no meio")
@@ -130,6 +133,68 @@ class TstSigefColar : public QObject {
                    .arg(i)
                    .arg(i < 5 ? "\n" : "");
     QTest::newRow("sete recusados") << "h" << sete << 7 << cinco + kNada << QStringList();
+    // One convention for the column: the comma decimal of one cell makes the points thousands,
+    // as the same texts typed into the cells read.
+    QTest::newRow("h com vírgula")
+        << "h" << QStringList{"2,5", "1.234,5", "1.234", "-3,2", "1.050"} << 5 << QString()
+        << QStringList{"2,500", "1234,500", "1234,000", "-3,200", "1050,000"};
+    QTest::newRow("h com ponto") << "h" << QStringList{"0.75", "1.234"} << 2 << QString()
+                                 << QStringList{"0,750", "1,234"};
+    const QString mil = QStringLiteral(
+        "não foi lido: aqui os decimais vão com vírgula e o ponto separa os milhares, como "
+        "1.234,5.");
+    QTest::newRow("h recusados")
+        << "h" << QStringList{"2.5", "0.75", "1e3", "5,", "abc", "1,5"} << 6
+        << QStringLiteral(
+               "Linha 1: “2.5” %1\nLinha 2: “0.75” %1\n"
+               "Linha 3: \"1e3\" não está no formato da coluna h (ex.: 788,720).\n"
+               "Linha 4: \"5,\" não está no formato da coluna h (ex.: 788,720).\n"
+               "Linha 5: \"abc\" não está no formato da coluna h (ex.: 788,720).")
+                   .arg(mil) +
+               kNada
+        << QStringList();
+    QTest::newRow("sigma com vírgula") << "Sigma N" << QStringList{"1.234", "0,02"} << 2
+                                       << QString() << QStringList{"1234", "0,02"};
+    // Nothing decides and nobody answered: each cell that reads two ways is refused in words.
+    QTest::newRow("h indecisa")
+        << "h" << QStringList{"1.234", "12"} << 2
+        << QStringLiteral(
+               "Linha 1: “1.234” não foi lido: pode ser 1234 (o ponto separa os "
+               "milhares, como ao digitar) ou 1,234 (o ponto é a marca decimal), e "
+               "nenhum outro número diz qual.") +
+               kNada
+        << QStringList();
+  }
+
+  // A column whose numbers read two ways is asked about once; the answer reads all its cells.
+  void colunaIndecisaPerguntada_data() {
+    QTest::addColumn<QString>("resposta");
+    QTest::addColumn<QStringList>("celulas");
+    QTest::newRow("milhar") << "Ponto de milhar" << QStringList{"1234,000", "1050,000", "2500,000"};
+    QTest::newRow("decimal") << "Ponto decimal" << QStringList{"1,234", "1,050", "2,500"};
+    QTest::newRow("cancelar") << "" << QStringList{"<nulo>", "<nulo>", "<nulo>"};
+  }
+  void colunaIndecisaPerguntada() {
+    QFETCH(QString, resposta);
+    QFETCH(QStringList, celulas);
+    QCOMPARE(exemploIndeciso(QStringLiteral("h"), {"h", "1.234", "1.050", "2.500"}),
+             QStringLiteral("1.234"));
+    QTableWidget t(3, 1);
+    instalar(&t, {QStringLiteral("h")}, kMetodos, kLimites);
+    t.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t));
+    QApplication::clipboard()->setText(QStringLiteral("1.234\n1.050\n2.500\n"));
+    QMenu* m = abrirMenu(t, true, 0);
+    MrvdTestResponder resp;
+    if (resposta.isEmpty())
+      resp.cancel();
+    else
+      resp.buttonText(resposta);
+    acao(m, "sigefColarColuna")->trigger();
+    QCOMPARE(resp.calls().size(), 1);
+    QCOMPARE(resp.calls().at(0).title, QStringLiteral("Colar coluna — h"));
+    QCOMPARE(resp.calls().at(0).text, QStringLiteral("Como ler os pontos dos números de “h”?"));
+    QCOMPARE(coluna(t, 0), celulas);
   }
   void conferirColuna() {
     QFETCH(QString, chave);

@@ -130,6 +130,8 @@ class TstMemorialCommand : public QObject {
   void sglAreaAsSimular();
   void typedAreaAsked_data();
   void typedAreaAsked();
+  void typedFiguresWritten_data();
+  void typedFiguresWritten();
   void menuToTable();
 
  private:
@@ -855,6 +857,50 @@ void TstMemorialCommand::typedAreaAsked() {
                           "calcula " +
                           sglText + " no SGL para estes vértices"),
            !sgl);
+}
+
+// The area and perimeter typed in the fields go into the memorial's sentence as they were read,
+// in the Brazilian form of the table beside them, the decimals as typed.
+void TstMemorialCommand::typedFiguresWritten_data() {
+  QTest::addColumn<QString>("area");
+  QTest::addColumn<QString>("perimetro");
+  QTest::addColumn<QString>("sentence");
+  QTest::newRow("point decimals") << "12.5 ha"
+                                  << "1234.56 m"
+                                  << "com área de 12,5 ha e perímetro de 1.234,56 m, situado";
+  QTest::newRow("Brazilian, no unit") << "12,5"
+                                      << "1.234,56"
+                                      << "com área de 12,5 ha e perímetro de 1.234,56, situado";
+  QTest::newRow("thousands") << "1.234,5678 ha"
+                             << "987.6 m"
+                             << "com área de 1.234,5678 ha e perímetro de 987,6 m, situado";
+}
+
+void TstMemorialCommand::typedFiguresWritten() {
+  QFETCH(QString, area);
+  QFETCH(QString, perimetro);
+  QFETCH(QString, sentence);
+  QTemporaryDir out;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  square(w->canvas());
+  auto t = table(kHeaders, {row("M-01", "1"), row("M-02", "1"), row("M-03", "1")});
+  MrvdTestResponder r;
+  r.path(out.filePath("m.docx")).button(QMessageBox::Ok);
+  runOnTable(*w, t.get(), [&](MemorialDialog* d) {
+    d->modelo->setCurrentIndex(d->modelo->findText("Memorial Tabela Simples"));
+    d->imovel->setText(QStringLiteral("Sítio Ribeirão"));
+    d->municipio->setText(QStringLiteral("Lavras"));
+    d->responsavel->setText(QStringLiteral("Ana Prado"));
+    d->area->setText(area);
+    d->perimetro->setText(perimetro);
+    d->saidaDocx->setChecked(true);
+    d->saidaPdf->setChecked(false);
+    pressOk(d);
+  });
+  QVERIFY2(QFileInfo::exists(out.filePath("m.docx")), qPrintable(r.calls().value(0).text));
+  const QString text = docxText(out.filePath("m.docx"));
+  QVERIFY2(text.contains(sentence), qPrintable(text));
 }
 
 void TstMemorialCommand::blanksNamed_data() {

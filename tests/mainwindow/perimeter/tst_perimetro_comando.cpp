@@ -1205,8 +1205,8 @@ void TstPerimetroComando::cotaNaoFinitaMostrada() {
   for (int i = 0; i < 4; ++i)
     conteudo += QStringLiteral("cerca%1,%2,%3,%4\n")
                     .arg(i + 1)
-                    .arg(cantos[i % 3].x())
-                    .arg(cantos[i % 3].y())
+                    .arg(cantos[i % 3].x(), 0, 'f', 0)
+                    .arg(cantos[i % 3].y(), 0, 'f', 0)
                     .arg(i == 1 ? QStringLiteral("nan") : QStringLiteral("700"))
                     .toUtf8();
   MrvdTestResponder r;

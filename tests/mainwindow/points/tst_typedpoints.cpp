@@ -61,6 +61,17 @@ void TstTypedPoints::pairs_data() {
                                   << "P1 712345.6700 7345678.9000";
   QTest::newRow("COORD labels") << true << QStringList{} << "COORD(Y)=7345678.90 COORD(X)=712345.67"
                                 << "P1 712345.6700 7345678.9000";
+  // The example the prompt shows, and the program's own display forms copied back: the status
+  // bar's pair and the history's line of a point made.
+  QTest::newRow("the prompt's example") << true << QStringList{} << "712345,67;7345678,90"
+                                        << "P1 712345.6700 7345678.9000";
+  QTest::newRow("display form, blank between") << true << QStringList{} << "650.123,45 7.412.345,67"
+                                               << "P1 650123.4500 7412345.6700";
+  QTest::newRow("history form, E and N")
+      << true << QStringList{} << "E 650.123,450  N 7.412.345,670"
+      << "P1 650123.4500 7412345.6700";
+  QTest::newRow("history form, idle") << false << QStringList{} << "E 650.123,450  N 7.412.345,670"
+                                      << "P1 650123.4500 7412345.6700";
   QTest::newRow("two labels of one axis")
       << true << QStringList{} << "X=712345.67 X=7345678.90" << none;
   QTest::newRow("three numbers") << true << QStringList{} << "1,2,3" << none;
@@ -106,7 +117,7 @@ void TstTypedPoints::pairs() {
     else
       QCOMPARE(lines.last(),
                QStringLiteral(
-                   "Criar Pontos — não entendi \"%1\". Digite X,Y (ex.: 712345.67,7345678.90) ou "
+                   "Criar Pontos — não entendi \"%1\". Digite X;Y (ex.: 712345,67;7345678,90) ou "
                    "Enter para terminar")
                    .arg(line));
     QCOMPARE(w->criandoPontos, cpMode && !asCommand);
@@ -135,8 +146,8 @@ void TstTypedPoints::geographicTextAgainstCs2cs() {
     c->fusoUtm = zone;
     WindowTest::type(*w, QStringLiteral("cp"));
     QCOMPARE(WindowTest::history(*w).last(),
-             QStringLiteral("Criar Pontos — digite X,Y (Este,Norte) e Enter, ex.: "
-                            "712345.67,7345678.90 (SIRGAS 2000 / UTM %1S). "
+             QStringLiteral("Criar Pontos — digite X;Y (Este;Norte) e Enter, ex.: "
+                            "712345,67;7345678,90 (SIRGAS 2000 / UTM %1S). "
                             "Enter vazio termina.")
                  .arg(zone));
     QByteArray input;

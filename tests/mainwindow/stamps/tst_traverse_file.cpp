@@ -13,6 +13,13 @@
 Q_DECLARE_METATYPE(std::optional<QPointF>)
 
 namespace {
+// A leg line with a field too many: a comma decimal in its distance ("7,25").
+const QString kCampos = QStringLiteral(
+    "linha %1: %2 campo(s) onde vão 4 (De, Para, Ângulo, Distância) — a vírgula separa os "
+    "campos, e a distância vai com ponto decimal, como 123.45");
+const QString kDistancia =
+    QStringLiteral("linha %1: distância “%2” não lida — em metros, com ponto decimal, como 123.45");
+
 double dms(int d, int m, double s) {
   return d + m / 60.0 + s / 3600.0;
 }
@@ -29,6 +36,7 @@ QString describe(const TraverseFile::Content& c) {
                .arg(l.from, l.to)
                .arg(l.azimuth, 0, 'f', 6)
                .arg(l.distance);
+  out << c.problems;
   return out.join(QLatin1Char('\n'));
 }
 }  // namespace
@@ -100,10 +108,10 @@ open(sys.argv[1], 'wb').write('\r'.join(lines).encode('latin-1'))
   QString error;
   QVERIFY2(TraverseFile::read(path, &c, &error), qPrintable(error));
   QCOMPARE(describe(c),
-           QStringLiteral("mode=RUMO\nfirst=M-01\nstart=700123.456,7400000.500\nunreadable=0\n"
-                          "M-01|Córrego|%1|12.5\nCórrego|Açude|%2|7")
-               .arg(180 - dms(45, 30, 15), 0, 'f', 6)
-               .arg(dms(120, 30, 0), 0, 'f', 6));
+           QStringLiteral("mode=RUMO\nfirst=M-01\nstart=700123.456,7400000.500\nunreadable=1\n"
+                          "M-01|Córrego|%1|12.5\n")
+                   .arg(180 - dms(45, 30, 15), 0, 'f', 6) +
+               kCampos.arg(8).arg(5));
 }
 
 void TstTraverseFile::packed_data() {
@@ -114,12 +122,19 @@ void TstTraverseFile::packed_data() {
   QTest::newRow("10 59 59.6") << dms(10, 59, 59.6) << "11.0000";
   QTest::newRow("zero") << 0.0 << "0.0000";
   QTest::newRow("5 05 05.4") << dms(5, 5, 5.4) << "5.0505";
+  // Half a second typed, stored a hair below or above by the size of the degrees: both up.
+  QTest::newRow("45 30 15.5") << dms(45, 30, 15.5) << "45.3016";
+  QTest::newRow("225 30 15.5") << dms(225, 30, 15.5) << "225.3016";
+  QTest::newRow("90 00 00.4999") << dms(90, 0, 0.4999) << "90.0000";
 }
 
 void TstTraverseFile::packed() {
   QFETCH(double, azimuth);
   QFETCH(QString, text);
   QCOMPARE(TraverseFile::packedAzimuth(azimuth), text);
+  // The file's leg line writes the same angle.
+  const QByteArray file = TraverseFile::toBytes({{"A", "B", azimuth, 1.0}}, std::nullopt);
+  QVERIFY2(file.contains("\r\n07=A,B," + text.toLatin1() + ",1.00\r\n"), file.constData());
 }
 
 void TstTraverseFile::lines_data() {
@@ -131,19 +146,17 @@ void TstTraverseFile::lines_data() {
   QTest::newRow("CR LF") << QByteArray("\r\n" + legs + "\r\n\r\n") << plain;
   QTest::newRow("LF") << QByteArray("\n\n" + legs + "\n") << plain;
   QTest::newRow("CR") << QByteArray(legs + "\r\r") << plain;
+  const QString oneUnreadable = QStringLiteral("mode=\nfirst=\nstart=none\nunreadable=1\n");
   QTest::newRow("three fields") << QByteArray("07=P1,P2,120.3045\n" + legs)
-                                << QStringLiteral("mode=\nfirst=\nstart=none\nunreadable=1\n") +
-                                       oneLeg;
+                                << oneUnreadable + oneLeg + "\n" + kCampos.arg(1).arg(3);
   QTest::newRow("bad angle") << QByteArray("07=P1,P2,400,10\n" + legs)
-                             << QStringLiteral("mode=\nfirst=\nstart=none\nunreadable=1\n") +
-                                    oneLeg;
-  QTest::newRow("fifth field ignored")
-      << QByteArray("07=P1,P2,120.3045,50,x")
-      << QStringLiteral("mode=\nfirst=\nstart=none\nunreadable=0\nP1|P2|%1|50")
-             .arg(dms(120, 30, 45), 0, 'f', 6);
+                             << oneUnreadable + oneLeg + "\nlinha 1: ângulo “400” não lido";
+  // A fifth field is no field of a leg: the line is unreadable, never read as its first four.
+  QTest::newRow("fifth field") << QByteArray("07=P1,P2,120.3045,50,x\n" + legs)
+                               << oneUnreadable + oneLeg + "\n" + kCampos.arg(1).arg(5);
   QTest::newRow("bearing and spaces")
-      << QByteArray("07= P1 , P2 , 45.3015 SE , 12,5")
-      << QStringLiteral("mode=\nfirst=\nstart=none\nunreadable=0\nP1|P2|%1|12")
+      << QByteArray("07= P1 , P2 , 45.3015 SE , 12.5")
+      << QStringLiteral("mode=\nfirst=\nstart=none\nunreadable=0\nP1|P2|%1|12.5")
              .arg(180 - dms(45, 30, 15), 0, 'f', 6);
   QTest::newRow("rumo lower case")
       << QByteArray("01=rumo\n" + legs)
@@ -152,10 +165,21 @@ void TstTraverseFile::lines_data() {
   QTest::newRow("comma easting, point northing")
       << QByteArray("04=500000,25\n05=7500000.75\n" + legs)
       << QStringLiteral("mode=\nfirst=\nstart=500000.250,7500000.750\nunreadable=0\n") + oneLeg;
+  // Thousands points beside a comma decimal: the start is read, not dropped.
+  QTest::newRow("start with thousands")
+      << QByteArray("04=650.123,456\n05=7.412.345,678\n" + legs)
+      << QStringLiteral("mode=\nfirst=\nstart=650123.456,7412345.678\nunreadable=0\n") + oneLeg;
   QTest::newRow("northing empty") << QByteArray("04=500000\n05=\n" + legs) << plain;
-  QTest::newRow("infinite easting") << QByteArray("04=1e999\n05=7500000\n" + legs) << plain;
-  QTest::newRow("easting beyond 1e9 m") << QByteArray("04=2e9\n05=7500000\n" + legs) << plain;
-  QTest::newRow("not a number") << QByteArray("04=nan\n05=7500000\n" + legs) << plain;
+  const QString noStart = QStringLiteral(
+      "\nlinha 1: coordenada inicial “%1” não lida — use ponto decimal, como 650123.456");
+  QTest::newRow("infinite easting")
+      << QByteArray("04=1e999\n05=7500000\n" + legs) << plain + noStart.arg("1e999");
+  QTest::newRow("easting beyond 1e9 m")
+      << QByteArray("04=2e9\n05=7500000\n" + legs) << plain + noStart.arg("2e9");
+  QTest::newRow("not a number") << QByteArray("04=nan\n05=7500000\n" + legs)
+                                << plain + noStart.arg("nan");
+  QTest::newRow("exponent easting")
+      << QByteArray("04=1e3\n05=7500000\n" + legs) << plain + noStart.arg("1e3");
   QTest::newRow("first name used")
       << QByteArray("03= M-01 \n07=,P2,120.3045,100.00")
       << QStringLiteral("mode=\nfirst=M-01\nstart=none\nunreadable=0\nM-01|P2|%1|100.00")
@@ -173,11 +197,34 @@ void TstTraverseFile::lines_data() {
              .arg(dms(120, 30, 45), 0, 'f', 6);
   QTest::newRow("cp1252 ellipsis is no blank")
       << QByteArray("03=M\x85\n07=P1,P2,120.3045\x85,100.00\n" + legs)
-      << QStringLiteral("mode=\nfirst=M…\nstart=none\nunreadable=1\n") + oneLeg;
-  QTest::newRow("distance not a number")
-      << QByteArray("07=P1,P2,120.3045,abc")
-      << QStringLiteral("mode=\nfirst=\nstart=none\nunreadable=0\nP1|P2|%1|abc")
-             .arg(dms(120, 30, 45), 0, 'f', 6);
+      << QStringLiteral("mode=\nfirst=M…\nstart=none\nunreadable=1\n") + oneLeg +
+             "\nlinha 2: ângulo “120.3045…” não lido";
+  // The texts people type, as a leg's distance: the file's point decimal reads, a comma makes
+  // a field too many, anything else is no distance; each line left out is counted and named.
+  const QString leg =
+      QStringLiteral("mode=\nfirst=\nstart=none\nunreadable=0\nM1|M2|90.000000|%1\n") + oneLeg;
+  const QString left = oneUnreadable + oneLeg + "\n";
+  const QByteArray m = "07=M1,M2,90.0000,";
+  QTest::newRow("distance 2.5") << QByteArray(m + "2.5\n" + legs) << leg.arg("2.5");
+  QTest::newRow("distance 2,5") << QByteArray(m + "2,5\n" + legs) << left + kCampos.arg(1).arg(5);
+  QTest::newRow("distance 1.234,5")
+      << QByteArray(m + "1.234,5\n" + legs) << left + kCampos.arg(1).arg(5);
+  QTest::newRow("distance 1.234") << QByteArray(m + "1.234\n" + legs) << leg.arg("1.234");
+  QTest::newRow("distance 0.75") << QByteArray(m + "0.75\n" + legs) << leg.arg("0.75");
+  QTest::newRow("distance -3,2") << QByteArray(m + "-3,2\n" + legs) << left + kCampos.arg(1).arg(5);
+  QTest::newRow("distance 1e3") << QByteArray(m + "1e3\n" + legs)
+                                << left + kDistancia.arg(1).arg("1e3");
+  QTest::newRow("distance 5,") << QByteArray(m + "5,\n" + legs) << left + kCampos.arg(1).arg(5);
+  QTest::newRow("distance abc") << QByteArray(m + "abc\n" + legs)
+                                << left + kDistancia.arg(1).arg("abc");
+  QTest::newRow("distance 123,45")
+      << QByteArray(m + "123,45\n" + legs) << left + kCampos.arg(1).arg(5);
+  QTest::newRow("distance 1.234,56")
+      << QByteArray(m + "1.234,56\n" + legs) << left + kCampos.arg(1).arg(5);
+  QTest::newRow("line numbers past blank lines")
+      << QByteArray("01=AZIMUTE\r\n\r\n" + legs + "\r\n" + m + "123,45\r\n")
+      << QStringLiteral("mode=AZIMUTE\nfirst=\nstart=none\nunreadable=1\n") + oneLeg + "\n" +
+             kCampos.arg(4).arg(5);
 }
 
 void TstTraverseFile::lines() {

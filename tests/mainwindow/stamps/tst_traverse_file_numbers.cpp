@@ -1,7 +1,7 @@
 // The typing file's distance reading, its distance texts (every digit, at least two
 // decimals) and its writer put down byte by
-// byte, held against the plain QString work (toDouble, QString::number, QString::arg lines) on
-// hostile and random texts, values and legs.
+// byte, held against the plain QString work (NumerosColuna::ler with the point convention,
+// QString::number, QString::arg lines) on hostile and random texts, values and legs.
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/NumerosColuna.h"
 #include "mainwindow/stamps/TraverseFile.h"
 
 namespace {
@@ -28,12 +29,10 @@ QString plainDigits(double v) {
   return point >= 0 && s.size() - point - 1 > 2 ? s : QString::number(v, 'f', 2);
 }
 
-bool plainReadDistance(QString text, double* value) {
-  bool ok = false;
-  const double v = text.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return false;
-  *value = v;
-  return true;
+// The file's rule stated plainly: its writer's decimal point, read as the one column reader
+// reads a column of that convention ("1,5" and "1e3" refused, "1.234" is 1,234 m).
+bool plainReadDistance(const QString& text, double* value) {
+  return NumerosColuna::ler(text, NumerosColuna::Convencao::Ponto, value);
 }
 
 QString reading(bool ok, double v) {

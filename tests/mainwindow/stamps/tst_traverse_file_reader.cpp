@@ -3,33 +3,44 @@
 // every angle through MatriculaAngles::parseBearing) on hostile lines and random files,
 // whole records compared, azimuths to the bit.
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cmath>
 #include <cstring>
 
 #include "base/MatriculaAngles.h"
+#include "base/NumerosColuna.h"
 #include "mainwindow/stamps/TraverseFile.h"
 #include "tests/common/Windows1252.h"
 
 namespace {
 
-// The plain reading the byte reader must equal.
-std::optional<double> plainCoordinate(QString value) {
-  bool ok = false;
-  const double v = value.replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(v) || std::abs(v) > TraverseFile::kMaxCoordinate) return std::nullopt;
+// The plain reading the byte reader must equal: a start coordinate by its own marks (the point
+// where they cannot tell), a leg of exactly four fields whose distance is empty or a point
+// decimal, every line left out named with its number.
+std::optional<double> plainCoordinate(const QString& value) {
+  NumerosColuna::Juiz juiz;
+  juiz.ver(value);
+  double v = 0;
+  const bool comma = juiz.convencao() == NumerosColuna::Convencao::Virgula;
+  if (!NumerosColuna::ler(
+          value, comma ? NumerosColuna::Convencao::Virgula : NumerosColuna::Convencao::Ponto, &v) ||
+      !std::isfinite(v) || std::abs(v) > TraverseFile::kMaxCoordinate)
+    return std::nullopt;
   return v;
 }
 
 bool plainParse(const QByteArray& latin1, TraverseFile::Content* out, QString* error) {
   TraverseFile::Content c;
   std::optional<double> x, y;
-  QString text = Windows1252::decode(latin1);
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  for (const QString& raw : lines) {
-    const QString line = raw.trimmed();
+  const auto problem = [&c](const QString& why) {
+    if (c.problems.size() < TraverseFile::kProblemsSaid) c.problems << why;
+  };
+  static const QRegularExpression ends(QStringLiteral("\r\n|\r|\n"));
+  const QStringList lines = Windows1252::decode(latin1).split(ends);
+  for (int n = 0; n < lines.size(); ++n) {
+    const QString line = lines[n].trimmed();
     const int eq = int(line.indexOf(QLatin1Char('=')));
     if (line.isEmpty() || eq < 0) continue;
     const QString key = line.left(eq);
@@ -38,20 +49,43 @@ bool plainParse(const QByteArray& latin1, TraverseFile::Content* out, QString* e
       c.mode = value.trimmed().toUpper();
     } else if (key == QLatin1String("03")) {
       c.firstName = value.trimmed();
-    } else if (key == QLatin1String("04")) {
-      x = plainCoordinate(value);
-    } else if (key == QLatin1String("05")) {
-      y = plainCoordinate(value);
+    } else if (key == QLatin1String("04") || key == QLatin1String("05")) {
+      std::optional<double>& v = key == QLatin1String("04") ? x : y;
+      v = plainCoordinate(value.trimmed());
+      if (!v && !value.trimmed().isEmpty())
+        problem(QStringLiteral("linha %1: coordenada inicial “%2” não lida — use ponto decimal, "
+                               "como 650123.456")
+                    .arg(n + 1)
+                    .arg(value.trimmed()));
     } else if (key == QLatin1String("07")) {
       const QStringList f = value.split(QLatin1Char(','));
-      bool ok = false;
-      const double az = f.size() >= 4 ? MatriculaAngles::parseBearing(f[2].trimmed(), &ok) : 0.0;
-      if (!ok) {
+      if (f.size() != 4) {
         ++c.unreadable;
+        problem(QStringLiteral("linha %1: %2 campo(s) onde vão 4 (De, Para, Ângulo, Distância) — "
+                               "a vírgula separa os campos, e a distância vai com ponto decimal, "
+                               "como 123.45")
+                    .arg(n + 1)
+                    .arg(f.size()));
         continue;
       }
-      c.legs.append({f[0].trimmed(), f[1].trimmed(), az,
-                     f[3].trimmed().replace(QLatin1Char(','), QLatin1Char('.'))});
+      bool ok = false;
+      const double az = MatriculaAngles::parseBearing(f[2].trimmed(), &ok);
+      if (!ok) {
+        ++c.unreadable;
+        problem(QStringLiteral("linha %1: ângulo “%2” não lido").arg(n + 1).arg(f[2].trimmed()));
+        continue;
+      }
+      double metres = 0;
+      if (!f[3].trimmed().isEmpty() &&
+          !NumerosColuna::ler(f[3].trimmed(), NumerosColuna::Convencao::Ponto, &metres)) {
+        ++c.unreadable;
+        problem(QStringLiteral("linha %1: distância “%2” não lida — em metros, com ponto "
+                               "decimal, como 123.45")
+                    .arg(n + 1)
+                    .arg(f[3].trimmed()));
+        continue;
+      }
+      c.legs.append({f[0].trimmed(), f[1].trimmed(), az, f[3].trimmed()});
     }
   }
   // The refusals and the header's effects, which the byte reader shares unchanged.
@@ -85,6 +119,7 @@ QString describe(bool accepted, const TraverseFile::Content& c, const QString& e
                   QStringLiteral("unreadable=%1").arg(c.unreadable)};
   for (const TraverseFile::ReadLeg& l : c.legs)
     out << QStringLiteral("[%1|%2|%3|%4]").arg(l.from, l.to, bits(l.azimuth), l.distance);
+  out << c.problems;
   return out.join(QLatin1Char('\n'));
 }
 

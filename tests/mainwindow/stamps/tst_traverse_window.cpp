@@ -419,6 +419,14 @@ void TstTraverseWindow::import_data() {
   QTest::addColumn<QString>("start");
   QTest::addColumn<QString>("hint");
   QTest::addColumn<QString>("box");
+  QTest::addColumn<QStringList>("said");  // history lines after the import's own
+  const QString campos = QStringLiteral(
+      "linha %1: %2 campo(s) onde vão 4 (De, Para, Ângulo, Distância) — a vírgula separa os "
+      "campos, e a distância vai com ponto decimal, como 123.45");
+  const QString abc = QStringLiteral(
+      "linha 11: distância “abc” não lida — em metros, com ponto decimal, como 123.45");
+  const QString inicial = QStringLiteral(
+      "linha %1: coordenada inicial “%2” não lida — use ponto decimal, como 650123.456");
   const QStringList farm = {"01=rumo",
                             "02=2",
                             "03=M-01",
@@ -433,51 +441,72 @@ void TstTraverseWindow::import_data() {
                             "07=P3,M-01,90°00'00\",50,x",
                             "01 =ANGULO",
                             "99=what"};
-  const QStringList farmTable = {"M-01|São João|120°30'45\"||100,00", "P1|P2|134°29'45\"||12,00",
-                                 "P2|P3|0°00'00\"||abc", "P3|M-01|90°00'00\"||50,00"};
-  const QString farmHint = QStringLiteral(
-      "4 trecho(s) importado(s) de \"Fazenda Boa Vista.txt\" (1 linha(s) ilegível(is) ignorada(s)) "
-      "— revise e clique em "
-      "Desenhar.");
+  // Lines with a field too many ("12,5" in the distance) or a distance that is no number are
+  // left out, counted and named: never loaded as 12, 50 or a text.
+  const QStringList farmTable = {"M-01|São João|120°30'45\"||100,00"};
+  const QStringList farmSaid = {
+      "Matrícula — " + campos.arg(9).arg(3) + ".", "Matrícula — " + campos.arg(10).arg(5) + ".",
+      "Matrícula — " + abc + ".", "Matrícula — " + campos.arg(12).arg(5) + "."};
+  const QString farmHint =
+      QStringLiteral(
+          "1 trecho(s) importado(s) de \"Fazenda Boa Vista.txt\" (4 linha(s) ilegível(is) "
+          "ignorada(s)) — revise e clique em Desenhar. Não lido: ") +
+      campos.arg(9).arg(3) + "; " + campos.arg(10).arg(5) + "; " + abc + "; ….";
   for (const QString ending : {"crlf", "lf", "cr"})
     QTest::newRow(qPrintable("farm " + ending))
         << "Fazenda Boa Vista.txt" << farm << ending << 0 << farmTable << "512345.500,8123456.250"
-        << farmHint << "";
+        << farmHint << "" << farmSaid;
   QTest::newRow("bearing window") << "Fazenda Boa Vista.txt" << farm << "crlf" << 1
-                                  << QStringList{"M-01|São João|59°29'15\"|SE|100,00",
-                                                 "P1|P2|45°30'15\"|SE|12,00",
-                                                 "P2|P3|0°00'00\"|NW|abc",
-                                                 "P3|M-01|90°00'00\"|NE|50,00"}
-                                  << "512345.500,8123456.250" << farmHint << "";
+                                  << QStringList{"M-01|São João|59°29'15\"|SE|100,00"}
+                                  << "512345.500,8123456.250" << farmHint << "" << farmSaid;
   QTest::newRow("no northing: no first vertex, also when one was known")
       << "a.b.txt" << QStringList{"04=10", "05=", "07=A,B,10,5", "07=B,C,20,5"} << "lf" << 0
       << QStringList{"A|B|10°00'00\"||5,00", "B|C|20°00'00\"||5,00"} << "none"
       << "2 trecho(s) importado(s) de \"a.b.txt\" — revise e clique em Desenhar."
-      << "";
+      << "" << QStringList();
   QTest::newRow("coordinates past the drawing's limit")
       << "x.txt" << QStringList{"04=1e999", "05=2e9", "07=A,B,10,5"} << "lf" << 0
       << QStringList{"A|B|10°00'00\"||5,00"} << "none"
-      << "1 trecho(s) importado(s) de \"x.txt\" — revise e clique em Desenhar."
-      << "";
+      << "1 trecho(s) importado(s) de \"x.txt\" — revise e clique em Desenhar. Não lido: " +
+             inicial.arg(1).arg("1e999") + "; " + inicial.arg(2).arg("2e9") + "."
+      << ""
+      << QStringList{"Matrícula — " + inicial.arg(1).arg("1e999") + ".",
+                     "Matrícula — " + inicial.arg(2).arg("2e9") + "."};
+  // The issue's deed lines: comma decimals and thousands points in the distance make fields
+  // too many; a start with thousands points and a comma decimal reads.
+  QTest::newRow("comma distances")
+      << "d.txt" << QStringList{"04=650.123,456",          "05=7.412.345,678",
+                                "07=M1,M2,90.0000,123,45", "07=M1,M2,90.0000,1.234,56",
+                                "07=M1,M2,90.0000,2,5",    "07=M2,M3,180.0000,50.25"}
+      << "lf" << 0 << QStringList{"M2|M3|180°00'00\"||50,25"} << "650123.456,7412345.678"
+      << "1 trecho(s) importado(s) de \"d.txt\" (3 linha(s) ilegível(is) ignorada(s)) — revise e "
+         "clique em Desenhar. Não lido: " +
+             campos.arg(3).arg(5) + "; " + campos.arg(4).arg(5) + "; " + campos.arg(5).arg(5) + "."
+      << ""
+      << QStringList{"Matrícula — " + campos.arg(3).arg(5) + ".",
+                     "Matrícula — " + campos.arg(4).arg(5) + ".",
+                     "Matrícula — " + campos.arg(5).arg(5) + "."};
   QTest::newRow("markup in the file name")
       << "<b>Sitio &amp; 1<b>.txt" << QStringList{"07=A,B,10,5"} << "lf" << 0
       << QStringList{"A|B|10°00'00\"||5,00"} << "none"
       << "1 trecho(s) importado(s) de \"<b>Sitio &amp; 1<b>.txt\" — revise e clique em Desenhar."
-      << "";
+      << "" << QStringList();
   QTest::newRow("mode refused") << "m.txt" << QStringList{"01=ANGULO", "07=A,B,10,5"} << "crlf" << 0
                                 << QStringList() << ""
                                 << ""
                                 << "Importar Matrícula: Esse arquivo usa o modo \"ANGULO\" — só "
-                                   "AZIMUTE e RUMO são suportados.";
+                                   "AZIMUTE e RUMO são suportados."
+                                << QStringList();
   QTest::newRow("no data line")
       << "n.txt" << QStringList{"01=AZIMUTE", "07=A,B", "07=A,B,abc,5"} << "crlf" << 0
       << QStringList() << ""
       << ""
-      << "Importar Matrícula: Nenhuma linha de dados (\"07=\") encontrada nesse arquivo.";
+      << "Importar Matrícula: Nenhuma linha de dados (\"07=\") encontrada nesse arquivo."
+      << QStringList();
   QTest::newRow("missing file")
       << "" << QStringList() << "" << 0 << QStringList() << ""
       << ""
-      << "Importar Matrícula: Não foi possível abrir o arquivo selecionado.";
+      << "Importar Matrícula: Não foi possível abrir o arquivo selecionado." << QStringList();
 }
 
 void TstTraverseWindow::import() {
@@ -489,6 +518,7 @@ void TstTraverseWindow::import() {
   QFETCH(QString, start);
   QFETCH(QString, hint);
   QFETCH(QString, box);
+  QFETCH(QStringList, said);
   QTemporaryDir dir;
   const QString path = dir.filePath(file.isEmpty() ? QStringLiteral("sumiu.txt") : file);
   if (!file.isEmpty()) pythonWrite(path, lines, ending);
@@ -532,7 +562,8 @@ void TstTraverseWindow::import() {
       WindowTest::newLines(*w, historyBefore),
       QStringList{QStringLiteral("Matrícula — %1 trecho(s) importado(s) de \"%2\" para a tabela.")
                       .arg(table.size())
-                      .arg(path)});
+                      .arg(path)} +
+          said);
 }
 
 void TstTraverseWindow::importOversized() {

@@ -1,6 +1,7 @@
 // The legs table filled from a typing file in one quiet pass and read back into legs, held
 // against the plain work cell by cell (an item set per cell with the model heard each time,
-// the angle and distance texts through QString formatting, the cells read through
+// the angle and distance texts through QString formatting and NumerosColuna::ler with the
+// file's point, the cells read through
 // parseBearing/parseAngle and NumeroBr::ler): every cell, the painted table and the legs compared.
 #include <QComboBox>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include "base/MatriculaAngles.h"
 #include "base/MrvdTestResponder.h"
 #include "base/NumeroBr.h"
+#include "base/NumerosColuna.h"
+#include "mainwindow/TypedCells.h"
 #include "mainwindow/stamps/TraverseFile.h"
 #include "tests/mainwindow/stamps/TraverseWindowUtil.h"
 
@@ -21,11 +24,10 @@ using namespace TraverseTest;
 
 namespace {
 
+// A file's distance by its writer's decimal point ("1e3" and "1,5" are no distance of it).
 QString plainDistanceCell(const QString& text) {
-  QString t = text;
-  bool ok = false;
-  const double v = t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return text;
+  double v = 0;
+  if (!NumerosColuna::ler(text, NumerosColuna::Convencao::Ponto, &v)) return text;
   // Every digit it holds, at least two decimals, in the Brazilian form.
   const QString digits = QString::number(v, 'f', QLocale::FloatingPointShortest);
   const qsizetype point = digits.indexOf(QLatin1Char('.'));
@@ -43,16 +45,22 @@ void plainFill(QTableWidget* t, const TraverseFile::Content& c, bool bearing) {
     const TraverseFile::ReadLeg& l = c.legs[r];
     t->setItem(r, 0, new QTableWidgetItem(l.from));
     t->setItem(r, 1, new QTableWidgetItem(l.to));
+    // The numbers read stay beside their rounded display: a leg runs the angle and length read.
     if (bearing) {
       double angle = 0;
       QString q;
       MatriculaAngles::rumoFromAzimuth(l.azimuth, &angle, &q);
       t->setItem(r, 2, new QTableWidgetItem(MatriculaAngles::formatAngle(angle)));
+      TypedCells::keep(t->item(r, 2), angle, t->item(r, 2)->text());
       t->setItem(r, 3, new QTableWidgetItem(q));
     } else {
       t->setItem(r, 2, new QTableWidgetItem(MatriculaAngles::formatAzimuth(l.azimuth)));
+      TypedCells::keep(t->item(r, 2), l.azimuth, t->item(r, 2)->text());
     }
     t->setItem(r, 4, new QTableWidgetItem(plainDistanceCell(l.distance)));
+    double metres = 0;
+    if (NumerosColuna::ler(l.distance, NumerosColuna::Convencao::Ponto, &metres))
+      TypedCells::keep(t->item(r, 4), metres, t->item(r, 4)->text());
   }
 }
 
@@ -74,15 +82,21 @@ QString plainLegs(const QTableWidget* t, bool bearing) {
       continue;
     // A bearing angle takes the quadrant cell; any other text is read as a bearing or azimuth.
     bool okAngle = false, bearingAngle = false;
-    double az = 0;
-    if (bearing) {
+    double az = 0, kept = 0;
+    if (t->item(r, 2) && TypedCells::kept(t->item(r, 2), &kept)) {
+      bearingAngle = true;
+      az = bearing ? MatriculaAngles::azimuthFromRumo(kept, text(r, 3), &okAngle) : kept;
+      okAngle = okAngle || !bearing;
+    } else if (bearing) {
       const double angle = MatriculaAngles::parseAngle(text(r, 2), &bearingAngle);
       if (bearingAngle) az = MatriculaAngles::azimuthFromRumo(angle, text(r, 3), &okAngle);
     }
     if (!bearingAngle) az = MatriculaAngles::parseBearing(text(r, 2), &okAngle);
     // The cell in the Brazilian form, read as anything typed is.
     double dist = 0;
-    const bool ok = NumeroBr::ler(text(r, 4), &dist);
+    const bool ok = t->item(r, 4) && TypedCells::kept(t->item(r, 4), &dist)
+                        ? true
+                        : NumeroBr::ler(text(r, 4), &dist);
     if (!okAngle || !ok || !std::isfinite(dist) || !(dist > 0.0))
       return QStringLiteral("refused at row %1").arg(r + 1);
     out << text(r, 0) + "|" + text(r, 1) + "|" + bits(az) + "|" + bits(dist);
