@@ -105,11 +105,16 @@ bool open(QSaveFile& file, QIODevice::OpenMode mode) {
       if (!seen.isEmpty()) refused = seen;
     }
   }
+  // QSaveFile opens and renames by name: one that leads through the folder's descriptor, or
+  // a path no other account can change; without either the save is refused, never made by
+  // a path another account could turn elsewhere.
+  const QString name = staging ? staging->filePath() : place->viaFolder();
+  if (refused.isEmpty() && name.isEmpty()) refused = place->whyNoName();
   if (!refused.isEmpty()) {
     DeviceError::set(file, remember(file, refused));
     return false;
   }
-  file.setFileName(staging ? staging->filePath() : place->viaFolder());
+  file.setFileName(name);
   errno = 0;
   const bool opened = file.open(mode);
   const int err = errno;

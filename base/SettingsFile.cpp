@@ -18,9 +18,12 @@
 
 #include "base/AtomicFile.h"
 #include "base/CrashLog.h"
+#include "base/FolderRule.h"
 #include "base/LinkRule.h"
 #include "base/SettingsIni.h"
 #include "base/WriteCause.h"
+
+#include <cerrno>
 
 namespace SettingsFile {
 namespace {
@@ -154,7 +157,19 @@ bool writeIni(QIODevice& device, const QSettings::SettingsMap& map) {
   // put the settings where that account reads them, or over a file of the user's elsewhere).
   QString refused;
   LinkRule::Reached place;
-  if (!LinkRule::reach(path, &place, &refused)) {
+  // The settings are written only in a folder of this account's alone, with every folder above
+  // it this account's or root's (sticky ones allowed): in any other, another account could
+  // read them, change them, or turn the path QSettings writes by towards a file of the user's.
+  if (LinkRule::reach(path, &place, &refused)) {
+    if (!place.unsteadyAt.isEmpty())
+      refused = place.unsteady();
+    else if (place.shared)
+      refused = FolderRule::folderSentence(FolderRule::Problem::OthersWrite,
+                                           QFileInfo(place.path).absolutePath());
+  } else if (refused.isEmpty()) {
+    refused = WriteCause::fromErrno(ENOENT);
+  }
+  if (!refused.isEmpty()) {
     file->cancelWriting();
     note(path, refused, bytes.size());
     return false;

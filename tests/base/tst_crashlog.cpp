@@ -19,10 +19,14 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/CrashLog.h"
 #include "base/LogRedaction.h"
+#include "tests/common/SharedFolders.h"
+#include "tests/common/TestAccount.h"
+#include "tests/common/TimeScale.h"
 
 namespace {
 volatile int g_depth = 1;
@@ -217,6 +221,74 @@ class TstCrashLog : public QObject {
     QCOMPARE(child({QStringLiteral("banner")}, &code), QProcess::NormalExit);
     QCOMPARE(code, 0);
     QVERIFY(QFileInfo(logPath()).isDir());
+  }
+
+  void dataFolderOfAnotherAccount_data() {
+    QTest::addColumn<QString>("above");    // the folder holding the data folder: "theirs"
+                                           // (another account's, open to all), "open" (this
+                                           // account's, open to all), "sticky" (open, sticky)
+    QTest::addColumn<QString>("refusal");  // %1: the shared base; empty: the log is written
+    QTest::newRow("another account's folder with its link")
+        << "theirs"
+        << "A pasta %1/comum pertence a outra conta deste computador.";
+    QTest::newRow("own folder inside one open to all")
+        << "open"
+        << "Outra conta deste computador pode gravar na pasta %1/comum.";
+    QTest::newRow("sticky folder above") << "sticky"
+                                         << "";
+  }
+
+  // XDG_DATA_HOME inside a folder another account owns or may write, its link at the log's
+  // name leading to a private file of this account's: no line goes anywhere, and the start
+  // says why; under a sticky folder the log is written as usual.
+  void dataFolderOfAnotherAccount() {
+    QFETCH(QString, above);
+    QFETCH(QString, refusal);
+    TestAccount other;
+    if (!other.ok()) QSKIP(qPrintable(other.reason()));
+    SharedFolders place;
+    if (!place.ok()) QSKIP(qPrintable(place.reason()));
+    const QString comum = place.folder("comum", above == "sticky" ? 01777
+                                                : above == "open" ? 0777
+                                                                  : 0755);
+    const QString casa = place.folder("casa", 0700);
+    QVERIFY(!comum.isEmpty() && !casa.isEmpty());
+    const QString dados = comum + "/dados";
+    const QString pasta = dados + "/Marvendo/Marvendo";
+    QVERIFY(QDir().mkpath(pasta));
+    const QByteArray segredo = QByteArray("senha do banco: 4711\n").repeated(2000);
+    QVERIFY(SharedFolders::writeFile(casa + "/segredo.txt", segredo, 0600));
+    if (above == "theirs") {
+      for (const QString& f : {comum, dados, dados + "/Marvendo", pasta}) {
+        QVERIFY(::chown(QFile::encodeName(f).constData(), other.uid(), other.gid()) == 0);
+        QVERIFY(::chmod(QFile::encodeName(f).constData(), 0777) == 0);
+      }
+    }
+    if (!refusal.isEmpty())
+      QVERIFY(SharedFolders::plantLink(casa + "/segredo.txt", pasta + "/marvendo_log.txt",
+                                       other.uid(), other.gid()));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dados);
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--filho"), "banner"});
+    QVERIFY(p.waitForFinished(TimeScale::timeout(60000)));
+    QCOMPARE(p.exitCode(), 0);
+    const QStringList said = QString::fromLocal8Bit(p.readAllStandardError()).split('\n');
+    QCOMPARE(SharedFolders::readFile(casa + "/segredo.txt"), segredo);
+    QCOMPARE(QDir(casa).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"segredo.txt"});
+    const QStringList inFolder = QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden |
+                                                       QDir::System | QDir::NoDotAndDotDot);
+    QCOMPARE(inFolder, QStringList{"marvendo_log.txt"});
+    if (refusal.isEmpty()) {
+      QVERIFY(SharedFolders::readFile(pasta + "/marvendo_log.txt").contains("Sessão iniciada — "));
+      for (const QString& l : said) QVERIFY2(!l.startsWith("O log do programa"), qPrintable(l));
+      return;
+    }
+    QVERIFY(QFileInfo(pasta + "/marvendo_log.txt").isSymLink());
+    QVERIFY2(said.contains("O log do programa não será gravado: " + refusal.arg(place.base())),
+             qPrintable(said.join('\n')));
   }
 
   void threadsWriteWholeLines() {

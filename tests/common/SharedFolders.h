@@ -79,3 +79,24 @@ class FolderFlipper {
   QString stopFile_;
   int flips_ = -1;
 };
+
+// Another account exchanging `folder` (this account's, in a folder it may write) with links of
+// its own in one step each (renameat2 RENAME_EXCHANGE), while it lives: one link leads to
+// `target` (a private folder of this account's), one to `theirs` (its own folder), where every
+// new name seen in `folder` gets a link to `target`, so a name built on the path lands in the
+// private folder. It ends by itself at its deadline or count, or when stopped, and leaves the
+// folder at its name.
+class FolderExchanger {
+ public:
+  FolderExchanger(const TestAccount& account, const QString& folder, const QString& target,
+                  const QString& theirs, int exchanges);
+  ~FolderExchanger();
+  bool started(QString* why);
+  // Stops it and waits for it; the exchanges it made (-1 when it said nothing).
+  int stop();
+
+ private:
+  QProcess process_;
+  QString stopFile_;
+  int exchanges_ = -1;
+};

@@ -21,7 +21,12 @@
 #include "help/Acervo.h"
 #include "help/PergunteMarvendo.h"
 #include "mainwindow/CommandVocabulary.h"
+#include "tests/common/SharedFolders.h"
+#include "tests/common/TestAccount.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -182,6 +187,8 @@ class TstPergunte : public QObject {
   void answerAndAlternatives();
   void noAnswer();
   void unansweredFile();
+  void unansweredFileOfAnotherAccount_data();
+  void unansweredFileOfAnotherAccount();
   void moduleCardButton();
   void openButtons_data();
   void openButtons();
@@ -424,6 +431,58 @@ void TstPergunte::unansweredFile() {
   caixa->caixa()->setText("zzqq wwvv");
   QTest::mouseClick(caixa->findChild<QPushButton*>("perguntePerguntar"), Qt::LeftButton);
   QCOMPARE(linhasGuardadas().size(), 2);
+}
+
+void TstPergunte::unansweredFileOfAnotherAccount_data() {
+  QTest::addColumn<bool>("theirs");      // the data folder is another account's (else this
+                                         // account's, inside a folder open to all)
+  QTest::addColumn<QString>("refusal");  // %1: the shared base
+  QTest::newRow("another account's folder with its link")
+      << true << "A pasta %1/comum pertence a outra conta deste computador.";
+  QTest::newRow("own folder inside one open to all")
+      << false << "Outra conta deste computador pode gravar na pasta %1/comum.";
+}
+
+// The questions' folder made by another account (or lying in a folder it may write), its link
+// at the file's name leading to a private file of this account's: the question goes nowhere,
+// and the answer area says why under the note.
+void TstPergunte::unansweredFileOfAnotherAccount() {
+  QFETCH(bool, theirs);
+  QFETCH(QString, refusal);
+  TestAccount other;
+  if (!other.ok()) QSKIP(qPrintable(other.reason()));
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString comum = place.folder("comum", theirs ? 0755 : 0777);
+  const QString casa = place.folder("casa", 0700);
+  QVERIFY(!comum.isEmpty() && !casa.isEmpty());
+  const QString pasta = comum + "/Marvendo";
+  QVERIFY(QDir().mkpath(pasta));
+  if (theirs)
+    for (const QString& f : {comum, pasta}) {
+      QVERIFY(::chown(QFile::encodeName(f).constData(), other.uid(), other.gid()) == 0);
+      QVERIFY(::chmod(QFile::encodeName(f).constData(), 0777) == 0);
+    }
+  const QByteArray segredo = QByteArray("contrato do cliente\n").repeated(2500);
+  QVERIFY(SharedFolders::writeFile(casa + "/contrato.txt", segredo, 0600));
+  QVERIFY(SharedFolders::plantLink(casa + "/contrato.txt", pasta + "/perguntas-sem-resposta.txt",
+                                   other.uid(), other.gid()));
+  const QByteArray antes = qgetenv("MARVENDO_PERGUNTAS_DIR");
+  qputenv("MARVENDO_PERGUNTAS_DIR", pasta.toUtf8());
+  nova();
+  caixa->caixa()->setText("zzqq segredo do cliente 123");
+  QTest::keyClick(caixa->caixa(), Qt::Key_Return);
+  qputenv("MARVENDO_PERGUNTAS_DIR", antes);
+  QCOMPARE(SharedFolders::readFile(casa + "/contrato.txt"), segredo);
+  QCOMPARE(QDir(casa).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{"contrato.txt"});
+  QCOMPARE(
+      QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+      QStringList{"perguntas-sem-resposta.txt"});
+  const QLabel* aviso = caixa->findChild<QLabel*>("pergunteNaoGuardada");
+  QVERIFY(aviso);
+  QCOMPARE(aviso->text(), "A pergunta não foi guardada: " + refusal.arg(place.base()));
+  QCOMPARE(aviso->textFormat(), Qt::PlainText);
 }
 
 void TstPergunte::moduleCardButton() {
