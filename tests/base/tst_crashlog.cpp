@@ -224,9 +224,7 @@ class TstCrashLog : public QObject {
   }
 
   void dataFolderOfAnotherAccount_data() {
-    QTest::addColumn<QString>("above");    // the folder holding the data folder: "theirs"
-                                           // (another account's, open to all), "open" (this
-                                           // account's, open to all), "sticky" (open, sticky)
+    QTest::addColumn<QString>("above");    // SharedFolders::plantedFolder's
     QTest::addColumn<QString>("refusal");  // %1: the shared base; empty: the log is written
     QTest::newRow("another account's folder with its link")
         << "theirs"
@@ -248,36 +246,22 @@ class TstCrashLog : public QObject {
     if (!other.ok()) QSKIP(qPrintable(other.reason()));
     SharedFolders place;
     if (!place.ok()) QSKIP(qPrintable(place.reason()));
-    const QString comum = place.folder("comum", above == "sticky" ? 01777
-                                                : above == "open" ? 0777
-                                                                  : 0755);
-    const QString casa = place.folder("casa", 0700);
-    QVERIFY(!comum.isEmpty() && !casa.isEmpty());
-    const QString dados = comum + "/dados";
-    const QString pasta = dados + "/Marvendo/Marvendo";
-    QVERIFY(QDir().mkpath(pasta));
     const QByteArray segredo = QByteArray("senha do banco: 4711\n").repeated(2000);
-    QVERIFY(SharedFolders::writeFile(casa + "/segredo.txt", segredo, 0600));
-    if (above == "theirs") {
-      for (const QString& f : {comum, dados, dados + "/Marvendo", pasta}) {
-        QVERIFY(::chown(QFile::encodeName(f).constData(), other.uid(), other.gid()) == 0);
-        QVERIFY(::chmod(QFile::encodeName(f).constData(), 0777) == 0);
-      }
-    }
-    if (!refusal.isEmpty())
-      QVERIFY(SharedFolders::plantLink(casa + "/segredo.txt", pasta + "/marvendo_log.txt",
-                                       other.uid(), other.gid()));
+    const QString pasta =
+        place.plantedFolder(other, above, "dados/Marvendo/Marvendo", "marvendo_log.txt", segredo);
+    QVERIFY(!pasta.isEmpty());
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dados);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), place.base() + "/comum/dados");
     p.setProcessEnvironment(env);
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--filho"), "banner"});
     QVERIFY(p.waitForFinished(TimeScale::timeout(60000)));
     QCOMPARE(p.exitCode(), 0);
     const QStringList said = QString::fromLocal8Bit(p.readAllStandardError()).split('\n');
-    QCOMPARE(SharedFolders::readFile(casa + "/segredo.txt"), segredo);
-    QCOMPARE(QDir(casa).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{"segredo.txt"});
+    QCOMPARE(SharedFolders::readFile(place.privateFile()), segredo);
+    QCOMPARE(QDir(place.base() + "/casa")
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"privado"});
     const QStringList inFolder = QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden |
                                                        QDir::System | QDir::NoDotAndDotDot);
     QCOMPARE(inFolder, QStringList{"marvendo_log.txt"});

@@ -27,6 +27,33 @@ QString SharedFolders::folder(const QString& name, mode_t mode) {
   return path;
 }
 
+QString SharedFolders::plantedFolder(const TestAccount& account, const QString& above,
+                                     const QString& sub, const QString& link,
+                                     const QByteArray& bytes) {
+  const bool theirs = above == QLatin1String("theirs");
+  const QString comum = folder(QStringLiteral("comum"), above == QLatin1String("sticky") ? 01777
+                                                        : theirs                         ? 0755
+                                                                                         : 0777);
+  const QString casa = folder(QStringLiteral("casa"), 0700);
+  if (comum.isEmpty() || casa.isEmpty() || !writeFile(privateFile(), bytes, 0600)) return {};
+  QString at = comum;
+  QStringList made{comum};
+  for (const QString& name : sub.split(QLatin1Char('/'))) {
+    at += QLatin1Char('/') + name;
+    if (::mkdir(QFile::encodeName(at).constData(), 0755) != 0) return {};
+    made << at;
+  }
+  if (theirs)
+    for (const QString& f : made)
+      if (::chown(QFile::encodeName(f).constData(), account.uid(), account.gid()) != 0 ||
+          ::chmod(QFile::encodeName(f).constData(), 0777) != 0)
+        return {};
+  if (above != QLatin1String("sticky") &&
+      !plantLink(privateFile(), at + QLatin1Char('/') + link, account.uid(), account.gid()))
+    return {};
+  return at;
+}
+
 bool SharedFolders::writeFile(const QString& path, const QByteArray& bytes, mode_t mode) {
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return false;

@@ -22,6 +22,16 @@ class SharedFolders {
   // A folder under the base with exactly that mode (0777, 01777, 0700, ...); empty on failure.
   QString folder(const QString& name, mode_t mode);
 
+  // What another account leaves for a writer of one of the program's own folders: the folders
+  // `sub` (a relative path, made) under "comum", which is another account's and open to all,
+  // with all of `sub`, when `above` is "theirs"; this account's and open to all for "open";
+  // sticky for "sticky". At `link` in the last folder, the other account's link to
+  // privateFile(), a file of this account's (0600, holding `bytes`) in the 0700 folder "casa";
+  // no link for "sticky". The last folder, or empty on failure.
+  QString plantedFolder(const TestAccount& account, const QString& above, const QString& sub,
+                        const QString& link, const QByteArray& bytes);
+  QString privateFile() const { return base() + QStringLiteral("/casa/privado"); }
+
   static bool writeFile(const QString& path, const QByteArray& bytes, mode_t mode = 0644);
   static QByteArray readFile(const QString& path);
   // A link at `link` leading to `target`, belonging to the account `uid` (another account's

@@ -434,48 +434,40 @@ void TstPergunte::unansweredFile() {
 }
 
 void TstPergunte::unansweredFileOfAnotherAccount_data() {
-  QTest::addColumn<bool>("theirs");      // the data folder is another account's (else this
-                                         // account's, inside a folder open to all)
+  QTest::addColumn<QString>("above");    // SharedFolders::plantedFolder's
   QTest::addColumn<QString>("refusal");  // %1: the shared base
   QTest::newRow("another account's folder with its link")
-      << true << "A pasta %1/comum pertence a outra conta deste computador.";
+      << "theirs"
+      << "A pasta %1/comum pertence a outra conta deste computador.";
   QTest::newRow("own folder inside one open to all")
-      << false << "Outra conta deste computador pode gravar na pasta %1/comum.";
+      << "open"
+      << "Outra conta deste computador pode gravar na pasta %1/comum.";
 }
 
 // The questions' folder made by another account (or lying in a folder it may write), its link
 // at the file's name leading to a private file of this account's: the question goes nowhere,
 // and the answer area says why under the note.
 void TstPergunte::unansweredFileOfAnotherAccount() {
-  QFETCH(bool, theirs);
+  QFETCH(QString, above);
   QFETCH(QString, refusal);
   TestAccount other;
   if (!other.ok()) QSKIP(qPrintable(other.reason()));
   SharedFolders place;
   if (!place.ok()) QSKIP(qPrintable(place.reason()));
-  const QString comum = place.folder("comum", theirs ? 0755 : 0777);
-  const QString casa = place.folder("casa", 0700);
-  QVERIFY(!comum.isEmpty() && !casa.isEmpty());
-  const QString pasta = comum + "/Marvendo";
-  QVERIFY(QDir().mkpath(pasta));
-  if (theirs)
-    for (const QString& f : {comum, pasta}) {
-      QVERIFY(::chown(QFile::encodeName(f).constData(), other.uid(), other.gid()) == 0);
-      QVERIFY(::chmod(QFile::encodeName(f).constData(), 0777) == 0);
-    }
   const QByteArray segredo = QByteArray("contrato do cliente\n").repeated(2500);
-  QVERIFY(SharedFolders::writeFile(casa + "/contrato.txt", segredo, 0600));
-  QVERIFY(SharedFolders::plantLink(casa + "/contrato.txt", pasta + "/perguntas-sem-resposta.txt",
-                                   other.uid(), other.gid()));
+  const QString pasta =
+      place.plantedFolder(other, above, "Marvendo", "perguntas-sem-resposta.txt", segredo);
+  QVERIFY(!pasta.isEmpty());
   const QByteArray antes = qgetenv("MARVENDO_PERGUNTAS_DIR");
   qputenv("MARVENDO_PERGUNTAS_DIR", pasta.toUtf8());
   nova();
   caixa->caixa()->setText("zzqq segredo do cliente 123");
   QTest::keyClick(caixa->caixa(), Qt::Key_Return);
   qputenv("MARVENDO_PERGUNTAS_DIR", antes);
-  QCOMPARE(SharedFolders::readFile(casa + "/contrato.txt"), segredo);
-  QCOMPARE(QDir(casa).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-           QStringList{"contrato.txt"});
+  QCOMPARE(SharedFolders::readFile(place.privateFile()), segredo);
+  QCOMPARE(QDir(place.base() + "/casa")
+               .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{"privado"});
   QCOMPARE(
       QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
       QStringList{"perguntas-sem-resposta.txt"});

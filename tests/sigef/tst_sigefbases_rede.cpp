@@ -348,50 +348,41 @@ void TstSigefBasesRede::download() {
 // Updates: the date filter from midnight UTC of the day before the reference date, nothing new
 // (only the header's date changes), then one changed parcel stored once.
 void TstSigefBasesRede::downloadIntoAnotherAccountsFolder_data() {
-  QTest::addColumn<bool>("theirs");      // the cache folder is another account's (else this
-                                         // account's, inside a folder open to all)
+  QTest::addColumn<QString>("above");    // SharedFolders::plantedFolder's
   QTest::addColumn<QString>("refusal");  // %1: the shared base
   QTest::newRow("another account's folder with its link")
-      << true << "A pasta %1/comum pertence a outra conta deste computador.";
+      << "theirs"
+      << "A pasta %1/comum pertence a outra conta deste computador.";
   QTest::newRow("own folder inside one open to all")
-      << false << "Outra conta deste computador pode gravar na pasta %1/comum.";
+      << "open"
+      << "Outra conta deste computador pode gravar na pasta %1/comum.";
 }
 
 // The cache folder made by another account (or lying in a folder it may write), its link at
 // the download's name leading to a private file of this account's: nothing is asked of the
 // server, nothing written, and the notice names the folder.
 void TstSigefBasesRede::downloadIntoAnotherAccountsFolder() {
-  QFETCH(bool, theirs);
+  QFETCH(QString, above);
   QFETCH(QString, refusal);
   TestAccount other;
   if (!other.ok()) QSKIP(qPrintable(other.reason()));
   SharedFolders place;
   if (!place.ok()) QSKIP(qPrintable(place.reason()));
-  const QString comum = place.folder("comum", theirs ? 0755 : 0777);
-  const QString casa = place.folder("casa", 0700);
-  QVERIFY(!comum.isEmpty() && !casa.isEmpty());
-  const QString cache = comum + "/bases";
-  QVERIFY(QDir().mkpath(cache));
-  if (theirs)
-    for (const QString& f : {comum, cache}) {
-      QVERIFY(::chown(QFile::encodeName(f).constData(), other.uid(), other.gid()) == 0);
-      QVERIFY(::chmod(QFile::encodeName(f).constData(), 0777) == 0);
-    }
   const QByteArray segredo = QByteArray("planilha privada 0123456789\n").repeated(1786).left(50000);
-  QVERIFY(SharedFolders::writeFile(casa + "/privado.bin", segredo, 0600));
-  SigefBase::setCacheDirectory(cache);
   const QString base = QFileInfo(SigefStateBase::filePath("SP")).fileName();
-  QVERIFY(SharedFolders::plantLink(casa + "/privado.bin", cache + "/" + base + ".download",
-                                   other.uid(), other.gid()));
+  const QString cache = place.plantedFolder(other, above, "bases", base + ".download", segredo);
+  QVERIFY(!cache.isEmpty());
+  SigefBase::setCacheDirectory(cache);
   SigefStateBase::ensure(net.get(), "SP", true);
   QTRY_VERIFY_WITH_TIMEOUT(finished(), TimeScale::timeout(120000));
-  QCOMPARE(SharedFolders::readFile(casa + "/privado.bin"), segredo);
+  QCOMPARE(SharedFolders::readFile(place.privateFile()), segredo);
   QVERIFY(novos().isEmpty());
   QVERIFY(!notices.back().ok);
   QCOMPARE(notices.back().message,
            "Base do SIGEF de SP não atualizada (" + refusal.arg(place.base()) + ")");
-  QCOMPARE(QDir(casa).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-           QStringList{"privado.bin"});
+  QCOMPARE(QDir(place.base() + "/casa")
+               .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{"privado"});
   QCOMPARE(
       QDir(cache).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
       QStringList{base + ".download"});
