@@ -42,7 +42,7 @@ bool ownerFixedByMount(int fd) {
 }
 }  // namespace
 
-PrivateFolder::PrivateFolder(const LinkRule::Reached& destination) {
+PrivateFolder::PrivateFolder(const LinkRule::Reached& destination, bool byName) {
   const QFileInfo fi(destination.path);
   leaf_ = destination.leaf;
   parentFd_ = destination.folder < 0 ? -1 : ::fcntl(destination.folder, F_DUPFD_CLOEXEC, 0);
@@ -98,6 +98,8 @@ PrivateFolder::PrivateFolder(const LinkRule::Reached& destination) {
   if (::stat(viaFd.constData(), &seen) == 0 && seen.st_dev == folderDev_ &&
       seen.st_ino == folderIno_) {
     filePath_ = QFile::decodeName(viaFd + "/" + leaf_);
+  } else if (!byName) {
+    // Written through the descriptor alone.
   } else if (destination.unsteadyAt.isEmpty()) {
     // No other account can change a name of the path: it leads where the descriptor does.
     filePath_ = fi.absolutePath() + QLatin1Char('/') + QFile::decodeName(folderName_) +

@@ -674,24 +674,32 @@ void TstAtomicFile::stagingRenamedAway() {
 }
 
 void TstAtomicFile::withoutProc_data() {
-  QTest::addColumn<bool>("staged");  // StagedFile (a library's file), else QSaveFile
-  QTest::addColumn<bool>("sticky");  // the folder holding the project is sticky (else open to
-                                     // all): no other account can move the project then
-  QTest::newRow("QSaveFile, folder open to all above") << false << false;
-  QTest::newRow("StagedFile, folder open to all above") << true << false;
-  QTest::newRow("QSaveFile, sticky folder above") << false << true;
-  QTest::newRow("StagedFile, sticky folder above") << true << true;
+  QTest::addColumn<bool>("staged");     // StagedFile (a library's file), else QSaveFile
+  QTest::addColumn<bool>("sticky");     // the folder holding the project is sticky (else open to
+                                        // all): no other account can move the project then
+  QTest::addColumn<bool>("otherDisk");  // the temporary folder on a disk of its own (a tmpfs)
+  QTest::newRow("QSaveFile, folder open to all above") << false << false << false;
+  QTest::newRow("StagedFile, folder open to all above") << true << false << false;
+  QTest::newRow("QSaveFile, open to all, temporary folder on another disk")
+      << false << false << true;
+  QTest::newRow("StagedFile, open to all, temporary folder on another disk")
+      << true << false << true;
+  QTest::newRow("QSaveFile, sticky folder above") << false << true << false;
+  QTest::newRow("StagedFile, sticky folder above") << true << true << false;
 }
 
 // Saves in a mount namespace where /proc is not mounted (a child run of this program), while
 // another account exchanges the project folder with its links to a private folder of this
 // account's and to a folder of its own, where it links every name it sees in the project to
-// the private folder. Under a folder open to all each save is refused, naming why; under a
-// sticky one each is saved by its path, which no other account can change. The private folder
-// stays byte for byte, and a folder of this account's is reached without /proc.
+// the private folder. Under a folder open to all each save is written under the temporary
+// folder and moved into the project through its descriptor, or refused naming the link the
+// walk met; under a sticky one each is saved by its path, which no other account can change.
+// The private folder stays byte for byte, and a folder of this account's is reached without
+// /proc.
 void TstAtomicFile::withoutProc() {
   QFETCH(bool, staged);
   QFETCH(bool, sticky);
+  QFETCH(bool, otherDisk);
   if (::geteuid() != 0) QSKIP("only root may make a mount namespace and unmount /proc in it");
   TestAccount other;
   if (!other.ok()) QSKIP(qPrintable(other.reason()));
@@ -715,7 +723,8 @@ void TstAtomicFile::withoutProc() {
   env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
   child.setProcessEnvironment(env);
   child.start(QCoreApplication::applicationFilePath(),
-              {"--sem-proc", staged ? "staged" : "qsavefile", proj, place.base() + "/feita"});
+              {"--sem-proc", staged ? "staged" : "qsavefile", proj, place.base() + "/feita",
+               otherDisk ? place.folder("disco", 0700) : QString()});
   if (!child.waitForFinished(TimeScale::timeout(60000))) {
     child.kill();
     child.waitForFinished();
@@ -731,39 +740,41 @@ void TstAtomicFile::withoutProc() {
   QCOMPARE(
       QDir(secret).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
       QStringList{"x.mrvd"});
-  QVERIFY(lines.size() == 21);
+  QVERIFY(lines.size() >= 6 && lines.size() <= 201);
   QCOMPARE(lines[0], "feita: " + place.base() + "/feita");
-  const QString noName =
-      QStringLiteral(
-          "sem o /proc do sistema o arquivo só seria gravado pelo caminho, e outra conta pode "
-          "mudar aonde ele leva (Outra conta deste computador pode gravar na pasta %1.)")
-          .arg(common);
   // The exchange met by the walk itself: the link at the name, or the folder swapped between
-  // its look and its opening.
+  // its look and its opening. Any other save reaches the project itself.
   const QStringList met{QStringLiteral("“%1” é um link simbólico de outra conta").arg(proj),
                         QStringLiteral("a pasta %1 foi trocada enquanto era aberta").arg(proj)};
   QByteArray last;
+  int saved = 0;
   for (int i = 1; i < lines.size(); ++i) {
-    if (sticky) {
-      QCOMPARE(lines[i], QStringLiteral("salvo"));
+    if (lines[i] == QStringLiteral("salvo")) {
       last = payload(2000 + i - 1);
+      ++saved;
     } else {
-      QVERIFY2(lines[i] == noName || met.contains(lines[i]), qPrintable(lines[i]));
+      QVERIFY2(!sticky && met.contains(lines[i]), qPrintable(lines[i]));
     }
   }
-  if (sticky)
-    QCOMPARE(SharedFolders::readFile(proj + "/x.mrvd"), last);
-  else
-    QVERIFY(!QFile::exists(proj + "/x.mrvd"));
+  QVERIFY2(saved > 0, "some save met no exchange");
+  QCOMPARE(SharedFolders::readFile(proj + "/x.mrvd"), last);
   QCOMPARE(
       QDir(proj).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-      sticky ? QStringList{"x.mrvd"} : QStringList{});
+      QStringList{"x.mrvd"});
+  // Nothing left in the temporary folder the files were written in.
+  if (!otherDisk)
+    QCOMPARE(QDir(QDir::tempPath())
+                 .entryList({".x.mrvd-*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+             QStringList{});
+  qInfo("%d of %d saved", saved, int(lines.size()) - 1);
   qInfo("%d exchanges", exchanges);
 }
 
 namespace {
-// The child's side: in a mount namespace of its own, /proc unmounted, the folder made and
-// 20 saves to <proj>/x.mrvd, one line each ("salvo" or the cause). Exit 77: no such namespace.
+// The child's side: in a mount namespace of its own, /proc unmounted (a tmpfs mounted on
+// <disk> for the temporary folder when given), the folder made and saves to <proj>/x.mrvd
+// until five were made (at most 200 tries), one line each ("salvo" or the cause). Exit 77: no
+// such namespace.
 int withoutProcChild(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
@@ -773,12 +784,20 @@ int withoutProcChild(int argc, char** argv) {
     out << "unshare/umount: " << std::strerror(errno) << '\n';
     return 77;
   }
+  const QByteArray disk = argc > 5 ? QByteArray(argv[5]) : QByteArray();
+  if (!disk.isEmpty()) {
+    if (::mount("tmpfs", disk.constData(), "tmpfs", 0, "mode=0700,size=16m") != 0) {
+      out << "tmpfs: " << std::strerror(errno) << '\n';
+      return 77;
+    }
+    qputenv("TMPDIR", disk);
+  }
   const QString mode = QString::fromLocal8Bit(argv[2]);
   const QString proj = QString::fromLocal8Bit(argv[3]);
   QString why;
   const QString made = SafeFolder::make(QString::fromLocal8Bit(argv[4]), &why);
   out << "feita: " << (made.isEmpty() ? why : made) << '\n';
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0, saved = 0; i < 200 && saved < 5; ++i) {
     const QByteArray data = payload(2000 + i);
     const QString name = proj + "/x.mrvd";
     bool written = false;
@@ -798,6 +817,7 @@ int withoutProcChild(int argc, char** argv) {
       written = AtomicFile::open(file) && AtomicFile::write(file, data) && AtomicFile::commit(file);
       text = AtomicFile::errorText(file);
     }
+    saved += written;
     out << (written ? QStringLiteral("salvo") : text) << '\n';
     out.flush();
   }
