@@ -11,13 +11,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,8 +84,18 @@ int runChild(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Marvendo"));
   QCoreApplication::setApplicationName(QStringLiteral("Marvendo"));
-  const QByteArray mode = argv[2];
+  QByteArray mode = argv[2];
   const QByteArray arg = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+  if (mode.endsWith("-sem-proc")) {
+    // A mount namespace of its own where /proc is not mounted.
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::umount2("/proc", MNT_DETACH) != 0 || ::access("/proc/self/fd", F_OK) == 0) {
+      std::fprintf(stderr, "unshare/umount: %s\n", std::strerror(errno));
+      return 77;
+    }
+    mode.chop(9);
+  }
   CrashLog::log(QStringLiteral("antes do init"));
   CrashLog::init();
   if (mode == "banner") {
@@ -224,16 +239,17 @@ class TstCrashLog : public QObject {
   }
 
   void dataFolderOfAnotherAccount_data() {
-    QTest::addColumn<QString>("above");    // SharedFolders::plantedFolder's
-    QTest::addColumn<QString>("refusal");  // %1: the shared base; empty: the log is written
-    QTest::newRow("another account's folder with its link")
-        << "theirs"
-        << "A pasta %1/comum pertence a outra conta deste computador.";
-    QTest::newRow("own folder inside one open to all")
-        << "open"
-        << "Outra conta deste computador pode gravar na pasta %1/comum.";
-    QTest::newRow("sticky folder above") << "sticky"
-                                         << "";
+    QTest::addColumn<QString>("above");     // SharedFolders::plantedFolder's
+    QTest::addColumn<bool>("withoutProc");  // the child in a mount namespace without /proc
+    QTest::addColumn<QString>("refusal");   // %1: the shared base; empty: the log is written
+    for (bool noProc : {false, true}) {
+      const QByteArray w = noProc ? "without /proc, " : "";
+      QTest::newRow(w + "another account's folder with its link")
+          << "theirs" << noProc << "A pasta %1/comum pertence a outra conta deste computador.";
+      QTest::newRow(w + "own folder inside one open to all")
+          << "open" << noProc << "Outra conta deste computador pode gravar na pasta %1/comum.";
+      QTest::newRow(w + "sticky folder above") << "sticky" << noProc << "";
+    }
   }
 
   // XDG_DATA_HOME inside a folder another account owns or may write, its link at the log's
@@ -241,7 +257,10 @@ class TstCrashLog : public QObject {
   // says why; under a sticky folder the log is written as usual.
   void dataFolderOfAnotherAccount() {
     QFETCH(QString, above);
+    QFETCH(bool, withoutProc);
     QFETCH(QString, refusal);
+    if (withoutProc && ::geteuid() != 0)
+      QSKIP("only root may make a mount namespace and unmount /proc in it");
     TestAccount other;
     if (!other.ok()) QSKIP(qPrintable(other.reason()));
     SharedFolders place;
@@ -253,9 +272,14 @@ class TstCrashLog : public QObject {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), place.base() + "/comum/dados");
+    // The leak checker reads /proc at the end.
+    if (withoutProc) env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
     p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--filho"), "banner"});
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--filho"), withoutProc ? "banner-sem-proc" : "banner"});
     QVERIFY(p.waitForFinished(TimeScale::timeout(60000)));
+    if (p.exitCode() == 77)
+      QSKIP(qPrintable("no namespace without /proc: " + p.readAllStandardError()));
     QCOMPARE(p.exitCode(), 0);
     const QStringList said = QString::fromLocal8Bit(p.readAllStandardError()).split('\n');
     QCOMPARE(SharedFolders::readFile(place.privateFile()), segredo);
