@@ -104,7 +104,7 @@ void init() {
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   {
     QMutexLocker lock(&g_mutex);
-    if (g_folder >= 0) ::close(g_folder);
+    // A folder of an earlier start stays open: the crash handler may still hold it.
     g_path.clear();
     g_refused.clear();
     g_folder = LinkRule::openFolder(dir, &g_refused);

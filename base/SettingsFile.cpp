@@ -261,6 +261,8 @@ bool checkUnasked(const QSettings& s) {
     if (j.told) return false;
     j.told = true;
   }
+  // A cause that is a whole sentence (a folder refused) brings its own full stop.
+  if (cause.endsWith(QLatin1Char('.'))) cause.chop(1);
   tell(QStringLiteral("Configurações não gravadas em %1 — motivo: %2. As mudanças valem até "
                       "fechar o programa; o arquivo anterior ficou como estava.")
            .arg(s.fileName(), cause));
