@@ -740,7 +740,7 @@ void TstAtomicFile::withoutProc() {
   QCOMPARE(
       QDir(secret).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
       QStringList{"x.mrvd"});
-  QVERIFY(lines.size() >= 6 && lines.size() <= 201);
+  QVERIFY(lines.size() >= 101 && lines.size() <= 201);
   QCOMPARE(lines[0], "feita: " + place.base() + "/feita");
   // The exchange met by the walk itself: the link at the name, or the folder swapped between
   // its look and its opening. Any other save reaches the project itself.
@@ -772,9 +772,9 @@ void TstAtomicFile::withoutProc() {
 
 namespace {
 // The child's side: in a mount namespace of its own, /proc unmounted (a tmpfs mounted on
-// <disk> for the temporary folder when given), the folder made and saves to <proj>/x.mrvd
-// until five were made (at most 200 tries), one line each ("salvo" or the cause). Exit 77: no
-// such namespace.
+// <disk> for the temporary folder when given), the folder made and 100 saves to <proj>/x.mrvd
+// (up to 200 until five were made), one line each ("salvo" or the cause). Exit 77: no such
+// namespace.
 int withoutProcChild(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
@@ -797,7 +797,7 @@ int withoutProcChild(int argc, char** argv) {
   QString why;
   const QString made = SafeFolder::make(QString::fromLocal8Bit(argv[4]), &why);
   out << "feita: " << (made.isEmpty() ? why : made) << '\n';
-  for (int i = 0, saved = 0; i < 200 && saved < 5; ++i) {
+  for (int i = 0, saved = 0; i < 200 && (saved < 5 || i < 100); ++i) {
     const QByteArray data = payload(2000 + i);
     const QString name = proj + "/x.mrvd";
     bool written = false;
