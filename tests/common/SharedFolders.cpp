@@ -1,6 +1,7 @@
 #include "tests/common/SharedFolders.h"
 
 #include <QFile>
+#include <QtTest>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -25,6 +26,17 @@ QString SharedFolders::folder(const QString& name, mode_t mode) {
   const QByteArray local = QFile::encodeName(path);
   if (::mkdir(local.constData(), 0700) != 0 || ::chmod(local.constData(), mode) != 0) return {};
   return path;
+}
+
+void SharedFolders::plantedRows() {
+  QTest::addColumn<QString>("above");
+  QTest::addColumn<QString>("refusal");
+  QTest::newRow("another account's folder with its link")
+      << "theirs"
+      << "A pasta %1/comum pertence a outra conta deste computador.";
+  QTest::newRow("own folder inside one open to all")
+      << "open"
+      << "Outra conta deste computador pode gravar na pasta %1/comum.";
 }
 
 QString SharedFolders::plantedFolder(const TestAccount& account, const QString& above,

@@ -31,6 +31,10 @@ class SharedFolders {
   QString plantedFolder(const TestAccount& account, const QString& above, const QString& sub,
                         const QString& link, const QByteArray& bytes);
   QString privateFile() const { return base() + QStringLiteral("/casa/privado"); }
+  // For a test's _data function: the columns "above" (plantedFolder's) and "refusal" (the
+  // walk's sentence, %1 the base), with a row of another account's folder holding its link
+  // and one of this account's folder inside a folder open to all.
+  static void plantedRows();
 
   static bool writeFile(const QString& path, const QByteArray& bytes, mode_t mode = 0644);
   static QByteArray readFile(const QString& path);

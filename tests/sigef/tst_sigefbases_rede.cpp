@@ -348,14 +348,7 @@ void TstSigefBasesRede::download() {
 // Updates: the date filter from midnight UTC of the day before the reference date, nothing new
 // (only the header's date changes), then one changed parcel stored once.
 void TstSigefBasesRede::downloadIntoAnotherAccountsFolder_data() {
-  QTest::addColumn<QString>("above");    // SharedFolders::plantedFolder's
-  QTest::addColumn<QString>("refusal");  // %1: the shared base
-  QTest::newRow("another account's folder with its link")
-      << "theirs"
-      << "A pasta %1/comum pertence a outra conta deste computador.";
-  QTest::newRow("own folder inside one open to all")
-      << "open"
-      << "Outra conta deste computador pode gravar na pasta %1/comum.";
+  SharedFolders::plantedRows();
 }
 
 // The cache folder made by another account (or lying in a folder it may write), its link at
