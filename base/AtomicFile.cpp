@@ -10,6 +10,7 @@
 
 #include "base/LinkRule.h"
 #include "base/PrivateFolder.h"
+#include "base/ScratchFile.h"
 #include "base/WriteCause.h"
 
 #include <fcntl.h>
@@ -24,6 +25,10 @@ constexpr char kCause[] = "mrvdAtomicCause";
 // The private folder a file of a shared folder is written in, until it is published.
 constexpr char kStaging[] = "mrvdAtomicStaging";
 using Staging = std::shared_ptr<PrivateFolder>;
+// The private folder under the temporary folder a file is written in where no name leads
+// through its folder's descriptor, until it is moved there.
+constexpr char kScratch[] = "mrvdAtomicScratch";
+using Scratch = std::shared_ptr<ScratchFile>;
 // The folder reached for a file written in place, held until the commit.
 constexpr char kPlace[] = "mrvdAtomicPlace";
 using Place = std::shared_ptr<LinkRule::Reached>;
@@ -95,30 +100,45 @@ bool open(QSaveFile& file, QIODevice::OpenMode mode) {
       refused = errno == EROFS ? WriteCause::fromErrno(EROFS) : WriteCause::fileNotWritable();
   }
   Staging staging;
+  Scratch scratch;
+  // QSaveFile opens and renames by name: one that leads through the folder's descriptor, or
+  // a path no other account can change. Without either (no /proc, a path another account
+  // could turn elsewhere) it writes in a private folder under the temporary folder, and the
+  // file reaches the destination through the folder's descriptor alone.
+  const bool named = !place->viaFolder().isEmpty();
+  if (refused.isEmpty() && !named) {
+    scratch = std::make_shared<ScratchFile>(*place);
+    scratch->ok(&refused);
+  }
   // Others may put a link at the name at any moment, and QSaveFile follows the one it finds
   // as it opens: there the file is written in a private folder and renamed over the name,
   // which replaces whatever stands there then.
-  if (refused.isEmpty() && place->shared) {
+  if (refused.isEmpty() && named && place->shared) {
     staging = std::make_shared<PrivateFolder>(*place);
     if (!staging->ok(&refused)) {
       const QString seen = WriteCause::diagnose(place->path);
       if (!seen.isEmpty()) refused = seen;
     }
   }
+  const QString name = scratch   ? scratch->filePath()
+                       : staging ? staging->filePath()
+                                 : place->viaFolder();
+  if (refused.isEmpty() && name.isEmpty()) refused = place->whyNoName();
   if (!refused.isEmpty()) {
     DeviceError::set(file, remember(file, refused));
     return false;
   }
-  file.setFileName(staging ? staging->filePath() : place->viaFolder());
+  file.setFileName(name);
   errno = 0;
   const bool opened = file.open(mode);
   const int err = errno;
   // QSaveFile keeps where it writes from here on; the name is the caller's again.
   file.setFileName(given);
   if (opened) {
-    if (staging) {
+    if (staging || scratch) {
       if (replaces) ::fchmod(file.handle(), existing.st_mode & 0777);
-      file.setProperty(kStaging, QVariant::fromValue(staging));
+      if (staging) file.setProperty(kStaging, QVariant::fromValue(staging));
+      if (scratch) file.setProperty(kScratch, QVariant::fromValue(scratch));
     } else {
       // The commit renames through the folder's descriptor: it stays open until then.
       file.setProperty(kPlace, QVariant::fromValue(place));
@@ -188,8 +208,15 @@ bool commit(QSaveFile& file) {
   file.setProperty(kPlace, QVariant());
   if (committed) {
     const Staging staging = file.property(kStaging).value<Staging>();
+    const Scratch scratch = file.property(kScratch).value<Scratch>();
     file.setProperty(kStaging, QVariant());
+    file.setProperty(kScratch, QVariant());
     QString why;
+    if (scratch) {
+      if (scratch->publish(&why)) return true;
+      DeviceError::set(file, remember(file, why));
+      return false;
+    }
     if (!staging || staging->publish(&why)) return true;
     DeviceError::set(file, remember(file, why));
     return false;

@@ -23,7 +23,10 @@ namespace {
 #ifdef Q_OS_WIN
 wchar_t g_path[4096];
 #else
+// The log's name in its folder, held open (O_PATH) since the folder was reached: the crash
+// lines never go by a path another account could change.
 char g_path[4096];
+int g_folder = -1;
 #endif
 QBasicMutex* g_mutex = nullptr;
 std::atomic<int> g_utcOffset{0};
@@ -147,7 +150,8 @@ void writeCrashLines(const char* what, uint64_t code, uint64_t address) {
   b.add(kSecondLine);
 #ifndef Q_OS_WIN
   b.add("\n");
-  const int fd = open(g_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  const int fd =
+      openat(g_folder, g_path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd >= 0) {
     size_t done = 0;
     while (done < b.len) {
@@ -230,7 +234,7 @@ void setUtcOffset(int seconds) {
   g_utcOffset.store(seconds, std::memory_order_relaxed);
 }
 
-void install(const QString& logPath, QBasicMutex* mutex) {
+void install(const QString& logPath, QBasicMutex* mutex, int folder) {
   // A path that does not fit is left out rather than cut into another file's name.
   g_path[0] = 0;
 #ifdef Q_OS_WIN
@@ -239,8 +243,9 @@ void install(const QString& logPath, QBasicMutex* mutex) {
     g_path[n] = 0;
   }
 #else
-  const QByteArray enc = QFile::encodeName(logPath);
-  if (size_t(enc.size()) < sizeof(g_path)) {
+  g_folder = folder;
+  const QByteArray enc = folder < 0 ? QByteArray() : QFile::encodeName(logPath).split('/').last();
+  if (!enc.isEmpty() && size_t(enc.size()) < sizeof(g_path)) {
     std::memcpy(g_path, enc.constData(), size_t(enc.size()));
     g_path[enc.size()] = '\0';
   }

@@ -7,9 +7,10 @@
 class QBasicMutex;
 
 namespace CrashHandler {
-// Installs the handler. `logPath` is the log file; `mutex` is the
-// log's mutex, which the handler only ever tries (it never blocks on it).
-void install(const QString& logPath, QBasicMutex* mutex);
+// Installs the handler. `logPath` is the log file, in the folder open at `folder` (the lines
+// are written through it; none without it, but on Windows); `mutex` is the log's mutex, which
+// the handler only ever tries (it never blocks on it).
+void install(const QString& logPath, QBasicMutex* mutex, int folder);
 // Local time offset from UTC in seconds, kept up to date by the normal writer so the handler can
 // stamp its lines without calling anything that is unsafe in a crash.
 void setUtcOffset(int seconds);

@@ -9,11 +9,36 @@
 
 #include "base/AppInfo.h"
 #include "base/CrashHandler.h"
+#include "base/LinkRule.h"
 #include "base/LogRedaction.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace {
 QString g_path;
 QMutex g_mutex;
+// The log's folder (O_PATH), reached under the rule of the program's own folders: every line
+// is appended through it, never by a path another account could have turned elsewhere.
+int g_folder = -1;
+QString g_refused;
+constexpr char kName[] = "marvendo_log.txt";
+
+// Opens the log for appending through its folder: a new file is this account's alone, and a
+// name that is not a plain file is not written.
+bool openLog(QFile& f) {
+  const int fd =
+      ::openat(g_folder, kName, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      f.open(fd, QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle))
+    return true;
+  if (fd >= 0) ::close(fd);
+  return false;
+}
 
 // Set while this thread writes a line: a Qt message raised by the writer itself must not
 // re-enter it, as the mutex is not recursive.
@@ -32,9 +57,9 @@ void writeLine(const QString& text) {
   if (g_path.isEmpty()) return;
   t_writing = true;
   const QString safe = LogRedaction::redact(text);
-  QFile own(g_path);
+  QFile own;
   QFile& f = g_open ? *g_open : own;
-  if (!g_open && !f.open(QIODevice::Append | QIODevice::Text)) {
+  if (!g_open && !openLog(f)) {
     t_writing = false;
     return;
   }
@@ -77,14 +102,26 @@ void qtMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& 
 namespace CrashLog {
 void init() {
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  QDir().mkpath(dir);
-  g_path = dir + QStringLiteral("/marvendo_log.txt");
+  {
+    QMutexLocker lock(&g_mutex);
+    // A folder of an earlier start stays open: the crash handler may still hold it.
+    g_path.clear();
+    g_refused.clear();
+    g_folder = LinkRule::openFolder(dir, &g_refused);
+    if (g_folder < 0) {
+      // No log rather than one another account chose: said where a user or support sees it.
+      g_refused = QStringLiteral("O log do programa não será gravado: %1").arg(g_refused);
+      std::fprintf(stderr, "%s\n", g_refused.toLocal8Bit().constData());
+      return;
+    }
+    g_path = dir + QLatin1Char('/') + QLatin1String(kName);
+  }
   writeLine(QString(40, QLatin1Char('=')));
   writeLine(QStringLiteral("Sessão iniciada — %1 (Qt %2)")
                 .arg(AppInfo::nomeVersao(), QStringLiteral(QT_VERSION_STR)));
   writeLine(QStringLiteral("Arquivo de log: %1").arg(g_path));
   qInstallMessageHandler(qtMessageHandler);
-  CrashHandler::install(g_path, &g_mutex);
+  CrashHandler::install(g_path, &g_mutex, g_folder);
 }
 
 void log(const QString& text) {
@@ -94,8 +131,8 @@ void log(const QString& text) {
 Batch::Batch() {
   QMutexLocker lock(&g_mutex);
   if (g_batches++ > 0 || g_path.isEmpty()) return;
-  auto* f = new QFile(g_path);
-  if (f->open(QIODevice::Append | QIODevice::Text))
+  auto* f = new QFile;
+  if (openLog(*f))
     g_open = f;
   else
     delete f;
@@ -111,6 +148,11 @@ Batch::~Batch() {
 QString logFilePath() {
   QMutexLocker lock(&g_mutex);
   return g_path;
+}
+
+QString refused() {
+  QMutexLocker lock(&g_mutex);
+  return g_refused;
 }
 
 void setClock(qint64 msSinceEpoch, int utcOffsetSeconds) {

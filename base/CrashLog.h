@@ -18,8 +18,11 @@ class Batch {
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
 };
-// Full path of the log file; empty before init().
+// Full path of the log file; empty before init() and when init() refused the data folder.
 QString logFilePath();
+// Why init() writes no log (the data folder is not this account's alone), in words; empty
+// when it writes one.
+QString refused();
 // Every line, the crash lines too, stamped with this instant (UTC milliseconds since 1970)
 // at this offset from UTC instead of the clock; 0 gives the clock back. For tests.
 void setClock(qint64 msSinceEpoch, int utcOffsetSeconds);

@@ -2,8 +2,10 @@
 
 #include <QDir>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -93,15 +95,30 @@ bool FolderRule::aclGrantsOthersWrite(const QByteArray& path) {
 }
 
 bool FolderRule::aclGrantsOthersWrite(int fd) {
+  // Every entry of an access list that names an account or a group is bounded by its mask,
+  // which the mode shows as the group bits (the owning group's when there is no list): with
+  // no group write there, no entry grants writing, and nothing has to be read.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && !(st.st_mode & S_IWGRP)) return false;
   char raw[kAclMax];
   ssize_t n = fgetxattr(fd, kAclName, raw, sizeof raw);
-  // A descriptor opened only to walk a path (O_PATH) has no attributes of its own: its
-  // entry in /proc names the same file.
-  if (n < 0 && errno == EBADF) {
-    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
-    n = getxattr(proc.constData(), kAclName, raw, sizeof raw);
+  int err = errno;
+  // A descriptor opened only to walk a path (O_PATH) has no attributes of its own: the folder
+  // is opened again through it ("." of the descriptor, no name looked up again), else its
+  // entry in /proc names the same file. Neither at hand: the list is not trusted.
+  if (n < 0 && err == EBADF) {
+    const int again = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (again >= 0) {
+      n = fgetxattr(again, kAclName, raw, sizeof raw);
+      err = errno;
+      ::close(again);
+    } else {
+      const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
+      n = getxattr(proc.constData(), kAclName, raw, sizeof raw);
+      err = errno;
+    }
   }
-  return aclFromBytes(raw, n, errno);
+  return aclFromBytes(raw, n, err);
 }
 
 // The sticky pass is taken before the group rule.

@@ -33,6 +33,90 @@ Verdict judge(int fd, const struct stat& link) {
   return Verdict::Follow;
 }
 
+// Notes in `out` the open folder `fd` (at `here`, "" for the root) when another account could
+// change what its names lead to: it is another account's, or another may write it and it is
+// not sticky (a sticky folder's names of this account's and root's stay theirs).
+void noteUnsteady(int fd, const QString& here, Reached* out) {
+  if (!out->unsteadyAt.isEmpty()) return;
+  struct stat st {};
+  const bool seen = ::fstat(fd, &st) == 0;
+  const bool owner = !seen || !FolderRule::trustedUser(st.st_uid);
+  if (owner || (!(st.st_mode & S_ISVTX) && othersMayWrite(fd, st))) {
+    out->unsteadyAt = here.isEmpty() ? QStringLiteral("/") : here;
+    out->unsteadyOwner = owner;
+  }
+}
+
+// The folder `path` and those missing above it made through the walk (no rule on who may
+// write them yet: makeFolder judges the whole chain once it stands).
+bool makeChain(const QString& path, QString* why) {
+  QString cause;
+  Reached place;
+  bool reached = reach(path, &place, &cause);
+  if (!reached) {
+    // A folder missing above: made first, then this one is reached again.
+    const QString clean = QDir::cleanPath(absolute(path));
+    const QString above = clean.left(qMax(1, int(clean.lastIndexOf(QLatin1Char('/')))));
+    if (above == clean || !makeChain(above, &cause)) {
+      if (why) *why = cause;
+      return false;
+    }
+    reached = reach(path, &place, &cause);
+  }
+  if (reached) {
+    struct stat st {};
+    int err = 0;
+    if (::fstatat(place.folder, place.leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (!S_ISDIR(st.st_mode)) err = ENOTDIR;
+    } else if (!place.unsteadyAt.isEmpty()) {
+      // Nothing is made where the rule refuses the folder anyway.
+      if (why) *why = place.unsteady();
+      return false;
+    } else if (::mkdirat(place.folder, place.leaf.constData(), 0777) != 0 && errno != EEXIST) {
+      err = errno;
+    }
+    reached = err == 0;
+    if (!reached) cause = WriteCause::fromErrno(err);
+  }
+  if (!reached && why) *why = cause;
+  return reached;
+}
+
+// makeFolder's rule over the folder `path`: its descriptor, or -1 with `why`.
+int folderUnderRule(const QString& path, QString* why, bool stickyLast, QString* real) {
+  QString cause;
+  Reached place;
+  const auto refuse = [&](const QString& text) {
+    if (why) *why = text;
+    return -1;
+  };
+  if (!makeChain(path, &cause) || !reach(path, &place, &cause)) return refuse(cause);
+  if (!place.unsteadyAt.isEmpty()) return refuse(place.unsteady());
+  const int fd =
+      ::openat(place.folder, place.leaf.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    return refuse(err != ELOOP && err != ENOTDIR
+                      ? WriteCause::fromErrno(err)
+                      : QStringLiteral("a pasta %1 foi trocada enquanto era aberta")
+                            .arg(QDir::toNativeSeparators(place.path)));
+  }
+  struct stat st {};
+  FolderRule::Problem p = FolderRule::Problem::None;
+  if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode))
+    p = FolderRule::Problem::Missing;
+  else if (!FolderRule::trustedUser(st.st_uid))
+    p = FolderRule::Problem::Owner;
+  else if (!(stickyLast && (st.st_mode & S_ISVTX)) && othersMayWrite(fd, st))
+    p = FolderRule::Problem::OthersWrite;
+  if (p == FolderRule::Problem::None) {
+    if (real) *real = place.path;
+    return fd;
+  }
+  ::close(fd);
+  return refuse(FolderRule::folderSentence(p, place.path));
+}
+
 }  // namespace
 
 bool othersMayWrite(int fd, const struct stat& folder) {
@@ -44,20 +128,35 @@ Reached::~Reached() {
   if (folder >= 0) ::close(folder);
 }
 
+QString Reached::unsteady() const {
+  if (unsteadyAt.isEmpty()) return {};
+  return FolderRule::folderSentence(
+      unsteadyOwner ? FolderRule::Problem::Owner : FolderRule::Problem::OthersWrite, unsteadyAt);
+}
+
 QString Reached::viaFolder() const {
-  if (folder < 0) return path;
+  if (folder < 0) return {};
   const QByteArray proc = "/proc/self/fd/" + QByteArray::number(folder);
   struct stat seen {};
   struct stat held {};
   if (::stat(proc.constData(), &seen) == 0 && ::fstat(folder, &held) == 0 &&
       seen.st_dev == held.st_dev && seen.st_ino == held.st_ino)
     return QFile::decodeName(proc + '/' + leaf);
-  return path;
+  return unsteadyAt.isEmpty() ? path : QString();
+}
+
+QString Reached::whyNoName() const {
+  return QStringLiteral(
+             "sem o /proc do sistema o arquivo só seria gravado pelo caminho, e outra conta pode "
+             "mudar aonde ele leva (%1)")
+      .arg(unsteady());
 }
 
 bool reach(const QString& path, Reached* out, QString* why, bool followLast) {
   if (out->folder >= 0) ::close(out->folder);
   out->folder = -1;
+  out->unsteadyAt.clear();
+  out->unsteadyOwner = false;
   QString pending = QDir::cleanPath(absolute(path));
   int links = 0;
   const auto refuse = [why](const QString& text) {
@@ -71,6 +170,10 @@ bool reach(const QString& path, Reached* out, QString* why, bool followLast) {
     if (fd < 0) return refuse(WriteCause::fromErrno(errno));
     QString at;  // the folder `fd` is, links followed ("" for the root)
     bool restarted = false;
+    // Judged again along each way the walk takes: only the last one counts.
+    out->unsteadyAt.clear();
+    out->unsteadyOwner = false;
+    noteUnsteady(fd, at, out);
     for (int i = 0; i < parts.size(); ++i) {
       const bool last = i + 1 == parts.size();
       const QByteArray name = QFile::encodeName(parts.at(i));
@@ -137,6 +240,7 @@ bool reach(const QString& path, Reached* out, QString* why, bool followLast) {
       ::close(fd);
       fd = inner;
       at = here;
+      noteUnsteady(fd, at, out);
     }
     if (restarted) continue;
     struct stat dir {};
@@ -148,33 +252,15 @@ bool reach(const QString& path, Reached* out, QString* why, bool followLast) {
   }
 }
 
-bool makeFolder(const QString& path, QString* why) {
-  QString cause;
-  Reached place;
-  bool reached = reach(path, &place, &cause);
-  if (!reached) {
-    // A folder missing above: made first, then this one is reached again.
-    const QString clean = QDir::cleanPath(absolute(path));
-    const QString above = clean.left(qMax(1, int(clean.lastIndexOf(QLatin1Char('/')))));
-    if (above == clean || !makeFolder(above, &cause)) {
-      if (why) *why = cause;
-      return false;
-    }
-    reached = reach(path, &place, &cause);
-  }
-  if (reached) {
-    struct stat st {};
-    int err = 0;
-    if (::fstatat(place.folder, place.leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      if (!S_ISDIR(st.st_mode)) err = ENOTDIR;
-    } else if (::mkdirat(place.folder, place.leaf.constData(), 0777) != 0 && errno != EEXIST) {
-      err = errno;
-    }
-    reached = err == 0;
-    if (!reached) cause = WriteCause::fromErrno(err);
-  }
-  if (!reached && why) *why = cause;
-  return reached;
+bool makeFolder(const QString& path, QString* why, bool stickyLast) {
+  const int fd = folderUnderRule(path, why, stickyLast, nullptr);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+int openFolder(const QString& path, QString* why, QString* real) {
+  return folderUnderRule(path, why, false, real);
 }
 
 QString resolve(const QString& path, QString* why) {

@@ -32,9 +32,19 @@ struct Reached {
   QByteArray leaf;      // the file's name in it (no link of the rule's left to follow)
   QString path;         // the file's path as reached, links followed
   bool shared = false;  // another account may add, remove or rename names in the folder
+  // Why another account could change what a name on the reached path leads to, naming the
+  // first folder that lets it (FolderRule's sentence: it belongs to another account, or
+  // another account may write it and it is not sticky); empty when none can: then the path
+  // itself leads where the descriptor does, for as long as the writer works.
+  QString unsteady() const;
+  QString unsteadyAt;          // that folder ("/" for the root)
+  bool unsteadyOwner = false;  // it belongs to another account (else another may write it)
   // The name that leads exactly to the reached folder's file whatever is done to the path
-  // meanwhile (through /proc/self/fd where the system has it), for a writer that opens by name.
+  // meanwhile, for a writer that opens by name: through /proc/self/fd where the system has
+  // it, else the path when no other account can change it (`unsteady` empty); empty when
+  // neither (then `whyNoName()` says so).
   QString viaFolder() const;
+  QString whyNoName() const;
 };
 
 // Walks the folders of `path` from the root, each opened without following a link, a link
@@ -45,9 +55,18 @@ struct Reached {
 bool reach(const QString& path, Reached* out, QString* why, bool followLast = true);
 
 // Makes the folder `path` and those missing above it (as mkdir -p, the umask deciding their
-// mode), each reached and made through the folder holding it under the rule above. False,
-// with `why` when given, when a link is refused or a folder cannot be made.
-bool makeFolder(const QString& path, QString* why = nullptr);
+// mode), each reached and made through the folder holding it under the rule above, and then
+// holds it to the rule of the program's own folders: it and every folder above it belong to
+// this account or root and no other account can write them (one above may be sticky instead;
+// the folder itself too with `stickyLast`, for a folder the user chose, whose writers stage
+// each file). False, with `why` when given (a sentence naming the link or the folder), when a
+// link or a folder is refused or a folder cannot be made.
+bool makeFolder(const QString& path, QString* why = nullptr, bool stickyLast = false);
+
+// The folder `path` itself under makeFolder's rule, made when missing: a descriptor (O_PATH)
+// the caller writes through (openat) and closes, or -1 with `why`; `real`, when given, gets
+// its path as reached (links followed).
+int openFolder(const QString& path, QString* why, QString* real = nullptr);
 
 // The path a writer of `path` reaches (reach's `path`); empty when it reaches none, with `why`.
 QString resolve(const QString& path, QString* why);

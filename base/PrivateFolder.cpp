@@ -42,7 +42,7 @@ bool ownerFixedByMount(int fd) {
 }
 }  // namespace
 
-PrivateFolder::PrivateFolder(const LinkRule::Reached& destination) {
+PrivateFolder::PrivateFolder(const LinkRule::Reached& destination, bool byName) {
   const QFileInfo fi(destination.path);
   leaf_ = destination.leaf;
   parentFd_ = destination.folder < 0 ? -1 : ::fcntl(destination.folder, F_DUPFD_CLOEXEC, 0);
@@ -96,11 +96,21 @@ PrivateFolder::PrivateFolder(const LinkRule::Reached& destination) {
   const QByteArray viaFd = "/proc/self/fd/" + QByteArray::number(folderFd_);
   struct stat seen {};
   if (::stat(viaFd.constData(), &seen) == 0 && seen.st_dev == folderDev_ &&
-      seen.st_ino == folderIno_)
+      seen.st_ino == folderIno_) {
     filePath_ = QFile::decodeName(viaFd + "/" + leaf_);
-  else
+  } else if (!byName) {
+    // Written through the descriptor alone.
+  } else if (destination.unsteadyAt.isEmpty()) {
+    // No other account can change a name of the path: it leads where the descriptor does.
     filePath_ = fi.absolutePath() + QLatin1Char('/') + QFile::decodeName(folderName_) +
                 QLatin1Char('/') + fi.fileName();
+  } else {
+    // A name built on a path another account can change would lead wherever it chose.
+    why_ = destination.whyNoName();
+    removeAll();
+    ::close(folderFd_);
+    folderFd_ = -1;
+  }
 }
 
 PrivateFolder::~PrivateFolder() {

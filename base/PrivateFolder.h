@@ -15,8 +15,9 @@ struct Reached;
 class PrivateFolder {
  public:
   // `destination`: the folder reached for the file and the name it is published under
-  // (LinkRule::reach); the folder is made in it through its descriptor.
-  explicit PrivateFolder(const LinkRule::Reached& destination);
+  // (LinkRule::reach); the folder is made in it through its descriptor. `byName` false: the
+  // file is written through folder() alone, no name is needed for it.
+  explicit PrivateFolder(const LinkRule::Reached& destination, bool byName = true);
   ~PrivateFolder();
   PrivateFolder(const PrivateFolder&) = delete;
   PrivateFolder& operator=(const PrivateFolder&) = delete;
@@ -26,6 +27,9 @@ class PrivateFolder {
   // The file's name inside the folder, for a library that opens it by name: through the
   // folder's descriptor (/proc/self/fd/N/…) where the system offers that.
   QString filePath() const { return filePath_; }
+  // The folder's descriptor (the file is `leaf()` in it), held while the object lives.
+  int folder() const { return folderFd_; }
+  QByteArray leaf() const { return leaf_; }
   // Creates the file, new (never through a link), with the mode any new file gets.
   bool createFile(QString* why);
   // Renames the finished file over the destination's name; false with the cause, the

@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "base/FolderRule.h"
+#include "base/LinkRule.h"
 
 using FolderRule::Problem;
 
@@ -167,21 +168,17 @@ bool SafeFolder::reach(const QString& path, Place* out, QString* why, bool makeM
 }
 
 QString SafeFolder::make(const QString& path, QString* why, bool makeAbove) {
-  Place place;
-  if (!reach(path, &place, why, makeAbove)) return {};
-  if (place.folder < 0) {
-    // Made through the folder reached; one another account made meanwhile fails below.
-    if (::mkdirat(place.parent, QFile::encodeName(place.name).constData(), 0755) != 0 &&
-        errno != EEXIST) {
-      *why = FolderRule::folderSentence(Problem::Missing, place.real);
-      release(&place);
-      return {};
-    }
-    if (!reach(path, &place, why, false)) return {};
+  // One rule for every folder a writer makes: LinkRule's (the same owner and writer checks,
+  // the same words); here only a folder missing above may be refused first.
+  if (!makeAbove) {
+    Place above;
+    const bool reached = reach(path, &above, why, false);
+    release(&above);
+    if (!reached) return {};
   }
-  const bool made = place.folder >= 0;
-  const QString real = place.real;
-  release(&place);
-  if (!made) *why = FolderRule::folderSentence(Problem::Missing, real);
-  return made ? real : QString();
+  QString real;
+  const int fd = LinkRule::openFolder(path, why, &real);
+  if (fd < 0) return {};
+  ::close(fd);
+  return real;
 }

@@ -28,10 +28,10 @@ bool reach(const QString& path, Place* out, QString* why, bool makeMissing = fal
 // Closes the descriptors of `place`.
 void release(Place* place);
 
-// The folder `path` (absolute) standing and passing the rule above, made (mode 0755 less the
-// umask, folders missing above it 0700) when missing: its path as reached, or empty with a
-// sentence naming the entry that fails and why. `makeAbove` false: a folder missing above it
-// fails instead.
+// The folder `path` (absolute) standing and passing the rule above, made (as LinkRule::makeFolder
+// makes it, the one rule of every folder maker) when missing: its path as reached, or empty
+// with a sentence naming the entry that fails and why. `makeAbove` false: a folder missing
+// above it, or one failing the rule above it, fails instead.
 QString make(const QString& path, QString* why, bool makeAbove = true);
 
 }  // namespace SafeFolder

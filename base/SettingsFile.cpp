@@ -18,9 +18,12 @@
 
 #include "base/AtomicFile.h"
 #include "base/CrashLog.h"
+#include "base/FolderRule.h"
 #include "base/LinkRule.h"
 #include "base/SettingsIni.h"
 #include "base/WriteCause.h"
+
+#include <cerrno>
 
 namespace SettingsFile {
 namespace {
@@ -154,7 +157,19 @@ bool writeIni(QIODevice& device, const QSettings::SettingsMap& map) {
   // put the settings where that account reads them, or over a file of the user's elsewhere).
   QString refused;
   LinkRule::Reached place;
-  if (!LinkRule::reach(path, &place, &refused)) {
+  // The settings are written only in a folder of this account's alone, with every folder above
+  // it this account's or root's (sticky ones allowed): in any other, another account could
+  // read them, change them, or turn the path QSettings writes by towards a file of the user's.
+  if (LinkRule::reach(path, &place, &refused)) {
+    if (!place.unsteadyAt.isEmpty())
+      refused = place.unsteady();
+    else if (place.shared)
+      refused = FolderRule::folderSentence(FolderRule::Problem::OthersWrite,
+                                           QFileInfo(place.path).absolutePath());
+  } else if (refused.isEmpty()) {
+    refused = WriteCause::fromErrno(ENOENT);
+  }
+  if (!refused.isEmpty()) {
     file->cancelWriting();
     note(path, refused, bytes.size());
     return false;
@@ -246,6 +261,8 @@ bool checkUnasked(const QSettings& s) {
     if (j.told) return false;
     j.told = true;
   }
+  // A cause that is a whole sentence (a folder refused) brings its own full stop.
+  if (cause.endsWith(QLatin1Char('.'))) cause.chop(1);
   tell(QStringLiteral("Configurações não gravadas em %1 — motivo: %2. As mudanças valem até "
                       "fechar o programa; o arquivo anterior ficou como estava.")
            .arg(s.fileName(), cause));

@@ -4,6 +4,7 @@
 
 #include "base/LinkRule.h"
 #include "base/PrivateFolder.h"
+#include "base/ScratchFile.h"
 #include "base/WriteCause.h"
 
 #include <fcntl.h>
@@ -29,6 +30,18 @@ bool StagedFile::open(QString* error) {
     if (error) *error = WriteCause::fromErrno(EISDIR);
     return false;
   }
+  // Where no name leads through the folder's descriptor (no /proc) and another account could
+  // change the path, the library writes under the temporary folder instead.
+  if (place.viaFolder().isEmpty()) {
+    auto scratch = std::make_unique<ScratchFile>(place);
+    if (!scratch->createFile(&why)) {
+      if (error) *error = why;
+      return false;
+    }
+    temp_ = scratch->filePath();
+    scratch_ = std::move(scratch);
+    return true;
+  }
   auto folder = std::make_unique<PrivateFolder>(place);
   if (!folder->ok(&why) || !folder->createFile(&why)) {
     // A missing or closed folder says so plainly, whatever the call that met it.
@@ -42,7 +55,7 @@ bool StagedFile::open(QString* error) {
 }
 
 bool StagedFile::commit(QString* error) {
-  if (!folder_) {
+  if (!folder_ && !scratch_) {
     if (error) *error = QStringLiteral("arquivo temporário não criado");
     return false;
   }
@@ -54,8 +67,9 @@ bool StagedFile::commit(QString* error) {
     if (error) *error = why;
     return false;
   }
-  if (!folder_->publish(error)) return false;
+  if (scratch_ ? !scratch_->publish(error) : !folder_->publish(error)) return false;
   folder_.reset();
+  scratch_.reset();
   temp_.clear();
   return true;
 }

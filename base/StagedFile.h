@@ -2,13 +2,16 @@
 // A file written by a library that opens it by name (the printer's PDF engine, the image
 // writer) and given its final name only when complete: the library writes it in a private
 // folder beside the final name (PrivateFolder), where no other account can swap it for a
-// link, and commit renames it over the final name. A writer that fails half-way leaves the
+// link, and commit renames it over the final name (without /proc, where another account could
+// change the final name's path, the private folder lies under the temporary folder instead:
+// ScratchFile). A writer that fails half-way leaves the
 // old file as it was, and nothing stays behind. A final name that is a link is followed only
 // under LinkRule; any other is refused with its reason.
 #include <QString>
 #include <memory>
 
 class PrivateFolder;
+class ScratchFile;
 
 class StagedFile {
  public:
@@ -30,4 +33,5 @@ class StagedFile {
   QString target_;  // the final name with its followed links resolved
   QString temp_;
   std::unique_ptr<PrivateFolder> folder_;
+  std::unique_ptr<ScratchFile> scratch_;  // where no name leads through the folder
 };

@@ -2,6 +2,7 @@
 // it in blocos.json in the per-user data folder (written atomically).
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -26,7 +27,6 @@ inline QString k(const char* s) {
 
 QString CadCanvas::blocksFilePath() {
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  LinkRule::makeFolder(dir);
   return QDir(dir).filePath(k("blocos.json"));
 }
 
@@ -99,6 +99,14 @@ bool CadCanvas::loadBlocksFromDisk(QString* error) {
 bool CadCanvas::saveBlocksToDisk(QString* error) {
   namespace Wr = MrvdFileEntities::Write;
   const QString path = blocksFilePath();
+  // Only into a data folder of this account's alone.
+  QString refused;
+  if (!LinkRule::makeFolder(QFileInfo(path).absolutePath(), &refused)) {
+    if (error)
+      *error = QStringLiteral("Não foi possível gravar a biblioteca de blocos “%1”: %2")
+                   .arg(path, refused);
+    return false;
+  }
   QSaveFile f(path);
   bool written = AtomicFile::open(f, QIODevice::WriteOnly);
   if (written) {

@@ -21,7 +21,15 @@
 
 #include <algorithm>
 
+#include "base/CrashLog.h"
 #include "base/LinkRule.h"
+#include "base/WriteCause.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -265,24 +273,55 @@ QString PergunteMarvendo::arquivoSemResposta() const {
   return QDir(pasta).filePath(QStringLiteral("perguntas-sem-resposta.txt"));
 }
 
-void PergunteMarvendo::guardarSemResposta(const QString& pergunta) const {
-  // A growing log that nothing in the program reads: appended, and lost without a word
-  // when the folder or the file cannot be had.
-  const QString caminho = arquivoSemResposta();
-  if (!LinkRule::makeFolder(QFileInfo(caminho).absolutePath())) return;
-  QFile f(caminho);
-  if (!f.open(QIODevice::Append | QIODevice::Text)) return;
+QString PergunteMarvendo::guardarSemResposta(const QString& pergunta) const {
+  // A growing log that nothing in the program reads: appended through its folder, reached
+  // under the rule of the program's own folders, never by a path another account could turn
+  // towards a file of the user's. What refuses it is told beside the note that promised it.
+  const QFileInfo caminho(arquivoSemResposta());
+  QString porque;
+  const int pasta = LinkRule::openFolder(caminho.absolutePath(), &porque);
+  const QByteArray nome = QFile::encodeName(caminho.fileName());
+  const int fd = pasta < 0 ? -1
+                           : ::openat(pasta, nome.constData(),
+                                      O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int erro = errno;
+  if (pasta >= 0) ::close(pasta);
+  QFile f;
+  struct stat st {};
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    return WriteCause::fromErrno(EINVAL);
+  }
+  if (fd < 0 || !f.open(fd, QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+    if (fd >= 0) ::close(fd);
+    return porque.isEmpty() ? WriteCause::fromErrno(erro) : porque;
+  }
   const QString linha = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
                         QLatin1Char('\t') + pergunta.simplified() + QLatin1Char('\n');
-  f.write(linha.toUtf8());
+  const QByteArray bytes = linha.toUtf8();
+  errno = 0;
+  if (f.write(bytes) != bytes.size() || !f.flush())
+    return WriteCause::fromErrno(errno ? errno : EIO);
+  return {};
 }
 
 void PergunteMarvendo::perguntar(const QString& pergunta, bool registrar) {
   if (caixa_->text() != pergunta) caixa_->setText(pergunta);
   const std::vector<Acervo::Resultado> resultados = Acervo::buscar(Acervo::embutida(), pergunta, 8);
   montar(resultados, pergunta);
-  if (registrar && !pergunta.trimmed().isEmpty() && !Acervo::respondeu(resultados))
-    guardarSemResposta(pergunta);
+  if (!registrar || pergunta.trimmed().isEmpty() || Acervo::respondeu(resultados)) return;
+  const QString porque = guardarSemResposta(pergunta);
+  if (porque.isEmpty()) return;
+  const QString texto = QStringLiteral("A pergunta não foi guardada: %1").arg(porque);
+  CrashLog::log(QStringLiteral("Pergunte ao Marvendo — ") + texto);
+  auto* aviso = new QLabel(texto, conteudo_);
+  aviso->setObjectName(QStringLiteral("pergunteNaoGuardada"));
+  aviso->setTextFormat(Qt::PlainText);
+  aviso->setWordWrap(true);
+  if (QWidget* nota = conteudo_->findChild<QWidget*>(QStringLiteral("pergunteSemResposta")))
+    conteudoLayout_->insertWidget(conteudoLayout_->indexOf(nota) + 1, aviso);
+  else
+    conteudoLayout_->addWidget(aviso);
 }
 
 QWidget* PergunteMarvendo::alternativa(const Acervo::Item& item) {

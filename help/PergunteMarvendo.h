@@ -84,7 +84,8 @@ class PergunteMarvendo : public QFrame {
  private:
   void alternarMinimizado();
   void abrirLink(const QString& link);
-  void guardarSemResposta(const QString& pergunta) const;
+  // Appends the question to the file; empty, else why it was not kept (in words).
+  QString guardarSemResposta(const QString& pergunta) const;
   QWidget* alternativa(const Acervo::Item& item);
 
   Acoes acoes_;

@@ -102,7 +102,7 @@ void MainWindow::openDiagnosticsLog() {
       QStringLiteral(
           "Arquivo de log:\n%1\n\nSe o programa fechar sozinho de novo, envie esse arquivo — ele "
           "registra as últimas ações feitas antes do fechamento.")
-          .arg(path));
+          .arg(path.isEmpty() ? CrashLog::refused() : path));
   QPushButton* open = box.addButton(QStringLiteral("Abrir Pasta"), QMessageBox::ActionRole);
   box.addButton(QStringLiteral("Fechar"), QMessageBox::RejectRole);
   MrvdMsg::style(&box, QMessageBox::Information);

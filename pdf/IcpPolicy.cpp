@@ -130,9 +130,10 @@ bool prepareForSigning(QString* status) {
     return false;
   }
   use(bytes);
-  LinkRule::makeFolder(QFileInfo(cacheFile()).absolutePath());
+  // Kept for the next signing only in a cache folder of this account's alone.
   QSaveFile save(cacheFile());
-  if (AtomicFile::open(save, QIODevice::WriteOnly) && AtomicFile::write(save, bytes))
+  if (LinkRule::makeFolder(QFileInfo(cacheFile()).absolutePath()) &&
+      AtomicFile::open(save, QIODevice::WriteOnly) && AtomicFile::write(save, bytes))
     AtomicFile::commit(save);
   setStatus(status, QStringLiteral("política de assinatura AD-RB obtida de ") + policyUrl());
   return true;

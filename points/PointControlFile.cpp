@@ -156,7 +156,6 @@ int findSiteByName(const QList<Site>& sites, const QString& name) {
 
 QString storageFilePath() {
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  LinkRule::makeFolder(dir);
   return QDir(dir).filePath(QStringLiteral("controle_pontuacao.json"));
 }
 
@@ -191,6 +190,14 @@ QString buildJson(const QList<Site>& sites) {
 
 bool save(const QList<Site>& sites, QString* error) {
   const QString path = storageFilePath();
+  // Only into a data folder of this account's alone.
+  QString refused;
+  if (!LinkRule::makeFolder(QFileInfo(path).absolutePath(), &refused)) {
+    if (error)
+      *error = QStringLiteral("Não foi possível salvar o controle de pontuação: %1 (%2)")
+                   .arg(refused, QDir::toNativeSeparators(path));
+    return false;
+  }
   QSaveFile f(path);
   // A write cut short by the system returns the bytes it took, without an error.
   const QByteArray bytes = buildJson(sites).toUtf8();

@@ -181,7 +181,12 @@ QString quadkeyDescriptor(const QString& templ, const QRectF& area, int drawingE
   // Without a cache folder the file goes to the user's own cache, never to a
   // predictable name in the shared temporary folder.
   const QString folder = cacheFolder.isEmpty() ? Gdal::tileCacheFolder() : cacheFolder;
-  LinkRule::makeFolder(folder);
+  QString refused;
+  if (!LinkRule::makeFolder(folder, &refused)) {
+    fail(error, QStringLiteral("Não consegui gravar o arquivo de ladrilhos na pasta de cache: ") +
+                    refused);
+    return {};
+  }
   const size_t h = qHash(templ + QString::number(z) + QString::number(bands), 0);
   const QString file = QDir(folder).absoluteFilePath(
       QStringLiteral("quadkey_") + QString::number(quint64(h), 16) + QStringLiteral(".xml"));

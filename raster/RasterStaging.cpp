@@ -219,11 +219,19 @@ RasterStaging::RasterStaging(const QString& destination)
   struct stat seen;
   viaProc_ =
       ::stat(viaFd.constData(), &seen) == 0 && seen.st_dev == st.st_dev && seen.st_ino == st.st_ino;
-  if (viaProc_)
+  if (viaProc_) {
     gdalPath_ = QFile::decodeName(viaFd) + QLatin1Char('/') + leaf_;
-  else
+  } else if (place.unsteadyAt.isEmpty()) {
+    // No other account can change a name of the path: it leads where the descriptor does.
     gdalPath_ = fi.absolutePath() + QLatin1Char('/') + QFile::decodeName(folderName_) +
                 QLatin1Char('/') + leaf_;
+  } else {
+    why_ = place.whyNoName();
+    removeAll();
+    ::close(folderFd_);
+    folderFd_ = -1;
+    folderName_.clear();
+  }
 }
 
 RasterStaging::~RasterStaging() {

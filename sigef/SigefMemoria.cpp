@@ -102,7 +102,11 @@ Memoria Memoria::carregar(const QString& path, bool* unreadable) {
 
 bool Memoria::salvar(const QString& path, QString* error) const {
   const QString file = path.isEmpty() ? caminho() : path;
-  LinkRule::makeFolder(QFileInfo(file).absolutePath());
+  QString refused;
+  if (!LinkRule::makeFolder(QFileInfo(file).absolutePath(), &refused)) {
+    if (error) *error = refused;
+    return false;
+  }
   QSaveFile out(file);
   if (!AtomicFile::open(out, QIODevice::WriteOnly)) {
     if (error) *error = AtomicFile::errorText(out);

@@ -165,7 +165,7 @@ QString filePath(const QString& uf) {
 
 bool writeFile(const QString& path, const QString& uf,
                const std::vector<SigefBase::Parcel>& parcels, const QDateTime& time) {
-  LinkRule::makeFolder(QFileInfo(path).absolutePath());
+  if (!LinkRule::makeFolder(QFileInfo(path).absolutePath())) return false;
   int n = 0;
   const QByteArray records = interno::registros(parcels, &n);
   QSaveFile f(path);

@@ -13,10 +13,15 @@
 #include <climits>
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "base/CrashLog.h"
 #include "base/LinkRule.h"
 #include "base/NetLimits.h"
-#include "base/ReplaceFile.h"
+#include "base/WriteCause.h"
 #include "sigef/BasesRede.h"
 #include "sigef/SigefBaseInterno.h"
 #include "sigef/SigefStateBaseInterno.h"
@@ -31,9 +36,16 @@ constexpr qint64 kLimitePagina = 256LL * 1024 * 1024;
 const QByteArray kUserAgent = QByteArrayLiteral("Marvendo (base SIGEF)");
 
 struct Job {
+  ~Job() {
+    if (folder >= 0) ::close(folder);
+  }
   QPointer<QNetworkAccessManager> manager;
   QString uf;
-  QString tempPath;
+  // The cache folder (O_PATH), reached under the rule of the program's own folders, and the
+  // download's own new file in it: written through the folder and renamed over the base once
+  // whole, the old base untouched until then.
+  int folder = -1;
+  QByteArray tempName;
   QString filter;
   bool incremental = false;
   qint32 startIndex = 0;
@@ -80,7 +92,7 @@ void falhou(const JobPtr& job, const QString& error) {
     job->file->close();
     job->file.reset();
   }
-  if (!job->tempPath.isEmpty()) QFile::remove(job->tempPath);
+  if (!job->tempName.isEmpty()) ::unlinkat(job->folder, job->tempName.constData(), 0);
   CrashLog::log(QStringLiteral("SIGEF — base de ") + job->uf + QStringLiteral(" não atualizada: ") +
                 error);
   const bool anterior = QFile::exists(filePath(job->uf));
@@ -103,8 +115,10 @@ void terminar(const JobPtr& job, bool ok, const QString& error) {
     if (!gravou)
       return falhou(job, QStringLiteral("disco cheio ou sem permissão na pasta das bases"));
     // One rename puts the new file in place: the old one stays whole until then.
-    if (!ReplaceFile::replace(job->tempPath, final)) {
-      QFile::remove(job->tempPath);
+    const QByteArray finalName = QFile::encodeName(QFileInfo(final).fileName());
+    if (::renameat(job->folder, job->tempName.constData(), job->folder, finalName.constData()) !=
+        0) {
+      ::unlinkat(job->folder, job->tempName.constData(), 0);
       return avisar(job, true, false,
                     QStringLiteral("não consegui gravar a base nova de ") + job->uf +
                         QStringLiteral(" — continua a anterior"));
@@ -259,19 +273,29 @@ void ensure(QNetworkAccessManager* net, const QString& ufIn, bool force) {
   job->incremental = kind == 1;
   job->started = TempoBases::agora().toUTC();
   job->filter = QStringLiteral("uf_id=%1").arg(ibgeCode(uf));
-  const QString final = filePath(uf);
-  const QString download = final + QStringLiteral(".download");
+  const QByteArray download =
+      QFile::encodeName(QFileInfo(filePath(uf)).fileName() + QStringLiteral(".download"));
+  QString refused;
+  job->folder = LinkRule::openFolder(SigefBase::cacheDirectory(), &refused);
+  if (job->folder < 0) return terminar(job, false, refused);
+  // What an interrupted full download left behind.
+  ::unlinkat(job->folder, download.constData(), 0);
   if (!job->incremental) {
-    job->tempPath = download;
-    LinkRule::makeFolder(SigefBase::cacheDirectory());
-    job->file = std::make_unique<QFile>(download);
+    // A new file of its own (never an old one, never through a link).
+    const int fd = ::openat(job->folder, download.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int err = errno;
+    job->file = std::make_unique<QFile>();
+    if (fd < 0 || !job->file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+      if (fd >= 0) ::close(fd);
+      job->file.reset();
+      return terminar(job, false, WriteCause::fromErrno(fd < 0 ? err : EIO));
+    }
+    job->tempName = download;
     const QByteArray h = interno::header(uf, QDateTime(), QDateTime(), 0);
-    if (!job->file->open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        job->file->write(h) != h.size() || !job->file->flush())
+    if (job->file->write(h) != h.size() || !job->file->flush())
       return terminar(job, false, QStringLiteral("sem permissão na pasta das bases"));
   } else {
-    // What an interrupted full download left behind.
-    QFile::remove(download);
     const QDateTime ref = i.updated.isValid() ? i.updated : i.downloaded;
     const QString since = ref.toUTC().addDays(-1).date().toString(QStringLiteral("yyyy-MM-dd")) +
                           QStringLiteral("T00:00:00Z");

@@ -64,7 +64,7 @@ void baixouArquivo(std::shared_ptr<Tentativa> t, QByteArray bytes) {
             QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
         g.confere = QString::fromLatin1(digest) == t->sha256;
         if (!g.confere) return g;
-        LinkRule::makeFolder(QFileInfo(destino).absolutePath());
+        if (!LinkRule::makeFolder(QFileInfo(destino).absolutePath())) return g;
         QSaveFile f(destino);
         g.ok = AtomicFile::open(f, QIODevice::WriteOnly) && AtomicFile::write(f, bytes) &&
                AtomicFile::commit(f);

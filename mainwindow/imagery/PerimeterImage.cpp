@@ -117,8 +117,12 @@ void MainWindow::perimeterImageFor(const std::vector<QPointF>& vertices) {
     return;
   }
   const QString folder = dialog.folder();
-  if (folder.isEmpty() || !LinkRule::makeFolder(folder)) {
-    MrvdMsg::warning(this, kTitle, QStringLiteral("Não foi possível usar a pasta:\n") + folder);
+  // A folder the user chose: sticky is enough, each file is staged in it.
+  QString porque;
+  if (folder.isEmpty() || !LinkRule::makeFolder(folder, &porque, true)) {
+    MrvdMsg::warning(this, kTitle,
+                     QStringLiteral("Não foi possível usar a pasta:\n") + folder +
+                         (porque.isEmpty() ? QString() : QStringLiteral("\n") + porque));
     return;
   }
   s->setValue(QStringLiteral("Recorte/soDentro"), dialog.insideOnly());

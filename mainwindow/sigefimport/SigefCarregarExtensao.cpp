@@ -98,7 +98,12 @@ void MainWindow::carregarSigefPelaExtensao(const QString& codigo, const QString&
           [this, guarda, codigo, nome](const QByteArray& parcela, const QByteArray& vertice,
                                        const QByteArray& limite) {
             const QString pasta = sigefPastaImovel(nome, codigo);
-            LinkRule::makeFolder(pasta);
+            QString porque;
+            if (!LinkRule::makeFolder(pasta, &porque)) {
+              appendCommand(kPrefixo + QStringLiteral("não foi possível gravar os arquivos em ") +
+                            QDir::toNativeSeparators(pasta) + QStringLiteral(": ") + porque);
+              return;
+            }
             QString caminhos[3];
             const std::pair<const QByteArray*, const char*> arquivos[] = {
                 {&parcela, "Poligono.csv"}, {&vertice, "Vertices.csv"}, {&limite, "Limites.csv"}};
@@ -125,7 +130,12 @@ void MainWindow::carregarSigefPelaExtensao(const QString& codigo, const QString&
             apagar(guarda);
             const QString pasta = sigefPastaImovel(nome, codigo);
             const QString seguro = sigefNomeArquivo(nome, codigo);
-            LinkRule::makeFolder(pasta);
+            QString porque;
+            if (!LinkRule::makeFolder(pasta, &porque)) {
+              appendCommand(kPrefixo + QStringLiteral("memorial e planta não gravados em ") +
+                            QDir::toNativeSeparators(pasta) + QStringLiteral(": ") + porque);
+              return;
+            }
             QStringList guardados, faltam;
             const std::pair<const char*, const QByteArray*> docs[] = {{"Memorial", &memorial},
                                                                       {"Planta", &planta}};

@@ -54,11 +54,16 @@ void MainWindow::sigefImportarCsvs(QString poligono, QString vertices, QString l
                                    const QString& name, const QString& code,
                                    const QString& baseFolder) {
   const QString folder = baseFolder + QStringLiteral("/SIGEF/") + sigefNomeArquivo(name, code);
-  LinkRule::makeFolder(folder);
+  // Moved only into a folder of this account's alone, whose path no other account can turn
+  // elsewhere; else the files are read where they lie, and the history says why.
+  QString porque;
+  const bool mover = LinkRule::makeFolder(folder, &porque);
+  if (!mover)
+    appendCommand(QStringLiteral("SIGEF — os arquivos ficam onde foram baixados: ") + porque);
   const std::pair<QString*, const char*> arquivos[] = {
       {&poligono, "Poligono.csv"}, {&vertices, "Vertices.csv"}, {&limites, "Limites.csv"}};
   for (const auto& [path, fixo] : arquivos)
-    if (!path->isEmpty())
+    if (mover && !path->isEmpty())
       *path = moverParaPasta(*path, folder + QLatin1Char('/') + QLatin1String(fixo));
   usarCsvsPreDefinidos = true;
   textoSigefPreDefinido = name;

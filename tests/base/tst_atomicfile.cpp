@@ -1,20 +1,26 @@
 // Saving through a temporary file: a write the system cuts short, in one large piece or in
 // many small ones, never replaces the old file and never reads as a success.
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QtTest>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include "base/AtomicFile.h"
 #include "base/FolderRule.h"
+#include "base/SafeFolder.h"
 #include "base/StagedFile.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/SharedFolders.h"
@@ -79,6 +85,8 @@ class TstAtomicFile : public QObject {
   void folderFlippedWhileWriting();
   void stagingRenamedAway_data();
   void stagingRenamedAway();
+  void withoutProc_data();
+  void withoutProc();
 };
 
 void TstAtomicFile::cutWriteKeepsTheOldFile_data() {
@@ -665,5 +673,163 @@ void TstAtomicFile::stagingRenamedAway() {
   QCOMPARE(listing(), QStringList{"dados.bin"});
 }
 
-QTEST_GUILESS_MAIN(TstAtomicFile)
+void TstAtomicFile::withoutProc_data() {
+  QTest::addColumn<bool>("staged");     // StagedFile (a library's file), else QSaveFile
+  QTest::addColumn<bool>("sticky");     // the folder holding the project is sticky (else open to
+                                        // all): no other account can move the project then
+  QTest::addColumn<bool>("otherDisk");  // the temporary folder on a disk of its own (a tmpfs)
+  QTest::newRow("QSaveFile, folder open to all above") << false << false << false;
+  QTest::newRow("StagedFile, folder open to all above") << true << false << false;
+  QTest::newRow("QSaveFile, open to all, temporary folder on another disk")
+      << false << false << true;
+  QTest::newRow("StagedFile, open to all, temporary folder on another disk")
+      << true << false << true;
+  QTest::newRow("QSaveFile, sticky folder above") << false << true << false;
+  QTest::newRow("StagedFile, sticky folder above") << true << true << false;
+}
+
+// Saves in a mount namespace where /proc is not mounted (a child run of this program), while
+// another account exchanges the project folder with its links to a private folder of this
+// account's and to a folder of its own, where it links every name it sees in the project to
+// the private folder. Under a folder open to all each save is written under the temporary
+// folder and moved into the project through its descriptor, or refused naming the link the
+// walk met; under a sticky one each is saved by its path, which no other account can change.
+// The private folder stays byte for byte, and a folder of this account's is reached without
+// /proc.
+void TstAtomicFile::withoutProc() {
+  QFETCH(bool, staged);
+  QFETCH(bool, sticky);
+  QFETCH(bool, otherDisk);
+  if (::geteuid() != 0) QSKIP("only root may make a mount namespace and unmount /proc in it");
+  TestAccount other;
+  if (!other.ok()) QSKIP(qPrintable(other.reason()));
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString common = place.folder("comum", sticky ? 01777 : 0777);
+  const QString secret = place.folder("secreta", 0700);
+  const QString theirs = place.folder("deles", 0777);
+  QVERIFY(!common.isEmpty() && !secret.isEmpty() && !theirs.isEmpty());
+  QVERIFY(::chown(QFile::encodeName(theirs).constData(), other.uid(), other.gid()) == 0);
+  const QString proj = common + "/proj";
+  QVERIFY(QDir().mkdir(proj));
+  const QByteArray private_("desenho secreto\n");
+  QVERIFY(SharedFolders::writeFile(secret + "/x.mrvd", private_, 0600));
+  FolderExchanger racer(other, proj, secret, theirs, 200000);
+  QString why;
+  if (!racer.started(&why)) QSKIP(qPrintable(why));
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // The leak checker reads /proc at the end.
+  env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--sem-proc", staged ? "staged" : "qsavefile", proj, place.base() + "/feita",
+               otherDisk ? place.folder("disco", 0700) : QString()});
+  if (!child.waitForFinished(TimeScale::timeout(60000))) {
+    child.kill();
+    child.waitForFinished();
+    QFAIL("the child did not end within its time");
+  }
+  const int exchanges = racer.stop();
+  const QStringList lines =
+      QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  if (child.exitCode() == 77) QSKIP(qPrintable("no namespace without /proc: " + lines.join(' ')));
+  QCOMPARE(child.exitCode(), 0);
+  QVERIFY(exchanges >= 0);
+  QCOMPARE(SharedFolders::readFile(secret + "/x.mrvd"), private_);
+  QCOMPARE(
+      QDir(secret).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+      QStringList{"x.mrvd"});
+  QVERIFY(lines.size() >= 101 && lines.size() <= 201);
+  QCOMPARE(lines[0], "feita: " + place.base() + "/feita");
+  // The exchange met by the walk itself: the link at the name, or the folder swapped between
+  // its look and its opening. Any other save reaches the project itself.
+  const QStringList met{QStringLiteral("“%1” é um link simbólico de outra conta").arg(proj),
+                        QStringLiteral("a pasta %1 foi trocada enquanto era aberta").arg(proj)};
+  QByteArray last;
+  int saved = 0;
+  for (int i = 1; i < lines.size(); ++i) {
+    if (lines[i] == QStringLiteral("salvo")) {
+      last = payload(2000 + i - 1);
+      ++saved;
+    } else {
+      QVERIFY2(!sticky && met.contains(lines[i]), qPrintable(lines[i]));
+    }
+  }
+  QVERIFY2(saved > 0, "some save met no exchange");
+  QCOMPARE(SharedFolders::readFile(proj + "/x.mrvd"), last);
+  QCOMPARE(
+      QDir(proj).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+      QStringList{"x.mrvd"});
+  // Nothing left in the temporary folder the files were written in.
+  if (!otherDisk)
+    QCOMPARE(QDir(QDir::tempPath())
+                 .entryList({".x.mrvd-*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+             QStringList{});
+  qInfo("%d of %d saved", saved, int(lines.size()) - 1);
+  qInfo("%d exchanges", exchanges);
+}
+
+namespace {
+// The child's side: in a mount namespace of its own, /proc unmounted (a tmpfs mounted on
+// <disk> for the temporary folder when given), the folder made and 100 saves to <proj>/x.mrvd
+// (up to 200 until five were made), one line each ("salvo" or the cause). Exit 77: no such
+// namespace.
+int withoutProcChild(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTextStream out(stdout);
+  if (::unshare(CLONE_NEWNS) != 0 ||
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::umount2("/proc", MNT_DETACH) != 0 || ::access("/proc/self/fd", F_OK) == 0) {
+    out << "unshare/umount: " << std::strerror(errno) << '\n';
+    return 77;
+  }
+  const QByteArray disk = argc > 5 ? QByteArray(argv[5]) : QByteArray();
+  if (!disk.isEmpty()) {
+    if (::mount("tmpfs", disk.constData(), "tmpfs", 0, "mode=0700,size=16m") != 0) {
+      out << "tmpfs: " << std::strerror(errno) << '\n';
+      return 77;
+    }
+    qputenv("TMPDIR", disk);
+  }
+  const QString mode = QString::fromLocal8Bit(argv[2]);
+  const QString proj = QString::fromLocal8Bit(argv[3]);
+  QString why;
+  const QString made = SafeFolder::make(QString::fromLocal8Bit(argv[4]), &why);
+  out << "feita: " << (made.isEmpty() ? why : made) << '\n';
+  for (int i = 0, saved = 0; i < 200 && (saved < 5 || i < 100); ++i) {
+    const QByteArray data = payload(2000 + i);
+    const QString name = proj + "/x.mrvd";
+    bool written = false;
+    QString text;
+    if (mode == "staged") {
+      StagedFile file(name);
+      written = file.open(&text);
+      if (written) {
+        QFile f(file.tempPath());
+        written = f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+        f.close();
+        if (!written) text = f.errorString();
+        written = written && file.commit(&text);
+      }
+    } else {
+      QSaveFile file(name);
+      written = AtomicFile::open(file) && AtomicFile::write(file, data) && AtomicFile::commit(file);
+      text = AtomicFile::errorText(file);
+    }
+    saved += written;
+    out << (written ? QStringLiteral("salvo") : text) << '\n';
+    out.flush();
+  }
+  return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 5 && qstrcmp(argv[1], "--sem-proc") == 0) return withoutProcChild(argc, argv);
+  QCoreApplication app(argc, argv);
+  TstAtomicFile tc;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_atomicfile.moc"

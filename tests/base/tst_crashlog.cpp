@@ -11,18 +11,27 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/CrashLog.h"
 #include "base/LogRedaction.h"
+#include "tests/common/SharedFolders.h"
+#include "tests/common/TestAccount.h"
+#include "tests/common/TimeScale.h"
 
 namespace {
 volatile int g_depth = 1;
@@ -75,8 +84,18 @@ int runChild(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Marvendo"));
   QCoreApplication::setApplicationName(QStringLiteral("Marvendo"));
-  const QByteArray mode = argv[2];
+  QByteArray mode = argv[2];
   const QByteArray arg = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+  if (mode.endsWith("-sem-proc")) {
+    // A mount namespace of its own where /proc is not mounted.
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::umount2("/proc", MNT_DETACH) != 0 || ::access("/proc/self/fd", F_OK) == 0) {
+      std::fprintf(stderr, "unshare/umount: %s\n", std::strerror(errno));
+      return 77;
+    }
+    mode.chop(9);
+  }
   CrashLog::log(QStringLiteral("antes do init"));
   CrashLog::init();
   if (mode == "banner") {
@@ -217,6 +236,67 @@ class TstCrashLog : public QObject {
     QCOMPARE(child({QStringLiteral("banner")}, &code), QProcess::NormalExit);
     QCOMPARE(code, 0);
     QVERIFY(QFileInfo(logPath()).isDir());
+  }
+
+  void dataFolderOfAnotherAccount_data() {
+    QTest::addColumn<QString>("above");     // SharedFolders::plantedFolder's
+    QTest::addColumn<bool>("withoutProc");  // the child in a mount namespace without /proc
+    QTest::addColumn<QString>("refusal");   // %1: the shared base; empty: the log is written
+    for (bool noProc : {false, true}) {
+      const QByteArray w = noProc ? "without /proc, " : "";
+      QTest::newRow(w + "another account's folder with its link")
+          << "theirs" << noProc << "A pasta %1/comum pertence a outra conta deste computador.";
+      QTest::newRow(w + "own folder inside one open to all")
+          << "open" << noProc << "Outra conta deste computador pode gravar na pasta %1/comum.";
+      QTest::newRow(w + "sticky folder above") << "sticky" << noProc << "";
+    }
+  }
+
+  // XDG_DATA_HOME inside a folder another account owns or may write, its link at the log's
+  // name leading to a private file of this account's: no line goes anywhere, and the start
+  // says why; under a sticky folder the log is written as usual.
+  void dataFolderOfAnotherAccount() {
+    QFETCH(QString, above);
+    QFETCH(bool, withoutProc);
+    QFETCH(QString, refusal);
+    if (withoutProc && ::geteuid() != 0)
+      QSKIP("only root may make a mount namespace and unmount /proc in it");
+    TestAccount other;
+    if (!other.ok()) QSKIP(qPrintable(other.reason()));
+    SharedFolders place;
+    if (!place.ok()) QSKIP(qPrintable(place.reason()));
+    const QByteArray segredo = QByteArray("senha do banco: 4711\n").repeated(2000);
+    const QString pasta =
+        place.plantedFolder(other, above, "dados/Marvendo/Marvendo", "marvendo_log.txt", segredo);
+    QVERIFY(!pasta.isEmpty());
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), place.base() + "/comum/dados");
+    // The leak checker reads /proc at the end.
+    if (withoutProc) env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--filho"), withoutProc ? "banner-sem-proc" : "banner"});
+    QVERIFY(p.waitForFinished(TimeScale::timeout(60000)));
+    if (p.exitCode() == 77)
+      QSKIP(qPrintable("no namespace without /proc: " + p.readAllStandardError()));
+    QCOMPARE(p.exitCode(), 0);
+    const QStringList said = QString::fromLocal8Bit(p.readAllStandardError()).split('\n');
+    QCOMPARE(SharedFolders::readFile(place.privateFile()), segredo);
+    QCOMPARE(QDir(place.base() + "/casa")
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"privado"});
+    const QStringList inFolder = QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden |
+                                                       QDir::System | QDir::NoDotAndDotDot);
+    QCOMPARE(inFolder, QStringList{"marvendo_log.txt"});
+    if (refusal.isEmpty()) {
+      QVERIFY(SharedFolders::readFile(pasta + "/marvendo_log.txt").contains("Sessão iniciada — "));
+      for (const QString& l : said) QVERIFY2(!l.startsWith("O log do programa"), qPrintable(l));
+      return;
+    }
+    QVERIFY(QFileInfo(pasta + "/marvendo_log.txt").isSymLink());
+    QVERIFY2(said.contains("O log do programa não será gravado: " + refusal.arg(place.base())),
+             qPrintable(said.join('\n')));
   }
 
   void threadsWriteWholeLines() {

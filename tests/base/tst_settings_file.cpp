@@ -130,6 +130,8 @@ class TstSettingsFile : public QObject {
   void unaskedFailureToldOnce();
   void folderSwappedForLink_data();
   void folderSwappedForLink();
+  void folderOfAnotherAccount_data();
+  void folderOfAnotherAccount();
   void ownStoreIsTheDefaultOne();
   void everyStoreGoesThroughHere();
 
@@ -587,6 +589,52 @@ void TstSettingsFile::folderSwappedForLink() {
   // The folder put back: the change still pending goes there when the object does.
   QVERIFY(::unlink(QFile::encodeName(home).constData()) == 0);
   QVERIFY(QFile::rename(home + QStringLiteral(".antiga"), home));
+}
+
+void TstSettingsFile::folderOfAnotherAccount_data() {
+  QTest::addColumn<QString>("setup");    // "open home": the settings home is open to all;
+                                         // "their folder": the program's folder in it is
+                                         // another account's
+  QTest::addColumn<QString>("refusal");  // %1: the settings home
+  QTest::newRow("home open to all") << "open home"
+                                    << "Outra conta deste computador pode gravar na pasta %1.";
+  QTest::newRow("another account's program folder")
+      << "their folder"
+      << "A pasta %1/Marvendo pertence a outra conta deste computador.";
+}
+
+// The settings under a folder that is not this account's alone: read as they are, never
+// written, the save refused naming the folder, the file byte for byte.
+void TstSettingsFile::folderOfAnotherAccount() {
+  QFETCH(QString, setup);
+  QFETCH(QString, refusal);
+  TestAccount other;
+  if (!other.ok()) QSKIP(qPrintable(other.reason()));
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString home = place.folder(QStringLiteral("casa"), setup == "open home" ? 0777 : 0755);
+  QVERIFY(!home.isEmpty());
+  const QString folder = home + QStringLiteral("/Marvendo");
+  QVERIFY(QDir().mkpath(folder));
+  const QByteArray text = "[Paths]\nlastDrawingFolder=/home/eng/Desktop\n";
+  QVERIFY(writeFile(folder + QStringLiteral("/Marvendo.ini"), text));
+  if (setup == "their folder")
+    for (const QString& f : {folder, folder + QStringLiteral("/Marvendo.ini")})
+      QVERIFY(::chown(QFile::encodeName(f).constData(), other.uid(), other.gid()) == 0);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
+  {
+    SettingsFile::Settings s;
+    QCOMPARE(s.value(QStringLiteral("Paths/lastDrawingFolder")).toString(),
+             QStringLiteral("/home/eng/Desktop"));
+    s.setValue(QStringLiteral("Paths/lastDrawingFolder"), QStringLiteral("/novo"));
+    QString why;
+    QVERIFY(!SettingsFile::save(s, &why));
+    QCOMPARE(why, refusal.arg(home));
+  }
+  QCOMPARE(readFile(folder + QStringLiteral("/Marvendo.ini")), text);
+  QCOMPARE(
+      QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+      QStringList{QStringLiteral("Marvendo.ini")});
 }
 
 void TstSettingsFile::unaskedFailureToldOnce() {

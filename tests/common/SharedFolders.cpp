@@ -1,6 +1,7 @@
 #include "tests/common/SharedFolders.h"
 
 #include <QFile>
+#include <QtTest>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -25,6 +26,44 @@ QString SharedFolders::folder(const QString& name, mode_t mode) {
   const QByteArray local = QFile::encodeName(path);
   if (::mkdir(local.constData(), 0700) != 0 || ::chmod(local.constData(), mode) != 0) return {};
   return path;
+}
+
+void SharedFolders::plantedRows() {
+  QTest::addColumn<QString>("above");
+  QTest::addColumn<QString>("refusal");
+  QTest::newRow("another account's folder with its link")
+      << "theirs"
+      << "A pasta %1/comum pertence a outra conta deste computador.";
+  QTest::newRow("own folder inside one open to all")
+      << "open"
+      << "Outra conta deste computador pode gravar na pasta %1/comum.";
+}
+
+QString SharedFolders::plantedFolder(const TestAccount& account, const QString& above,
+                                     const QString& sub, const QString& link,
+                                     const QByteArray& bytes) {
+  const bool theirs = above == QLatin1String("theirs");
+  const QString comum = folder(QStringLiteral("comum"), above == QLatin1String("sticky") ? 01777
+                                                        : theirs                         ? 0755
+                                                                                         : 0777);
+  const QString casa = folder(QStringLiteral("casa"), 0700);
+  if (comum.isEmpty() || casa.isEmpty() || !writeFile(privateFile(), bytes, 0600)) return {};
+  QString at = comum;
+  QStringList made{comum};
+  for (const QString& name : sub.split(QLatin1Char('/'))) {
+    at += QLatin1Char('/') + name;
+    if (::mkdir(QFile::encodeName(at).constData(), 0755) != 0) return {};
+    made << at;
+  }
+  if (theirs)
+    for (const QString& f : made)
+      if (::chown(QFile::encodeName(f).constData(), account.uid(), account.gid()) != 0 ||
+          ::chmod(QFile::encodeName(f).constData(), 0777) != 0)
+        return {};
+  if (above != QLatin1String("sticky") &&
+      !plantLink(privateFile(), at + QLatin1Char('/') + link, account.uid(), account.gid()))
+    return {};
+  return at;
 }
 
 bool SharedFolders::writeFile(const QString& path, const QByteArray& bytes, mode_t mode) {
@@ -231,4 +270,73 @@ int FolderFlipper::stop() {
   const int n = stopped(process_, stopFile_).toInt(&ok);
   if (ok) flips_ = n;
   return flips_;
+}
+
+namespace {
+const char kExchanger[] = R"(
+import ctypes, ctypes.util, os, sys, time
+folder, target, theirs, stop = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+deadline = time.monotonic() + float(sys.argv[5])
+count = int(sys.argv[6])
+libc = ctypes.CDLL(ctypes.util.find_library('c') or 'libc.so.6', use_errno=True)
+def exchange(a, b):
+    return libc.renameat2(-100, a.encode(), -100, b.encode(), 2) == 0
+links = []
+for n, to in (('.elo-casa', target), ('.elo-deles', theirs)):
+    path = os.path.join(os.path.dirname(folder), n)
+    try:
+        os.unlink(path)
+    except OSError:
+        pass
+    os.symlink(to, path)
+    links.append(path)
+planted = set()
+def plant():
+    try:
+        names = os.listdir(folder)
+    except OSError:
+        return
+    for n in names:
+        if n not in planted:
+            planted.add(n)
+            try:
+                os.symlink(target, os.path.join(theirs, n))
+            except OSError:
+                pass
+if not exchange(links[0], links[1]) or not exchange(links[0], links[1]):
+    print('renameat2 refused: %s' % os.strerror(ctypes.get_errno()), file=sys.stderr, flush=True)
+    sys.exit(1)
+print('ready', flush=True)
+done = 0
+while done < count and time.monotonic() < deadline and not os.path.exists(stop):
+    plant()
+    for link in links:
+        if exchange(folder, link):
+            done += 1
+            exchange(folder, link)
+print(done, flush=True)
+)";
+}  // namespace
+
+FolderExchanger::FolderExchanger(const TestAccount& account, const QString& folder,
+                                 const QString& target, const QString& theirs, int exchanges)
+    : stopFile_(folder + QStringLiteral("/../../.pare-troca-") + QString::number(::getpid())) {
+  const QString deadline = QString::number(TimeScale::ms(60000) / 1000.0);
+  startAs(process_, account, QStringLiteral("/"), kExchanger,
+          {folder, target, theirs, stopFile_, deadline, QString::number(exchanges)});
+}
+
+FolderExchanger::~FolderExchanger() {
+  stop();
+}
+
+bool FolderExchanger::started(QString* why) {
+  return saidReady(process_, why);
+}
+
+int FolderExchanger::stop() {
+  bool ok = false;
+  const int n = stopped(process_, stopFile_).toInt(&ok);
+  if (ok) exchanges_ = n;
+  return exchanges_;
 }

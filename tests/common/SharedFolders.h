@@ -22,6 +22,20 @@ class SharedFolders {
   // A folder under the base with exactly that mode (0777, 01777, 0700, ...); empty on failure.
   QString folder(const QString& name, mode_t mode);
 
+  // What another account leaves for a writer of one of the program's own folders: the folders
+  // `sub` (a relative path, made) under "comum", which is another account's and open to all,
+  // with all of `sub`, when `above` is "theirs"; this account's and open to all for "open";
+  // sticky for "sticky". At `link` in the last folder, the other account's link to
+  // privateFile(), a file of this account's (0600, holding `bytes`) in the 0700 folder "casa";
+  // no link for "sticky". The last folder, or empty on failure.
+  QString plantedFolder(const TestAccount& account, const QString& above, const QString& sub,
+                        const QString& link, const QByteArray& bytes);
+  QString privateFile() const { return base() + QStringLiteral("/casa/privado"); }
+  // For a test's _data function: the columns "above" (plantedFolder's) and "refusal" (the
+  // walk's sentence, %1 the base), with a row of another account's folder holding its link
+  // and one of this account's folder inside a folder open to all.
+  static void plantedRows();
+
   static bool writeFile(const QString& path, const QByteArray& bytes, mode_t mode = 0644);
   static QByteArray readFile(const QString& path);
   // A link at `link` leading to `target`, belonging to the account `uid` (another account's
@@ -78,4 +92,25 @@ class FolderFlipper {
   QProcess process_;
   QString stopFile_;
   int flips_ = -1;
+};
+
+// Another account exchanging `folder` (this account's, in a folder it may write) with links of
+// its own in one step each (renameat2 RENAME_EXCHANGE), while it lives: one link leads to
+// `target` (a private folder of this account's), one to `theirs` (its own folder), where every
+// new name seen in `folder` gets a link to `target`, so a name built on the path lands in the
+// private folder. It ends by itself at its deadline or count, or when stopped, and leaves the
+// folder at its name.
+class FolderExchanger {
+ public:
+  FolderExchanger(const TestAccount& account, const QString& folder, const QString& target,
+                  const QString& theirs, int exchanges);
+  ~FolderExchanger();
+  bool started(QString* why);
+  // Stops it and waits for it; the exchanges it made (-1 when it said nothing).
+  int stop();
+
+ private:
+  QProcess process_;
+  QString stopFile_;
+  int exchanges_ = -1;
 };

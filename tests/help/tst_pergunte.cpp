@@ -21,7 +21,12 @@
 #include "help/Acervo.h"
 #include "help/PergunteMarvendo.h"
 #include "mainwindow/CommandVocabulary.h"
+#include "tests/common/SharedFolders.h"
+#include "tests/common/TestAccount.h"
 #include "tests/mainwindow/WindowTestUtil.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -182,6 +187,8 @@ class TstPergunte : public QObject {
   void answerAndAlternatives();
   void noAnswer();
   void unansweredFile();
+  void unansweredFileOfAnotherAccount_data();
+  void unansweredFileOfAnotherAccount();
   void moduleCardButton();
   void openButtons_data();
   void openButtons();
@@ -424,6 +431,43 @@ void TstPergunte::unansweredFile() {
   caixa->caixa()->setText("zzqq wwvv");
   QTest::mouseClick(caixa->findChild<QPushButton*>("perguntePerguntar"), Qt::LeftButton);
   QCOMPARE(linhasGuardadas().size(), 2);
+}
+
+void TstPergunte::unansweredFileOfAnotherAccount_data() {
+  SharedFolders::plantedRows();
+}
+
+// The questions' folder made by another account (or lying in a folder it may write), its link
+// at the file's name leading to a private file of this account's: the question goes nowhere,
+// and the answer area says why under the note.
+void TstPergunte::unansweredFileOfAnotherAccount() {
+  QFETCH(QString, above);
+  QFETCH(QString, refusal);
+  TestAccount other;
+  if (!other.ok()) QSKIP(qPrintable(other.reason()));
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QByteArray segredo = QByteArray("contrato do cliente\n").repeated(2500);
+  const QString pasta =
+      place.plantedFolder(other, above, "Marvendo", "perguntas-sem-resposta.txt", segredo);
+  QVERIFY(!pasta.isEmpty());
+  const QByteArray antes = qgetenv("MARVENDO_PERGUNTAS_DIR");
+  qputenv("MARVENDO_PERGUNTAS_DIR", pasta.toUtf8());
+  nova();
+  caixa->caixa()->setText("zzqq segredo do cliente 123");
+  QTest::keyClick(caixa->caixa(), Qt::Key_Return);
+  qputenv("MARVENDO_PERGUNTAS_DIR", antes);
+  QCOMPARE(SharedFolders::readFile(place.privateFile()), segredo);
+  QCOMPARE(QDir(place.base() + "/casa")
+               .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{"privado"});
+  QCOMPARE(
+      QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+      QStringList{"perguntas-sem-resposta.txt"});
+  const QLabel* aviso = caixa->findChild<QLabel*>("pergunteNaoGuardada");
+  QVERIFY(aviso);
+  QCOMPARE(aviso->text(), "A pergunta não foi guardada: " + refusal.arg(place.base()));
+  QCOMPARE(aviso->textFormat(), Qt::PlainText);
 }
 
 void TstPergunte::moduleCardButton() {

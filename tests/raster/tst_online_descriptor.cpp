@@ -283,7 +283,8 @@ void TstOnlineDescriptor::quadkeyFile() {
   QVERIFY(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   QCOMPARE(Gdal::onlineDescriptor(s, kArea, 31983, dir.filePath("blocker/sub"), &e), QString());
-  QCOMPARE(e, QString("Não consegui gravar o arquivo de ladrilhos na pasta de cache."));
+  QCOMPARE(e, QString("Não consegui gravar o arquivo de ladrilhos na pasta de cache: pasta "
+                      "inexistente"));
 }
 
 void TstOnlineDescriptor::refusals() {

@@ -1,6 +1,9 @@
 """A writer reaches its folder name by name from the root (LinkRule::reach, SafeFolder): a folder
-opened or made by its path, or a file opened for writing by its path outside AtomicFile and
-StagedFile, follows any link another account planted or swapped in along the way."""
+opened or made by its path, or a file opened, renamed or written by its path outside AtomicFile
+and StagedFile, follows any link another account planted or swapped in along the way. A
+program's own folder is had through LinkRule::makeFolder or openFolder, whose refusal stops the
+writer: a maker whose answer is dropped lets the writer go on into a folder another account
+owns or may write."""
 import re
 
 from rules_common import grep, read_code
@@ -12,7 +15,10 @@ PRODUCT = ["app", "base", "canvas", "documents", "forest", "gis", "help", "image
 
 # A folder opened or made by its path; a file opened for writing by its path.
 _BY_PATH = (r"::open\(.*O_DIRECTORY"
-            r"|::open\(.*O_(WRONLY|RDWR|CREAT)"
+            r"|(?<![\w.>])(?:::)?open\(.*\bO_(WRONLY|RDWR|CREAT)"
+            r"|\bstd::rename\(|\bstd::filesystem::rename\(|(?<![\w.>])::rename\("
+            # A folder maker's refusal dropped: the writer goes on whatever it said.
+            r"|^\s*(?:\(void\)\s*)?LinkRule::makeFolder\(|^\s*(?:\(void\)\s*)?SafeFolder::make\("
             r"|\bopendir\("
             r"|\.mkpath\(|\.mkdir\(|::mkdir\(|\bQDir::mkdir\("
             r"|\bfopen\(|\bofstream\b|::creat\("
@@ -20,8 +26,10 @@ _BY_PATH = (r"::open\(.*O_DIRECTORY"
             # A library given a file name to write: the name must be a staging one.
             r"|setOutputFileName\(|\bGDALCreate(Copy)?\(|\bQPdfWriter\s+\w+\((?!&)"
             r"|\bQImageWriter\s+\w+\((?!&)|\.save\(\s*[^&)\s]")
-# A Qt device opened for writing: a file unless the name is a buffer's.
+# A Qt device opened for writing: a file unless the name is a buffer's. One opened on a
+# descriptor (QFile::open(fd, mode, …)) writes where that descriptor leads, not by a path.
 _WRITE_OPEN = re.compile(r"(\w+)\s*(?:\.|->)\s*open\([^;]*\b(WriteOnly|Append|ReadWrite)\b")
+_ON_DESCRIPTOR = re.compile(r"(?:\.|->)\s*open\(\s*[\w>.-]+\s*,\s*QIODevice::")
 
 
 def _buffer(root, path, name):
@@ -33,7 +41,7 @@ def _buffer(root, path, name):
 def places(root):
     hits = grep(root, PRODUCT, _BY_PATH)
     for hit in grep(root, PRODUCT, _WRITE_OPEN.pattern):
-        if "AtomicFile::open" in hit.text:
+        if "AtomicFile::open" in hit.text or _ON_DESCRIPTOR.search(hit.text):
             continue
         m = _WRITE_OPEN.search(hit.text)
         if m and not _buffer(root, hit.path, m.group(1)):
@@ -44,12 +52,6 @@ def places(root):
 EXCEPTIONS = [
     ("base/LinkRule.cpp", 'open("/"', "the walk's own start: the root, from which every name is reached"),
     ("base/SafeFolder.cpp", 'open("/"', "the walk's own start: the root, from which every name is reached"),
-    ("base/CrashLog.cpp", "QDir().mkpath(dir)",
-     "the program log's folder, the per-user data folder under the user's home"),
-    ("base/CrashLog.cpp", "open(QIODevice::Append",
-     "the program log, appended line by line in the per-user data folder: no file of the user's"),
-    ("help/PergunteMarvendo.cpp", "open(QIODevice::Append",
-     "questions without an answer, appended in the per-user data folder made through the walk"),
     ("canvas/SheetImageFile.cpp", "file.open(QIODevice::WriteOnly",
      "writes the name StagedFile gives, inside its private folder (callers pass tempPath())"),
     ("mainwindow/printing/PrintDialogRun.cpp", "setOutputFileName(toFile->tempPath())",
@@ -71,9 +73,15 @@ EXCEPTIONS = [
     ("mainwindow/points/PointControlDialog.cpp", "QFile::rename(path, aside)",
      "the user's unreadable register set aside within the per-user data folder; a rename never "
      "follows a link at either name"),
-    ("sigef/SigefStateBaseJob.cpp", "job->file->open(QIODevice::WriteOnly",
-     "the download's own file in the per-user cache folder, made through the walk, renamed over "
-     "the base once whole"),
+    ("mainwindow/sigefimport/SigefImportCsvs.cpp", "std::rename(QFile::encodeName(path)",
+     "the downloaded CSV moved into its parcel's folder only once LinkRule::makeFolder took "
+     "that folder: its path is this account's and root's alone; a rename never follows a link "
+     "at its destination"),
+    ("mainwindow/sigefimport/SigefImportCsvs.cpp", "std::rename(QFile::encodeName(copia.fileName())",
+     "the same move across disks: the whole copy renamed over the name in that folder"),
+    ("base/ReplaceFile.cpp", "std::filesystem::rename(",
+     "one rename of a finished file by the caller's names; no product writer calls it any more "
+     "(the SIGEF download renames through its folder's descriptor)"),
 ]
 
 PLANT = ("mainwindow/AppearanceDialog.cpp",

@@ -18,7 +18,12 @@
 #include "sigef/SigefStateBaseInterno.h"
 #include "sigef/SnciBase.h"
 #include "sigef/TempoBases.h"
+#include "tests/common/SharedFolders.h"
+#include "tests/common/TestAccount.h"
 #include "tests/sigef/BasesTestUtil.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using BasesTest::compact;
 using BasesTest::parcelJson;
@@ -99,6 +104,8 @@ class TstSigefBasesRede : public QObject {
   void cleanup();
   void download_data();
   void download();
+  void downloadIntoAnotherAccountsFolder_data();
+  void downloadIntoAnotherAccountsFolder();
   void update();
   void due_data();
   void due();
@@ -340,6 +347,40 @@ void TstSigefBasesRede::download() {
 
 // Updates: the date filter from midnight UTC of the day before the reference date, nothing new
 // (only the header's date changes), then one changed parcel stored once.
+void TstSigefBasesRede::downloadIntoAnotherAccountsFolder_data() {
+  SharedFolders::plantedRows();
+}
+
+// The cache folder made by another account (or lying in a folder it may write), its link at
+// the download's name leading to a private file of this account's: nothing is asked of the
+// server, nothing written, and the notice names the folder.
+void TstSigefBasesRede::downloadIntoAnotherAccountsFolder() {
+  QFETCH(QString, above);
+  QFETCH(QString, refusal);
+  TestAccount other;
+  if (!other.ok()) QSKIP(qPrintable(other.reason()));
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QByteArray segredo = QByteArray("planilha privada 0123456789\n").repeated(1786).left(50000);
+  const QString base = QFileInfo(SigefStateBase::filePath("SP")).fileName();
+  const QString cache = place.plantedFolder(other, above, "bases", base + ".download", segredo);
+  QVERIFY(!cache.isEmpty());
+  SigefBase::setCacheDirectory(cache);
+  SigefStateBase::ensure(net.get(), "SP", true);
+  QTRY_VERIFY_WITH_TIMEOUT(finished(), TimeScale::timeout(120000));
+  QCOMPARE(SharedFolders::readFile(place.privateFile()), segredo);
+  QVERIFY(novos().isEmpty());
+  QVERIFY(!notices.back().ok);
+  QCOMPARE(notices.back().message,
+           "Base do SIGEF de SP não atualizada (" + refusal.arg(place.base()) + ")");
+  QCOMPARE(QDir(place.base() + "/casa")
+               .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{"privado"});
+  QCOMPARE(
+      QDir(cache).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+      QStringList{base + ".download"});
+}
+
 void TstSigefBasesRede::update() {
   const QDateTime now = QDateTime::currentDateTime();
   TempoBases::setRelogio([now] { return now; });
@@ -453,13 +494,13 @@ void TstSigefBasesRede::jobStarts() {
   SigefStateBase::ensure(net.get(), "SP", false);
   QVERIFY(notices.empty());
   QVERIFY(novos().isEmpty());
-  // A folder that cannot take the file: only the finished notice, no request.
+  // A folder that cannot be had (a file on its way): only the finished notice, no request.
   QVERIFY(BasesTest::writeAll(dir.filePath("arquivo"), "x"));
   SigefBase::setCacheDirectory(dir.filePath("arquivo/bases"));
   SigefStateBase::ensure(net.get(), "SP", true);
   QCOMPARE(notices.size(), std::size_t(1));
   QCOMPARE(notices[0].message,
-           QStringLiteral("Base do SIGEF de SP não atualizada (sem permissão na pasta das bases)"));
+           QStringLiteral("Base do SIGEF de SP não atualizada (pasta inexistente)"));
   QVERIFY(notices[0].finished && !notices[0].ok);
   QVERIFY(novos().isEmpty());
 }
