@@ -110,7 +110,7 @@ class TstJanelaMedicoes : public QObject {
                          {"P1", "4", "NaN", ""},
                          {"P1", "5", "12,5", "18"}}));
     boa.write(planilha({{"Parcela", "Árvore", "CAP", "Altura", "Obs"},
-                        {"P1", "1", "45,3", "21.5", "tronco torto, bifurca acima"},
+                        {"P1", "1", "45,3", "21,5", "tronco torto, bifurca acima"},
                         {"P1", "2", "51", "", ""}}));
     ruim.close();
     boa.close();
@@ -155,14 +155,16 @@ class TstJanelaMedicoes : public QObject {
     QTest::newRow("bad cells of a LibreOffice CSV")
         << "ruim.csv" << 0 << 0 << int(QMessageBox::Warning)
         << "1 parcela(s) importada(s) (5 linha(s)).\n"
-           "Valores recusados (lidos como vazios): 2 não são números, 1 negativo, 1 acima do "
+           "Valores recusados (lidos como vazios): 3 não são números, 1 negativo, 1 acima do "
            "limite de 3.000 cm.\n"
            "Linha 2, coluna DAP: \"1.234,5\" — acima do limite\n"
+           // The file's comma decimals say how its numbers are written: "21.5" is none of them.
+           "Linha 2, coluna Altura: \"21.5\" — não é número\n"
            "Linha 3, coluna Altura: \"abc\" — não é número\n"
            "Linha 4, coluna DAP: \"-40\" — negativo\n"
            "Linha 5, coluna DAP: \"NaN\" — não é número"
         << QString(
-               "1|0|0|21.5|Normal|; 2|0|%1|0|Normal|; 3|0|0|0|Normal|; 4|0|0|0|Normal|; "
+               "1|0|0|0|Normal|; 2|0|%1|0|Normal|; 3|0|0|0|Normal|; 4|0|0|0|Normal|; "
                "5|0|%2|18|Normal|")
                .arg(45.3 * pi, 0, 'g', 12)
                .arg(12.5 * pi, 0, 'g', 12)
