@@ -16,12 +16,14 @@ namespace {
 
 // Starts the program (its messages into the file $7), waits for its window by title, takes a
 // screenshot and ends it by its process id. Prints the window list last.
+// xwininfo writes titles in the locale's charset: in a UTF-8 one, or "—" cannot be written
+// at all without one (a plain root shell, LANG unset).
 const char kRoteiro[] = R"(
 QT_QPA_PLATFORM=xcb "$1" "$2" $3 >/dev/null 2>"$7" &
 pid=$!
 i=0
 while [ $i -lt "$5" ]; do
-  if xwininfo -root -tree 2>/dev/null | grep -F -q "$4"; then break; fi
+  if LC_ALL=C.UTF-8 xwininfo -root -tree 2>/dev/null | grep -F -q "$4"; then break; fi
   sleep 0.2; i=$((i+1))
 done
 # The first frames may not be painted yet on a busy machine: screenshots until both the
@@ -34,7 +36,7 @@ while [ $i -lt "$5" ]; do
   if echo "$cores" | grep -qi "#1565C0" && echo "$cores" | grep -qi "#1E2A1C"; then break; fi
   i=$((i+1))
 done
-xwininfo -root -tree 2>/dev/null | grep -F "LUMBRASI"
+LC_ALL=C.UTF-8 xwininfo -root -tree 2>/dev/null | grep -F "LUMBRASI"
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 exit 0
