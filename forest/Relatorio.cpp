@@ -12,6 +12,19 @@ QString num(double valor, int decimais) {
   if (std::isnan(valor) || std::fabs(valor) > DBL_MAX) return QStringLiteral("—");
   // Named explicitly so that the process's default locale never changes the text.
   static const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
+  // A value exactly halfway between two shown figures goes to the even one, as every other
+  // figure's rounding does (562,5 trees per hectare show 562, as 563,5 show 564); the text
+  // routine alone would take it away from zero.
+  if (decimais >= 0 && decimais <= 15) {
+    const double escala = std::pow(10.0, decimais);
+    const double s = valor * escala;
+    if (std::fma(valor, escala, -s) == 0 && std::fabs(s) < 9.0e15 &&
+        std::fabs(s - std::trunc(s)) == 0.5) {
+      const double abaixo = std::floor(s);
+      const double par = std::fmod(abaixo, 2.0) == 0 ? abaixo : abaixo + 1;
+      return ptBr.toString(par / escala, 'f', decimais);
+    }
+  }
   return ptBr.toString(valor, 'f', decimais);
 }
 

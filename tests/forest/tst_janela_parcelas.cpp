@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 
 #include "base/MrvdTestResponder.h"
 #include "forest/JanelaDuduridez.h"
@@ -21,6 +22,12 @@
 #include "tests/forest/ProjetoDoisFusos.h"
 
 namespace {
+// A figure as C's printf rounds it (an exact half to the even digit), with a decimal comma.
+QString porPrintf(double v, int casas) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.*f", casas, v);
+  return QString::fromLatin1(b).replace('.', ',');
+}
 
 Inventario::Estrato quadrado(const QString& nome, double x0, double lado) {
   Inventario::Estrato e;
@@ -273,7 +280,7 @@ class TstJanelaParcelas : public QObject {
                      "11,28 m) · intensidade 1 parcela / %3 ha")
                  .arg(n)
                  .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(400 * n))
-                 .arg(QString::number(25.0 / n, 'f', 1).replace('.', ',')));
+                 .arg(porPrintf(25.0 / n, 1)));
     QCOMPARE(j.mapa != nullptr, true);
     // Pilots are in: a second launch adds nothing.
     r.button(QMessageBox::Ok);

@@ -25,6 +25,13 @@ class TstRelatorio : public QObject {
     QCOMPARE(Relatorio::num(-2.5, 1), QStringLiteral("-2,5"));
     QCOMPARE(Relatorio::num(12.4, 0), QStringLiteral("12"));
     QCOMPARE(Relatorio::num(0, 0), QStringLiteral("0"));
+    // Exact halves go to the even figure, as printf (and Python's "%.0f") round them.
+    QCOMPARE(Relatorio::num(562.5, 0), QStringLiteral("562"));
+    QCOMPARE(Relatorio::num(563.5, 0), QStringLiteral("564"));
+    QCOMPARE(Relatorio::num(-2.5, 0), QStringLiteral("-2"));
+    QCOMPARE(Relatorio::num(0.125, 2), QStringLiteral("0,12"));
+    QCOMPARE(Relatorio::num(0.25, 1), QStringLiteral("0,2"));
+    QCOMPARE(Relatorio::num(2.675, 2), QStringLiteral("2,67"));  // below its half in binary
     QCOMPARE(Relatorio::num(std::nan(""), 3), QStringLiteral("—"));
     QCOMPARE(Relatorio::num(-INFINITY, 0), QStringLiteral("—"));
     QCOMPARE(Inventario::br(1234.5, 1), QStringLiteral("1234,5"));

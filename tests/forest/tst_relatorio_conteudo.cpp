@@ -63,8 +63,8 @@ class TstRelatorioConteudo : public QObject {
     p.resultado.talhoes[3].ima = 0;
     const Linhas t = Relatorio::linhasTalhoes(p);
     QCOMPARE(t.size(), 4);
-    QCOMPARE(t[0], (QStringList{"A", "Eucalipto", "Clone A", "12,3457", "6,0", "1", "1.234", "97,3",
-                                "21,46", "14,3", "24,1", "250,6", "3.093,3", "41,4", "—"}));
+    QCOMPARE(t[0], (QStringList{"A", "Eucalipto", "Clone A", "12,3457", "6,0", "1", "1.234", "97,2",
+                                "21,46", "14,2", "24,1", "250,6", "3.093,2", "41,4", "—"}));
     QCOMPARE(t[1][14], QStringLiteral("24,3 (I)"));
     QCOMPARE(t[2][4], QStringLiteral("—"));
     QCOMPARE(t[2][13], QStringLiteral("—"));
@@ -75,9 +75,9 @@ class TstRelatorioConteudo : public QObject {
     QCOMPARE(
         e,
         (Linhas{{"A", "1", "250,56", "—", "—", "—", "—", "—", "parcelas insuficientes"},
-                {"B", "6", "250,56", "12,34", "8,13", "9,87", "230,0 a 271,1", "5", "suficiente"},
-                {"C", "4", "250,56", "12,34", "8,13", "9,87", "230,0 a 271,1", "7", "faltam 3"},
-                {"D", "5", "250,56", "12,34", "8,13", "9,87", "230,0 a 271,1", "3", "faltam 0"}}));
+                {"B", "6", "250,56", "12,34", "8,12", "9,87", "230,0 a 271,1", "5", "suficiente"},
+                {"C", "4", "250,56", "12,34", "8,12", "9,87", "230,0 a 271,1", "7", "faltam 3"},
+                {"D", "5", "250,56", "12,34", "8,12", "9,87", "230,0 a 271,1", "3", "faltam 0"}}));
     for (const QStringList& l : e) QCOMPARE(l.size(), Relatorio::kCabEstat.size());
   }
 
@@ -108,7 +108,7 @@ class TstRelatorioConteudo : public QObject {
              (Linhas{{"P1", "T1", "—", "500.000,00", "7.400.000,13", "—", "12", "01/02/2026", "Ana",
                       "—", "não medida"},
                      {"P2", "T1", "—", "500.003,00", "7.400.004,13", "5,0", "12", "01/02/2026",
-                      "Ana", "1.100", "201,3"}}));
+                      "Ana", "1.100", "201,2"}}));
 
     QStringList cab{QStringLiteral("velho")};
     QCOMPARE(Relatorio::linhasSortimento(p, &cab), (Linhas{{"TOTAL", "", "0,00"}}));
