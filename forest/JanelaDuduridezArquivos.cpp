@@ -12,7 +12,23 @@
 #include "forest/JanelaDuduridez.h"
 #include "forest/MapaDuduridez.h"
 
+namespace {
+
+// A box still being typed in holds a figure the project does not have yet: it is finished as
+// leaving it would finish it (the window takes the value then), and the cursor stays there.
+void terminarDigitacao(QWidget* janela) {
+  QPointer<QWidget> w = QApplication::focusWidget();
+  if (!w || w->window() != janela) return;
+  w->clearFocus();
+  if (w && w->isVisible()) w->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace
+
+// Every way out of the project (close, new, open, quit) finishes the typing first, as saving
+// does: a figure still in its box is one the file does not have.
 bool JanelaDuduridez::podeFechar() {
+  terminarDigitacao(this);
   if (paginas->currentIndex() == 3) guardarArvores();
   if (!alterado) return true;
   const QMessageBox::StandardButton r = MrvdMsg::question(
@@ -58,19 +74,6 @@ bool JanelaDuduridez::abrirArquivo(const QString& caminhoArquivo) {
       QStringLiteral("Projeto aberto: %1").arg(QFileInfo(caminhoArquivo).fileName()), 6000);
   return true;
 }
-
-namespace {
-
-// A box still being typed in holds a figure the project does not have yet: it is finished as
-// leaving it would finish it (the window takes the value then), and the cursor stays there.
-void terminarDigitacao(QWidget* janela) {
-  QPointer<QWidget> w = QApplication::focusWidget();
-  if (!w || w->window() != janela) return;
-  w->clearFocus();
-  if (w && w->isVisible()) w->setFocus(Qt::OtherFocusReason);
-}
-
-}  // namespace
 
 bool JanelaDuduridez::salvarEm(const QString& caminhoArquivo) {
   terminarDigitacao(this);

@@ -162,7 +162,9 @@ QWidget* JanelaDuduridez::passoMedicoes() {
   });
   connect(data, &QLineEdit::editingFinished, this, [this] { camposParcelaMudaram(); });
   connect(equipe, &QLineEdit::editingFinished, this, [this] { camposParcelaMudaram(); });
-  connect(declividade, &QDoubleSpinBox::editingFinished, this, [this] { camposParcelaMudaram(); });
+  // Taken when left or stepped by the arrows, not at each keystroke.
+  declividade->setKeyboardTracking(false);
+  connect(declividade, &QDoubleSpinBox::valueChanged, this, [this] { camposParcelaMudaram(); });
   connect(mede, qOverload<int>(&QComboBox::currentIndexChanged), this,
           [this](int i) { trocarMedida(i == 0); });
   connect(adicionar, &QPushButton::clicked, this, [this] {

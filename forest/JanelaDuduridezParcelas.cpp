@@ -143,9 +143,13 @@ QWidget* JanelaDuduridez::passoParcelas() {
 
   navegacao(v, 0, 2);
 
-  for (QDoubleSpinBox* c : {areaParcela, ladoA, erroAdmissivel, borda, haPorParcela})
-    connect(c, &QDoubleSpinBox::editingFinished, this, [this] { configuracaoMudou(); });
-  connect(minPiloto, &QSpinBox::editingFinished, this, [this] { configuracaoMudou(); });
+  // A figure counts when it is left or stepped (the arrows, ↑ and ↓), not at each keystroke.
+  for (QDoubleSpinBox* c : {areaParcela, ladoA, erroAdmissivel, borda, haPorParcela}) {
+    c->setKeyboardTracking(false);
+    connect(c, &QDoubleSpinBox::valueChanged, this, [this] { configuracaoMudou(); });
+  }
+  minPiloto->setKeyboardTracking(false);
+  connect(minPiloto, &QSpinBox::valueChanged, this, [this] { configuracaoMudou(); });
   for (QComboBox* c : {forma, probabilidade})
     connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this] { configuracaoMudou(); });

@@ -827,6 +827,138 @@ class TstJanela : public QObject {
     QCOMPARE(r.calls().size(), 0);
   }
 
+  // A figure typed and left in its box (a line, a number typed or stepped by ↑, a table cell)
+  // when the project is closed, replaced by Novo or by Abrir: the question comes, and each
+  // answer's file holds what the answer says.
+  void sairDigitando_data() {
+    QTest::addColumn<int>("passo");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("digitado");  // "↑↑" steps the box up twice
+    QTest::addColumn<QString>("saida");     // "fechar", "novo" (Ctrl+N) or "abrir" (Ctrl+O)
+    QTest::addColumn<int>("resposta");
+    QTest::addColumn<QString>("novo");  // the figure as the file keeps it once taken
+    QTest::addColumn<QString>("velho");
+    const int sv = QMessageBox::Save, ds = QMessageBox::Discard, cc = QMessageBox::Cancel;
+    struct Caso {
+      int passo;
+      const char *nome, *digitado, *novo, *velho;
+    };
+    const Caso casos[] = {
+        {1, "areaParcela", "600", "600", "400"}, {1, "borda", "35", "35", "20"},
+        {1, "borda", "↑↑", "22", "20"},          {3, "equipe", "Equipe Sul", "Equipe Sul", ""},
+        {3, "declividade", "30", "30", "15"},    {3, "declividade", "↑↑", "17", "15"},
+        {3, "tabArvores", "12,5", "12.5", "10"}, {5, "rFazenda", "Fazenda X", "Fazenda X", ""}};
+    const char* saidas[] = {"fechar", "novo", "abrir"};
+    const int respostas[] = {sv, ds, cc};
+    int k = 0;
+    for (const Caso& c : casos)
+      for (const char* saida : saidas) {
+        const int resposta = respostas[(k + k / 3) % 3];  // each way meets each answer
+        ++k;
+        QTest::addRow("%s %s %s %s", c.nome, c.digitado, saida,
+                      resposta == sv   ? "salvar"
+                      : resposta == ds ? "descartar"
+                                       : "cancelar")
+            << c.passo << c.nome << c.digitado << saida << resposta << c.novo << c.velho;
+      }
+  }
+  void sairDigitando() {
+    QFETCH(int, passo);
+    QFETCH(QString, nome);
+    QFETCH(QString, digitado);
+    QFETCH(QString, saida);
+    QFETCH(int, resposta);
+    QFETCH(QString, novo);
+    QFETCH(QString, velho);
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    Inventario::Estrato e;
+    e.nome = "T1";
+    e.anel = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
+    e.area = 100;
+    j.projeto.dados.estratos << e;
+    j.projeto.dados.cfg.area = 400;
+    j.projeto.dados.cfg.borda = 20;
+    Inventario::Parcela pc;
+    pc.nome = "P1";
+    pc.talhao = "T1";
+    pc.decl = 15;
+    Inventario::Arvore a;
+    a.num = 1;
+    a.linha = 1;
+    a.medida = 20;
+    a.altura = 10;
+    pc.arvores << a;
+    j.projeto.dados.parcelas << pc;
+    j.recarregarTudo();
+    const QString arquivo = em("saindo.lmbs");
+    QVERIFY(Lumbrasi::salvar(arquivo, j.projeto));
+    j.caminho = arquivo;
+    j.atualizarTitulo();
+    j.show();
+    QVERIFY(QTest::qWaitForWindowActive(&j));
+    j.irPara(passo);
+    ESPERAR_JANELA(j);
+    QWidget* campo = j.paginas->currentWidget()->findChild<QWidget*>(nome);
+    QVERIFY(campo && campo->isVisible());
+    if (auto* t = qobject_cast<QTableWidget*>(campo)) {
+      // The height of the first tree, typed and left open in its cell.
+      t->setFocus();
+      t->setCurrentCell(0, 3);
+      t->editItem(t->item(0, 3));
+      QWidget* editor = QApplication::focusWidget();
+      QVERIFY(editor && editor != t && t->isAncestorOf(editor));
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(editor, digitado);
+    } else {
+      QTest::mouseClick(campo, Qt::LeftButton, {}, QPoint(8, campo->height() / 2));
+      QVERIFY(campo->hasFocus());
+      if (digitado == "↑↑") {
+        QTest::keyClick(campo, Qt::Key_Up);
+        QTest::keyClick(campo, Qt::Key_Up);
+        QVERIFY2(j.windowTitle().endsWith(" *"), qPrintable(j.windowTitle()));
+      } else {
+        QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(campo, digitado);
+      }
+    }
+    // The figure as the file keeps it.
+    const auto noArquivo = [&] {
+      Lumbrasi::Projeto lido;
+      if (!Lumbrasi::abrir(arquivo, &lido)) return QStringLiteral("<ilegível>");
+      const Inventario::Parcela& p = lido.dados.parcelas.value(0);
+      if (nome == "areaParcela") return QString::number(lido.dados.cfg.area);
+      if (nome == "borda") return QString::number(lido.dados.cfg.borda);
+      if (nome == "equipe") return p.equipe;
+      if (nome == "declividade") return QString::number(p.decl);
+      if (nome == "tabArvores") return QString::number(p.arvores.value(0).altura);
+      return lido.dados.relatorio.value("fazenda").toString();
+    };
+    r.button(QMessageBox::StandardButton(resposta));
+    if (saida == "abrir" && resposta != QMessageBox::Cancel)
+      r.cancel();  // the file to open is not chosen
+    if (saida == "fechar") {
+      QCOMPARE(j.close(), resposta != QMessageBox::Cancel);
+    } else {
+      QWidget* foco = QApplication::focusWidget();
+      QVERIFY(foco);
+      QTest::keyClick(foco, saida == "novo" ? Qt::Key_N : Qt::Key_O, Qt::ControlModifier);
+    }
+    QCOMPARE(r.pending(), 0);
+    QVERIFY(r.calls().size() >= 1);
+    QCOMPARE(r.calls().at(0).text, QString("Salvar as alterações do projeto?"));
+    QCOMPARE(noArquivo(), resposta == QMessageBox::Save ? novo : velho);
+    if (resposta == QMessageBox::Cancel) {
+      // The project stays, with the figure, and still unsaved.
+      QVERIFY(j.alterado);
+      QVERIFY(j.windowTitle().endsWith(" *"));
+      QCOMPARE(j.caminho, arquivo);
+    } else if (saida == "novo") {
+      QCOMPARE(j.windowTitle(), QString("LUMBRASI — Sem título"));
+      QVERIFY(!j.alterado);
+    }
+  }
+
   // Three wheel notches over a figure just typed scroll the page and leave the figure; a click
   // in the field gives the wheel back to it.
   void rodaDepoisDeDigitar() {
