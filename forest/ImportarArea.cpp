@@ -17,6 +17,7 @@
 #include "forest/AreaDoTalhao.h"
 #include "forest/Interno.h"
 #include "forest/Operacoes.h"
+#include "forest/PartesDoTalhao.h"
 #include "gis/ShpImport.h"
 #include "sigef/SigefBase.h"
 
@@ -485,9 +486,30 @@ int importarArea(Projeto& p, const QString& caminho, QString* erro, int* furos,
   QMap<QString, QStringList> foraDoFuso;
   const Fuso escrito = r.metros ? r.escolhido : r.nomeado;
   const QString doProjeto = nomeDoFuso({p.fuso, p.norte});
-  for (const Poligono& pg : r.poligonos) {
+  for (Poligono& pg : r.poligonos) {
+    const QString nome = pg.nome.simplified().isEmpty() ? pg.nome : pg.nome.simplified();
+    const Partes partes = unirPartes(&pg.anel, &pg.partes, &pg.furos);
+    if (partes == Partes::Falhou) {
+      notas << QStringLiteral(
+                   "Talhão \"%1\": as partes se sobrepõem e não foi possível uni-las — o talhão "
+                   "não foi importado.")
+                   .arg(nome);
+      continue;
+    }
+    if (partes == Partes::Unidas)
+      notas << QStringLiteral(
+                   "Talhão \"%1\": partes que se sobrepõem foram unidas — a área comum foi contada "
+                   "uma vez.")
+                   .arg(nome);
     adicionarTalhao(p, pg.nome, pg.anel, info.fileName(), pg.furos, pg.partes);
     Inventario::Estrato& s = p.dados.estratos.last();
+    if (!(s.area > 0)) {
+      notas << QStringLiteral("Talhão \"%1\": a área medida é 0 ha — o talhão não foi importado.")
+                   .arg(s.nome);
+      p.arquivos.remove(s.nome);
+      p.dados.estratos.removeLast();
+      continue;
+    }
     const QString ondeEsta = nomeDoFuso({pg.fuso, pg.norte});
     // One sentence per stand: the zone it is written in when that is not where it lies, else
     // its own zone when that is not the project's.

@@ -58,12 +58,27 @@ bool insideRing(const QPointF& p, const QVector<QPointF>& ring) {
   return in;
 }
 
-// Marks the rings of one polygon record that lie inside an odd number of its other rings.
+// Twice the signed area of a ring, about its first vertex: negative when it turns clockwise.
+double turn(const QVector<QPointF>& r) {
+  double s = 0;
+  for (qsizetype i = 1; i + 1 < r.size(); ++i) {
+    const QPointF a = r[i] - r[0], b = r[i + 1] - r[0];
+    s += a.x() * b.y() - b.x() * a.y();
+  }
+  return s;
+}
+
+// Marks the holes of one polygon record by the format's rule, as GDAL reads it: a clockwise
+// ring is an outer ring, a counter-clockwise one a hole of the clockwise ring that holds it.
+// Overlapping outer rings stay outer rings (containment alone would make one a hole); a
+// counter-clockwise ring inside none (a writer that turned every ring) is a ring of its own.
 void markHoles(Layer& layer, qsizetype first, qint64* budget) {
   const qsizetype n = layer.lines.size() - first;
   if (n < 2) return;
   QVector<QRectF> boxes;
+  QVector<bool> clockwise;
   boxes.reserve(n);
+  clockwise.reserve(n);
   for (qsizetype k = first; k < layer.lines.size(); ++k) {
     const QVector<QPointF>& r = layer.lines[k];
     double x0 = r[0].x(), x1 = x0, y0 = r[0].y(), y1 = y0;
@@ -74,23 +89,25 @@ void markHoles(Layer& layer, qsizetype first, qint64* budget) {
       y1 = std::max(y1, p.y());
     }
     boxes.append(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
+    clockwise.append(turn(r) < 0);
   }
   for (qsizetype a = 0; a < n; ++a) {
+    if (clockwise[a]) continue;
     const QVector<QPointF>& ring = layer.lines[first + a];
     // The middle of the first side: rarely a vertex another ring touches.
     const QPointF probe = (ring[0] + ring[1]) / 2;
-    int around = 0;
-    for (qsizetype b = 0; b < n; ++b) {
-      if (b == a) continue;
+    bool held = false;
+    for (qsizetype b = 0; b < n && !held; ++b) {
+      if (b == a || !clockwise[b]) continue;
       const QRectF& bb = boxes[b];
       if (probe.x() < bb.left() || probe.x() > bb.right() || probe.y() < bb.top() ||
           probe.y() > bb.bottom())
         continue;
       *budget -= layer.lines[first + b].size();
       if (*budget < 0) return;
-      if (insideRing(probe, layer.lines[first + b])) ++around;
+      held = insideRing(probe, layer.lines[first + b]);
     }
-    layer.lineHoles[first + a] = around % 2 == 1;
+    layer.lineHoles[first + a] = held;
   }
 }
 

@@ -46,6 +46,23 @@ const char kFonte22[] = R"({"type":"FeatureCollection","features":[
   [-48.1512345678,-20.1023456789]]]}}
 ]})";
 
+// Stands of overlapping parts (zone 23): a square inside a larger one, two squares overlapping
+// by half along shared lines, a diamond over a square's side; and one of no area (on the
+// central meridian, a straight line in the zone).
+const char kSobrepostas[] = R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"Name":"DENTRO"},"geometry":{"type":"MultiPolygon","coordinates":[
+ [[[-45.51,-23.52],[-45.49,-23.52],[-45.49,-23.50],[-45.51,-23.50],[-45.51,-23.52]]],
+ [[[-45.505,-23.515],[-45.495,-23.515],[-45.495,-23.505],[-45.505,-23.505],[-45.505,-23.515]]]]}},
+{"type":"Feature","properties":{"Name":"METADE"},"geometry":{"type":"MultiPolygon","coordinates":[
+ [[[-45.48,-23.52],[-45.46,-23.52],[-45.46,-23.50],[-45.48,-23.50],[-45.48,-23.52]]],
+ [[[-45.47,-23.52],[-45.45,-23.52],[-45.45,-23.50],[-45.47,-23.50],[-45.47,-23.52]]]]}},
+{"type":"Feature","properties":{"Name":"CRUZ"},"geometry":{"type":"MultiPolygon","coordinates":[
+ [[[-45.44,-23.52],[-45.42,-23.52],[-45.42,-23.50],[-45.44,-23.50],[-45.44,-23.52]]],
+ [[[-45.425,-23.51],[-45.41,-23.52],[-45.395,-23.51],[-45.41,-23.50],[-45.425,-23.51]]]]}},
+{"type":"Feature","properties":{"Name":"ZERO"},"geometry":{"type":"Polygon","coordinates":[
+ [[-45.0,-23.50],[-45.0,-23.49],[-45.0,-23.48],[-45.0,-23.50]]]}}
+]})";
+
 QByteArray lerTudo(const QString& caminho) {
   QFile f(caminho);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -86,6 +103,14 @@ class TstImportarArea : public QObject {
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-s_srs", "EPSG:4674", "-t_srs", "EPSG:31984",
                      em("metros.shp"), src}));
     QVERIFY(QFile::remove(em("metros.prj")));
+    QFile sob(em("sobrepostas.geojson"));
+    QVERIFY(sob.open(QIODevice::WriteOnly));
+    sob.write(kSobrepostas);
+    sob.close();
+    QVERIFY(ogr2ogr({"-f", "KML", em("sobrepostas.kml"), em("sobrepostas.geojson")}));
+    // The shapefile writer turns outer rings clockwise: both parts of each stand are outer.
+    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", em("sobrepostas.shp"),
+                     em("sobrepostas.geojson")}));
     QFile f22(em("fonte22.geojson"));
     QVERIFY(f22.open(QIODevice::WriteOnly));
     f22.write(kFonte22);
@@ -703,6 +728,54 @@ class TstImportarArea : public QObject {
     QCOMPARE(erro, QStringLiteral("O shapefile está em metros e não tem o arquivo .prj, e o fuso "
                                   "não foi escolhido: nada foi importado."));
     QCOMPARE(json(q), antes);
+  }
+
+  // Overlapping parts are measured and planned as their union (shapely's union of the parts
+  // in zone 23, EPSG:31983), from a KML and from a shapefile whose parts are all clockwise; a
+  // stand of no area is refused in words. The shapefile writer turns a part inside another
+  // counter-clockwise: by the format's rule that one is a hole (shapely: the difference).
+  void partesSobrepostas_data() {
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<double>("dentro");
+    QTest::addColumn<int>("furos");
+    QTest::addRow("KML") << "sobrepostas.kml" << 452.122750 << 0;
+    QTest::addRow("shapefile") << "sobrepostas.shp" << 339.092063 << 1;
+  }
+  void partesSobrepostas() {
+    QFETCH(QString, arquivo);
+    QFETCH(double, dentro);
+    QFETCH(int, furos);
+    Projeto p;
+    QString erro;
+    QCOMPARE(importarArea(p, em(arquivo), &erro), 3);
+    const QString unidas = QStringLiteral(
+        "Talhão \"%1\": partes que se sobrepõem foram unidas — a área comum foi contada uma vez.");
+    QStringList notas;
+    if (furos == 0) notas << unidas.arg("DENTRO");
+    notas << unidas.arg("METADE") << unidas.arg("CRUZ")
+          << "Talhão \"ZERO\": a área medida é 0 ha — o talhão não foi importado.";
+    QCOMPARE(erro.split('\n'), notas);
+    const QMap<QString, double> area{
+        {"DENTRO", dentro}, {"METADE", 678.180047}, {"CRUZ", 772.361954}};
+    QStringList nomes;
+    for (const Inventario::Estrato& e : p.dados.estratos) {
+      nomes << e.nome;
+      QVERIFY2(std::fabs(e.area - area.value(e.nome)) < 1e-6,
+               qPrintable(QStringLiteral("%1 %2").arg(e.nome).arg(e.area, 0, 'f', 6)));
+      QCOMPARE(e.furos.size(), e.nome == "DENTRO" ? furos : 0);
+    }
+    QCOMPARE(nomes, QStringList({"DENTRO", "METADE", "CRUZ"}));
+    QCOMPARE(p.arquivos.keys(), QStringList({"CRUZ", "DENTRO", "METADE"}));
+    // METADE's plots cover the ground its parts share (a third of it, pyproj's box) as the rest.
+    QVERIFY(lancarParcelas(p, false) > 0);
+    int todas = 0, comum = 0;
+    for (const Inventario::Parcela& pc : p.dados.parcelas) {
+      if (pc.talhao != "METADE") continue;
+      ++todas;
+      if (pc.x > 452012.55 && pc.x < 453040.66 && pc.y > 7398835.95 && pc.y < 7401053.45) ++comum;
+    }
+    QVERIFY2(todas > 0 && comum * 4 > todas && comum * 5 / 2 < todas,
+             qPrintable(QStringLiteral("%1 de %2").arg(comum).arg(todas)));
   }
 
   void recusa_data() {
