@@ -16,6 +16,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/UtmZone.h"
+#include "mainwindow/perimeter/FluxoDoDesenho.h"
 #include "mainwindow/sigef/PlottedTableZone.h"
 #include "mainwindow/stamps/StampFiguresZone.h"
 #include "mainwindow/stamps/UfDoCarimbo.h"
@@ -183,12 +184,15 @@ void MainWindow::chooseUtmZone() {
       // The vertex tables and the blocks' area and perimeter are written again from their
       // carried vertices, in the same step.
       const std::vector<StampFiguresZone::Source> stamps = StampFiguresZone::sources(*c);
-      const auto restate = [&stamps](CadCanvas& d,
-                                     const std::function<QPointF(const QPointF&)>& carry) {
+      // The property workflow's perimeter and tables go with the drawing, in the same step.
+      const std::vector<int> fluxo = FluxoDoDesenho::tabelasNoDesenho(*this, *c);
+      const auto restate = [this, &stamps, &fluxo](
+                               CadCanvas& d, const std::function<QPointF(const QPointF&)>& carry) {
         for (std::size_t i = 0; i < d.tables.size(); ++i)
           if (PlottedTableZone::restatable(d.tables.at(i)))
             PlottedTableZone::restate(d.tables[i], carry);
         StampFiguresZone::restate(d, stamps);
+        FluxoDoDesenho::converter(*this, d, carry, fluxo);
       };
       if (c->carryToZone(zone, &why, &kept, restate)) {
         setDrawingUtmZone(zone);

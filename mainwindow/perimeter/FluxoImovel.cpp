@@ -28,6 +28,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/documents/ConfrontantesRoad.h"
+#include "mainwindow/perimeter/FluxoDoDesenho.h"
 #include "mainwindow/perimeter/PerimetroSessoes.h"
 #include "mainwindow/stamps/CamposFormatados.h"
 
@@ -199,19 +200,12 @@ QString foraDaFolha(const QRectF& tabela, const QRectF& folha) {
   return lados.value(0);
 }
 
-void tabelasNaEscalaDoCarimbo(MainWindow& w) {
-  CadCanvas* c = w.fluxoDesenho.data();
-  const QList<QPair<QString, QPointF>> registros = w.fluxoTabelas;
-  w.fluxoTabelas.clear();
-  const double carimbo = c ? c->property("mrvdEscalaCarimbo").toDouble() : 0;
-  if (!c || carimbo <= 0 || registros.isEmpty()) return;
-  const QString escala = QString::number(std::llround(carimbo));
-  const double altura = MainWindow::tabelaTextoParaEscalaForTesting(carimbo);
-  // Each table's record once; each remembered table takes the first table that holds its
-  // record, and those not found so the first table left at the place it was put.
+// Each remembered table's index in the drawing, -1 where none holds it: the first table that
+// holds its record, and for those not found so the first table left at the place it was put.
+std::vector<int> acharTabelas(const CadCanvas& c, const QList<QPair<QString, QPointF>>& registros) {
   QHash<QString, QList<int>> porRegistro;
-  for (std::size_t i = 0; i < c->tables.size(); ++i)
-    porRegistro[registroDaTabela(c->tables[i])] << int(i);
+  for (std::size_t i = 0; i < c.tables.size(); ++i)
+    porRegistro[registroDaTabela(c.tables[i])] << int(i);
   std::vector<int> achada(std::size_t(registros.size()), -1);
   std::set<int> tomadas;
   for (qsizetype k = 0; k < registros.size(); ++k) {
@@ -223,14 +217,25 @@ void tabelasNaEscalaDoCarimbo(MainWindow& w) {
   for (qsizetype k = 0; k < registros.size(); ++k) {
     if (achada[std::size_t(k)] >= 0) continue;
     const QPointF o = registros[k].second;
-    for (std::size_t i = 0; i < c->tables.size(); ++i)
-      if (!tomadas.count(int(i)) && c->tables[i].originX == o.x() &&
-          c->tables[i].originY == o.y()) {
+    for (std::size_t i = 0; i < c.tables.size(); ++i)
+      if (!tomadas.count(int(i)) && c.tables[i].originX == o.x() && c.tables[i].originY == o.y()) {
         achada[std::size_t(k)] = int(i);
         tomadas.insert(int(i));
         break;
       }
   }
+  return achada;
+}
+
+void tabelasNaEscalaDoCarimbo(MainWindow& w) {
+  CadCanvas* c = w.fluxoDesenho.data();
+  const QList<QPair<QString, QPointF>> registros = w.fluxoTabelas;
+  w.fluxoTabelas.clear();
+  const double carimbo = c ? c->property("mrvdEscalaCarimbo").toDouble() : 0;
+  if (!c || carimbo <= 0 || registros.isEmpty()) return;
+  const QString escala = QString::number(std::llround(carimbo));
+  const double altura = MainWindow::tabelaTextoParaEscalaForTesting(carimbo);
+  const std::vector<int> achada = acharTabelas(*c, registros);
   const std::set<int> selecao = c->selectedTables;
   std::vector<int> refeitas;
   int perdidas = 0;
@@ -273,6 +278,29 @@ void tabelasNaEscalaDoCarimbo(MainWindow& w) {
             .arg(perdidas == 1 ? QStringLiteral("a tabela de vértices do fluxo")
                                : QStringLiteral("%1 tabelas de vértices do fluxo").arg(perdidas),
                  escala));
+}
+
+// What the workflow keeps of its drawing (its perimeter, its tables, the step it is at) is
+// mirrored in the drawing's own data, written where the drawing is: each undo step holds the
+// mirror as it stood, so undo and redo bring the workflow back with the drawing they restore.
+const QString kEspelho = QStringLiteral("fluxoImovel");
+
+QJsonObject espelhoDe(const MainWindow& w) {
+  QJsonArray perimetro;
+  for (const QPointF& p : w.fluxoPerimetro) perimetro.append(QJsonArray{p.x(), p.y()});
+  QJsonArray tabelas;
+  for (const auto& [registro, origem] : w.fluxoTabelas)
+    tabelas.append(QJsonObject{{QStringLiteral("registro"), registro},
+                               {QStringLiteral("origem"), QJsonArray{origem.x(), origem.y()}}});
+  return QJsonObject{{QStringLiteral("id"), w.fluxoNome},
+                     {QStringLiteral("etapa"), w.fluxoEtapa},
+                     {QStringLiteral("perimetro"), perimetro},
+                     {QStringLiteral("tabelas"), tabelas}};
+}
+
+void espelhar(MainWindow& w) {
+  if (CadCanvas* c = w.fluxoDesenho.data(); c && w.fluxoAtivo && !w.fluxoNome.isEmpty())
+    c->extraData.insert(kEspelho, espelhoDe(w));
 }
 
 // What the session kept of a workflow that is started again at step `etapa`: the steps skipped
@@ -418,6 +446,7 @@ void MainWindow::fluxoAbrirEtapa() {
     case 3:
       fluxoBase = contagemDaEtapa(*this, 3);
       fluxoTabelas.clear();
+      espelhar(*this);
       createEditableTable(perimetro, primeiro, false);
       break;
     case 4:
@@ -447,6 +476,7 @@ void MainWindow::fluxoVerificar() {
     }
     return;
   }
+  FluxoDoDesenho::seguirDesenho(*this);
   // Only a step opened under the current generation has its own baseline.
   if (fluxoGeracaoAberta != fluxoGeracao || fluxoEtapa < 2 || fluxoEtapa > 4) return;
   if (contagemDaEtapa(*this, fluxoEtapa) > fluxoBase) fluxoAvancar();
@@ -508,6 +538,7 @@ void MainWindow::fluxoAtualizarBarra() {
     a->deleteLater();
   }
   piGravarFluxo(false);
+  espelhar(*this);
 
   auto* titulo = new QLabel(QStringLiteral("  Fluxo do imóvel  "));
   QFont f = titulo->font();
@@ -611,3 +642,90 @@ void MainWindow::piGravarFluxo(bool concluido) {
   sessao.insert(QStringLiteral("data"), QDateTime::currentDateTime().toString(Qt::ISODate));
   PS::piGravarSessao(c, sessao);
 }
+
+namespace FluxoDoDesenho {
+
+std::vector<int> tabelasNoDesenho(const MainWindow& w, const CadCanvas& c) {
+  if (!w.fluxoAtivo || w.fluxoDesenho.data() != &c) return {};
+  return acharTabelas(c, w.fluxoTabelas);
+}
+
+void converter(MainWindow& w, CadCanvas& c, const std::function<QPointF(const QPointF&)>& levar,
+               const std::vector<int>& tabelas) {
+  if (!w.fluxoAtivo || w.fluxoDesenho.data() != &c) return;
+  for (QPointF& p : w.fluxoPerimetro) p = levar(p);
+  // A table found before is known by what it holds now, rewritten in the new zone, and by
+  // where it now stands; one not found keeps its record, its place carried.
+  for (qsizetype k = 0; k < w.fluxoTabelas.size(); ++k) {
+    const int i = k < qsizetype(tabelas.size()) ? tabelas[std::size_t(k)] : -1;
+    if (i >= 0 && i < int(c.tables.size())) {
+      const CadCanvas::TableEntity& t = c.tables[std::size_t(i)];
+      w.fluxoTabelas[k] = {registroDaTabela(t), QPointF(t.originX, t.originY)};
+    } else if (std::isfinite(w.fluxoTabelas[k].second.x()) &&
+               std::isfinite(w.fluxoTabelas[k].second.y())) {
+      w.fluxoTabelas[k].second = levar(w.fluxoTabelas[k].second);
+    }
+  }
+  // Inside the conversion's undo step: its undo brings back the mirror of the old zone.
+  espelhar(w);
+  w.piGravarFluxo(false);
+}
+
+void seguirDesenho(MainWindow& w) {
+  CadCanvas* c = w.fluxoDesenho.data();
+  if (!w.fluxoAtivo || !c) return;
+  const QJsonValue v = c->extraData.value(kEspelho);
+  if (!v.isObject()) return;
+  const QJsonObject e = v.toObject();
+  if (e.value(QStringLiteral("id")).toString() != w.fluxoNome || e == espelhoDe(w)) return;
+  // The drawing went back or forth to a state the workflow mirrored in it.
+  std::vector<QPointF> perimetro;
+  for (const QPointF& p : PS::piPontosDe(e.value(QStringLiteral("perimetro"))))
+    perimetro.push_back(p);
+  QList<QPair<QString, QPointF>> tabelas;
+  for (const QJsonValue& t : e.value(QStringLiteral("tabelas")).toArray()) {
+    const QJsonObject o = t.toObject();
+    const QString r = o.value(QStringLiteral("registro")).toString();
+    const QJsonArray xy = o.value(QStringLiteral("origem")).toArray();
+    if (!registroValido(r) || tabelas.size() >= 1000) continue;
+    tabelas.append({r, QPointF(xy.at(0).toDouble(qQNaN()), xy.at(1).toDouble(qQNaN()))});
+  }
+  const QJsonValue ev = e.value(QStringLiteral("etapa"));
+  const double etapaLida = ev.isDouble() ? ev.toDouble() : 0;
+  const int etapa = etapaLida >= 1 && etapaLida <= 4 && etapaLida == std::floor(etapaLida)
+                        ? int(etapaLida)
+                        : w.fluxoEtapa;
+  if (perimetro.size() >= 4) w.fluxoPerimetro = perimetro;
+  w.fluxoTabelas = tabelas;
+  if (etapa == w.fluxoEtapa) {
+    w.piGravarFluxo(false);
+    return;
+  }
+  // The step the drawing is at again: its mark, and those after it, go with what was undone;
+  // the step waits for "Refazer etapa".
+  const bool voltou = etapa < w.fluxoEtapa;
+  cancelarFerramenta(w);
+  ++w.fluxoGeracao;
+  w.fluxoEtapa = etapa;
+  if (voltou) {
+    for (const QJsonValue& s : PS::piSessoes(c)) {
+      QJsonObject sessao = s.toObject();
+      if (sessao.value(QStringLiteral("id")).toString() != w.fluxoNome) continue;
+      QJsonObject feitos = sessao.value(QStringLiteral("feitos")).toObject();
+      const char* const chaves[] = {"vertices", "confrontante", "tabela", "carimbo"};
+      for (int k = etapa; k <= 4; ++k) feitos.remove(QLatin1String(chaves[k - 1]));
+      sessao.insert(QStringLiteral("feitos"), feitos);
+      PS::piGravarSessao(c, sessao);
+      break;
+    }
+    for (auto it = w.fluxoPuladas.begin(); it != w.fluxoPuladas.end();)
+      it = *it >= etapa ? w.fluxoPuladas.erase(it) : std::next(it);
+  }
+  w.appendCommand((voltou ? QStringLiteral("Fluxo do imóvel — desfeito: de volta à etapa %1")
+                          : QStringLiteral("Fluxo do imóvel — refeito: adiante, na etapa %1"))
+                      .arg(PS::etapaFluxo(etapa)) +
+                  QStringLiteral(" (Refazer etapa a abre)"));
+  w.fluxoAtualizarBarra();
+}
+
+}  // namespace FluxoDoDesenho

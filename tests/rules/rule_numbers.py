@@ -72,6 +72,7 @@ EXCEPTIONS = [
     ("mainwindow/perimeter/FluxoImovel.cpp", "property(", VARIANT),
     ("mainwindow/perimeter/FluxoImovel.cpp", "p.toDouble(0)", JSON),
     ("mainwindow/perimeter/FluxoImovel.cpp", ".toDouble(qQNaN())", JSON),
+    ("mainwindow/perimeter/FluxoImovel.cpp", "ev.toDouble()", JSON),
     ("mainwindow/perimeter/PerimetroJanela.cpp", "v.toDouble()", JSON),
     ("mainwindow/perimeter/PerimetroSessoes.cpp", "v.toDouble()", JSON),
     ("mainwindow/sigef/AltitudeEstimates.cpp", "m.value(QStringLiteral(",

@@ -53,19 +53,22 @@ QString compacto(const QJsonObject& o) {
   return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
+// Near the west edge of zone 23, where FUSO can take the field into zone 22.
+const QPointF kNaBorda(190000, 8251000);
+
 // The 60 x 80 m field, clockwise from its north-west corner, closed.
-std::vector<QPointF> anel() {
-  return {kOrigem + QPointF(0, 80), kOrigem + QPointF(60, 80), kOrigem + QPointF(60, 0), kOrigem,
-          kOrigem + QPointF(0, 80)};
+std::vector<QPointF> anel(const QPointF& o = kOrigem) {
+  return {o + QPointF(0, 80), o + QPointF(60, 80), o + QPointF(60, 0), o, o + QPointF(0, 80)};
 }
 
 // The field's perimeter in the drawing and the session of the run that inserted it; with
 // `vertices`, survey points on its corners, as the numbering leaves them.
-CadCanvas* preparar(MainWindow& w, bool vertices, const QJsonObject& fluxo = {}) {
+CadCanvas* preparar(MainWindow& w, bool vertices, const QJsonObject& fluxo = {},
+                    const QPointF& origem = kOrigem) {
   CadCanvas* c = w.canvas();
   // In the session's zone, as inserting the smart perimeter's result leaves the drawing.
   w.setDrawingUtmZone(23);
-  const std::vector<QPointF> r = anel();
+  const std::vector<QPointF> r = anel(origem);
   c->addPolylines({r}, QStringLiteral("Perímetro"), true);
   if (vertices) {
     std::vector<CadCanvas::SurveyPoint> pontos;
@@ -273,6 +276,21 @@ void clicarNoDesenho(CadCanvas* c, const QPointF& onde) {
   QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, p);
 }
 
+// FUSO as a user answers it: zone 22 picked, "Converter para o 22S".
+void converterPara22(MainWindow& w) {
+  WindowTest::onNextModal([](QWidget* dlg) {
+    QComboBox* combo = dlg->findChild<QComboBox*>(QStringLiteral("utmZonePicker"));
+    combo->setCurrentIndex(combo->findData(22));
+    QTest::mouseClick(dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+  });
+  MrvdTestResponder r;
+  r.buttonText(QStringLiteral("Converter para o 22S"));
+  w.chooseUtmZone();
+  QCOMPARE(r.pending(), 0);
+  QCOMPARE(w.canvas()->fusoUtm, 22);
+}
+
 }  // namespace
 
 class TstFluxoImovel : public QObject {
@@ -295,6 +313,9 @@ class TstFluxoImovel : public QObject {
   void confrontantesNaEscalaDoCarimbo();
   void tabelaNaEscalaDoCarimbo_data();
   void tabelaNaEscalaDoCarimbo();
+  void fusoNoFluxo_data();
+  void fusoNoFluxo();
+  void desfazerNumeracao();
 };
 
 void TstFluxoImovel::init() {
@@ -1088,6 +1109,130 @@ void TstFluxoImovel::tabelaNaEscalaDoCarimbo() {
                      m(30 - (clicado.y() - centro.y())) + " m acima): mova-a para dentro da folha";
   }
   QCOMPARE(feitas, esperadas);
+}
+
+// FUSO 23S → 22S while the workflow runs: at the table step (then "Refazer etapa"), or with the
+// table plotted (then the stamp). The table is made from the carried ring, found again and
+// sized at the stamp's scale; the stamp's figures are those of the 22S ring (pyproj + shapely:
+// corners 832 837,6823 / 8 250 754,1140 …, 4 801,7469 m², 280,0509 m). Undo of the
+// conversion brings the workflow's ring back with the drawing, redo takes it again.
+void TstFluxoImovel::fusoNoFluxo_data() {
+  QTest::addColumn<bool>("tabelaAntes");
+  QTest::addColumn<bool>("desfazer");
+  QTest::newRow("at the table step") << false << false;
+  QTest::newRow("at the table step, undone and redone") << false << true;
+  QTest::newRow("table plotted, then the stamp") << true << false;
+  QTest::newRow("table plotted, undone and redone") << true << true;
+}
+
+void TstFluxoImovel::fusoNoFluxo() {
+  QFETCH(bool, tabelaAntes);
+  QFETCH(bool, desfazer);
+  MrvdTestResponder r;
+  CadCanvas* c = preparar(*w, true, {}, kNaBorda);
+  c->snapEnabled = false;
+  c->wideSnap = false;
+  const int limite = TimeScale::timeout(20000);
+  const QPointF canto22(832837.6823, 8250754.1140);
+  const auto plotarTabela = [&](const QPointF& onde) {
+    QTRY_VERIFY_WITH_TIMEOUT(visivel(kTituloTabela), limite);
+    visivel(kTituloTabela)->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
+    QTRY_VERIFY(c->toolMode != 0);
+    clicarNoDesenho(c, onde);
+    QTRY_COMPARE_WITH_TIMEOUT(w->fluxoEtapa, 4, limite);
+    QCOMPARE(int(c->tables.size()), 1);
+  };
+  w->fluxoIniciar(anel(kNaBorda), 3, kId);
+  if (tabelaAntes) {
+    plotarTabela(kNaBorda + QPointF(100, 40));
+    QTRY_VERIFY_WITH_TIMEOUT(visivel(kTituloCarimbo), limite);
+    visivel(kTituloCarimbo)->reject();
+  } else {
+    QTRY_VERIFY_WITH_TIMEOUT(visivel(kTituloTabela), limite);
+    visivel(kTituloTabela)->reject();
+  }
+  converterPara22(*w);
+  const auto noFuso22 = [&] {
+    QCOMPARE(int(w->fluxoPerimetro.size()), 5);
+    QVERIFY2(QLineF(w->fluxoPerimetro[0], canto22).length() < 0.001,
+             qPrintable(QStringLiteral("%1 %2")
+                            .arg(w->fluxoPerimetro[0].x(), 0, 'f', 4)
+                            .arg(w->fluxoPerimetro[0].y(), 0, 'f', 4)));
+  };
+  noFuso22();
+  if (desfazer) {
+    c->undo();
+    QCOMPARE(c->fusoUtm, 23);
+    w->fluxoVerificar();
+    QCOMPARE(w->fluxoPerimetro, anel(kNaBorda));
+    QCOMPARE(w->fluxoEtapa, tabelaAntes ? 4 : 3);
+    c->redo();
+    QCOMPARE(c->fusoUtm, 22);
+    w->fluxoVerificar();
+    noFuso22();
+  }
+  const int linhas = WindowTest::history(*w).size();
+  clicarBarra(*w, "fluxoRefazer");
+  if (!tabelaAntes) {
+    plotarTabela(canto22 + QPointF(100, -40));
+    // Bearings and sides of the 22S ring, as pyproj puts its corners.
+    QStringList texto;
+    for (const QStringList& linha : c->tables[0].rows) texto << linha.join(QLatin1Char('|'));
+    QCOMPARE(texto, (QStringList{"M1|M2|91°38'06\"|60,01", "M2|M3|181°38'06\"|80,01",
+                                 "M3|M4|271°38'07\"|60,01", "M4|M1|01°38'06\"|80,01"}));
+  }
+  const CadCanvas::TableEntity antes = c->tables[0];
+  QTRY_VERIFY_WITH_TIMEOUT(visivel(kTituloCarimbo), limite);
+  QDialog* s = visivel(kTituloCarimbo);
+  s->findChild<QComboBox*>(QStringLiteral("carimboFolha"))->setCurrentIndex(1);  // A2
+  s->findChild<QComboBox*>(QStringLiteral("carimboEscala"))->setEditText(QStringLiteral("1:5000"));
+  QTest::mouseClick(s->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                    Qt::LeftButton);
+  QTRY_VERIFY(c->toolMode != 0);
+  clicarNoDesenho(c, canto22 + QPointF(30, -600));
+  QTRY_VERIFY_WITH_TIMEOUT(!w->fluxoAtivo, limite);
+  QCOMPARE(int(c->tables.size()), 1);
+  QCOMPARE(c->tables[0].rows, antes.rows);
+  QCOMPARE(c->tables[0].escala, 5000.0);
+  QCOMPARE(c->tables[0].textHeight, 10.0);
+  const QStringList feitas = linhasFluxo(*w, linhas);
+  QVERIFY2(feitas.contains("Fluxo do imóvel — carimbo preenchido: área 0,4802ha | 4.801,75m², "
+                           "perímetro 280,05 m"),
+           qPrintable(feitas.join('\n')));
+  QVERIFY2(feitas.contains(
+               "Fluxo do imóvel — tabela de vértices na escala 1:5000 do carimbo, texto 10,0"),
+           qPrintable(feitas.join('\n')));
+}
+
+// Desfazer of the numbering takes the workflow back to its step, the step's mark with it, in
+// the session a later resume reads; Refazer brings both again.
+void TstFluxoImovel::desfazerNumeracao() {
+  CadCanvas* c = preparar(*w, false);
+  gerarNumeracao();
+  w->fluxoIniciar(anel(), 1, kId);
+  QTRY_COMPARE_WITH_TIMEOUT(w->fluxoEtapa, 2, TimeScale::timeout(20000));
+  QCOMPARE(int(c->surveyPoints.size()), 4);
+  QCOMPARE(estadoDaSessao(c),
+           QStringLiteral(R"({"feitos":{"inserido":true,"vertices":true},)"
+                          R"("fluxo":{"ativo":true,"concluido":false,"etapa":2}})"));
+  const int linhas = WindowTest::history(*w).size();
+  c->undo();
+  QCOMPARE(int(c->surveyPoints.size()), 0);
+  w->fluxoVerificar();
+  QCOMPARE(w->fluxoEtapa, 1);
+  QCOMPARE(estadoDaSessao(c),
+           QStringLiteral(R"({"feitos":{"inserido":true},)"
+                          R"("fluxo":{"ativo":true,"concluido":false,"etapa":1}})"));
+  QCOMPARE(linhasFluxo(*w, linhas),
+           QStringList{"Fluxo do imóvel — desfeito: de volta à etapa Vértices (Refazer etapa a "
+                       "abre)"});
+  c->redo();
+  QCOMPARE(int(c->surveyPoints.size()), 4);
+  w->fluxoVerificar();
+  QCOMPARE(w->fluxoEtapa, 2);
+  QCOMPARE(estadoDaSessao(c),
+           QStringLiteral(R"({"feitos":{"inserido":true,"vertices":true},)"
+                          R"("fluxo":{"ativo":true,"concluido":false,"etapa":2}})"));
 }
 
 QTEST_MAIN(TstFluxoImovel)
