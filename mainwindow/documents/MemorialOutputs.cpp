@@ -233,10 +233,18 @@ void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
     written << base + QStringLiteral(".docx");
   }
   bool signedNow = false;
+  bool pdfFailed = false;
   if (pdf) {
     const QString pdfPath = base + QStringLiteral(".pdf");
     if (!Memorial::generatePdf(pdfPath, data, &error)) {
-      warnings << QStringLiteral("PDF: ") + error;
+      // The writer leaves what was there: said, so the old PDF is not taken for this memorial.
+      pdfFailed = true;
+      warnings << QStringLiteral("PDF: ") + error +
+                      (QFileInfo::exists(pdfPath)
+                           ? QStringLiteral(" — %1, que já existia, ficou como estava, sem este "
+                                            "memorial")
+                                 .arg(QFileInfo(pdfPath).fileName())
+                           : QStringLiteral(" — nenhum PDF foi gravado"));
     } else if (!sign) {
       written << pdfPath;
     } else {
@@ -298,8 +306,10 @@ void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
   // Plain text: the card shows the headline in bold already, and the file names and error
   // texts below come from outside and must never read as markup.
   box.setTextFormat(Qt::PlainText);
-  box.setText(signedNow ? QStringLiteral("Memorial gerado e assinado.")
-                        : QStringLiteral("Memorial gerado."));
+  box.setText(signedNow   ? QStringLiteral("Memorial gerado e assinado.")
+              : pdfFailed ? QStringLiteral("Memorial gerado só em Word (DOCX): o PDF não foi "
+                                           "gravado.")
+                          : QStringLiteral("Memorial gerado."));
   QStringList names;
   for (const QString& f : written) names << QFileInfo(f).fileName();
   QString info = names.join(QLatin1Char('\n'));

@@ -341,17 +341,21 @@ void TstMemorialCommand::outputs_data() {
   QTest::addColumn<bool>("signerFails");
   QTest::addColumn<QStringList>("written");
   QTest::addColumn<QString>("headline");
+  QTest::addColumn<bool>("pdfFails");
   QTest::newRow("Word and signed PDF")
       << "base.docx" << false << QStringList{"base.docx", "base_assinado.pdf"}
-      << "Memorial gerado e assinado.";
+      << "Memorial gerado e assinado." << false;
   QTest::newRow("signature fails")
-      << "base.docx" << true << QStringList{"base.docx", "base.pdf"} << "Memorial gerado.";
+      << "base.docx" << true << QStringList{"base.docx", "base.pdf"} << "Memorial gerado." << false;
   QTest::newRow("a base that ends in _assinado, signature fails")
       << "x_assinado.docx" << true << QStringList{"x_assinado.docx", "x_assinado.pdf"}
-      << "Memorial gerado.";
+      << "Memorial gerado." << false;
   QTest::newRow("two dots keep the first")
       << "x.final.docx" << false << QStringList{"x.final.docx", "x.final_assinado.pdf"}
-      << "Memorial gerado e assinado.";
+      << "Memorial gerado e assinado." << false;
+  QTest::newRow("the PDF fails, what stood there stays")
+      << "base.docx" << false << QStringList{"base.docx"}
+      << "Memorial gerado só em Word (DOCX): o PDF não foi gravado." << true;
 }
 
 void TstMemorialCommand::outputs() {
@@ -359,6 +363,7 @@ void TstMemorialCommand::outputs() {
   QFETCH(bool, signerFails);
   QFETCH(QStringList, written);
   QFETCH(QString, headline);
+  QFETCH(bool, pdfFails);
   QTemporaryDir out;
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
@@ -378,6 +383,8 @@ void TstMemorialCommand::outputs() {
   const QString base = out.filePath(QFileInfo(chosenName).completeBaseName());
   // A folder where the signed file goes makes the signature fail after the certificate passed.
   if (signerFails) QVERIFY(QDir().mkpath(base + "_assinado.pdf"));
+  // A folder where the PDF goes makes its writer fail after the Word file was written.
+  if (pdfFails) QVERIFY(QDir().mkpath(base + ".pdf"));
   auto t = table(kHeaders, {row("M-01", "812.5"), row("M-02", "813,456"), row("M-03", "1.234,5"),
                             row("M-04", "")});
   MrvdTestResponder r;
@@ -385,7 +392,7 @@ void TstMemorialCommand::outputs() {
   r.button(QMessageBox::Yes);  // M-04 has no height: written blank, as the user says
   r.text(SigningFixtures::pfxPassword());
   r.path(out.filePath(chosenName));
-  if (signerFails) r.buttonText(QStringLiteral("Substituir"));
+  if (signerFails || pdfFails) r.buttonText(QStringLiteral("Substituir"));
   r.button(QMessageBox::Ok);
   const int before = WindowTest::history(*w).size();
   runOnTable(*w, t.get(), [&](MemorialDialog* d) {
@@ -423,7 +430,15 @@ void TstMemorialCommand::outputs() {
   const auto& box = r.calls().last();
   QCOMPARE(box.text, headline);
   QString info = written.join('\n');
-  if (!signerFails) {
+  if (pdfFails) {
+    QVERIFY2(box.informativeText.startsWith(info + QStringLiteral("\n\nAtenção:\n• PDF: ")),
+             qPrintable(box.informativeText));
+    QVERIFY2(box.informativeText.endsWith(QStringLiteral(
+                 " — base.pdf, que já existia, ficou como estava, sem este memorial")),
+             qPrintable(box.informativeText));
+    QVERIFY(QFileInfo(base + ".pdf").isDir());
+    info = box.informativeText;
+  } else if (!signerFails) {
     info += QStringLiteral(
         "\n\nAssinado por FULANO DE TAL (CPF 12345678901). Confira em validar.iti.gov.br.");
   } else {
@@ -440,14 +455,16 @@ void TstMemorialCommand::outputs() {
            QStringLiteral("Eng. Beto Lima"));
   QCOMPARE(WindowTest::settings().value("Memorial/selo").toInt(), 0);
   QCOMPARE(projectDocumentsFolder(QString(), c->objectName()), out.path());
-  const QString pdf = out.filePath(written[1]);
-  const RunTool::Result sig = RunTool::run(QStringLiteral("pdfsig"), {pdf});
-  if (signerFails)
-    QVERIFY2(!QString::fromUtf8(sig.out).contains(QStringLiteral("Signature #1")),
-             sig.out.constData());
-  else
-    QVERIFY2(QString::fromUtf8(sig.out).contains(QStringLiteral("Signature is Valid.")),
-             sig.out.constData());
+  if (!pdfFails) {
+    const QString pdf = out.filePath(written[1]);
+    const RunTool::Result sig = RunTool::run(QStringLiteral("pdfsig"), {pdf});
+    if (signerFails)
+      QVERIFY2(!QString::fromUtf8(sig.out).contains(QStringLiteral("Signature #1")),
+               sig.out.constData());
+    else
+      QVERIFY2(QString::fromUtf8(sig.out).contains(QStringLiteral("Signature is Valid.")),
+               sig.out.constData());
+  }
   // The record as the Word document prints it: vertices, altitudes, owner, technician, zone.
   const QString text = docxText(out.filePath(written[0]));
   for (const QString& want :
