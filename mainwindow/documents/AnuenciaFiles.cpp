@@ -350,22 +350,39 @@ void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData
   }
 
   int written = 0, failed = 0;
+  QStringList failures;
   for (const auto& letter : letters) {
     QString error;
     if (Anuencia::generateDocx(folder + QLatin1Char('/') + letter.first, letter.second, &error)) {
       ++written;
     } else {
       ++failed;
-      appendCommand(kTitle + QStringLiteral(" — falhou pra \"%1\": %2").arg(letter.first, error));
+      failures << QStringLiteral("%1: %2").arg(letter.first, error);
+      appendCommand(
+          kTitle +
+          QStringLiteral(" — não foi possível gravar \"%1\": %2").arg(letter.first, error));
     }
   }
   // The letters have no PDF of their own: said where a user looks for one.
-  appendCommand(kTitle +
-                QStringLiteral(" — %1 documento(s) gerado(s) em %2%3%4")
-                    .arg(QString::number(written), folder,
-                         failed > 0 ? QStringLiteral(" (%1 falharam)").arg(failed) : QString(),
-                         written > 0 ? QStringLiteral(" — só em Word (.docx), sem PDF: para o PDF, "
-                                                      "abra cada declaração no Word ou no "
-                                                      "LibreOffice e exporte.")
-                                     : QString()));
+  appendCommand(
+      kTitle + QStringLiteral(" — %1 documento(s) gerado(s) em %2%3%4")
+                   .arg(QString::number(written), folder,
+                        failed > 0 ? QStringLiteral(" (%1 não gravado(s))").arg(failed) : QString(),
+                        written > 0 ? QStringLiteral(" — só em Word (.docx), sem PDF: para o PDF, "
+                                                     "abra cada declaração no Word ou no "
+                                                     "LibreOffice e exporte.")
+                                    : QString()));
+  // A letter not written is told in a box, as every other document's failure is.
+  if (!failures.isEmpty())
+    MrvdMsg::warning(
+        this, kTitle,
+        (failed == 1 ? QStringLiteral("%1 de %2 declarações não foi gravada:\n• %3\n\n%4")
+                     : QStringLiteral("%1 de %2 declarações não foram gravadas:\n• %3\n\n%4"))
+            .arg(failed)
+            .arg(letters.size())
+            .arg(failures.join(QStringLiteral("\n• ")),
+                 written > 0
+                     ? QStringLiteral("%1 gravada(s) em %2.").arg(QString::number(written), folder)
+                     : QStringLiteral("Nenhuma foi gravada.")),
+        QMessageBox::Ok);
 }

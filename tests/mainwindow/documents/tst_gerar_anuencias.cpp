@@ -290,19 +290,31 @@ print(json.dumps(out, ensure_ascii=False))
   QVERIFY(QFile::remove(dir.filePath(names[1])));
   QVERIFY(QDir(dir.path()).mkdir(names[1]));
   responder.clear();
-  responder.path(dir.path()).button(QMessageBox::Yes).buttonText(QStringLiteral("Substituir"));
+  responder.path(dir.path())
+      .button(QMessageBox::Yes)
+      .buttonText(QStringLiteral("Substituir"))
+      .button(QMessageBox::Ok);
   const int before = WindowTest::history(*w).size();
   run(*w, c, [](QDialog*) {});
   QTRY_VERIFY(WindowTest::history(*w).last().contains(QStringLiteral("documento(s) gerado(s)")));
   const QStringList lines = WindowTest::newLines(*w, before);
   QCOMPARE(lines.last(),
-           QStringLiteral("Gerar Anuência(s) — 2 documento(s) gerado(s) em %1 (1 falharam) — só em "
+           QStringLiteral("Gerar Anuência(s) — 2 documento(s) gerado(s) em %1 (1 não gravado(s)) — "
+                          "só em "
                           "Word (.docx), sem PDF: para o PDF, abra cada declaração no Word ou no "
                           "LibreOffice e exporte.")
                .arg(dir.path()));
-  QVERIFY2(lines.at(lines.size() - 2)
-               .startsWith(QStringLiteral("Gerar Anuência(s) — falhou pra \"%1\": ").arg(names[1])),
-           qPrintable(lines.join('\n')));
+  const QString falha =
+      QStringLiteral("Gerar Anuência(s) — não foi possível gravar \"%1\": ").arg(names[1]);
+  QVERIFY2(lines.at(lines.size() - 2).startsWith(falha), qPrintable(lines.join('\n')));
+  // The failure in a box, its cause as the history gives it.
+  QCOMPARE(responder.pending(), 0);
+  const MrvdTestResponder::Call& caixa = responder.calls().last();
+  QCOMPARE(caixa.icon, QMessageBox::Warning);
+  QCOMPARE(caixa.text,
+           QStringLiteral("1 de 3 declarações não foi gravada:\n• %1: %2\n\n2 "
+                          "gravada(s) em %3.")
+               .arg(names[1], lines.at(lines.size() - 2).mid(falha.size()), dir.path()));
 }
 
 // The same property drawn in local figures in a drawing set to 23S: no letter gives its
