@@ -118,7 +118,7 @@ void apagarRestos(int pai, const QString& nome) {
 // After the swap, the old set (now under `antiga`): what this program wrote there goes, and
 // anything else the user kept in the folder moves into the new one.
 void recolherAntiga(int pai, const QString& antiga, const QString& nome,
-                    const QSet<QString>& nossos) {
+                    const QSet<QString>& nossos, QStringList* deFora) {
   const int velha = abrirNossa(pai, antiga);
   const int nova = abrirNossa(pai, nome);
   if (velha >= 0 && nova >= 0) {
@@ -128,7 +128,8 @@ void recolherAntiga(int pai, const QString& antiga, const QString& nome,
       // Leftovers of the writer the program used before (name.XXXXXX) are ours too.
       const int ponto = e.lastIndexOf(QLatin1Char('.'));
       if (ponto > 0 && e.size() - ponto == 7 && nossos.contains(e.left(ponto))) continue;
-      ::renameat2(velha, n.constData(), nova, n.constData(), RENAME_NOREPLACE);
+      if (::renameat2(velha, n.constData(), nova, n.constData(), RENAME_NOREPLACE) == 0 && deFora)
+        *deFora << e;
     }
   }
   if (velha >= 0) ::close(velha);
@@ -170,8 +171,9 @@ int publicar(int pai, const QString& novo, const QString& nome) {
 }  // namespace
 
 bool SigefExtensaoGravar::instalar(const QString& destino,
-                                   const QList<QPair<QString, QByteArray>>& arquivos,
-                                   QString* erro) {
+                                   const QList<QPair<QString, QByteArray>>& arquivos, QString* erro,
+                                   QStringList* deFora) {
+  if (deFora) deFora->clear();
   SafeFolder::Place lugar;
   if (!SafeFolder::reach(QDir(destino).absolutePath(), &lugar, erro, true)) return false;
   const bool havia = lugar.folder >= 0;
@@ -230,7 +232,8 @@ bool SigefExtensaoGravar::instalar(const QString& destino,
     SafeFolder::release(&lugar);
     return false;
   }
-  if (havia) recolherAntiga(lugar.parent, antiga, lugar.name, nossos);
+  if (havia) recolherAntiga(lugar.parent, antiga, lugar.name, nossos, deFora);
+  if (deFora) deFora->sort();
   // The rename itself made lasting (the walk's descriptor is only a handle on the path).
   const int pai = ::openat(lugar.parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (pai >= 0) {

@@ -13,8 +13,9 @@ namespace SigefExtensaoGravar {
 
 // The files (name, bytes) written into the folder `destino`, which is made 0700 (with any
 // folder missing above it) and holds them owner-only. False with a sentence saying why, naming the
-// file or folder.
+// file or folder. Entries of the folder that are not of this set (the user's, or files an
+// earlier version shipped) are kept beside it, and named in `deFora`.
 bool instalar(const QString& destino, const QList<QPair<QString, QByteArray>>& arquivos,
-              QString* erro);
+              QString* erro, QStringList* deFora = nullptr);
 
 }  // namespace SigefExtensaoGravar

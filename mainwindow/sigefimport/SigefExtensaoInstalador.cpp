@@ -129,11 +129,12 @@ void MainWindow::instalarExtensaoNavegador() {
     const QString destino = QDir(pasta).filePath(QStringLiteral("Marvendo Conector"));
     SigefExtensao::Chaves chaves;
     QString erro;
+    QStringList deFora;
     qsizetype n = 0;
     if (SigefExtensao::garantir(&chaves, &erro)) {
       const auto arquivos = arquivosDaExtensao(chaves);
       // The whole set or nothing: a browser given part of it loads a broken extension.
-      if (SigefExtensaoGravar::instalar(destino, arquivos, &erro)) n = arquivos.size();
+      if (SigefExtensaoGravar::instalar(destino, arquivos, &erro, &deFora)) n = arquivos.size();
     }
     *alvo = destino;
     abrir->setEnabled(n > 0);
@@ -142,7 +143,14 @@ void MainWindow::instalarExtensaoNavegador() {
                                      "(%2 arquivos). Agora carregue essa pasta no navegador "
                                      "(passos 2 a 4).</span>")
                           .arg(QDir::toNativeSeparators(destino).toHtmlEscaped())
-                          .arg(n));
+                          .arg(n) +
+                      // What the set does not hold stays, named: a browser loads the folder.
+                      (deFora.isEmpty()
+                           ? QString()
+                           : QStringLiteral("<br>Ficaram na pasta, fora da extensão (de uma "
+                                            "versão anterior ou seus): %1 — apague-os se não "
+                                            "forem seus.")
+                                 .arg(deFora.join(QStringLiteral(", ")).toHtmlEscaped())));
     } else {
       status->setText(
           (QStringLiteral("Não foi possível gravar em %1.").arg(QDir::toNativeSeparators(destino)) +

@@ -102,6 +102,7 @@ class TstExtensaoInstalador : public QObject {
   void linkTrocadoDuranteAsGravacoes();
   void tudoOuNada_data();
   void tudoOuNada();
+  void sobreAnterior();
 };
 
 void TstExtensaoInstalador::pelosLinks_data() {
@@ -278,6 +279,34 @@ void TstExtensaoInstalador::tudoOuNada() {
   } else {
     QCOMPARE(entradas(pasta), QStringList());
   }
+}
+
+// Installed over an earlier set holding a file this one does not ship (and the user's notes):
+// the set is written whole, and what stays beside it is named where the success is said.
+void TstExtensaoInstalador::sobreAnterior() {
+  const QString pasta = dir_.filePath(QStringLiteral("anterior"));
+  QVERIFY(QDir().mkpath(pasta));
+  const QString destino = pasta + "/" + kNome;
+  QCOMPARE(instalar(pasta), sucesso(destino) + " [abrir]");
+  for (const char* n : {"old.js", "notas.txt"}) {
+    QFile f(destino + "/" + n);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("de antes\n");
+  }
+  QCOMPARE(instalar(pasta),
+           "<span style='color:#43a047'>✓ Extensão gravada em <b>" + destino +
+               "</b> (8 arquivos). Agora carregue essa pasta no navegador (passos 2 a "
+               "4).</span><br>Ficaram na pasta, fora da extensão (de uma versão anterior ou "
+               "seus): notas.txt, old.js — apague-os se não forem seus. [abrir]");
+  QStringList todos = kArquivos;
+  todos << "notas.txt"
+        << "old.js";
+  todos.sort();
+  QCOMPARE(entradas(destino), todos);
+  // Once removed, nothing is named.
+  QVERIFY(QFile::remove(destino + "/old.js"));
+  QVERIFY(QFile::remove(destino + "/notas.txt"));
+  QCOMPARE(instalar(pasta), sucesso(destino) + " [abrir]");
 }
 
 QTEST_MAIN(TstExtensaoInstalador)
