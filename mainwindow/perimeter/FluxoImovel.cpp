@@ -303,6 +303,29 @@ void espelhar(MainWindow& w) {
     c->extraData.insert(kEspelho, espelhoDe(w));
 }
 
+// The tables' records and places of a stored list (a session's, the mirror's); it comes from a
+// file: only well-formed records are taken, and a place that is no pair of numbers finds no
+// table (the record still does).
+QList<QPair<QString, QPointF>> tabelasDe(const QJsonValue& lista) {
+  QList<QPair<QString, QPointF>> out;
+  for (const QJsonValue& v : lista.toArray()) {
+    const QJsonObject t = v.toObject();
+    const QString r = t.value(QStringLiteral("registro")).toString();
+    const QJsonArray o = t.value(QStringLiteral("origem")).toArray();
+    if (!registroValido(r) || out.size() >= 1000) continue;
+    const double x = o.size() == 2 ? o.at(0).toDouble(qQNaN()) : qQNaN();
+    const double y = o.size() == 2 ? o.at(1).toDouble(qQNaN()) : qQNaN();
+    out.append({r, QPointF(x, y)});
+  }
+  return out;
+}
+
+// The mirror of the workflow `id` in the drawing, empty when it holds none.
+QJsonObject espelhoNoDesenho(const CadCanvas& c, const QString& id) {
+  const QJsonObject e = c.extraData.value(kEspelho).toObject();
+  return !id.isEmpty() && e.value(QStringLiteral("id")).toString() == id ? e : QJsonObject();
+}
+
 // What the session kept of a workflow that is started again at step `etapa`: the steps skipped
 // before it and, past the table step, the records of its tables. The session comes from a
 // file: only steps 1-4 and well-formed records are taken.
@@ -319,17 +342,14 @@ void retomarDaSessao(MainWindow& w, int etapa) {
       const double e = p.toDouble(0);
       if (e >= 1 && e < etapa && e == std::floor(e)) w.fluxoPuladas.insert(int(e));
     }
-    if (etapa > 3)
-      for (const QJsonValue& v : fluxo.value(QStringLiteral("tabelas")).toArray()) {
-        const QJsonObject t = v.toObject();
-        const QString r = t.value(QStringLiteral("registro")).toString();
-        const QJsonArray o = t.value(QStringLiteral("origem")).toArray();
-        if (!registroValido(r) || w.fluxoTabelas.size() >= 1000) continue;
-        // A place that is no pair of numbers finds no table; the record still does.
-        const double x = o.size() == 2 ? o.at(0).toDouble(qQNaN()) : qQNaN();
-        const double y = o.size() == 2 ? o.at(1).toDouble(qQNaN()) : qQNaN();
-        w.fluxoTabelas.append({r, QPointF(x, y)});
-      }
+    if (etapa > 3) {
+      // The drawing's mirror went with FUSO, undo and redo since the session was stored: it
+      // wins where the drawing holds one.
+      const QJsonObject e = espelhoNoDesenho(*c, w.fluxoNome);
+      w.fluxoTabelas =
+          tabelasDe(e.contains(QStringLiteral("tabelas")) ? e.value(QStringLiteral("tabelas"))
+                                                          : fluxo.value(QStringLiteral("tabelas")));
+    }
     return;
   }
 }
@@ -645,14 +665,61 @@ void MainWindow::piGravarFluxo(bool concluido) {
 
 namespace FluxoDoDesenho {
 
+namespace {
+
+bool rodandoEm(const MainWindow& w, const CadCanvas& c) {
+  return w.fluxoAtivo && w.fluxoDesenho.data() == &c;
+}
+
+// The tables the drawing's mirror names (the workflow not running in it), each carried.
+QJsonArray tabelasLevadas(const CadCanvas& c, const QList<QPair<QString, QPointF>>& registros,
+                          const std::function<QPointF(const QPointF&)>& levar,
+                          const std::vector<int>& achadas) {
+  QJsonArray out;
+  for (qsizetype k = 0; k < registros.size(); ++k) {
+    QString r = registros[k].first;
+    QPointF o = registros[k].second;
+    const int i = k < qsizetype(achadas.size()) ? achadas[std::size_t(k)] : -1;
+    if (i >= 0 && i < int(c.tables.size())) {
+      r = registroDaTabela(c.tables[std::size_t(i)]);
+      o = QPointF(c.tables[std::size_t(i)].originX, c.tables[std::size_t(i)].originY);
+    } else if (std::isfinite(o.x()) && std::isfinite(o.y())) {
+      o = levar(o);
+    }
+    out.append(QJsonObject{{QStringLiteral("registro"), r},
+                           {QStringLiteral("origem"), QJsonArray{o.x(), o.y()}}});
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<int> tabelasNoDesenho(const MainWindow& w, const CadCanvas& c) {
-  if (!w.fluxoAtivo || w.fluxoDesenho.data() != &c) return {};
-  return acharTabelas(c, w.fluxoTabelas);
+  if (rodandoEm(w, c)) return acharTabelas(c, w.fluxoTabelas);
+  const QJsonValue e = c.extraData.value(kEspelho);
+  if (!e.isObject()) return {};
+  return acharTabelas(c, tabelasDe(e.toObject().value(QStringLiteral("tabelas"))));
 }
 
 void converter(MainWindow& w, CadCanvas& c, const std::function<QPointF(const QPointF&)>& levar,
                const std::vector<int>& tabelas) {
-  if (!w.fluxoAtivo || w.fluxoDesenho.data() != &c) return;
+  if (!rodandoEm(w, c)) {
+    // A workflow stopped in this drawing finds its tables on resuming by its mirror: carried
+    // too, in the same step.
+    const QJsonValue v = c.extraData.value(kEspelho);
+    if (!v.isObject()) return;
+    QJsonObject e = v.toObject();
+    QJsonArray perimetro;
+    for (const QPointF& p : PS::piPontosDe(e.value(QStringLiteral("perimetro")))) {
+      const QPointF q = levar(p);
+      perimetro.append(QJsonArray{q.x(), q.y()});
+    }
+    e.insert(QStringLiteral("perimetro"), perimetro);
+    e.insert(QStringLiteral("tabelas"),
+             tabelasLevadas(c, tabelasDe(e.value(QStringLiteral("tabelas"))), levar, tabelas));
+    c.extraData.insert(kEspelho, e);
+    return;
+  }
   for (QPointF& p : w.fluxoPerimetro) p = levar(p);
   // A table found before is known by what it holds now, rewritten in the new zone, and by
   // where it now stands; one not found keeps its record, its place carried.
@@ -682,14 +749,7 @@ void seguirDesenho(MainWindow& w) {
   std::vector<QPointF> perimetro;
   for (const QPointF& p : PS::piPontosDe(e.value(QStringLiteral("perimetro"))))
     perimetro.push_back(p);
-  QList<QPair<QString, QPointF>> tabelas;
-  for (const QJsonValue& t : e.value(QStringLiteral("tabelas")).toArray()) {
-    const QJsonObject o = t.toObject();
-    const QString r = o.value(QStringLiteral("registro")).toString();
-    const QJsonArray xy = o.value(QStringLiteral("origem")).toArray();
-    if (!registroValido(r) || tabelas.size() >= 1000) continue;
-    tabelas.append({r, QPointF(xy.at(0).toDouble(qQNaN()), xy.at(1).toDouble(qQNaN()))});
-  }
+  const QList<QPair<QString, QPointF>> tabelas = tabelasDe(e.value(QStringLiteral("tabelas")));
   const QJsonValue ev = e.value(QStringLiteral("etapa"));
   const double etapaLida = ev.isDouble() ? ev.toDouble() : 0;
   const int etapa = etapaLida >= 1 && etapaLida <= 4 && etapaLida == std::floor(etapaLida)

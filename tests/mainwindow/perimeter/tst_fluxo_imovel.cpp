@@ -1119,23 +1119,30 @@ void TstFluxoImovel::tabelaNaEscalaDoCarimbo() {
 void TstFluxoImovel::fusoNoFluxo_data() {
   QTest::addColumn<bool>("tabelaAntes");
   QTest::addColumn<bool>("desfazer");
-  QTest::newRow("at the table step") << false << false;
-  QTest::newRow("at the table step, undone and redone") << false << true;
-  QTest::newRow("table plotted, then the stamp") << true << false;
-  QTest::newRow("table plotted, undone and redone") << true << true;
+  QTest::addColumn<bool>("reabrir");  // saved, closed and opened before FUSO, resumed after
+  QTest::newRow("at the table step") << false << false << false;
+  QTest::newRow("at the table step, undone and redone") << false << true << false;
+  QTest::newRow("table plotted, then the stamp") << true << false << false;
+  QTest::newRow("table plotted, undone and redone") << true << true << false;
+  QTest::newRow("table plotted, reopened, converted, resumed") << true << false << true;
 }
 
 void TstFluxoImovel::fusoNoFluxo() {
   QFETCH(bool, tabelaAntes);
   QFETCH(bool, desfazer);
+  QFETCH(bool, reabrir);
   MrvdTestResponder r;
+  QTemporaryDir pasta;
   CadCanvas* c = preparar(*w, true, {}, kNaBorda);
   c->snapEnabled = false;
   c->wideSnap = false;
   const int limite = TimeScale::timeout(20000);
   const QPointF canto22(832837.6823, 8250754.1140);
+  // With every column ticked: the table states coordinates, which FUSO rewrites.
   const auto plotarTabela = [&](const QPointF& onde) {
     QTRY_VERIFY_WITH_TIMEOUT(visivel(kTituloTabela), limite);
+    for (QCheckBox* b : visivel(kTituloTabela)->findChildren<QCheckBox*>())
+      if (b->objectName().startsWith(QStringLiteral("plotarColuna")) && !b->isChecked()) b->click();
     visivel(kTituloTabela)->findChild<QPushButton*>(QStringLiteral("primaryButton"))->click();
     QTRY_VERIFY(c->toolMode != 0);
     clicarNoDesenho(c, onde);
@@ -1151,7 +1158,33 @@ void TstFluxoImovel::fusoNoFluxo() {
     QTRY_VERIFY_WITH_TIMEOUT(visivel(kTituloTabela), limite);
     visivel(kTituloTabela)->reject();
   }
+  if (reabrir) {
+    const QString arquivo = pasta.filePath(QStringLiteral("campo.mrvd"));
+    r.path(arquivo);
+    QVERIFY(w->saveDrawing(c, true));
+    QPointer<CadCanvas> guarda(c);
+    w->subWindowFor(c)->close();
+    QTRY_VERIFY(!guarda);
+    QVERIFY(!w->fluxoAtivo);
+    r.path(arquivo);
+    w->openDrawing();
+    c = w->canvas();
+    QVERIFY(c && c->filePath == arquivo);
+    c->zoomExtents();
+    c->snapEnabled = false;
+    c->wideSnap = false;
+  }
   converterPara22(*w);
+  if (reabrir) {
+    // Resumed from the smart perimeter's list, at the stored step: the stamp opens.
+    WindowTest::onNextModal([](QWidget* m) {
+      QTest::mouseClick(m->findChild<QPushButton*>(QStringLiteral("perimetroContinuar")),
+                        Qt::LeftButton);
+    });
+    QVERIFY(!PerimetroTeste::rodar(*w, [](QDialog* d) { d->reject(); }));
+    QVERIFY(w->fluxoAtivo);
+    QCOMPARE(w->fluxoEtapa, 4);
+  }
   const auto noFuso22 = [&] {
     QCOMPARE(int(w->fluxoPerimetro.size()), 5);
     QVERIFY2(QLineF(w->fluxoPerimetro[0], canto22).length() < 0.001,
@@ -1172,14 +1205,16 @@ void TstFluxoImovel::fusoNoFluxo() {
     noFuso22();
   }
   const int linhas = WindowTest::history(*w).size();
-  clicarBarra(*w, "fluxoRefazer");
+  if (!reabrir) clicarBarra(*w, "fluxoRefazer");
   if (!tabelaAntes) {
     plotarTabela(canto22 + QPointF(100, -40));
-    // Bearings and sides of the 22S ring, as pyproj puts its corners.
+    // Bearings, sides and coordinates of the 22S ring, as pyproj puts its corners.
     QStringList texto;
-    for (const QStringList& linha : c->tables[0].rows) texto << linha.join(QLatin1Char('|'));
-    QCOMPARE(texto, (QStringList{"M1|M2|91°38'06\"|60,01", "M2|M3|181°38'06\"|80,01",
-                                 "M3|M4|271°38'07\"|60,01", "M4|M1|01°38'06\"|80,01"}));
+    for (const QStringList& linha : c->tables[0].rows) texto << linha.mid(0, 6).join('|');
+    QCOMPARE(texto, (QStringList{"M1|M2|91°38'06\"|60,01|832837,682|8250754,114",
+                                 "M2|M3|181°38'06\"|80,01|832897,669|8250752,402",
+                                 "M3|M4|271°38'07\"|60,01|832895,386|8250672,420",
+                                 "M4|M1|01°38'06\"|80,01|832835,399|8250674,132"}));
   }
   const CadCanvas::TableEntity antes = c->tables[0];
   QTRY_VERIFY_WITH_TIMEOUT(visivel(kTituloCarimbo), limite);
