@@ -954,6 +954,8 @@ class TstJanela : public QObject {
       QVERIFY(j.windowTitle().endsWith(" *"));
       QCOMPARE(j.caminho, arquivo);
     } else if (saida == "novo") {
+      // The new project keeps nothing of the figure, also once the cursor leaves the box.
+      if (QWidget* foco = QApplication::focusWidget()) foco->clearFocus();
       QCOMPARE(j.windowTitle(), QString("LUMBRASI — Sem título"));
       QVERIFY(!j.alterado);
     }
