@@ -43,6 +43,26 @@ QString fromErrno(int err) {
   return QString::fromLocal8Bit(std::strerror(err));
 }
 
+QString readCause(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("sem permissão para ler o arquivo");
+    case EISDIR:
+      return QStringLiteral("é uma pasta");
+    case EINVAL:
+      return QStringLiteral("não é um arquivo comum");
+    case ELOOP:
+      return QStringLiteral("é um link simbólico");
+    case ENOENT:
+      return QStringLiteral("o arquivo não existe");
+    case EIO:
+      return QStringLiteral("erro de leitura do disco");
+    default:
+      return fromErrno(err);
+  }
+}
+
 QString ofLink(Link why, const QString& link) {
   const QString who = link.isEmpty() ? QStringLiteral("o nome") : QStringLiteral("“%1”").arg(link);
   switch (why) {

@@ -10,6 +10,10 @@ namespace WriteCause {
 // "pasta inexistente", or the system's own text for any other error number; empty for 0.
 QString fromErrno(int err);
 
+// Why a file could not be read, for the same error numbers: "sem permissão para ler o
+// arquivo", "é uma pasta", "não é um arquivo comum"... (fromErrno for the others).
+QString readCause(int err);
+
 // For a failure that came without an error number: looks at the folder `path` is written
 // into, its free room and the file-size limit (`bytes`: how large the file was to become, 0
 // if unknown); empty when none of them explains it.

@@ -328,9 +328,12 @@ bool exportDrawing(const CadCanvas& canvas, const QString& path, bool r12, QStri
     return false;
   }
   // As for a drawing: a backup that fails is said, and the file is written all the same.
-  QString backupError;
-  if (QFileInfo::exists(path) && !Backup::backupBeforeSave(path, &backupError) && backupLine)
-    *backupLine = Backup::failureLine(backupError);
+  QString backupError, backupNotice;
+  if (QFileInfo::exists(path) && !Backup::backupBeforeSave(path, &backupError, &backupNotice)) {
+    if (backupLine) *backupLine = Backup::failureLine(backupError);
+  } else if (backupLine && !backupNotice.isEmpty()) {
+    *backupLine = backupNotice;
+  }
   return DxfExport::write(canvas, path, r12, error, summary);
 }
 

@@ -17,6 +17,7 @@
 #include "tests/common/RunTool.h"
 #include "tests/common/SharedFolders.h"
 #include "tests/common/TestAccount.h"
+#include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -54,6 +55,8 @@ class TstSaving : public QObject {
   void failedWriteKeepsEverything();
   void failedBackupGoesOn_data();
   void failedBackupGoesOn();
+  void otherToolsBackup_data();
+  void otherToolsBackup();
   void plantedLinks_data();
   void plantedLinks();
   void folderSwappedForLink_data();
@@ -311,6 +314,79 @@ void TstSaving::failedBackupGoesOn() {
   QVERIFY(readAll(path) != QByteArray("antigo"));
   QVERIFY(readAll(path).size() > 100);
   QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Backup.zip"))).isDir());
+}
+
+void TstSaving::otherToolsBackup_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("type");
+  QTest::addColumn<QString>("written");  // the history line of the save, without the path
+  QTest::addColumn<QString>("kind");     // how tests/data/zip/terceiros.py writes Backup.zip
+  const QList<QStringList> saves = {{"planta.mrvd", kNative, "Desenho salvo em: "},
+                                    {"planta.dxf", kDxf, "DXF 2013 gravado em "},
+                                    {"planta.dxf", kR12, "DXF R12 gravado em "}};
+  for (const QStringList& s : saves)
+    for (const QString kind : {"deflated", "transmitido", "bzip2"})
+      QTest::newRow(qPrintable(s[2].section(' ', 0, 1) + ", " + kind))
+          << s[0] << s[1] << s[2] << kind;
+}
+
+// A Backup.zip another tool wrote beside the file: a save and a DXF copy keep every member of
+// it byte for byte; one the program cannot read whole stays as it was, and the history says
+// where the copy went instead.
+void TstSaving::otherToolsBackup() {
+  QFETCH(QString, typed);
+  QFETCH(QString, type);
+  QFETCH(QString, written);
+  QFETCH(QString, kind);
+  QTemporaryDir dir;
+  const QString script = TestPaths::data(QStringLiteral("zip/terceiros.py"));
+  const QString archive = dir.filePath(QStringLiteral("Backup.zip"));
+  const QString run = QStringLiteral(
+      "import runpy,sys\nsys.argv=sys.argv[1:]\nrunpy.run_path(sys.argv[0],run_name='__main__')");
+  const auto made = RunTool::python(run, {script, QStringLiteral("make"), kind, archive});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  const QByteArray before = readAll(archive);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  draw(*c, 2, 22);
+  const QString path = dir.filePath(typed);
+  const QString previous = dir.filePath(QStringLiteral("anterior"));
+  for (const QString& p : {path, previous}) {
+    QFile old(p);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("desenho anterior");
+  }
+  MrvdTestResponder r;
+  r.path(path, type);
+  const int before0 = int(WindowTest::history(*w).size());
+  QVERIFY(w->saveDrawing(c, true));
+  QCOMPARE(r.calls().size(), 1);  // no box
+  const QStringList lines = WindowTest::newLines(*w, before0);
+  QVERIFY(readAll(path).size() > 100);
+  if (kind != QLatin1String("bzip2")) {
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].startsWith(written + path), qPrintable(lines[0]));
+    const auto back = RunTool::python(run, {script, QStringLiteral("check"), archive,
+                                            archive + QStringLiteral(".orig"), previous});
+    QVERIFY2(back.exitCode == 0, back.err.constData());
+    QCOMPARE(back.out.trimmed(), QByteArray("ok"));
+    return;
+  }
+  QCOMPARE(lines.size(), 2);
+  QCOMPARE(lines[0],
+           QStringLiteral("Backup — Backup.zip não pôde ser lido por inteiro (o membro “contrato "
+                          "do cliente.txt” usa um método de compressão que o programa não lê) e "
+                          "foi mantido como estava; a cópia foi guardada em Backup de %1.zip.")
+               .arg(typed));
+  QVERIFY2(lines[1].startsWith(written + path), qPrintable(lines[1]));
+  QCOMPARE(readAll(archive), before);
+  const auto own = RunTool::python(QStringLiteral("import sys,zipfile\n"
+                                                  "z=zipfile.ZipFile(sys.argv[1])\n"
+                                                  "print(z.testzip(), len(z.namelist()), "
+                                                  "z.read(z.namelist()[0]).decode())\n"),
+                                   {dir.filePath(QStringLiteral("Backup de %1.zip").arg(typed))});
+  QCOMPARE(own.out.trimmed(), QByteArray("None 1 desenho anterior"));
 }
 
 void TstSaving::plantedLinks_data() {
