@@ -596,16 +596,34 @@ void TstInfoBlockEditor::modeloSalvarImportar() {
   QCOMPARE(f.readAll(), old);
   f.close();
 
-  // Importing a file that is not JSON clears the texts and keeps the rows.
-  {
+  // What is no block file is refused, named with its cause, and the form stays as it was.
+  e->matricula->setText("12.345");
+  e->municipioComarca->setText("Campinas");
+  const int lines = int(WindowTest::history(*w).size());
+  const QString notBlock =
+      QStringLiteral("O arquivo não é um Bloco de Identificação (.mrvdinfo): ");
+  const QString notJson = notBlock + QStringLiteral(
+                                         "o texto deixa de ser JSON na posição %1 "
+                                         "(arquivo cortado ou de outro tipo).");
+  const QList<QPair<QString, QString>> refused = {
+      {"mrvdinfo/cortado.mrvdinfo", notJson.arg(145)},
+      {"sigef/pdf/corpus/ghostscript-type3-objstm.pdf", notJson.arg(1)},
+      {"canvas/far-values.mrvd", notBlock + QStringLiteral("não tem nenhum campo do bloco.")},
+      {"mrvdinfo/nao_json.mrvdinfo", notJson.arg(1)}};
+  for (const auto& [fixture, cause] : refused) {
     MrvdTestResponder r;
-    r.path(TestPaths::data("mrvdinfo/nao_json.mrvdinfo"));
+    r.path(TestPaths::data(fixture)).button(QMessageBox::Ok);
     QTest::mouseClick(e->importar, Qt::LeftButton);
+    QCOMPARE(r.calls().size(), 2);
+    QCOMPARE(r.calls().at(1).text,
+             "Não foi possível abrir o arquivo:\n" + TestPaths::data(fixture) + "\n\n" + cause);
+    QCOMPARE(e->imovel->text(), b.imovel);
+    QCOMPARE(e->matricula->text(), QStringLiteral("12.345"));
+    QCOMPARE(e->municipioComarca->text(), QStringLiteral("Campinas"));
+    QCOMPARE(e->data->text(), QStringLiteral("05/2021"));
+    QCOMPARE(e->rows.size(), 2);
   }
-  QCOMPARE(e->imovel->text(), QString());
-  QCOMPARE(e->tipoMapa->currentText(), QStringLiteral("Mapa Georreferenciado"));
-  QCOMPARE(e->data->text(), QStringLiteral("05/2021"));
-  QCOMPARE(e->rows.size(), 2);
+  QCOMPARE(int(WindowTest::history(*w).size()), lines);  // no "dados importados"
   // A saved model comes back into the form, owners included.
   {
     MrvdTestResponder r;
