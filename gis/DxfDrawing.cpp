@@ -185,7 +185,6 @@ Report apply(CadCanvas& canvas, Opened& opened, const QString& path) {
     canvas.layerColors[name] = l.color;
     canvas.layerVisible[name] = l.visible;
   }
-  rep.layers = int(canvas.layerNames().size());
 
   // Each line's vertices go into the drawing's own list and the record's are freed at once,
   // and each chunk of records is given back once taken: the drawing is never held twice.
@@ -297,6 +296,8 @@ Report apply(CadCanvas& canvas, Opened& opened, const QString& path) {
   rep.texts = int(texts.size());
   canvas.addSurveyPoints(std::move(points));
   canvas.addTextLabels(std::move(texts));
+  // Counted once every entity has brought its layer: many files name layers their table lacks.
+  rep.layers = int(canvas.layerNames().size());
 
   if (!contourLines.empty()) {
     QJsonObject cotas = canvas.extraData.value(QStringLiteral("cotasCurvas")).toObject();
