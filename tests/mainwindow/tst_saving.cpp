@@ -12,7 +12,12 @@
 
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
+#include "base/OdsWriter.h"
+#include "documents/DocxPackage.h"
+#include "gis/DxfExport.h"
+#include "gis/KmlExport.h"
 #include "mainwindow/SaveChanges.h"
+#include "mainwindow/stamps/MrvdInfo.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SharedFolders.h"
@@ -57,6 +62,8 @@ class TstSaving : public QObject {
   void failedBackupGoesOn();
   void otherToolsBackup_data();
   void otherToolsBackup();
+  void longNameEveryWriter_data();
+  void longNameEveryWriter();
   void plantedLinks_data();
   void plantedLinks();
   void folderSwappedForLink_data();
@@ -387,6 +394,65 @@ void TstSaving::otherToolsBackup() {
                                                   "z.read(z.namelist()[0]).decode())\n"),
                                    {dir.filePath(QStringLiteral("Backup de %1.zip").arg(typed))});
   QCOMPARE(own.out.trimmed(), QByteArray("None 1 desenho anterior"));
+}
+
+void TstSaving::longNameEveryWriter_data() {
+  QTest::addColumn<QString>("writer");
+  QTest::addColumn<QString>("expected");  // %1: the path
+  const QString cause = QStringLiteral("nome de arquivo longo demais");
+  QTest::newRow("drawing") << "drawing"
+                           << "Não foi possível gravar “%1.mrvd”: " + cause +
+                                  ". O arquivo anterior foi mantido.";
+  QTest::newRow("DXF") << "dxf"
+                       << "Não foi possível gravar o arquivo DXF: " + cause;
+  QTest::newRow("ODS") << "ods"
+                       << "Falha ao gravar o conteúdo do arquivo: " + cause + ".";
+  QTest::newRow("ZIP") << "zip"
+                       << "Falha ao gravar o conteúdo do arquivo: " + cause + ".";
+  QTest::newRow("DOCX") << "docx"
+                        << "Falha ao gravar o conteúdo do arquivo: " + cause + ".";
+  QTest::newRow("KML") << "kml"
+                       << "Não foi possível gravar o arquivo KML: " + cause;
+  QTest::newRow("identification block") << "mrvdinfo" << cause;
+}
+
+// A name longer than the system takes: every writer says so in Portuguese, one table of causes
+// for all, and writes nothing.
+void TstSaving::longNameEveryWriter() {
+  QFETCH(QString, writer);
+  QFETCH(QString, expected);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QString(256, QLatin1Char('a')) + QStringLiteral(".ext"));
+  QString error;
+  bool ok = true;
+  CadCanvas drawing;
+  draw(drawing, 2, 22);
+  if (writer == "drawing") {
+    auto w = WindowTest::makeWindow();
+    QVERIFY(w);
+    CadCanvas* c = w->canvas();
+    draw(*c, 2, 22);
+    MrvdTestResponder r;
+    r.path(path, kNative).button(QMessageBox::Ok);
+    ok = w->saveDrawing(c, true);
+    QCOMPARE(r.calls().size(), 2);
+    error = r.calls().at(1).text.section(QLatin1Char('\n'), 1);
+  } else if (writer == "dxf") {
+    ok = DxfExport::write(drawing, path, false, &error);
+  } else if (writer == "ods") {
+    ok = OdsWriter::writeSpreadsheet(path, {OdsWriter::Sheet{"a", {{"1"}}}}, &error);
+  } else if (writer == "zip") {
+    ok = OdsWriter::writeZip(path, {{"a.txt", "a"}}, &error);
+  } else if (writer == "docx") {
+    ok = DocxPackage::write(path, {{"a.xml", "<a/>"}}, &error);
+  } else if (writer == "kml") {
+    ok = KmlExport::write(path, "a", {}, 22, &error);
+  } else if (writer == "mrvdinfo") {
+    ok = MrvdInfo::write(path, CadCanvas::PropertyInfoBlock(), &error);
+  }
+  QVERIFY(!ok);
+  QCOMPARE(QString(error).replace(path, "%1"), expected);
+  QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TstSaving::plantedLinks_data() {
