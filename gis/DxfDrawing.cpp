@@ -349,6 +349,9 @@ QString exportLine(const QString& path, bool r12, const DxfExport::Summary& s) {
   if (s.imagesLeftOut > 0 || s.rastersLeftOut > 0)
     line += QStringLiteral(" Não vão para o DXF: %1 imagens e %2 camadas raster.")
                 .arg(br.toString(s.imagesLeftOut), br.toString(s.rastersLeftOut));
+  if (s.emptyTextsLeftOut > 0)
+    line += QStringLiteral(" Não vão para o DXF: %1 textos só de quebras de linha.")
+                .arg(br.toString(s.emptyTextsLeftOut));
   if (s.layersRenamed > 0)
     line += QStringLiteral(" %1 camadas com nome não aceito pelo DXF gravadas com \u201c_\u201d.")
                 .arg(br.toString(s.layersRenamed));
