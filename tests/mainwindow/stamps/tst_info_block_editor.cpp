@@ -99,6 +99,8 @@ class TstInfoBlockEditor : public QObject {
   void perimetroCancelado();
   void dataGuardadaEOk();
   void excluirCancelarDesfazer();
+  void novoCancelado_data();
+  void novoCancelado();
   void blocoApagadoOuMovido_data();
   void blocoApagadoOuMovido();
   void desenhoFechado();
@@ -476,6 +478,60 @@ void TstInfoBlockEditor::excluirCancelarDesfazer() {
   QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(int(c->infoBlocks.size()), 1);
   QCOMPARE(describe(c->infoBlockAt(0)), describe(b));
+}
+
+void TstInfoBlockEditor::novoCancelado_data() {
+  QTest::addColumn<QString>("how");  // "Cancelar", "Esc", "OK", or "edit meanwhile" then Cancelar
+  QTest::addColumn<bool>("kept");
+  QTest::newRow("Cancelar") << "Cancelar" << false;
+  QTest::newRow("Esc") << "Esc" << false;
+  QTest::newRow("OK") << "OK" << true;
+  QTest::newRow("drawing edited meanwhile, Cancelar") << "edit meanwhile" << true;
+}
+
+// A block just placed whose editor is cancelled was never placed: no block, the undo and redo
+// stacks and the modified flag as before the click; OK keeps it, and so does a Cancelar after
+// another edit of the drawing (taking the block out would take that edit too).
+void TstInfoBlockEditor::novoCancelado() {
+  QFETCH(QString, how);
+  QFETCH(bool, kept);
+  // A history with a step to undo and one to redo, the drawing saved.
+  c->addPolylines({{QPointF(0, 0), QPointF(5, 5)}}, "0", false);
+  c->addPolylines({{QPointF(0, 5), QPointF(5, 0)}}, "0", false);
+  c->undo();
+  c->modified = false;
+  const int undo = c->undoDepth(), redo = c->redoDepth();
+  w->activateInfoBlock();
+  const int before = int(WindowTest::history(*w).size());
+  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, c->toScreen(QPointF(10, 20)).toPoint());
+  InfoBlockEditor* e = nullptr;
+  QTRY_VERIFY((e = [] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                  if (auto* d = qobject_cast<InfoBlockEditor*>(top); d && d->isVisible()) return d;
+                return static_cast<InfoBlockEditor*>(nullptr);
+              }()) != nullptr);
+  QCOMPARE(int(c->infoBlocks.size()), 1);
+  if (how == "edit meanwhile") c->addPolylines({{QPointF(1, 1), QPointF(2, 2)}}, "0", false);
+  if (how == "Esc")
+    QTest::keyClick(e, Qt::Key_Escape);
+  else
+    QTest::mouseClick(how == "OK" ? e->ok : e->cancelar, Qt::LeftButton);
+  QTRY_VERIFY(!e->isVisible());
+  QCOMPARE(int(c->infoBlocks.size()), kept ? 1 : 0);
+  const QStringList lines = WindowTest::newLines(*w, before);
+  if (kept) {
+    QVERIFY(c->modified);
+    QVERIFY(!lines.contains("Bloco de Identificação — cancelado; o bloco novo não foi inserido."));
+    return;
+  }
+  QCOMPARE(lines,
+           QStringList{"Bloco de Identificação — cancelado; o bloco novo não foi inserido."});
+  QCOMPARE(c->undoDepth(), undo);
+  QCOMPARE(c->redoDepth(), redo);
+  QVERIFY(!c->modified);
+  c->redo();  // the step undone before the placement is still there to redo
+  QCOMPARE(int(c->polylines.size()), 2);
+  QCOMPARE(int(c->infoBlocks.size()), 0);
 }
 
 void TstInfoBlockEditor::blocoApagadoOuMovido_data() {
