@@ -48,7 +48,8 @@ struct Record {
   quint32 flags = 0;
   quint32 method = 0;
   quint32 crc = 0;
-  quint32 stamp = 0;  // DOS date << 16 | DOS time
+  quint32 stamp = 0;      // DOS date << 16 | DOS time
+  bool plainName = true;  // ASCII, or UTF-8 the record says it is (flag bit 11)
   qint64 compressed = 0;
   qint64 uncompressed = 0;
   qint64 localOffset = 0;
@@ -134,6 +135,8 @@ bool nextRecord(const QByteArray& a, qint64* pos, Record* r) {
   r->uncompressed = rd32(a, at + 24);
   r->localOffset = rd32(a, at + 42);
   r->name = QString::fromUtf8(a.constData() + at + 46, int(nameLen));
+  for (qint64 k = 0; k < nameLen && r->plainName; ++k)
+    r->plainName = (r->flags & 0x800) || uchar(a.at(at + 46 + k)) < 0x80;
   if (!readZip64Extra(a, at + 46 + nameLen, extraLen, r)) return false;
   *pos = at + 46 + nameLen + extraLen + commentLen;
   return true;
@@ -466,6 +469,9 @@ bool readZipWhole(const QByteArray& archive, WholeMembers* out, QString* error) 
     // Bit 0 and bit 6: the data are enciphered and only a password gives them back.
     if (r.flags & 0x41)
       return fail(QStringLiteral("o membro %1 é protegido por senha").arg(quoted));
+    // A name in the maker's own code page would be rewritten under another name.
+    if (!r.plainName)
+      return fail(QStringLiteral("o nome do membro %1 não está em UTF-8").arg(quoted));
     qint64 start = 0;
     const Local local = memberData(archive, r, &start);
     if (local != Local::Ok)

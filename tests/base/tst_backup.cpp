@@ -398,6 +398,11 @@ void TestBackup::otherToolsArchive_data() {
   QTest::newRow("wrong CRC") << "crc"
                              << QStringLiteral(
                                     "o membro “contrato do cliente.txt” não confere com o seu CRC");
+  QTest::newRow("name in the code page")
+      << "cp437"
+      << QStringLiteral(
+             "o nome do membro “contrato do client\uFFFD.txt” não "
+             "está em UTF-8");
   QTest::newRow("password") << "senha"
                             << QStringLiteral(
                                    "o membro “contrato do cliente.txt” é protegido por senha");

@@ -68,7 +68,11 @@ def make(kind, path):
         with zipfile.ZipFile(path, "w", method) as z:
             write(z, zip64=kind == "zip64")
     data = bytearray(open(path, "rb").read())
-    if kind == "cortado":
+    if kind == "cp437":
+        # As older Windows tools write: an accented name in the code page, without the UTF-8
+        # flag (the same length as the name written, in both headers).
+        data = data.replace(CONTRACT.encode(), "contrato do clienté.txt".encode("cp437"))
+    elif kind == "cortado":
         data = data[: len(data) // 2]
     elif kind == "crc":
         data[data.index(b"contratante") + 2] ^= 0x20
