@@ -1,14 +1,17 @@
 #include "mainwindow/stamps/MrvdInfo.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
 
 #include "base/AtomicFile.h"
 #include "base/NumeroBr.h"
+#include "base/WriteCause.h"
 
 namespace MrvdInfo {
 
@@ -167,7 +170,13 @@ bool parse(const QByteArray& bytes, Block* block, QString* error) {
 bool read(const QString& path, Block* block, QString* error) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = file.errorString();
+    // Qt's own text is English: the cause in the program's words.
+    const QFileInfo info(path);
+    if (error)
+      *error = WriteCause::readCause(!info.exists()       ? ENOENT
+                                     : info.isDir()       ? EISDIR
+                                     : !info.isReadable() ? EACCES
+                                                          : EIO);
     return false;
   }
   if (file.size() > kMaxBytes) {

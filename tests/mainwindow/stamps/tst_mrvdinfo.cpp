@@ -200,7 +200,9 @@ void TstMrvdInfo::limits() {
   QVERIFY(MrvdInfo::parse(owners(999), &b, &error));
   QCOMPARE(b.proprietarios.size(), 999);
   QVERIFY(!MrvdInfo::read(dir.filePath("falta.mrvdinfo"), &b, &error));
-  QVERIFY(!error.isEmpty());
+  QCOMPARE(error, QStringLiteral("o arquivo não existe"));
+  QVERIFY(!MrvdInfo::read(dir.path(), &b, &error));
+  QCOMPARE(error, QStringLiteral("é uma pasta"));
 }
 
 // Below Qt's write buffer the cut shows at the flush; above it the write itself comes back
