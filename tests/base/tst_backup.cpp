@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -414,6 +415,8 @@ void TestBackup::otherToolsArchive_data() {
 void TestBackup::otherToolsArchive() {
   QFETCH(QString, kind);
   QFETCH(QString, unread);
+  if (kind == "senha" && QStandardPaths::findExecutable("zip").isEmpty())
+    QSKIP("Info-ZIP's zip, which writes the password-protected archive, is not installed");
   QTemporaryDir dir;
   const QString script = TestPaths::data("zip/terceiros.py");
   const QString archive = dir.filePath("Backup.zip");
