@@ -10,6 +10,8 @@
 #include <algorithm>
 
 #include "base/LinkRule.h"
+#include "base/OdsWriter.h"
+#include "base/WriteCause.h"
 #include "base/ZipStore.h"
 
 #include <fcntl.h>
@@ -26,14 +28,6 @@ constexpr int kCopiesKept = 10;
 
 void setError(QString* error, const QString& text) {
   if (error) *error = text;
-}
-
-quint32 rd16(const QByteArray& a, qint64 at) {
-  const auto* p = reinterpret_cast<const uchar*>(a.constData()) + at;
-  return quint32(p[0]) | (quint32(p[1]) << 8);
-}
-quint32 rd32(const QByteArray& a, qint64 at) {
-  return rd16(a, at) | (rd16(a, at + 2) << 16);
 }
 
 struct Descriptor {
@@ -71,37 +65,31 @@ int openNoFollow(int dirFd, const QByteArray& name) {
   return ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 }
 
-// Walks the local headers of an archive this module wrote; stops quietly where they stop
-// making sense.
-ZipStore::Members readZipEntries(const QByteArray& a) {
-  ZipStore::Members members;
-  qint64 at = 0;
-  while (a.size() - at >= 30 && rd32(a, at) == 0x04034b50) {
-    const qint64 size = rd32(a, at + 18);
-    const qint64 nameLen = rd16(a, at + 26);
-    const qint64 extraLen = rd16(a, at + 28);
-    const qint64 data = at + 30 + nameLen + extraLen;
-    if (data + size > a.size()) break;
-    members.emplace_back(QString::fromUtf8(a.constData() + at + 30, int(nameLen)),
-                         a.mid(qsizetype(data), qsizetype(size)));
-    at = data + size;
-  }
-  return members;
-}
+// One copy in the archive; a stamp of 0 takes the moment of the save.
+using Copies = OdsWriter::WholeMembers;
 
-// The members of the archive at `path` (its links judged); a missing or unreadable file
-// gives none.
-ZipStore::Members readZipEntries(const QString& path) {
+enum class Archive { Missing, Whole, NotWhole };
+
+// The members of the archive `name` in `dirFd` (its links judged), read whole. An archive
+// read only in part is NotWhole with the cause in `why`: writing back what was read would
+// destroy the rest.
+Archive readArchive(int dirFd, const QByteArray& name, Copies* copies, QString* why) {
+  copies->clear();
   QByteArray bytes;
   struct stat st {};
   int err = 0;
-  const int fd = openNoFollow(AT_FDCWD, QFile::encodeName(path));
-  return readOpened(fd, &bytes, &st, &err) ? readZipEntries(bytes) : ZipStore::Members();
+  if (!readOpened(openNoFollow(dirFd, name), &bytes, &st, &err)) {
+    // A folder at the name is no archive to lose: the write below fails and says so.
+    if (err == ENOENT || err == EISDIR) return Archive::Missing;
+    *why = WriteCause::readCause(err);
+    return Archive::NotWhole;
+  }
+  if (bytes.isEmpty()) return Archive::Whole;  // nothing in it to lose
+  return OdsWriter::readZipWhole(bytes, copies, why) ? Archive::Whole : Archive::NotWhole;
 }
 
-bool hasName(const ZipStore::Members& members, const QString& name) {
-  return std::any_of(members.begin(), members.end(),
-                     [&](const auto& m) { return m.first == name; });
+bool hasName(const Copies& copies, const QString& name) {
+  return std::any_of(copies.begin(), copies.end(), [&](const auto& m) { return m.name == name; });
 }
 
 }  // namespace
@@ -114,7 +102,7 @@ QString failureLine(const QString& error) {
                           : error);
 }
 
-bool backupBeforeSave(const QString& path, QString* error) {
+bool backupBeforeSave(const QString& path, QString* error, QString* notice) {
   const QFileInfo info(path);
   if (!info.exists() || !info.isFile()) return true;
 
@@ -131,7 +119,7 @@ bool backupBeforeSave(const QString& path, QString* error) {
     // A link put at the name since it was judged: the rule's reason, else the system's words.
     const bool ruled =
         source.isEmpty() || (err == ELOOP && LinkRule::resolve(source, &why).isEmpty());
-    if (!ruled) why = QString::fromLocal8Bit(std::strerror(err));
+    if (!ruled) why = WriteCause::readCause(err);
     setError(error,
              QStringLiteral("Não foi possível ler o arquivo pra fazer o backup: %1").arg(why));
     return false;
@@ -140,20 +128,49 @@ bool backupBeforeSave(const QString& path, QString* error) {
   const QDir folder(info.absolutePath());
   const QString base = info.completeBaseName();
   const QString extension = info.suffix();
-  const QString archiveName = folder.filePath(QStringLiteral("Backup.zip"));
   // Neither is the archive read or written through a link nobody else can have planted.
-  LinkRule::Reached place;
-  const QString archivePath = LinkRule::reach(archiveName, &place, &why) ? place.path : QString();
+  const auto reachArchive = [&](const QString& fileName, LinkRule::Reached* place) {
+    return LinkRule::reach(folder.filePath(fileName), place, &why) ? place->path : QString();
+  };
+  LinkRule::Reached place, ownPlace;
+  LinkRule::Reached* reached = &place;
+  QString archivePath = reachArchive(QStringLiteral("Backup.zip"), &place);
   if (archivePath.isEmpty()) {
     setError(error, QStringLiteral("Não foi possível criar o backup: %1").arg(why));
     return false;
   }
 
-  ZipStore::Members members = readZipEntries(archivePath);
+  Copies members;
+  QString unread;
+  if (readArchive(place.folder, place.leaf, &members, &unread) == Archive::NotWhole) {
+    // An archive of someone else's making that this reader cannot take whole stays as it is;
+    // the copy goes to an archive of its own beside it.
+    const QString ownName = QStringLiteral("Backup de %1.zip").arg(info.fileName());
+    const QString ownPath = reachArchive(ownName, &ownPlace);
+    QString ownUnread;
+    if (ownPath.isEmpty()) {
+      setError(error, QStringLiteral("Não foi possível criar o backup: %1").arg(why));
+      return false;
+    }
+    if (readArchive(ownPlace.folder, ownPlace.leaf, &members, &ownUnread) == Archive::NotWhole) {
+      setError(error, QStringLiteral("Backup.zip e %1 não puderam ser lidos por inteiro (%2; "
+                                     "%3) e foram mantidos como estavam; nenhuma cópia foi feita.")
+                          .arg(ownName, unread, ownUnread));
+      return false;
+    }
+    if (notice)
+      *notice = QStringLiteral(
+                    "Backup — Backup.zip não pôde ser lido por inteiro (%1) e foi "
+                    "mantido como estava; a cópia foi guardada em %2.")
+                    .arg(unread, ownName);
+    archivePath = ownPath;
+    reached = &ownPlace;
+  }
   // The earlier layout's archive, in a real folder "Backup" (not a link) and made by this
-  // account: a file another account put there is no copy of ours.
+  // account: a file another account put there is no copy of ours. It is merged, and removed,
+  // only when read whole.
   const QByteArray legacyName = QFile::encodeName(base + QStringLiteral("_Backup.zip"));
-  const int folderFd = place.folder;  // the archive's folder as reached
+  const int folderFd = reached->folder;  // the archive's folder as reached
   const Descriptor legacyFd{
       ::openat(folderFd, "Backup", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
   bool hadLegacy = false;
@@ -161,11 +178,12 @@ bool backupBeforeSave(const QString& path, QString* error) {
     QByteArray bytes;
     struct stat st {};
     int ignored = 0;
+    Copies legacy;
     if (readOpened(openNoFollow(legacyFd.fd, legacyName), &bytes, &st, &ignored) &&
-        st.st_uid == ::geteuid()) {
+        st.st_uid == ::geteuid() && OdsWriter::readZipWhole(bytes, &legacy)) {
       hadLegacy = true;
-      for (auto& m : readZipEntries(bytes))
-        if (!hasName(members, m.first)) members.push_back(std::move(m));
+      for (auto& m : legacy)
+        if (!hasName(members, m.name)) members.push_back(std::move(m));
     }
   }
 
@@ -173,33 +191,36 @@ bool backupBeforeSave(const QString& path, QString* error) {
   const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
   const QString name = extension.isEmpty() ? QStringLiteral("%1_%2").arg(base, stamp)
                                            : QStringLiteral("%1_%2.%3").arg(base, stamp, extension);
-  members.erase(std::remove_if(members.begin(), members.end(),
-                               [&](const auto& m) { return m.first == name; }),
-                members.end());
-  members.emplace_back(name, content);
+  members.erase(
+      std::remove_if(members.begin(), members.end(), [&](const auto& m) { return m.name == name; }),
+      members.end());
+  members.push_back(OdsWriter::WholeMember{name, content, 0});
   std::stable_sort(members.begin(), members.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+                   [](const auto& a, const auto& b) { return a.name < b.name; });
 
   // One quota of ten per base name, whatever the extension.
   const QRegularExpression own(
       QStringLiteral("^") + QRegularExpression::escape(base) +
       QStringLiteral("_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}(\\.[^.]*)?$"));
-  const auto matches = [&](const auto& m) { return own.match(m.first).hasMatch(); };
+  const auto matches = [&](const auto& m) { return own.match(m.name).hasMatch(); };
   qsizetype surplus = std::count_if(members.begin(), members.end(), matches) - kCopiesKept;
-  if (surplus > 0) {
-    ZipStore::Members kept;
-    kept.reserve(members.size());
-    for (auto& m : members) {
-      if (surplus > 0 && matches(m)) {
-        --surplus;
-        continue;
-      }
-      kept.push_back(std::move(m));
+  ZipStore::Members kept;
+  std::vector<quint32> stamps;
+  kept.reserve(members.size());
+  stamps.reserve(members.size());
+  for (auto& m : members) {
+    if (surplus > 0 && matches(m)) {
+      --surplus;
+      continue;
     }
-    members = std::move(kept);
+    kept.emplace_back(m.name, std::move(m.bytes));
+    // Our own copies are stamped with this save, as they always were; other members keep
+    // the moment their maker gave them.
+    stamps.push_back(matches(m) ? 0 : m.stamp);
   }
+  ZipStore::Members written = std::move(kept);
 
-  if (!ZipStore::fitsLimits(members)) {
+  if (!ZipStore::fitsLimits(written)) {
     setError(error, ZipStore::limitsText());
     return false;
   }
@@ -216,7 +237,7 @@ bool backupBeforeSave(const QString& path, QString* error) {
   struct stat archiveStat {};
   if (::fstat(file.handle(), &archiveStat) == 0)
     ::fchmod(file.handle(), archiveStat.st_mode & (sourceStat.st_mode | 0700) & 0777);
-  const QByteArray archive = ZipStore::build(members, now);
+  const QByteArray archive = ZipStore::build(written, now, stamps);
   if (!AtomicFile::write(file, archive) || !AtomicFile::commit(file)) {
     file.cancelWriting();
     setError(error, QStringLiteral("Falha ao gravar o conteúdo do backup: %1.")

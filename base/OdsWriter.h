@@ -23,6 +23,19 @@ struct Sheet {
 // Members in central-directory order; an empty list and the error text on failure.
 Members readZip(const QByteArray& archive, QString* error = nullptr);
 
+// Every member of an archive any tool may have written (stored or deflated, with data
+// descriptors, zip64), each decoded to the size and CRC its central record declares, with its
+// DOS date << 16 | time. False with the Portuguese cause, and nothing in `out`, for an archive
+// that cannot be read whole: enciphered, another method, cut, a CRC that differs, or more than
+// 512 MiB in all.
+struct WholeMember {
+  QString name;
+  QByteArray bytes;
+  quint32 stamp = 0;
+};
+using WholeMembers = std::vector<WholeMember>;
+bool readZipWhole(const QByteArray& archive, WholeMembers* out, QString* error = nullptr);
+
 // Member names in central-directory order; stops quietly at the first bad record.
 QStringList zipEntryNames(const QByteArray& archive);
 

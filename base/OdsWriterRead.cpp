@@ -11,6 +11,7 @@
 #include "base/Inflate.h"
 #include "base/NumeroBr.h"
 #include "base/OdsWriter.h"
+#include "base/ZipStore.h"
 
 namespace OdsWriter {
 namespace {
@@ -44,7 +45,11 @@ bool sigAt(const QByteArray& a, qint64 at, quint32 sig) {
 
 struct Record {
   QString name;
+  quint32 flags = 0;
   quint32 method = 0;
+  quint32 crc = 0;
+  quint32 stamp = 0;      // DOS date << 16 | DOS time
+  bool plainName = true;  // ASCII, or UTF-8 the record says it is (flag bit 11)
   qint64 compressed = 0;
   qint64 uncompressed = 0;
   qint64 localOffset = 0;
@@ -122,11 +127,16 @@ bool nextRecord(const QByteArray& a, qint64* pos, Record* r) {
   const qint64 extraLen = rd16(a, at + 30);
   const qint64 commentLen = rd16(a, at + 32);
   if (at + 46 + nameLen + extraLen > a.size()) return false;
+  r->flags = rd16(a, at + 8);
   r->method = rd16(a, at + 10);
+  r->stamp = rd16(a, at + 12) | (rd16(a, at + 14) << 16);
+  r->crc = rd32(a, at + 16);
   r->compressed = rd32(a, at + 20);
   r->uncompressed = rd32(a, at + 24);
   r->localOffset = rd32(a, at + 42);
   r->name = QString::fromUtf8(a.constData() + at + 46, int(nameLen));
+  for (qint64 k = 0; k < nameLen && r->plainName; ++k)
+    r->plainName = (r->flags & 0x800) || uchar(a.at(at + 46 + k)) < 0x80;
   if (!readZip64Extra(a, at + 46 + nameLen, extraLen, r)) return false;
   *pos = at + 46 + nameLen + extraLen + commentLen;
   return true;
@@ -437,6 +447,65 @@ MemberRead readFirstMember(const QByteArray& archive,
     return out;
   }
   return out;
+}
+
+bool readZipWhole(const QByteArray& archive, WholeMembers* out, QString* error) {
+  out->clear();
+  const auto fail = [&](const QString& text) {
+    setError(error, text);
+    out->clear();
+    return false;
+  };
+  qint64 count = 0;
+  qint64 pos = 0;
+  if (!findEnd(archive, &count, &pos))
+    return fail(QStringLiteral("não é um arquivo .zip legível (sem diretório central)"));
+  out->reserve(size_t(count));
+  qint64 total = 0;
+  for (qint64 i = 0; i < count; ++i) {
+    Record r;
+    if (!nextRecord(archive, &pos, &r)) return fail(QStringLiteral("diretório central corrompido"));
+    const QString quoted = QStringLiteral("\u201c%1\u201d").arg(r.name);
+    // Bit 0 and bit 6: the data are enciphered and only a password gives them back.
+    if (r.flags & 0x41)
+      return fail(QStringLiteral("o membro %1 é protegido por senha").arg(quoted));
+    // A name in the maker's own code page would be rewritten under another name.
+    if (!r.plainName)
+      return fail(QStringLiteral("o nome do membro %1 não está em UTF-8").arg(quoted));
+    qint64 start = 0;
+    const Local local = memberData(archive, r, &start);
+    if (local != Local::Ok)
+      return fail(QStringLiteral("o membro %1 está %2")
+                      .arg(quoted, local == Local::Truncated ? QStringLiteral("cortado")
+                                                             : QStringLiteral("corrompido")));
+    if (r.uncompressed > kReadTotalMax - total)
+      return fail(QStringLiteral("o conteúdo passa de 512 MiB no membro %1").arg(quoted));
+    QByteArray bytes;
+    if (r.method == 0) {
+      if (r.compressed != r.uncompressed)
+        return fail(QStringLiteral("o membro %1 não tem o tamanho declarado").arg(quoted));
+      bytes = archive.mid(qsizetype(start), qsizetype(r.compressed));
+    } else if (r.method == 8) {
+      if (r.compressed > 0 || r.uncompressed > 0) {
+        // Decoded no further than the declared size: more data is a header that lies.
+        Inflate::Options opt;
+        opt.maxOutput = r.uncompressed;
+        opt.sizeHint = r.uncompressed;
+        const QByteArray in = view(archive, start, r.compressed);
+        const Inflate::Status st = Inflate::decode(in.constData(), in.size(), opt, &bytes, nullptr);
+        if (st != Inflate::Status::Ok || bytes.size() != r.uncompressed)
+          return fail(QStringLiteral("o membro %1 não se descomprime por inteiro").arg(quoted));
+      }
+    } else {
+      return fail(QStringLiteral("o membro %1 usa um método de compressão que o programa não lê")
+                      .arg(quoted));
+    }
+    if (ZipStore::crc32(bytes) != r.crc)
+      return fail(QStringLiteral("o membro %1 não confere com o seu CRC").arg(quoted));
+    total += bytes.size();
+    out->push_back(WholeMember{r.name, std::move(bytes), r.stamp});
+  }
+  return true;
 }
 
 }  // namespace OdsWriter

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -36,11 +35,56 @@ QString fromErrno(int err) {
       return QStringLiteral("pasta inexistente");
     case EISDIR:
       return QStringLiteral("já existe uma pasta com esse nome");
+    case ENAMETOOLONG:
+      return QStringLiteral("nome de arquivo longo demais");
+    case ELOOP:
+      return QStringLiteral("links simbólicos demais no caminho");
+    case EEXIST:
+      return QStringLiteral("já existe um arquivo com esse nome");
+    case EBUSY:
+    case ETXTBSY:
+      return QStringLiteral("o arquivo está em uso");
+    case EMFILE:
+    case ENFILE:
+      return QStringLiteral("arquivos abertos demais");
+    case ENOMEM:
+      return QStringLiteral("memória insuficiente");
+    case EIO:
+      return QStringLiteral("erro de entrada e saída no disco");
+    case EINVAL:
+      return QStringLiteral("nome de arquivo inválido");
+    case EXDEV:
+      return QStringLiteral("o arquivo e a pasta estão em discos diferentes");
+    case ENXIO:
+    case ENODEV:
+      return QStringLiteral("dispositivo inexistente");
+    case EINTR:
+      return QStringLiteral("operação interrompida");
     default:
       break;
   }
-  // strerror in the program's locale: the system's own words for the rarer errors.
-  return QString::fromLocal8Bit(std::strerror(err));
+  // The system's own words are English whatever the language: the number names the rest.
+  return QStringLiteral("erro do sistema número %1").arg(err);
+}
+
+QString readCause(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("sem permissão para ler o arquivo");
+    case EISDIR:
+      return QStringLiteral("é uma pasta");
+    case EINVAL:
+      return QStringLiteral("não é um arquivo comum");
+    case ELOOP:
+      return QStringLiteral("é um link simbólico");
+    case ENOENT:
+      return QStringLiteral("o arquivo não existe");
+    case EIO:
+      return QStringLiteral("erro de leitura do disco");
+    default:
+      return fromErrno(err);
+  }
 }
 
 QString ofLink(Link why, const QString& link) {

@@ -7,8 +7,13 @@
 namespace WriteCause {
 
 // "disco cheio", "arquivo maior que o limite permitido", "sem permissão na pasta",
-// "pasta inexistente", or the system's own text for any other error number; empty for 0.
+// "pasta inexistente", "nome de arquivo longo demais"... in Portuguese for every error number
+// (the rarest as "erro do sistema número N"; the system's texts are English); empty for 0.
 QString fromErrno(int err);
+
+// Why a file could not be read, for the same error numbers: "sem permissão para ler o
+// arquivo", "é uma pasta", "não é um arquivo comum"... (fromErrno for the others).
+QString readCause(int err);
 
 // For a failure that came without an error number: looks at the folder `path` is written
 // into, its free room and the file-size limit (`bytes`: how large the file was to become, 0

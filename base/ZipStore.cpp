@@ -70,9 +70,9 @@ bool fitsLimits(const Members& members) {
   return offset <= kMax32 && central <= kMax32;
 }
 
-QByteArray build(const Members& members, const QDateTime& when) {
-  const quint16 time = dosTime(when);
-  const quint16 date = dosDate(when);
+QByteArray build(const Members& members, const QDateTime& when,
+                 const std::vector<quint32>& stamps) {
+  const quint32 now = quint32(dosTime(when)) | (quint32(dosDate(when)) << 16);
   qint64 total = 22;
   for (const auto& m : members) total += 30 + 46 + 2 * m.first.size() * 3 + m.second.size();
   QByteArray out;
@@ -80,11 +80,20 @@ QByteArray build(const Members& members, const QDateTime& when) {
   struct Entry {
     QByteArray name;
     quint32 crc, size, offset, flags;
+    quint16 time, date;
   };
   std::vector<Entry> entries;
   entries.reserve(members.size());
   for (const auto& m : members) {
-    Entry e{m.first.toUtf8(), crc32(m.second), quint32(m.second.size()), quint32(out.size()), 0};
+    const size_t index = entries.size();
+    const quint32 stamp = index < stamps.size() && stamps[index] != 0 ? stamps[index] : now;
+    Entry e{m.first.toUtf8(),
+            crc32(m.second),
+            quint32(m.second.size()),
+            quint32(out.size()),
+            0,
+            quint16(stamp & 0xFFFF),
+            quint16(stamp >> 16)};
     // Bit 11 tells other tools the name is UTF-8; plain ASCII names keep flags 0.
     for (char c : e.name)
       if (uchar(c) >= 0x80) e.flags = 0x800;
@@ -92,8 +101,8 @@ QByteArray build(const Members& members, const QDateTime& when) {
     put16(out, 20);  // version needed
     put16(out, e.flags);
     put16(out, 0);  // stored
-    put16(out, time);
-    put16(out, date);
+    put16(out, e.time);
+    put16(out, e.date);
     put32(out, e.crc);
     put32(out, e.size);
     put32(out, e.size);
@@ -110,8 +119,8 @@ QByteArray build(const Members& members, const QDateTime& when) {
     put16(out, 20);  // version needed
     put16(out, e.flags);
     put16(out, 0);
-    put16(out, time);
-    put16(out, date);
+    put16(out, e.time);
+    put16(out, e.date);
     put32(out, e.crc);
     put32(out, e.size);
     put32(out, e.size);

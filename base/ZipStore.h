@@ -24,8 +24,10 @@ quint16 dosDate(const QDateTime& when);
 bool fitsLimits(const Members& members);
 
 // The whole archive: local headers with names and bytes, the central directory and the
-// end record, members in the given order, all stamped with `when`. Check fitsLimits first.
-QByteArray build(const Members& members, const QDateTime& when);
+// end record, members in the given order, stamped with `when` except where `stamps` gives a
+// member's own (DOS date << 16 | time, 0 for none). Check fitsLimits first.
+QByteArray build(const Members& members, const QDateTime& when,
+                 const std::vector<quint32>& stamps = {});
 
 // A Portuguese sentence for an archive that would not fit (see fitsLimits).
 QString limitsText();

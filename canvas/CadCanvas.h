@@ -377,6 +377,8 @@ class CadCanvas : public QWidget {
   // an abandoned drag leaves the history as it found it (CadCanvasUndo.cpp).
   struct DragHistory;
   std::shared_ptr<DragHistory> dragHistory;
+  struct PlacedInfoBlock;
+  std::shared_ptr<PlacedInfoBlock> placedInfoBlock_;  // takePlacedInfoBlock
   // Buckets over polyline pieces, survey points and table corners; brought up to date
   // at every query, so no edit can leave it stale (CadSpatialIndex.h).
   std::unique_ptr<CadSpatialIndex> spatialIndex;
@@ -575,6 +577,12 @@ class CadCanvas : public QWidget {
   bool latitudeSpan(double* least, double* most) const;
   int undoDepth() const { return int(undoSnapshots.size()); }
   int redoDepth() const { return int(redoSnapshots.size()); }
+  // What placing a new identification block displaced, for the editor the placement opens:
+  // its Cancelar takes the block out again as if it had never been placed (no undo or redo
+  // step left behind, the modified flag as it was). Taken once; null after any other opening.
+  std::shared_ptr<PlacedInfoBlock> takePlacedInfoBlock();
+  // False, the block left where it is, when the drawing changed since the placement.
+  bool withdrawPlacedInfoBlock(const std::shared_ptr<PlacedInfoBlock>& placed);
 
   // ---- draw order (CadCanvasOrder.cpp) ---------------------------------------------
   void bringSelectionToFront();
@@ -893,6 +901,11 @@ class CadCanvas : public QWidget {
   // The first movement of a grip drag: keeps the history for `abandonGripDrag`, then
   // takes the drag's one undo step.
   void beginGripChange();
+  // Around a new identification block's placement step: what takePlacedInfoBlock gives.
+  void beginInfoBlockPlacement();
+  void endInfoBlockPlacement(int index);
+  // The block put at the click; its index.
+  int placeInfoBlock(const QPointF& click);
   // The point pick's result: mode 0, the callbacks released, then the result called.
   void deliverPointPick(const QPointF& world);
   // The window's undo action and Ctrl+Z on the canvas: one rule for both.

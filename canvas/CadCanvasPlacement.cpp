@@ -127,7 +127,18 @@ void CadCanvas::placeImageClick(const QPointF& click) {
 }
 
 void CadCanvas::placeInfoBlockClick(const QPointF& click) {
-  const Edit step(*this);
+  beginInfoBlockPlacement();
+  int index = -1;
+  {
+    const Edit step(*this);
+    index = placeInfoBlock(click);
+  }
+  endInfoBlockPlacement(index);
+  if (editInfoBlockCallback) editInfoBlockCallback(index);
+  placedInfoBlock_.reset();  // an editor that did not take it has no Cancelar to undo it
+}
+
+int CadCanvas::placeInfoBlock(const QPointF& click) {
   PropertyInfoBlock b;
   b.x = click.x();
   b.y = click.y();
@@ -140,7 +151,7 @@ void CadCanvas::placeInfoBlockClick(const QPointF& click) {
   selectedInfoBlocks.insert(index);
   toolMode = ToolMode::Idle;
   update();
-  if (editInfoBlockCallback) editInfoBlockCallback(index);
+  return index;
 }
 
 void CadCanvas::pasteClick(const QPointF& click) {

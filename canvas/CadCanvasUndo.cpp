@@ -154,6 +154,47 @@ void CadCanvas::beginGripChange() {
   dragChanged = true;
 }
 
+struct CadCanvas::PlacedInfoBlock {
+  std::vector<DocumentSnapshot> redo;  // the redo stack the placement's step cleared
+  bool modified = false;
+  std::size_t depth = 0;  // the undo depth right after the placement
+  int index = -1;
+  std::size_t blocks = 0;
+};
+
+void CadCanvas::beginInfoBlockPlacement() {
+  auto h = std::make_shared<PlacedInfoBlock>();
+  h->modified = modified;
+  h->redo = redoSnapshots;
+  placedInfoBlock_ = std::move(h);
+}
+
+void CadCanvas::endInfoBlockPlacement(int index) {
+  if (!placedInfoBlock_) return;
+  placedInfoBlock_->depth = undoSnapshots.size();
+  placedInfoBlock_->index = index;
+  placedInfoBlock_->blocks = infoBlocks.size();
+}
+
+std::shared_ptr<CadCanvas::PlacedInfoBlock> CadCanvas::takePlacedInfoBlock() {
+  return std::move(placedInfoBlock_);
+}
+
+bool CadCanvas::withdrawPlacedInfoBlock(const std::shared_ptr<PlacedInfoBlock>& placed) {
+  // Any edit since (in this editor's drawing, while the editor was open) took its own undo
+  // step or changed the block list: the step back would take it too.
+  if (!placed || undoSnapshots.size() != placed->depth || infoBlocks.size() != placed->blocks ||
+      placed->index != int(infoBlocks.size()) - 1)
+    return false;
+  stepHistory(*this, true);
+  redoSnapshots = placed->redo;
+  modified = placed->modified;
+  clearAllSelections();
+  update();
+  if (documentEditedCallback) documentEditedCallback();
+  return true;
+}
+
 void CadCanvas::abandonGripDrag() {
   if (dragChanged && dragHistory && !undoSnapshots.empty()) {
     // Back to the snapshot of the drag's first movement, which is then dropped; the

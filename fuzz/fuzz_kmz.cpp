@@ -15,8 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& p : r.parcels)
       if (p.ring.size() < 3) abort();
     QString e;
-    for (const auto& l : SigefBase::readKmlLines(doc, 2, &e))
+    QVector<SigefBase::KmlLine> points;
+    for (const auto& l : SigefBase::readKmlLines(doc, 2, &e, nullptr, &points))
       if (l.points.size() < 2) abort();
+    // Points share the document's limit on vertices.
+    qint64 tuples = 0;
+    for (const auto& p : points) tuples += p.points.size();
+    if (tuples > SigefBase::kmlLimits().points) abort();
   }
   return 0;
 }

@@ -185,7 +185,6 @@ Report apply(CadCanvas& canvas, Opened& opened, const QString& path) {
     canvas.layerColors[name] = l.color;
     canvas.layerVisible[name] = l.visible;
   }
-  rep.layers = int(canvas.layerNames().size());
 
   // Each line's vertices go into the drawing's own list and the record's are freed at once,
   // and each chunk of records is given back once taken: the drawing is never held twice.
@@ -297,6 +296,8 @@ Report apply(CadCanvas& canvas, Opened& opened, const QString& path) {
   rep.texts = int(texts.size());
   canvas.addSurveyPoints(std::move(points));
   canvas.addTextLabels(std::move(texts));
+  // Counted once every entity has brought its layer: many files name layers their table lacks.
+  rep.layers = int(canvas.layerNames().size());
 
   if (!contourLines.empty()) {
     QJsonObject cotas = canvas.extraData.value(QStringLiteral("cotasCurvas")).toObject();
@@ -328,9 +329,12 @@ bool exportDrawing(const CadCanvas& canvas, const QString& path, bool r12, QStri
     return false;
   }
   // As for a drawing: a backup that fails is said, and the file is written all the same.
-  QString backupError;
-  if (QFileInfo::exists(path) && !Backup::backupBeforeSave(path, &backupError) && backupLine)
-    *backupLine = Backup::failureLine(backupError);
+  QString backupError, backupNotice;
+  if (QFileInfo::exists(path) && !Backup::backupBeforeSave(path, &backupError, &backupNotice)) {
+    if (backupLine) *backupLine = Backup::failureLine(backupError);
+  } else if (backupLine && !backupNotice.isEmpty()) {
+    *backupLine = backupNotice;
+  }
   return DxfExport::write(canvas, path, r12, error, summary);
 }
 
@@ -345,6 +349,9 @@ QString exportLine(const QString& path, bool r12, const DxfExport::Summary& s) {
   if (s.imagesLeftOut > 0 || s.rastersLeftOut > 0)
     line += QStringLiteral(" Não vão para o DXF: %1 imagens e %2 camadas raster.")
                 .arg(br.toString(s.imagesLeftOut), br.toString(s.rastersLeftOut));
+  if (s.emptyTextsLeftOut > 0)
+    line += QStringLiteral(" Não vão para o DXF: %1 textos só de quebras de linha.")
+                .arg(br.toString(s.emptyTextsLeftOut));
   if (s.layersRenamed > 0)
     line += QStringLiteral(" %1 camadas com nome não aceito pelo DXF gravadas com \u201c_\u201d.")
                 .arg(br.toString(s.layersRenamed));

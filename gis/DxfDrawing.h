@@ -61,7 +61,8 @@ Report apply(CadCanvas& canvas, Opened& opened, const QString& path);
 // Nothing in it that a DXF could carry.
 bool isEmpty(const CadCanvas& canvas);
 // Refuses an empty drawing, keeps the file being replaced in Backup.zip, writes atomically.
-// A backup that fails stops nothing: `backupLine` then holds its command-history line.
+// A backup that fails stops nothing: `backupLine` then holds its command-history line (and the
+// line saying where the copy went when Backup.zip could not be read whole).
 // The drawing's path, name and modified flag stay as they are.
 bool exportDrawing(const CadCanvas& canvas, const QString& path, bool r12, QString* error = nullptr,
                    DxfExport::Summary* summary = nullptr, QString* backupLine = nullptr);

@@ -22,8 +22,9 @@ struct Summary {
   int infoBlocks = 0;  // likewise
   int imagesLeftOut = 0;
   int rastersLeftOut = 0;
-  int layersRenamed = 0;  // names DXF does not allow, or equal to another once so mended
-  int layersMerged = 0;   // equal to another but for case: written as that one
+  int layersRenamed = 0;      // names DXF does not allow, or equal to another once so mended
+  int layersMerged = 0;       // equal to another but for case: written as that one
+  int emptyTextsLeftOut = 0;  // texts of line breaks alone: nothing to write
 };
 
 // The whole file. Never fails.

@@ -2,6 +2,7 @@
 // labels and hatches.
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 #include "gis/CotasCurvas.h"
@@ -220,6 +221,12 @@ void writeEntities(Context& x) {
     const CadCanvas::TextLabel& t = c.textLabels.at(i);
     if (t.text.isEmpty() || !std::isfinite(t.x) || !std::isfinite(t.y)) continue;
     const QStringList lines = t.text.split(QLatin1Char('\n'));
+    // Line breaks alone show nothing and would write nothing (R12) or an empty MTEXT: left
+    // out, counted apart from the texts written.
+    if (std::all_of(lines.begin(), lines.end(), [](const QString& l) { return l.isEmpty(); })) {
+      ++x.sum.emptyTextsLeftOut;
+      continue;
+    }
     // Aligned and fit texts need a second base-line point the drawing has not: left.
     const int h = (t.horizontalAlign >= 0 && t.horizontalAlign <= 4 && t.horizontalAlign != 3)
                       ? t.horizontalAlign

@@ -163,9 +163,11 @@ bool MainWindow::saveDrawing(CadCanvas* target, bool saveAs) {
   }
   path = withNativeExtension(path);
 
-  QString backupError;
-  if (!Backup::backupBeforeSave(path, &backupError))
+  QString backupError, backupNotice;
+  if (!Backup::backupBeforeSave(path, &backupError, &backupNotice))
     appendCommand(Backup::failureLine(backupError));
+  else if (!backupNotice.isEmpty())
+    appendCommand(backupNotice);
 
   // No user input is served around the write: a click or timer that closed the drawing
   // meanwhile would leave the write with a dead canvas. The bar is painted directly and a

@@ -149,6 +149,9 @@ struct Resultado {
   // The first ones in words, with their line and column.
   int recusadas = 0;
   QStringList recusas;
+  // The other rows left out (no coordinates the columns give: an empty cell, another
+  // separator than the file's), the first ones with their line and text.
+  QStringList semCoordenadas;
   QStringList repetidos;
   int flutuantes = 0;
   bool trocados = false;

@@ -281,6 +281,23 @@ QString recusa(const Tabela& t, size_t i, int col) {
 // Refusals said in words; the rest only counted.
 constexpr int kRecusasDitas = 20;
 
+// Row i left out without coordinates, named by its line and its text as the file has it.
+void semCoordenadas(Resultado& r, const Tabela& t, size_t i) {
+  ++r.ignoradas;
+  if (r.semCoordenadas.size() >= kRecusasDitas) return;
+  const Celulas& c = *Leitor::de(t.linhas);
+  QStringList cells;
+  for (int k = 0; k < t.colunas && k < 8; ++k) cells << c.texto(c.vista(i, k));
+  while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
+  // Joined by the file's own separator, so an empty cell shows where it stands.
+  QString text = cells.join(t.separador.isNull() ? QLatin1Char(' ') : t.separador).trimmed();
+  if (text.size() > 40) text = text.left(40) + QStringLiteral("…");
+  r.semCoordenadas << QStringLiteral("Linha %1 dos dados: %2")
+                          .arg(i + 1)
+                          .arg(text.isEmpty() ? QStringLiteral("vazia")
+                                              : QStringLiteral("“%1”").arg(text));
+}
+
 void recusar(Resultado& r, const Tabela& t, size_t i, int col) {
   ++r.ignoradas;
   ++r.recusadas;
@@ -309,7 +326,7 @@ void construir(Resultado& r, const Tabela& t, const Colunas& c, size_t linhas, i
     }
     if (onde == kSem || std::isnan(x) || std::isnan(y) ||
         (planar && (std::abs(x) > kMaxMetres || std::abs(y + falsoNorte) > kMaxMetres))) {
-      ++r.ignoradas;
+      semCoordenadas(r, t, i);
       continue;
     }
     Ponto p;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 
+#include "base/WriteCause.h"
 #include "raster/Gdal.h"
 #include "raster/GdalApi.h"
 #include "raster/GdalTesting.h"
@@ -436,6 +437,10 @@ bool converterParaGeoTiff(const QString& source, const QString& destination, int
   if (src == dest || (!srcCanon.isEmpty() && srcCanon == destCanon))
     return fail(error, QStringLiteral("Escolha outro nome para o GeoTIFF: ele não pode substituir "
                                       "a própria imagem de origem."));
+  // A folder at the name would show only once the whole image was converted.
+  if (QFileInfo(dest).isDir())
+    return fail(error, QStringLiteral("Não foi possível gravar “%1”: %2.")
+                           .arg(QDir::toNativeSeparators(dest), WriteCause::fromErrno(EISDIR)));
   if (precisaLeitorEcw(src))
     return fail(error, QStringLiteral("Este computador não tem leitor de ECW."));
   TranslateApi& t = translateApi();

@@ -161,9 +161,12 @@ KmlLimits& kmlLimits();
 // line, and the lines read before it are kept. Lines left with fewer points because some
 // tuples were not numbers go to `faulty` when it is given. Past a limit of kmlLimits() nothing
 // is kept and `error` gets "KML grande demais (…)"; a document that declares entities is
-// refused ("KML inválido: …"), since their expansion is text the limits never saw.
+// refused ("KML inválido: …"), since their expansion is text the limits never saw. When `points`
+// is given, every Point (inside a MultiGeometry too) goes there as a list of its tuples (one,
+// unless the file is wrong), counted against the same limits.
 QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* error = nullptr,
-                              QVector<KmlLine>* faulty = nullptr);
+                              QVector<KmlLine>* faulty = nullptr,
+                              QVector<KmlLine>* points = nullptr);
 
 // One parcel per coordinate list of at least 3 points (inner boundaries too).
 Result parseKml(const QByteArray& kml);

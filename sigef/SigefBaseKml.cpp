@@ -210,11 +210,13 @@ KmlLimits& kmlLimits() {
 }
 
 QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* error,
-                              QVector<KmlLine>* faulty) {
+                              QVector<KmlLine>* faulty, QVector<KmlLine>* points) {
   const KmlLimits limits = kmlLimits();
   const qsizetype faultyBefore = faulty ? faulty->size() : 0;
+  const qsizetype pointsBefore = points ? points->size() : 0;
   const auto tooLarge = [&](const QString& what) {
     if (faulty) faulty->resize(faultyBefore);
+    if (points) points->resize(pointsBefore);
     if (error) *error = QStringLiteral("KML grande demais (%1)").arg(what);
     return QVector<KmlLine>();
   };
@@ -228,7 +230,7 @@ QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* err
   device.open(QIODevice::ReadOnly);
   QXmlStreamReader x(&device);
   QString name, text;
-  bool inLine = false, ring = false;
+  bool inLine = false, ring = false, inPoint = false;
   int innerDepth = 0;
   int polygons = 0, polygonDepth = 0;
   qint64 placemarks = 0, lines = 0, fieldCount = 0;
@@ -241,6 +243,7 @@ QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* err
     const QXmlStreamReader::TokenType t = x.readNext();
     if (t == QXmlStreamReader::DTD && !x.entityDeclarations().isEmpty()) {
       if (faulty) faulty->resize(faultyBefore);
+      if (points) points->resize(pointsBefore);
       if (error)
         *error =
             QStringLiteral("KML inválido: o documento declara entidades, o que um KML não usa");
@@ -274,11 +277,24 @@ QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* err
       } else if (n == QLatin1String("LineString") || n == QLatin1String("LinearRing")) {
         inLine = true;
         ring = n == QLatin1String("LinearRing");
+      } else if (n == QLatin1String("Point") && points) {
+        inPoint = true;
       } else if (n == QLatin1String("innerBoundaryIs")) {
         ++innerDepth;
       } else if (n == QLatin1String("Polygon")) {
         ++polygons;
         ++polygonDepth;
+      } else if (n == QLatin1String("coordinates") && inPoint && !inLine) {
+        if (++lines > limits.lines)
+          return tooLarge(QStringLiteral("mais de %1 linhas e anéis").arg(countBr(limits.lines)));
+        if (!textWithin(x, limits.textBytes, &text)) return tooLarge(textOver);
+        KmlLine point;
+        if (!readTuples(text, point.points, &room, &point.badTuples, &point.firstBadTuple))
+          return tooLarge(QStringLiteral("mais de %1 vértices").arg(countBr(limits.points)));
+        text.clear();
+        point.name = name;
+        point.placemark = placemarkDepth > 0 ? int(placemarks - 1) : -1;
+        points->append(std::move(point));
       } else if (n == QLatin1String("coordinates") && inLine) {
         if (++lines > limits.lines)
           return tooLarge(QStringLiteral("mais de %1 linhas e anéis").arg(countBr(limits.lines)));
@@ -303,6 +319,8 @@ QVector<KmlLine> readKmlLines(const QByteArray& kml, int minPoints, QString* err
       const QStringView n = x.name();
       if (n == QLatin1String("LineString") || n == QLatin1String("LinearRing"))
         inLine = false;
+      else if (n == QLatin1String("Point"))
+        inPoint = false;
       else if (n == QLatin1String("innerBoundaryIs") && innerDepth > 0)
         --innerDepth;
       else if (n == QLatin1String("Polygon") && polygonDepth > 0)

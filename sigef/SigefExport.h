@@ -50,5 +50,13 @@ bool exportSpreadsheet(const QString& path, int utmZone, const IdentificationDat
 // thousandth of a second, so 45.99999999999 gives "46 00 00,000 N". Empty when the angle
 // is not finite.
 QString formatDmsSigefOds(double degrees, char positive, char negative);
+// The SIGEF rule for every figure the table and the sheet carry, one formatter for both:
+// `value` with `decimals` decimals and a decimal comma, rounded half away from zero on
+// its shortest decimal text (0.015 gives "0,02"); an empty text when not finite.
+QString decimalText(double value, int decimals);
+// A sigma with two decimals and a decimal comma: 0.05 gives "0,05".
+QString formatSigma(double value);
+// A height with three decimals and a decimal comma: 812.3456 gives "812,346".
+QString formatHeight(double metres);
 
 }  // namespace SigefExport

@@ -14,14 +14,6 @@ class QXmlStreamWriter;
 
 namespace SigefExport {
 
-// `value` with `decimals` decimals and a decimal comma, rounded half away from zero on
-// its shortest decimal text (0.015 gives "0,02"); an empty text when not finite.
-QString decimalText(double value, int decimals);
-// A sigma with two decimals and a decimal comma: 0.05 gives "0,05".
-QString formatSigma(double value);
-// A height with three decimals and a decimal comma: 812.3456 gives "812,346".
-QString formatHeight(double metres);
-
 // One node of the spreadsheet's XML tree; names are kept as written (no namespaces).
 struct XmlNode {
   bool isText = false;

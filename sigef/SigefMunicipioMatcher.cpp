@@ -11,6 +11,14 @@ namespace SigefAutofill {
 
 namespace {
 
+// A name's key where a hyphen counts as a blank: the IBGE writes "São João del-Rei", the SIGEF
+// list "São João del Rei-MG".
+QString nameKey(const QString& name) {
+  QString spaced = name;
+  spaced.replace(QLatin1Char('-'), QLatin1Char(' '));
+  return chave(spaced);
+}
+
 // The list folded once: entry indices by the key of their name, and each entry's state.
 struct FoldedList {
   QStringList list;
@@ -27,7 +35,7 @@ void fold(FoldedList& f, const QStringList& list) {
     const int hyphen = int(entry.lastIndexOf(QLatin1Char('-')));
     if (hyphen < 0) continue;
     f.states[i] = entry.mid(hyphen + 1).toUpper();
-    f.byKey[chave(entry.left(hyphen))].append(i);
+    f.byKey[nameKey(entry.left(hyphen))].append(i);
   }
 }
 
@@ -50,7 +58,7 @@ QString municipioOficial(const QString& municipio, const QString& uf, const QStr
   if (state.size() != 2) state = UfLookup::ufOfName(chave(state));
   name.remove(parenthesis);
   name.remove(prefix);
-  const QString key = chave(name);
+  const QString key = nameKey(name);
   if (key.isEmpty() || lista.isEmpty()) return QString();
 
   // The same list is asked again and again (normally the official one): fold it once.

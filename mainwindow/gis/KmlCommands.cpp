@@ -1,4 +1,5 @@
-// KML and KMZ into the drawing (lines and rings as polylines in the chosen UTM zone) and
+// KML and KMZ into the drawing (lines and rings as polylines, Points as survey points, in the
+// chosen UTM zone) and
 // the picked perimeters out as a KML file.
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +30,8 @@ constexpr qint64 kMaxKmlFileBytes = qint64(512) << 20;
 
 struct KmlRead {
   QVector<SigefBase::KmlLine> lines;
+  QVector<SigefBase::KmlLine> points;  // one tuple each
+  int shapeless = 0;                   // Points without exactly one position, left out
   // Features left out because a coordinate was not a position (nan, inf, text): how many,
   // and the first one's name and tuple.
   int refused = 0;
@@ -44,7 +47,8 @@ void leaveOutFaulty(KmlRead& r, const QVector<SigefBase::KmlLine>& faulty) {
   const SigefBase::KmlLine* firstLoose = nullptr;      // outside any placemark
   int loose = 0;
   const QVector<SigefBase::KmlLine>& read = r.lines;
-  for (const QVector<SigefBase::KmlLine>* list : {&read, &faulty})
+  const QVector<SigefBase::KmlLine>& points = r.points;
+  for (const QVector<SigefBase::KmlLine>* list : {&read, &faulty, &points})
     for (const SigefBase::KmlLine& l : *list) {
       if (l.badTuples == 0) continue;
       if (l.placemark < 0) {
@@ -60,11 +64,13 @@ void leaveOutFaulty(KmlRead& r, const QVector<SigefBase::KmlLine>& faulty) {
     r.firstBadTuple = first->firstBadTuple;
   }
   if (r.refused == 0) return;
-  QVector<SigefBase::KmlLine> kept;
-  for (SigefBase::KmlLine& l : r.lines)
-    if (l.badTuples == 0 && !(l.placemark >= 0 && badPlacemarks.contains(l.placemark)))
-      kept.push_back(std::move(l));
-  r.lines = std::move(kept);
+  for (QVector<SigefBase::KmlLine>* list : {&r.lines, &r.points}) {
+    QVector<SigefBase::KmlLine> kept;
+    for (SigefBase::KmlLine& l : *list)
+      if (l.badTuples == 0 && !(l.placemark >= 0 && badPlacemarks.contains(l.placemark)))
+        kept.push_back(std::move(l));
+    *list = std::move(kept);
+  }
 }
 
 KmlRead readKmlOrKmz(const QString& path) {
@@ -88,9 +94,17 @@ KmlRead readKmlOrKmz(const QString& path) {
   }
   QString xmlError;
   QVector<SigefBase::KmlLine> faulty;
-  out.lines = SigefBase::readKmlLines(bytes, 2, &xmlError, &faulty);
+  out.lines = SigefBase::readKmlLines(bytes, 2, &xmlError, &faulty, &out.points);
   bytes = QByteArray();
   leaveOutFaulty(out, faulty);
+  // A Point of no position, or of several, is no point to place: counted and said.
+  QVector<SigefBase::KmlLine> single;
+  for (SigefBase::KmlLine& p : out.points)
+    if (p.points.size() == 1)
+      single.push_back(std::move(p));
+    else
+      ++out.shapeless;
+  out.points = std::move(single);
   (out.lines.isEmpty() ? out.error : out.cut) = xmlError;
   return out;
 }
@@ -129,12 +143,18 @@ void MainWindow::importKmlPath(const QString& path) {
     if (!r.cut.isEmpty())
       appendCommand(
           QStringLiteral("Importar KML: %1 — %2; só o que vem antes foi lido").arg(file, r.cut));
-    if (r.lines.isEmpty()) {
-      appendCommand(QStringLiteral("Importar KML: %1 — nenhuma linha ou polígono").arg(file));
+    if (r.shapeless > 0)
+      appendCommand(QStringLiteral("Importar KML: %1 — %2 ponto(s) sem uma única coordenada não "
+                                   "importado(s)")
+                        .arg(file, QString::number(r.shapeless)));
+    if (r.lines.isEmpty() && r.points.isEmpty()) {
+      appendCommand(
+          QStringLiteral("Importar KML: %1 — nenhuma linha, polígono ou ponto").arg(file));
       return;
     }
     QVector<QPointF> lonLat;
     for (const SigefBase::KmlLine& l : r.lines) lonLat += l.points;
+    for (const SigefBase::KmlLine& p : r.points) lonLat += p.points;
     // Data of another zone is refused with its zone named, never clamped into ours.
     const ZoneCheck::Place here = ZoneCheck::placeOf(lonLat);
     const auto refuse = [&](const QString& why) {
@@ -181,20 +201,36 @@ void MainWindow::importKmlPath(const QString& path) {
       }
       objects.push_back(std::move(o));
     }
+    std::vector<CadCanvas::SurveyPoint> marks;
+    marks.reserve(size_t(r.points.size()));
+    for (const SigefBase::KmlLine& p : r.points) {
+      const QPointF lonLatPoint = p.points.front();
+      const CoordConvert::Utm u = CoordConvert::geoToUtm(
+          CoordConvert::Geo{lonLatPoint.y(), lonLatPoint.x()}, CoordConvert::Sirgas2000, zone);
+      CadCanvas::SurveyPoint s;
+      s.name = p.name;
+      s.x = u.easting;
+      s.y = u.northing;
+      s.layer = layer;
+      s.color = color;
+      marks.push_back(std::move(s));
+    }
     {
       // One step: the zone the lines were read in goes back with them.
       const CadCanvas::Edit step(*c);
       setImportedUtmZone(zone);
-      c->addImportedObjects(objects, true);
+      if (!objects.empty()) c->addImportedObjects(objects, true);
+      if (!marks.empty()) c->addSurveyPoints(std::move(marks));
     }
     refreshLayers();
+    // Points are named only when the file held some: a file of lines reads as it always did.
+    const QString pointsRead =
+        r.points.isEmpty() ? QString()
+                           : QStringLiteral(" e %1 ponto(s)").arg(QString::number(r.points.size()));
     appendCommand(
-        QStringLiteral(
-            "Importar KML: %1 — %2 linha(s)/polígono(s) na camada \"%3\" (SIRGAS 2000 / UTM %4S)")
-            .arg(file)
-            .arg(objects.size())
-            .arg(layer)
-            .arg(zone));
+        QStringLiteral("Importar KML: %1 — %2 linha(s)/polígono(s)%3 na camada \"%4\" "
+                       "(SIRGAS 2000 / UTM %5S)")
+            .arg(file, QString::number(objects.size()), pointsRead, layer, QString::number(zone)));
     focusCommandLine();
   });
   watcher->setFuture(QtConcurrent::run(WorkerPool::shared(), [path] {

@@ -133,6 +133,25 @@ void MainWindow::importPoints() {
     }
   }
 
+  // A file imported again would double every point without a word: those already in the
+  // drawing under the same name at the same place (to the millimetre) are named.
+  QStringList repetidos;
+  qsizetype quantosRepetidos = 0;
+  {
+    QHash<QString, QVector<QPointF>> doDesenho;
+    for (const CadCanvas::SurveyPoint& s : c->surveyPoints)
+      doDesenho[s.name].push_back(QPointF(s.x, s.y));
+    for (const CadCanvas::SurveyPoint& s : novos) {
+      const auto it = doDesenho.constFind(s.name);
+      if (it == doDesenho.constEnd()) continue;
+      const bool mesmo = std::any_of(it->begin(), it->end(), [&](const QPointF& q) {
+        return std::abs(q.x() - s.x) <= 0.0005 && std::abs(q.y() - s.y) <= 0.0005;
+      });
+      if (!mesmo) continue;
+      if (++quantosRepetidos <= 5)
+        repetidos << (s.name.isEmpty() ? QStringLiteral("(sem nome)") : s.name);
+    }
+  }
   const QStringList camadas = ImportedPoints::style(novos, dlg.nomeAoNorte(), dlg.cotaAoSul());
   {
     // One step: the zone the points were read in goes back with them.
@@ -150,6 +169,12 @@ void MainWindow::importPoints() {
           .arg(destino)
           .arg(camadas.join(QStringLiteral(", ")),
                flutuantes > 0 ? QStringLiteral("; %1 FLOAT").arg(flutuantes) : QString()));
+  if (quantosRepetidos > 0)
+    appendCommand(QStringLiteral("Importar Pontos — %1 ponto(s) já estavam no desenho com o mesmo "
+                                 "nome e a mesma posição e agora estão duas vezes: %2%3")
+                      .arg(quantosRepetidos)
+                      .arg(repetidos.join(QStringLiteral(", ")),
+                           quantosRepetidos > 5 ? QStringLiteral("…") : QString()));
   if (destino != zona)
     appendCommand(QStringLiteral("Importar Pontos — %1 ponto(s) %2.")
                       .arg(quantos)

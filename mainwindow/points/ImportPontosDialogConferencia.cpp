@@ -203,6 +203,14 @@ void ImportPontosDialog::atualizar() {
                          .arg(primeiras.join(QStringLiteral("; ")).toHtmlEscaped(),
                               resultado.recusadas > 3 ? QStringLiteral("…") : QString()));
     }
+    if (!resultado.semCoordenadas.isEmpty()) {
+      const qsizetype sem = resultado.ignoradas - resultado.recusadas;
+      const QStringList primeiras = resultado.semCoordenadas.mid(0, 3);
+      linhas << aviso(QStringLiteral("%1 linha(s) sem coordenadas nas colunas escolhidas: %2%3")
+                          .arg(br.toString(qlonglong(std::max<qsizetype>(sem, primeiras.size()))))
+                          .arg(primeiras.join(QStringLiteral("; ")).toHtmlEscaped(),
+                               sem > 3 ? QStringLiteral("…") : QString()));
+    }
     if (resultado.naoFinitas > 0)
       linhas << aviso(QStringLiteral("%1 linha(s) recusada(s): cota ou sigma que não é um número "
                                      "finito (nan, inf ou grande demais)")

@@ -14,6 +14,7 @@
 #include "mainwindow/TypedCells.h"
 #include "mainwindow/sigef/TableCells.h"
 #include "mainwindow/sigef/TableMarks.h"
+#include "sigef/SigefExport.h"
 #include "sigef/VirtualVertexData.h"
 
 namespace {
@@ -175,7 +176,7 @@ void applyAltitudeEstimate(QTableWidget* table, int row, int column, double valu
   }
   if (value < 0 && column != altitudeColumn) value = 0;
   const bool was = table->blockSignals(true);
-  it->setText(fmtBr(value, decimals));
+  it->setText(SigefExport::decimalText(value, decimals));
   it->setToolTip(
       QStringLiteral("Estimado (Média x̄): %1 vizinho(s) — interpolado entre o ponto de cima e o de "
                      "baixo pela distância "
@@ -291,14 +292,15 @@ bool addVirtualDoubtChoices(QMenu* menu, QTableWidget* table, int row, const QLi
   for (const QVariant& v : candidates) {
     const QVariantMap m = v.toMap();
     const QString name = m.value(QStringLiteral("name")).toString();
-    auto* a = new QAction(QStringLiteral("%1 — %2 m  (σ %3 / %4 / %5)  a %6 m")
-                              .arg(name.isEmpty() ? QStringLiteral("ponto") : name,
-                                   fmtBr(m.value(QStringLiteral("z")).toDouble(), sigmaDecimals),
-                                   fmtBr(m.value(QStringLiteral("sx")).toDouble(), sigmaDecimals),
-                                   fmtBr(m.value(QStringLiteral("sy")).toDouble(), sigmaDecimals),
-                                   fmtBr(m.value(QStringLiteral("sz")).toDouble(), sigmaDecimals),
-                                   fmtBr(m.value(QStringLiteral("d")).toDouble(), 2)),
-                          menu);
+    auto* a = new QAction(
+        QStringLiteral("%1 — %2 m  (σ %3 / %4 / %5)  a %6 m")
+            .arg(name.isEmpty() ? QStringLiteral("ponto") : name,
+                 SigefExport::decimalText(m.value(QStringLiteral("z")).toDouble(), sigmaDecimals),
+                 SigefExport::decimalText(m.value(QStringLiteral("sx")).toDouble(), sigmaDecimals),
+                 SigefExport::decimalText(m.value(QStringLiteral("sy")).toDouble(), sigmaDecimals),
+                 SigefExport::decimalText(m.value(QStringLiteral("sz")).toDouble(), sigmaDecimals),
+                 SigefExport::decimalText(m.value(QStringLiteral("d")).toDouble(), 2)),
+        menu);
     a->setObjectName(QStringLiteral("virtualDoubtChoice"));
     menu->insertAction(first, a);
     QObject::connect(
@@ -313,7 +315,8 @@ bool addVirtualDoubtChoices(QMenu* menu, QTableWidget* table, int row, const QLi
             it->setData(kVirtualDoubtRole, QVariant());
             it->setBackground(QBrush());
             it->setToolTip(QString());
-            it->setText(fmtBr(values[k], k == 0 ? altitudeDecimals : sigmaDecimals));
+            it->setText(
+                SigefExport::decimalText(values[k], k == 0 ? altitudeDecimals : sigmaDecimals));
           }
           table->blockSignals(was);
         });

@@ -26,12 +26,15 @@ QStringList cellTexts(const CadCanvas::SurveyPoint& p, int zone) {
   // The command refuses a table with a vertex the gate would refuse; one left here says "—".
   QPointF g(qQNaN(), qQNaN());
   ZoneCheck::geographicOf(QPointF(p.x, p.y), zone, &g);
-  // A negative zero would print a sign no surveyor wrote.
-  auto num = [](double v, int decimals) { return fmtBr(v == 0 ? 0.0 : v, decimals); };
-  return {p.name,           SigefExport::formatDmsSigefOds(g.x(), 'E', 'W'),
-          num(p.sigmaX, 2), SigefExport::formatDmsSigefOds(g.y(), 'N', 'S'),
-          num(p.sigmaY, 2), num(p.elevation, 3),
-          num(p.sigmaZ, 2)};
+  // The sheet's own rule, half up on the number as read (0,015 gives 0,02), so the table and
+  // the spreadsheet it is exported to carry the same digits; a negative zero shows no sign.
+  return {p.name,
+          SigefExport::formatDmsSigefOds(g.x(), 'E', 'W'),
+          SigefExport::formatSigma(p.sigmaX),
+          SigefExport::formatDmsSigefOds(g.y(), 'N', 'S'),
+          SigefExport::formatSigma(p.sigmaY),
+          SigefExport::formatHeight(p.elevation),
+          SigefExport::formatSigma(p.sigmaZ)};
 }
 
 void fill(QTableWidget* table, const VertexTableRows& rows) {

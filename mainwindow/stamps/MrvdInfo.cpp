@@ -1,13 +1,17 @@
 #include "mainwindow/stamps/MrvdInfo.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
 
 #include "base/AtomicFile.h"
+#include "base/NumeroBr.h"
+#include "base/WriteCause.h"
 
 namespace MrvdInfo {
 
@@ -120,12 +124,40 @@ bool write(const QString& path, const Block& block, QString* error) {
   return true;
 }
 
+// Whether the object names at least one of the block's own fields: a drawing, a draft or any
+// other JSON names none.
+bool holdsBlockField(const QJsonObject& o) {
+  for (const TextField& f : kTexts)
+    if (o.contains(QLatin1String(f.key))) return true;
+  for (const TextField& f : kPlanes)
+    if (o.contains(QLatin1String(f.key))) return true;
+  return o.contains(QStringLiteral("proprietarios")) ||
+         o.contains(QStringLiteral("proprietario1EOutros"));
+}
+
 bool parse(const QByteArray& bytes, Block* block, QString* error) {
   if (bytes.size() > kMaxBytes) {
     if (error) *error = QStringLiteral("O arquivo tem mais de 16 MiB.");
     return false;
   }
-  const QJsonObject o = QJsonDocument::fromJson(bytes).object();
+  QJsonParseError pe{};
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &pe);
+  if (pe.error != QJsonParseError::NoError) {
+    if (error)
+      *error = QStringLiteral(
+                   "O arquivo não é um Bloco de Identificação (.mrvdinfo): o texto "
+                   "deixa de ser JSON na posição %1 (arquivo cortado ou de outro tipo).")
+                   .arg(NumeroBr::texto(double(pe.offset), 0));
+    return false;
+  }
+  if (!doc.isObject() || !holdsBlockField(doc.object())) {
+    if (error)
+      *error = QStringLiteral(
+          "O arquivo não é um Bloco de Identificação (.mrvdinfo): não tem "
+          "nenhum campo do bloco.");
+    return false;
+  }
+  const QJsonObject o = doc.object();
   const QJsonValue owners = o.value(QStringLiteral("proprietarios"));
   if (owners.isArray() && owners.toArray().size() > kMaxOwners) {
     if (error) *error = ownersOverLimit();
@@ -138,7 +170,13 @@ bool parse(const QByteArray& bytes, Block* block, QString* error) {
 bool read(const QString& path, Block* block, QString* error) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = file.errorString();
+    // Qt's own text is English: the cause in the program's words.
+    const QFileInfo info(path);
+    if (error)
+      *error = WriteCause::readCause(!info.exists()       ? ENOENT
+                                     : info.isDir()       ? EISDIR
+                                     : !info.isReadable() ? EACCES
+                                                          : EIO);
     return false;
   }
   if (file.size() > kMaxBytes) {

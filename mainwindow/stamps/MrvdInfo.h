@@ -17,8 +17,9 @@ CadCanvas::PropertyInfoBlock fromJson(const QJsonObject& object);
 // Writes the file whole or not at all (the old file stays); false with the reason.
 bool write(const QString& path, const CadCanvas::PropertyInfoBlock& block,
            QString* error = nullptr);
-// Reads a file; text that is not a JSON object reads as an empty block. False with the
-// reason when it cannot be opened, is over 16 MiB or lists more than 999 owners.
+// Reads a file. False with the reason, and the block untouched, when it cannot be opened, is
+// over 16 MiB, is no JSON (cut, another kind of file), is no object naming at least one of the
+// block's fields (a drawing) or lists more than 999 owners.
 bool read(const QString& path, CadCanvas::PropertyInfoBlock* block, QString* error = nullptr);
 // The same over bytes already read.
 bool parse(const QByteArray& bytes, CadCanvas::PropertyInfoBlock* block, QString* error = nullptr);

@@ -44,8 +44,14 @@ void MainWindow::editInfoBlock(CadCanvas* c, int index) {
     if (self && editor->canvas)
       self->activateInserirProprietarios(editor, std::move(done), editor->canvas);
   };
-  connect(editor, &QDialog::finished, this, [this, editor](int result) {
+  // A block just placed: Cancelar takes it out again, leaving no step behind.
+  std::shared_ptr<CadCanvas::PlacedInfoBlock> placed = c->takePlacedInfoBlock();
+  connect(editor, &QDialog::finished, this, [this, editor, placed](int result) {
     if (result != QDialog::Accepted) {
+      if (placed && editor->canvas && editor->canvas->withdrawPlacedInfoBlock(placed))
+        appendCommand(
+            QStringLiteral("Bloco de Identificação — cancelado; o bloco novo não foi "
+                           "inserido."));
       focusCommandLine();
       return;
     }

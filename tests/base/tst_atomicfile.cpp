@@ -196,9 +196,9 @@ void TstAtomicFile::failedWriteNamesItsCause_data() {
                                       << QStringLiteral(
                                              "sem permissão para gravar no arquivo "
                                              "existente");
-  // Any other error: the system's own words.
+  // Every error number in Portuguese: the system's own words are English.
   QTest::newRow("name too long") << Cause::NameTooLong << Way::OneWrite
-                                 << QString::fromLocal8Bit(std::strerror(ENAMETOOLONG));
+                                 << QStringLiteral("nome de arquivo longo demais");
 }
 
 // The cause of the first failing call is the file's error text and errorText, after the

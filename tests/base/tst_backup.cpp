@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -17,6 +18,7 @@
 #include "tests/common/RunTool.h"
 #include "tests/common/SharedFolders.h"
 #include "tests/common/TestAccount.h"
+#include "tests/common/TestPaths.h"
 
 namespace {
 
@@ -61,6 +63,8 @@ class TestBackup : public QObject {
   void plantedLinksLose();
   void archiveNoMoreOpenThanTheFile_data();
   void archiveNoMoreOpenThanTheFile();
+  void otherToolsArchive_data();
+  void otherToolsArchive();
 };
 
 void TestBackup::nothingToBackUp() {
@@ -373,6 +377,81 @@ void TestBackup::archiveNoMoreOpenThanTheFile() {
   QCOMPARE(
       QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
       (QStringList{"Backup.zip", "planta.mrvd"}));
+}
+
+void TestBackup::otherToolsArchive_data() {
+  QTest::addColumn<QString>("kind");    // how tests/data/zip/terceiros.py writes Backup.zip
+  QTest::addColumn<QString>("unread");  // why it cannot be read whole; empty: it can
+  QTest::newRow("deflated") << "deflated"
+                            << "";
+  QTest::newRow("streamed with data descriptors") << "transmitido"
+                                                  << "";
+  QTest::newRow("stored") << "armazenado"
+                          << "";
+  QTest::newRow("zip64 local headers") << "zip64"
+                                       << "";
+  QTest::newRow("bzip2") << "bzip2"
+                         << QStringLiteral(
+                                "o membro “contrato do cliente.txt” usa um método de "
+                                "compressão que o programa não lê");
+  QTest::newRow("cut") << "cortado"
+                       << QStringLiteral("não é um arquivo .zip legível (sem diretório central)");
+  QTest::newRow("wrong CRC") << "crc"
+                             << QStringLiteral(
+                                    "o membro “contrato do cliente.txt” não confere com o seu CRC");
+  QTest::newRow("name in the code page")
+      << "cp437"
+      << QStringLiteral(
+             "o nome do membro “contrato do client\uFFFD.txt” não "
+             "está em UTF-8");
+  QTest::newRow("password") << "senha"
+                            << QStringLiteral(
+                                   "o membro “contrato do cliente.txt” é protegido por senha");
+}
+
+// A Backup.zip another zip tool wrote: its members stay byte for byte, dates included, beside
+// the new copy; one this reader cannot take whole is left as it was and the copy goes to an
+// archive of its own, said in the notice.
+void TestBackup::otherToolsArchive() {
+  QFETCH(QString, kind);
+  QFETCH(QString, unread);
+  if (kind == "senha" && QStandardPaths::findExecutable("zip").isEmpty())
+    QSKIP("Info-ZIP's zip, which writes the password-protected archive, is not installed");
+  QTemporaryDir dir;
+  const QString script = TestPaths::data("zip/terceiros.py");
+  const QString archive = dir.filePath("Backup.zip");
+  const RunTool::Result made = RunTool::python(
+      "import runpy,sys\nsys.argv=sys.argv[1:]\nrunpy.run_path(sys.argv[0],run_name='__main__')",
+      {script, "make", kind, archive});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  const QByteArray before = readFile(archive);
+  QVERIFY(!before.isEmpty());
+  QVERIFY(writeFile(dir.filePath("planta.mrvd"), "desenho anterior"));
+  for (int save = 0; save < 2; ++save) {
+    QString error, notice;
+    QVERIFY2(Backup::backupBeforeSave(dir.filePath("planta.mrvd"), &error, &notice),
+             qPrintable(error));
+    const QString own = dir.filePath("Backup de planta.mrvd.zip");
+    if (unread.isEmpty()) {
+      QCOMPARE(notice, QString());
+      QVERIFY(!QFileInfo::exists(own));
+    } else {
+      QCOMPARE(notice, QStringLiteral("Backup — Backup.zip não pôde ser lido por inteiro (%1) e "
+                                      "foi mantido como estava; a cópia foi guardada em Backup "
+                                      "de planta.mrvd.zip.")
+                           .arg(unread));
+      QCOMPARE(readFile(archive), before);
+      QCOMPARE(names(own).size(), 1);
+      QCOMPARE(OdsWriter::readZip(readFile(own)).at(0).second, QByteArray("desenho anterior"));
+    }
+  }
+  if (unread.isEmpty()) {
+    const RunTool::Result back = RunTool::python(
+        "import runpy,sys\nsys.argv=sys.argv[1:]\nrunpy.run_path(sys.argv[0],run_name='__main__')",
+        {script, "check", archive, archive + ".orig", dir.filePath("planta.mrvd")});
+    QVERIFY2(back.exitCode == 0, back.err.constData());
+    QCOMPARE(back.out.trimmed(), QByteArray("ok"));
+  }
 }
 
 QTEST_GUILESS_MAIN(TestBackup)

@@ -33,6 +33,8 @@ class TstDxfExport : public QObject {
   void tablesAsLinesAndTexts();
   void layersWithoutCase_data();
   void layersWithoutCase();
+  void textsOfLineBreaksAlone_data();
+  void textsOfLineBreaksAlone();
   void r12Encoding_data();
   void r12Encoding();
   void deterministic();
@@ -379,6 +381,47 @@ print(json.dumps({'errors': len(doc.audit().errors),
            (QJsonArray{QJsonArray{"0", true}, QJsonArray{"A_B", true}, QJsonArray{"CERCA", true},
                        QJsonArray{"Rio", false}}));
   QCOMPARE(o["lines"].toArray(), (QJsonArray{"CERCA", "CERCA", "CERCA", "A_B", "A_B", "Rio"}));
+}
+
+void TstDxfExport::textsOfLineBreaksAlone_data() {
+  QTest::addColumn<bool>("r12");
+  QTest::addColumn<QJsonArray>("read");  // the text entities ezdxf reads
+  QTest::newRow("2013") << false << QJsonArray{"TEXT A", "MTEXT B\\PC"};
+  QTest::newRow("R12") << true << QJsonArray{"TEXT A", "TEXT B", "TEXT C"};
+}
+
+// A text of line breaks alone writes nothing: the line counts only the texts written and
+// names the ones left out.
+void TstDxfExport::textsOfLineBreaksAlone() {
+  QFETCH(bool, r12);
+  QFETCH(QJsonArray, read);
+  CadCanvas c;
+  for (const QString& text : {QStringLiteral("A"), QStringLiteral("\n"), QStringLiteral("\n\n"),
+                              QStringLiteral("B\nC")}) {
+    CadCanvas::TextLabel t;
+    t.x = 500000;
+    t.y = 7000000;
+    t.text = text;
+    c.textLabels.push_back(t);
+  }
+  QTemporaryDir dir;
+  const QString path = dir.filePath("textos.dxf");
+  DxfExport::Summary sum;
+  QVERIFY(DxfExport::write(c, path, r12, nullptr, &sum));
+  QCOMPARE(DxfDrawing::exportLine(path, r12, sum),
+           QStringLiteral("DXF %1 gravado em %2: 0 linhas, 0 pontos (0 rótulos), 2 textos, 0 "
+                          "hachuras, 0 quadros. Não vão para o DXF: 2 textos só de quebras de "
+                          "linha.")
+               .arg(r12 ? "R12" : "2013", path));
+  const char* code = R"(
+import json, sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print(json.dumps([e.dxftype() + ' ' + (e.text if e.dxftype() == 'MTEXT' else e.dxf.text)
+                  for e in doc.modelspace() if e.dxftype() in ('TEXT', 'MTEXT')]))
+)";
+  const RunTool::Result r = RunTool::python(code, {path});
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  QCOMPARE(QJsonDocument::fromJson(r.out).array(), read);
 }
 
 void TstDxfExport::r12Encoding_data() {

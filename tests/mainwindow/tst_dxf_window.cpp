@@ -279,10 +279,16 @@ void TstDxfWindow::frozenAndPaperSpaceSaid_data() {
                      "\u201cInvisíveis\u201d.",
                      "Entidades do espaço do papel não importadas: 6 (só o espaço do modelo vem "
                      "para o desenho)."};
-  // NaN, infinities and 1e999 refuse what holds them, counted by kind; nothing at (0, 0).
+  // Entities on layers the table lacks: the count is the drawing's layer list, as ezdxf
+  // finds the table's names and the entities' (8).
+  QTest::newRow("layers the table lacks")
+      << "camadas.dxf" << 6
+      << QStringList{"DXF lido: 3 linhas, 1 textos, 1 hachuras, 1 pontos, 8 camadas."};
+  // NaN, infinities and 1e999 refuse what holds them, counted by kind; nothing at (0, 0). No
+  // table: the layers are the entities' ("Cerca" and the default "0").
   QTest::newRow("numbers that are not finite")
       << "fuzz/nonfinite_values.dxf" << 3
-      << QStringList{"DXF lido: 2 linhas, 1 textos, 0 hachuras, 0 pontos, 1 camadas.",
+      << QStringList{"DXF lido: 2 linhas, 1 textos, 0 hachuras, 0 pontos, 2 camadas.",
                      "Elementos recusados por números não finitos (NaN, infinito) ou fora do "
                      "alcance: 11 ($PDSIZE, LINE, LWPOLYLINE, TEXT, INSERT, ATTRIB, POINT)."};
 }
@@ -294,10 +300,12 @@ void TstDxfWindow::frozenAndPaperSpaceSaid() {
   QFETCH(int, shown);
   QFETCH(QStringList, lines);
   QString path = TestPaths::data(QStringLiteral("gis/dxf-gdal/") + file);
-  if (file == QLatin1String("gelo.dxf") || file == QLatin1String("nomes.dxf")) {
+  if (file == QLatin1String("gelo.dxf") || file == QLatin1String("nomes.dxf") ||
+      file == QLatin1String("camadas.dxf")) {
     path = dir.filePath(file);
-    const QString script =
-        file == QLatin1String("gelo.dxf") ? "gis/dxf_frozen_paper.py" : "gis/dxf_names_arrays.py";
+    const QString script = file == QLatin1String("gelo.dxf")    ? "gis/dxf_frozen_paper.py"
+                           : file == QLatin1String("nomes.dxf") ? "gis/dxf_names_arrays.py"
+                                                                : "gis/dxf_untabled_layers.py";
     const RunTool::Result r = RunTool::run(TestPaths::python(), {TestPaths::data(script), path});
     QVERIFY2(r.exitCode == 0, r.err.constData());
   } else if (file.startsWith(QLatin1String("fuzz/"))) {
@@ -312,6 +320,12 @@ void TstDxfWindow::frozenAndPaperSpaceSaid() {
   const QStringList got = WindowTest::newLines(*w, before);
   QCOMPARE(got, QStringList{"Desenho aberto: " + path} + lines);
   const CadCanvas* c = w->canvas();
+  if (file == QLatin1String("camadas.dxf")) {
+    QStringList layers = c->layerNames();
+    layers.sort();
+    QCOMPARE(layers, (QStringList{"0", "CERCA", "Defpoints", "Estrada", "HACHURA", "MARCOS",
+                                  "PERIMETRO", "TEXTOS"}));
+  }
   const auto on = [c](const QString& layer) { return c->layerVisible.value(layer, true); };
   int visible = 0;
   for (std::size_t i = 0; i < c->polylines.size(); ++i) visible += on(c->polylineLayers.at(i));

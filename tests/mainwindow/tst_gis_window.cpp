@@ -110,6 +110,7 @@ class TstGisWindow : public QObject {
  private slots:
   void shapefileFromOgr2ogr();
   void kmlFromOgr2ogr();
+  void kmlPoints();
   void kmlFaultsSaid_data();
   void kmlFaultsSaid();
   void outsideTheZoneRefused_data();
@@ -219,6 +220,36 @@ void TstGisWindow::kmlFromOgr2ogr() {
                        "(SIRGAS 2000 / UTM 22S)"});
 }
 
+// Points come in as survey points, inside a MultiGeometry too, and the line counts them as
+// ogrinfo reads the file (ogr2ogr wrote it): POINT "Sede", GEOMETRYCOLLECTION (POLYGON, POINT)
+// "A2", POLYGON "A1", LINESTRING "Divisa".
+void TstGisWindow::kmlPoints() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QString shown;
+  acceptZoneDialog(&shown);
+  const int before = int(WindowTest::history(*w).size());
+  w->importKmlPath(TestPaths::data("gis/marcos.kml"));
+  QTRY_VERIFY_WITH_TIMEOUT(w->canvas() && w->canvas()->polylines.size() == 3,
+                           TimeScale::timeout(20000));
+  CadCanvas* c = w->canvas();
+  QCOMPARE(WindowTest::newLines(*w, before),
+           QStringList{"Importar KML: marcos.kml — 3 linha(s)/polígono(s) e 2 ponto(s) na camada "
+                       "\"marcos\" (SIRGAS 2000 / UTM 22S)"});
+  QCOMPARE(int(c->surveyPoints.size()), 2);
+  const QVector<QPointF> expected = cs2csUtm({{-51.495, -20.105}, {-51.492, -20.103}}, 22);
+  const QStringList names{"Sede", "A2"};
+  for (int i = 0; i < 2; ++i) {
+    const CadCanvas::SurveyPoint& p = c->surveyPoints[i];
+    QCOMPARE(p.name, names[i]);
+    QCOMPARE(p.layer, QStringLiteral("marcos"));
+    QVERIFY2(near(QPointF(p.x, p.y), expected[i], 0.001), qPrintable(names[i]));
+  }
+  c->undo();  // one step takes lines and points back
+  QCOMPARE(int(c->polylines.size()), 0);
+  QCOMPARE(int(c->surveyPoints.size()), 0);
+}
+
 // What the KML import leaves out is said: a placemark with a coordinate that is no position
 // (nan, inf, 1e999, text) is not drawn at all, never with a vertex less; a file cut short
 // gives what came before the cut, with a word; a file over the reader's limits is refused.
@@ -254,7 +285,7 @@ void TstGisWindow::kmlFaultsSaid_data() {
       << QStringList{
              "Importar KML: k.kml — 2 feição(ões) não importada(s): a coordenada "
              "\"nan,nan\" de \"A\" não é longitude e latitude",
-             "Importar KML: k.kml — nenhuma linha ou polígono"};
+             "Importar KML: k.kml — nenhuma linha, polígono ou ponto"};
   QTest::newRow("cut short") << good + "<Placemark><name>C</name><LineString><coordinates>" << 0
                              << 1
                              << QStringList{

@@ -12,11 +12,17 @@
 
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
+#include "base/OdsWriter.h"
+#include "documents/DocxPackage.h"
+#include "gis/DxfExport.h"
+#include "gis/KmlExport.h"
 #include "mainwindow/SaveChanges.h"
+#include "mainwindow/stamps/MrvdInfo.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SharedFolders.h"
 #include "tests/common/TestAccount.h"
+#include "tests/common/TestPaths.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
 namespace {
@@ -54,6 +60,10 @@ class TstSaving : public QObject {
   void failedWriteKeepsEverything();
   void failedBackupGoesOn_data();
   void failedBackupGoesOn();
+  void otherToolsBackup_data();
+  void otherToolsBackup();
+  void longNameEveryWriter_data();
+  void longNameEveryWriter();
   void plantedLinks_data();
   void plantedLinks();
   void folderSwappedForLink_data();
@@ -311,6 +321,138 @@ void TstSaving::failedBackupGoesOn() {
   QVERIFY(readAll(path) != QByteArray("antigo"));
   QVERIFY(readAll(path).size() > 100);
   QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Backup.zip"))).isDir());
+}
+
+void TstSaving::otherToolsBackup_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("type");
+  QTest::addColumn<QString>("written");  // the history line of the save, without the path
+  QTest::addColumn<QString>("kind");     // how tests/data/zip/terceiros.py writes Backup.zip
+  const QList<QStringList> saves = {{"planta.mrvd", kNative, "Desenho salvo em: "},
+                                    {"planta.dxf", kDxf, "DXF 2013 gravado em "},
+                                    {"planta.dxf", kR12, "DXF R12 gravado em "}};
+  for (const QStringList& s : saves)
+    for (const QString kind : {"deflated", "transmitido", "bzip2"})
+      QTest::newRow(qPrintable(s[2].section(' ', 0, 1) + ", " + kind))
+          << s[0] << s[1] << s[2] << kind;
+}
+
+// A Backup.zip another tool wrote beside the file: a save and a DXF copy keep every member of
+// it byte for byte; one the program cannot read whole stays as it was, and the history says
+// where the copy went instead.
+void TstSaving::otherToolsBackup() {
+  QFETCH(QString, typed);
+  QFETCH(QString, type);
+  QFETCH(QString, written);
+  QFETCH(QString, kind);
+  QTemporaryDir dir;
+  const QString script = TestPaths::data(QStringLiteral("zip/terceiros.py"));
+  const QString archive = dir.filePath(QStringLiteral("Backup.zip"));
+  const QString run = QStringLiteral(
+      "import runpy,sys\nsys.argv=sys.argv[1:]\nrunpy.run_path(sys.argv[0],run_name='__main__')");
+  const auto made = RunTool::python(run, {script, QStringLiteral("make"), kind, archive});
+  QVERIFY2(made.exitCode == 0, made.err.constData());
+  const QByteArray before = readAll(archive);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  draw(*c, 2, 22);
+  const QString path = dir.filePath(typed);
+  const QString previous = dir.filePath(QStringLiteral("anterior"));
+  for (const QString& p : {path, previous}) {
+    QFile old(p);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("desenho anterior");
+  }
+  MrvdTestResponder r;
+  r.path(path, type);
+  const int before0 = int(WindowTest::history(*w).size());
+  QVERIFY(w->saveDrawing(c, true));
+  QCOMPARE(r.calls().size(), 1);  // no box
+  const QStringList lines = WindowTest::newLines(*w, before0);
+  QVERIFY(readAll(path).size() > 100);
+  if (kind != QLatin1String("bzip2")) {
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].startsWith(written + path), qPrintable(lines[0]));
+    const auto back = RunTool::python(run, {script, QStringLiteral("check"), archive,
+                                            archive + QStringLiteral(".orig"), previous});
+    QVERIFY2(back.exitCode == 0, back.err.constData());
+    QCOMPARE(back.out.trimmed(), QByteArray("ok"));
+    return;
+  }
+  QCOMPARE(lines.size(), 2);
+  QCOMPARE(lines[0],
+           QStringLiteral("Backup — Backup.zip não pôde ser lido por inteiro (o membro “contrato "
+                          "do cliente.txt” usa um método de compressão que o programa não lê) e "
+                          "foi mantido como estava; a cópia foi guardada em Backup de %1.zip.")
+               .arg(typed));
+  QVERIFY2(lines[1].startsWith(written + path), qPrintable(lines[1]));
+  QCOMPARE(readAll(archive), before);
+  const auto own = RunTool::python(QStringLiteral("import sys,zipfile\n"
+                                                  "z=zipfile.ZipFile(sys.argv[1])\n"
+                                                  "print(z.testzip(), len(z.namelist()), "
+                                                  "z.read(z.namelist()[0]).decode())\n"),
+                                   {dir.filePath(QStringLiteral("Backup de %1.zip").arg(typed))});
+  QCOMPARE(own.out.trimmed(), QByteArray("None 1 desenho anterior"));
+}
+
+void TstSaving::longNameEveryWriter_data() {
+  QTest::addColumn<QString>("writer");
+  QTest::addColumn<QString>("expected");  // %1: the path
+  const QString cause = QStringLiteral("nome de arquivo longo demais");
+  QTest::newRow("drawing") << "drawing"
+                           << "Não foi possível gravar “%1.mrvd”: " + cause +
+                                  ". O arquivo anterior foi mantido.";
+  QTest::newRow("DXF") << "dxf"
+                       << "Não foi possível gravar o arquivo DXF: " + cause;
+  QTest::newRow("ODS") << "ods"
+                       << "Falha ao gravar o conteúdo do arquivo: " + cause + ".";
+  QTest::newRow("ZIP") << "zip"
+                       << "Falha ao gravar o conteúdo do arquivo: " + cause + ".";
+  QTest::newRow("DOCX") << "docx"
+                        << "Falha ao gravar o conteúdo do arquivo: " + cause + ".";
+  QTest::newRow("KML") << "kml"
+                       << "Não foi possível gravar o arquivo KML: " + cause;
+  QTest::newRow("identification block") << "mrvdinfo" << cause;
+}
+
+// A name longer than the system takes: every writer says so in Portuguese, one table of causes
+// for all, and writes nothing.
+void TstSaving::longNameEveryWriter() {
+  QFETCH(QString, writer);
+  QFETCH(QString, expected);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QString(256, QLatin1Char('a')) + QStringLiteral(".ext"));
+  QString error;
+  bool ok = true;
+  CadCanvas drawing;
+  draw(drawing, 2, 22);
+  if (writer == "drawing") {
+    auto w = WindowTest::makeWindow();
+    QVERIFY(w);
+    CadCanvas* c = w->canvas();
+    draw(*c, 2, 22);
+    MrvdTestResponder r;
+    r.path(path, kNative).button(QMessageBox::Ok);
+    ok = w->saveDrawing(c, true);
+    QCOMPARE(r.calls().size(), 2);
+    error = r.calls().at(1).text.section(QLatin1Char('\n'), 1);
+  } else if (writer == "dxf") {
+    ok = DxfExport::write(drawing, path, false, &error);
+  } else if (writer == "ods") {
+    ok = OdsWriter::writeSpreadsheet(path, {OdsWriter::Sheet{"a", {{"1"}}}}, &error);
+  } else if (writer == "zip") {
+    ok = OdsWriter::writeZip(path, {{"a.txt", "a"}}, &error);
+  } else if (writer == "docx") {
+    ok = DocxPackage::write(path, {{"a.xml", "<a/>"}}, &error);
+  } else if (writer == "kml") {
+    ok = KmlExport::write(path, "a", {}, 22, &error);
+  } else if (writer == "mrvdinfo") {
+    ok = MrvdInfo::write(path, CadCanvas::PropertyInfoBlock(), &error);
+  }
+  QVERIFY(!ok);
+  QCOMPARE(QString(error).replace(path, "%1"), expected);
+  QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TstSaving::plantedLinks_data() {

@@ -552,6 +552,22 @@ class TstImportPontosDialog : public QObject {
     QVERIFY(!s->textoConferencia().contains(QStringLiteral("recusada")));
   }
 
+  void ignoradasNomeadas() {
+    // A comma file with its header, a point written with semicolons, an empty row and one
+    // without Este: three rows ignored (the header is none of them), each named with its line.
+    Dialogo d = abrir(
+        "Nome,Este,Norte,Cota\nP1,500000,7500000,1\nP2,500001,7500001,2\nP3;500002;7500002;3\n"
+        "P4,500003,7500003,4\n,,,\nP5,,7500005,5\n");
+    const QString conf = d->textoConferencia();
+    QVERIFY2(conf.contains(QStringLiteral("✓ 3 ponto(s) válido(s) · 3 linha(s) ignorada(s)")),
+             qPrintable(conf));
+    QVERIFY2(conf.contains(QStringLiteral(
+                 "<span style='color:#d08a10'>! 3 linha(s) sem coordenadas nas colunas "
+                 "escolhidas: Linha 3 dos dados: “P3;500002;7500002;3”; Linha 5 dos dados: "
+                 "vazia; Linha 6 dos dados: “P5,,7500005,5”</span>")),
+             qPrintable(conf));
+  }
+
   void numerosDoArquivo() {
     // Comma decimals make every point of the file a thousands mark; a height the rule refuses
     // is counted among the ignored rows and named.

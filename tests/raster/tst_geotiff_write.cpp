@@ -448,6 +448,10 @@ void TstGeoTiffWrite::convertRefusals_data() {
   QTest::newRow("missing") << "nada.tif"
                            << "out_nada.tif"
                            << "Não foi possível abrir a imagem: ";
+  QTest::newRow("a folder at the name")
+      << "src/rgb.tif"
+      << "pasta.tif"
+      << "Não foi possível gravar “%1”: já existe uma pasta com esse nome.";
   QTest::newRow("ecw") << "foto.ecw"
                        << "out_ecw.tif"
                        << "Este computador não tem leitor de ECW.";
@@ -461,12 +465,22 @@ void TstGeoTiffWrite::convertRefusals() {
   if (!QFileInfo::exists(dir.filePath("nogeo.tif")))
     QVERIFY(make("nogeo", dir.filePath("nogeo.tif"), 50, 50, 31982, 0, 0, 1.0));
   if (Gdal::hasDriver("ECW") && source.endsWith(".ecw")) QSKIP("this GDAL reads ECW");
+  QDir().mkpath(dir.filePath("pasta.tif"));
   QString e;
-  QVERIFY(!Gdal::converterParaGeoTiff(dir.filePath(source), dir.filePath(destination), 0, true, {},
-                                      &e));
-  QVERIFY2(e.startsWith(message), qPrintable(e));
+  bool converted = false;  // refused before a byte is converted
+  QVERIFY(!Gdal::converterParaGeoTiff(
+      dir.filePath(source), dir.filePath(destination), 0, true,
+      [&](double) {
+        converted = true;
+        return true;
+      },
+      &e));
+  QVERIFY(!converted);
+  QVERIFY2(e.startsWith(message.contains("%1") ? message.arg(dir.filePath(destination)) : message),
+           qPrintable(e));
   QVERIFY(QFileInfo(rgb).size() > 1000);  // the source is intact
-  if (!destination.contains("rgb") && destination != "link.tif")
+  if (destination == "pasta.tif") QVERIFY(QFileInfo(dir.filePath(destination)).isDir());
+  if (!destination.contains("rgb") && destination != "link.tif" && destination != "pasta.tif")
     QVERIFY(!QFileInfo::exists(dir.filePath(destination)));
 }
 

@@ -90,6 +90,10 @@ class TestSigefMunicipios : public QObject {
     QTest::newRow("hyphenated name") << "Xique-Xique"
                                      << "BA"
                                      << "Xique-Xique-BA";
+    QTest::newRow("hyphen where the list has a blank")
+        << u("São João del-Rei") << "MG" << u("São João del Rei-MG");
+    QTest::newRow("hyphen where the list has a blank, state suffix")
+        << u("São João del-Rei - MG") << "" << u("São João del Rei-MG");
     QTest::newRow("parenthesis dropped") << u("Embu-Guaçu (SP)") << "" << u("Embu-Guaçu-SP");
     QTest::newRow("unknown state kept") << u("São Paulo") << "XX"
                                         << "";

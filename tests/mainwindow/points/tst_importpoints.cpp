@@ -382,6 +382,40 @@ class TstImportPoints : public QObject {
     QCOMPARE(int(w->canvas()->surveyPoints.size()), 0);
   }
 
+  // The same file imported twice: the second import names the points that are now in the
+  // drawing twice (same name, same place); a point moved since is no repeat.
+  void mesmoArquivoDuasVezes() {
+    WindowTest::settings().setValue(QStringLiteral("Fuso/ultimo"), 22);
+    auto w = WindowTest::makeWindow();
+    QVERIFY(w);
+    const QString caminho = dir.filePath(QStringLiteral("duas.csv"));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(
+        "Nome;Este;Norte;Cota\nP1;500000;7500000;1\nP2;500600;7500800;2\nP3;500010;7500010;3\n");
+    f.close();
+    QStringList lines;
+    for (int vez = 0; vez < 2; ++vez) {
+      if (vez == 1) w->canvas()->surveyPoints[2].x += 1;  // P3 moved a metre
+      MrvdTestResponder resp;
+      resp.path(caminho);
+      WindowTest::onNextModal([](QWidget* m) {
+        if (auto* fuso = m->findChild<QCheckBox*>("ipConfirmarFuso"); fuso && fuso->isVisible())
+          QTest::mouseClick(fuso, Qt::LeftButton);
+        QTest::mouseClick(m->findChild<QPushButton*>("ipImportar"), Qt::LeftButton);
+      });
+      const int antes = WindowTest::history(*w).size();
+      w->importPoints();
+      lines = WindowTest::newLines(*w, antes);
+      if (vez == 0)
+        QVERIFY2(!lines.join('\n').contains("já estavam"), qPrintable(lines.join('\n')));
+    }
+    QCOMPARE(int(w->canvas()->surveyPoints.size()), 6);
+    QVERIFY2(lines.contains("Importar Pontos — 2 ponto(s) já estavam no desenho com o mesmo nome e "
+                            "a mesma posição e agora estão duas vezes: P1, P2"),
+             qPrintable(lines.join('\n')));
+  }
+
   // A path that cannot be read, and a dialog closed with "Cancelar": the drawing is untouched
   // and the history says the import was cancelled.
   void semImportar() {

@@ -27,7 +27,9 @@
 #include "base/MrvdTestResponder.h"
 #include "mainwindow/sigef/SigefPerimeterRows.h"
 #include "mainwindow/sigef/TableMarks.h"
+#include "tests/common/OdsPerimeterRows.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/SigefIdentificationSample.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 #include "tests/mainwindow/sigef/SurveyPointMaker.h"
 
@@ -129,6 +131,7 @@ class TstSigefTable : public QObject {
  private slots:
   void rows_data();
   void rows();
+  void sigefRuleDigits();
   void matching_data();
   void matching();
   void refusals_data();
@@ -142,6 +145,47 @@ class TstSigefTable : public QObject {
   void keysAndTheme_data();
   void keysAndTheme();
 };
+
+// Sigmas and heights at a half: the table rounds them as the sheet does, half up on the number
+// as read (Python's Decimal with ROUND_HALF_UP on the typed text), and the spreadsheet written
+// from the table carries the same digits (python3-odf reads it back).
+void TstSigefTable::sigefRuleDigits() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  w->setDrawingUtmZone(23);
+  const double E = 500000, N = 7450000;
+  const QList<SP> pts{pt("QXTB-P-1024", E, N + 100, 600.0005, 0.015, 0.035, 0.045),
+                      pt("QXTB-P-1025", E + 100, N + 100, 600.2745, 0.045, 0.105, 0.015),
+                      pt("QXTB-P-1026", E + 100, N, 601.0965, 0.105, 0.015, 0.035),
+                      pt("QXTB-P-1027", E, N, 812.3455, 0.035, 0.045, 0.105)};
+  w->canvas()->addSurveyPoints(std::vector<SP>(pts.begin(), pts.end()));
+  QDialog* d = open(*w, closedRing(pts), QPointF(E, N + 100), false);
+  QTableWidget* t = tableOf(d);
+  QVERIFY(t);
+  // name -> sigma long, sigma lat, h, sigma h
+  const QMap<QString, QStringList> expected{{"QXTB-P-1024", {"0,02", "0,04", "600,001", "0,05"}},
+                                            {"QXTB-P-1025", {"0,05", "0,11", "600,275", "0,02"}},
+                                            {"QXTB-P-1026", {"0,11", "0,02", "601,097", "0,04"}},
+                                            {"QXTB-P-1027", {"0,04", "0,05", "812,346", "0,11"}}};
+  const QList<QStringList> shown = cells(t);
+  QCOMPARE(shown.size(), 4);
+  QMap<QString, QStringList> table;
+  for (const QStringList& r : shown) table.insert(r[0], {r[2], r[4], r[5], r[6]});
+  QCOMPARE(table, expected);
+
+  QTemporaryDir dir;
+  const QString ods = dir.filePath("perimetro.ods");
+  MrvdTestResponder resp;
+  resp.button(QMessageBox::Yes);  // the blank method and limit cells are written as they are
+  resp.path(ods).button(QMessageBox::Ok);
+  QVERIFY(w->exportSigefOdsFromTable(t, SigefPerimeterRows::headers(),
+                                     SigefIdentificationSample::complete()));
+  QMap<QString, QStringList> sheet;
+  for (const QStringList& r : OdsPerimeterRows::read(ods))
+    if (r.size() > 6 && expected.contains(r[0])) sheet.insert(r[0], {r[2], r[4], r[5], r[6]});
+  QCOMPARE(sheet, expected);
+  closeWithoutQuestion(d);
+}
 
 void TstSigefTable::rows_data() {
   QTest::addColumn<int>("zone");

@@ -99,6 +99,8 @@ class TstInfoBlockEditor : public QObject {
   void perimetroCancelado();
   void dataGuardadaEOk();
   void excluirCancelarDesfazer();
+  void novoCancelado_data();
+  void novoCancelado();
   void blocoApagadoOuMovido_data();
   void blocoApagadoOuMovido();
   void desenhoFechado();
@@ -478,6 +480,60 @@ void TstInfoBlockEditor::excluirCancelarDesfazer() {
   QCOMPARE(describe(c->infoBlockAt(0)), describe(b));
 }
 
+void TstInfoBlockEditor::novoCancelado_data() {
+  QTest::addColumn<QString>("how");  // "Cancelar", "Esc", "OK", or "edit meanwhile" then Cancelar
+  QTest::addColumn<bool>("kept");
+  QTest::newRow("Cancelar") << "Cancelar" << false;
+  QTest::newRow("Esc") << "Esc" << false;
+  QTest::newRow("OK") << "OK" << true;
+  QTest::newRow("drawing edited meanwhile, Cancelar") << "edit meanwhile" << true;
+}
+
+// A block just placed whose editor is cancelled was never placed: no block, the undo and redo
+// stacks and the modified flag as before the click; OK keeps it, and so does a Cancelar after
+// another edit of the drawing (taking the block out would take that edit too).
+void TstInfoBlockEditor::novoCancelado() {
+  QFETCH(QString, how);
+  QFETCH(bool, kept);
+  // A history with a step to undo and one to redo, the drawing saved.
+  c->addPolylines({{QPointF(0, 0), QPointF(5, 5)}}, "0", false);
+  c->addPolylines({{QPointF(0, 5), QPointF(5, 0)}}, "0", false);
+  c->undo();
+  c->modified = false;
+  const int undo = c->undoDepth(), redo = c->redoDepth();
+  w->activateInfoBlock();
+  const int before = int(WindowTest::history(*w).size());
+  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, c->toScreen(QPointF(10, 20)).toPoint());
+  InfoBlockEditor* e = nullptr;
+  QTRY_VERIFY((e = [] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                  if (auto* d = qobject_cast<InfoBlockEditor*>(top); d && d->isVisible()) return d;
+                return static_cast<InfoBlockEditor*>(nullptr);
+              }()) != nullptr);
+  QCOMPARE(int(c->infoBlocks.size()), 1);
+  if (how == "edit meanwhile") c->addPolylines({{QPointF(1, 1), QPointF(2, 2)}}, "0", false);
+  if (how == "Esc")
+    QTest::keyClick(e, Qt::Key_Escape);
+  else
+    QTest::mouseClick(how == "OK" ? e->ok : e->cancelar, Qt::LeftButton);
+  QTRY_VERIFY(!e->isVisible());
+  QCOMPARE(int(c->infoBlocks.size()), kept ? 1 : 0);
+  const QStringList lines = WindowTest::newLines(*w, before);
+  if (kept) {
+    QVERIFY(c->modified);
+    QVERIFY(!lines.contains("Bloco de Identificação — cancelado; o bloco novo não foi inserido."));
+    return;
+  }
+  QCOMPARE(lines,
+           QStringList{"Bloco de Identificação — cancelado; o bloco novo não foi inserido."});
+  QCOMPARE(c->undoDepth(), undo);
+  QCOMPARE(c->redoDepth(), redo);
+  QVERIFY(!c->modified);
+  c->redo();  // the step undone before the placement is still there to redo
+  QCOMPARE(int(c->polylines.size()), 2);
+  QCOMPARE(int(c->infoBlocks.size()), 0);
+}
+
 void TstInfoBlockEditor::blocoApagadoOuMovido_data() {
   QTest::addColumn<QString>("change");
   QTest::addColumn<bool>("warned");
@@ -596,16 +652,34 @@ void TstInfoBlockEditor::modeloSalvarImportar() {
   QCOMPARE(f.readAll(), old);
   f.close();
 
-  // Importing a file that is not JSON clears the texts and keeps the rows.
-  {
+  // What is no block file is refused, named with its cause, and the form stays as it was.
+  e->matricula->setText("12.345");
+  e->municipioComarca->setText("Campinas");
+  const int lines = int(WindowTest::history(*w).size());
+  const QString notBlock =
+      QStringLiteral("O arquivo não é um Bloco de Identificação (.mrvdinfo): ");
+  const QString notJson = notBlock + QStringLiteral(
+                                         "o texto deixa de ser JSON na posição %1 "
+                                         "(arquivo cortado ou de outro tipo).");
+  const QList<QPair<QString, QString>> refused = {
+      {"mrvdinfo/cortado.mrvdinfo", notJson.arg(145)},
+      {"sigef/pdf/corpus/ghostscript-type3-objstm.pdf", notJson.arg(1)},
+      {"canvas/far-values.mrvd", notBlock + QStringLiteral("não tem nenhum campo do bloco.")},
+      {"mrvdinfo/nao_json.mrvdinfo", notJson.arg(1)}};
+  for (const auto& [fixture, cause] : refused) {
     MrvdTestResponder r;
-    r.path(TestPaths::data("mrvdinfo/nao_json.mrvdinfo"));
+    r.path(TestPaths::data(fixture)).button(QMessageBox::Ok);
     QTest::mouseClick(e->importar, Qt::LeftButton);
+    QCOMPARE(r.calls().size(), 2);
+    QCOMPARE(r.calls().at(1).text,
+             "Não foi possível abrir o arquivo:\n" + TestPaths::data(fixture) + "\n\n" + cause);
+    QCOMPARE(e->imovel->text(), b.imovel);
+    QCOMPARE(e->matricula->text(), QStringLiteral("12.345"));
+    QCOMPARE(e->municipioComarca->text(), QStringLiteral("Campinas"));
+    QCOMPARE(e->data->text(), QStringLiteral("05/2021"));
+    QCOMPARE(e->rows.size(), 2);
   }
-  QCOMPARE(e->imovel->text(), QString());
-  QCOMPARE(e->tipoMapa->currentText(), QStringLiteral("Mapa Georreferenciado"));
-  QCOMPARE(e->data->text(), QStringLiteral("05/2021"));
-  QCOMPARE(e->rows.size(), 2);
+  QCOMPARE(int(WindowTest::history(*w).size()), lines);  // no "dados importados"
   // A saved model comes back into the form, owners included.
   {
     MrvdTestResponder r;

@@ -128,15 +128,28 @@ void TstMrvdInfo::readsBack() {
 }
 
 void TstMrvdInfo::hostile_data() {
-  QTest::addColumn<QString>("fixture");
+  QTest::addColumn<QString>("fixture");  // under tests/data
   QTest::addColumn<QStringList>("expected");
+  QTest::addColumn<QString>("error");  // empty: read
   const QStringList empty{
       "pos=0,0 layer=0", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "-"};
-  QTest::newRow("not JSON") << "nao_json.mrvdinfo" << empty;
-  QTest::newRow("array root") << "raiz_lista.mrvdinfo" << empty;
+  const QString notBlock =
+      QStringLiteral("O arquivo não é um Bloco de Identificação (.mrvdinfo): ");
+  const QString notJson =
+      notBlock + QStringLiteral(
+                     "o texto deixa de ser JSON na posição %1 (arquivo cortado ou "
+                     "de outro tipo).");
+  const QString noField = notBlock + QStringLiteral("não tem nenhum campo do bloco.");
+  // Refused: the block keeps what it held.
+  QTest::newRow("not JSON") << "mrvdinfo/nao_json.mrvdinfo" << QStringList() << notJson.arg(1);
+  QTest::newRow("array root") << "mrvdinfo/raiz_lista.mrvdinfo" << QStringList() << noField;
+  QTest::newRow("cut in half") << "mrvdinfo/cortado.mrvdinfo" << QStringList() << notJson.arg(145);
+  QTest::newRow("a PDF") << "sigef/pdf/corpus/ghostscript-type3-objstm.pdf" << QStringList()
+                         << notJson.arg(1);
+  QTest::newRow("a drawing") << "canvas/far-values.mrvd" << QStringList() << noField;
   QStringList numbers = empty;
   numbers[2] = "Sítio";
-  QTest::newRow("owners as a number") << "donos_numero.mrvdinfo" << numbers;
+  QTest::newRow("owners as a number") << "mrvdinfo/donos_numero.mrvdinfo" << numbers << "";
   QStringList types = empty;
   types[2] = "Fazenda Boa Vista";
   types << "||0|pf||"
@@ -145,16 +158,19 @@ void TstMrvdInfo::hostile_data() {
         << "Caio|1|2|pf||"
         << "Duda||0|pf||"
         << "||0|pf||";
-  QTest::newRow("wrong types") << "tipos_errados.mrvdinfo" << types;
+  QTest::newRow("wrong types") << "mrvdinfo/tipos_errados.mrvdinfo" << types << "";
 }
 
 void TstMrvdInfo::hostile() {
   QFETCH(QString, fixture);
   QFETCH(QStringList, expected);
+  QFETCH(QString, error);
   Block b = sample();
-  QString error;
-  QVERIFY2(MrvdInfo::read(TestPaths::data("mrvdinfo/" + fixture), &b, &error), qPrintable(error));
-  QCOMPARE(describe(b), expected);
+  QString why;
+  const bool read = MrvdInfo::read(TestPaths::data(fixture), &b, &why);
+  QCOMPARE(why, error);
+  QCOMPARE(read, error.isEmpty());
+  QCOMPARE(describe(b), error.isEmpty() ? expected : describe(sample()));
 }
 
 void TstMrvdInfo::limits() {
@@ -184,7 +200,9 @@ void TstMrvdInfo::limits() {
   QVERIFY(MrvdInfo::parse(owners(999), &b, &error));
   QCOMPARE(b.proprietarios.size(), 999);
   QVERIFY(!MrvdInfo::read(dir.filePath("falta.mrvdinfo"), &b, &error));
-  QVERIFY(!error.isEmpty());
+  QCOMPARE(error, QStringLiteral("o arquivo não existe"));
+  QVERIFY(!MrvdInfo::read(dir.path(), &b, &error));
+  QCOMPARE(error, QStringLiteral("é uma pasta"));
 }
 
 // Below Qt's write buffer the cut shows at the flush; above it the write itself comes back
