@@ -15,6 +15,10 @@ namespace Pkcs11Store {
 
 // The module path in use.
 QString modulePath();
+// The module path in use fails the library check (a file or folder another account could
+// change): why, in Portuguese ("o módulo … foi recusado: …"); empty when it passes or is not
+// there. Such a module is never loaded.
+QString refusedModule();
 // Usable certificates of every token present; empty with the error text when the module
 // cannot be opened ("não foi possível abrir os certificados do token (PKCS#11): ...").
 QList<PdfSignCrypto::Certificate> certificates(QString* error);
