@@ -36,9 +36,9 @@ QStringList installRoots = {QStringLiteral("/opt")};
 
 namespace {
 
-QSettings& settings() {
-  static QSettings* s = new SettingsFile::Settings;
-  return *s;
+// A fresh object each time: what the file holds now, judged by the reader's rule now.
+SettingsFile::Settings settings() {
+  return SettingsFile::Settings();
 }
 
 QMutex& oneAtATime() {
@@ -197,8 +197,9 @@ QString converterPath() {
 }
 
 void setConverterPath(const QString& path) {
-  settings().setValue(QStringLiteral("DwgConvert/converterPath"), path);
-  settings().sync();
+  SettingsFile::Settings s;
+  s.setValue(QStringLiteral("DwgConvert/converterPath"), path);
+  s.sync();
 }
 
 QString autoDetectConverterPath() {
@@ -225,8 +226,9 @@ void approveConverter(const QString& path) {
   // A file that fails the check gets no digest: the record then matches nothing.
   Checked checked;
   openChecked(path, &checked);
-  settings().setValue(QStringLiteral("DWG/conversorAprovado"), approvalRecord(checked));
-  settings().sync();
+  SettingsFile::Settings s;
+  s.setValue(QStringLiteral("DWG/conversorAprovado"), approvalRecord(checked));
+  s.sync();
 }
 
 QString convertToDxf(const QString& dwgPath, QString* error, QStringList* log,
