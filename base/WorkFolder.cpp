@@ -56,10 +56,13 @@ WorkFolder::WorkFolder(const QString& stem) {
     return;
   }
   if (!place.unsteadyAt.isEmpty()) {
+    // A clause of the caller's sentence: its own full stop goes.
+    QString folder = place.unsteady();
+    if (folder.endsWith(QLatin1Char('.'))) folder.chop(1);
     why_ = QStringLiteral(
                "a pasta temporária %1 não serve para trabalho, outra conta poderia trocar o que "
                "se põe nela: %2")
-               .arg(QDir::toNativeSeparators(temp), place.unsteady());
+               .arg(QDir::toNativeSeparators(temp), folder);
     return;
   }
   tempFd_ = ::fcntl(place.folder, F_DUPFD_CLOEXEC, 0);

@@ -17,7 +17,7 @@ class WorkFolder {
   WorkFolder(const WorkFolder&) = delete;
   WorkFolder& operator=(const WorkFolder&) = delete;
 
-  // False, with the cause in Portuguese, when no folder could be had.
+  // False, with the cause in Portuguese (a clause, no full stop), when no folder could be had.
   bool ok(QString* why = nullptr) const;
   // The folder's path, through names no other account can change.
   QString path() const { return path_; }

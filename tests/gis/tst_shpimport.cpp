@@ -512,7 +512,7 @@ void TstShpImport::zipWhereAnotherAccountWrites() {
     QCOMPARE(got, QJsonArray());
     QCOMPARE(err, QString("Não foi possível criar a pasta temporária para abrir o .zip: a pasta "
                           "temporária %1 não serve para trabalho, outra conta poderia trocar o "
-                          "que se põe nela: Outra conta deste computador pode gravar na pasta %1.")
+                          "que se põe nela: Outra conta deste computador pode gravar na pasta %1")
                       .arg(temp));
   } else {
     QCOMPARE(got, expected);
