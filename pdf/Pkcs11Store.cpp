@@ -300,8 +300,9 @@ EVP_PKEY* tokenKey(EVP_PKEY* pub, TokenKey* tk) {
 QString modulePath() {
   const QString configured = settings().value(QStringLiteral("Assinatura/moduloPkcs11")).toString();
   if (!configured.isEmpty()) return configured;
-  for (const char* p : {"/usr/lib/x86_64-linux-gnu/p11-kit-proxy.so",
-                        "/usr/lib/aarch64-linux-gnu/p11-kit-proxy.so", "/usr/lib/p11-kit-proxy.so"})
+  for (const char* p :
+       {"/usr/lib/x86_64-linux-gnu/p11-kit-proxy.so", "/usr/lib/aarch64-linux-gnu/p11-kit-proxy.so",
+        "/usr/lib64/p11-kit-proxy.so", "/usr/lib/p11-kit-proxy.so"})
     if (QFileInfo::exists(QString::fromLatin1(p))) return QString::fromLatin1(p);
   return QStringLiteral("p11-kit-proxy.so");
 }

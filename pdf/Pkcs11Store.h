@@ -1,6 +1,7 @@
 #pragma once
 // The platform certificate store: PKCS#11 tokens reached through the p11-kit proxy module
-// (loaded at run time; the setting Assinatura/moduloPkcs11 names another module). Keys stay
+// (loaded at run time; the setting Assinatura/moduloPkcs11 names another module, loaded only
+// when it passes the library check, from the descriptor checked). Keys stay
 // on the token; a certificate is usable when a private or public key carries its CKA_ID
 // (private keys of a token hide until login).
 #include <QByteArray>
