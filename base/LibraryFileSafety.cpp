@@ -117,6 +117,34 @@ bool LibraryFileSafety::folderPrivate(const QString& folder, QString* why) {
   return false;
 }
 
+QString LibraryFileSafety::whyUnsafe(const QString& path) {
+  if (safeToLoad(path)) return {};
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  const QString shown = QDir::toNativeSeparators(canonical.isEmpty() ? path : canonical);
+  if (canonical.isEmpty()) return QStringLiteral("%1 não existe.").arg(shown);
+  struct stat st {};
+  if (::lstat(QFile::encodeName(canonical).constData(), &st) != 0)
+    return QStringLiteral("%1 não pôde ser examinado.").arg(shown);
+  bool sticky = false;
+  switch (modeProblem(st, false, false, &sticky)) {
+    case Problem::Kind:
+      return QStringLiteral("%1 não é um arquivo comum.").arg(shown);
+    case Problem::Owner:
+      return QStringLiteral("O arquivo %1 pertence a outra conta deste computador.").arg(shown);
+    case Problem::OthersWrite:
+      return QStringLiteral("Outra conta deste computador pode alterar o arquivo %1.").arg(shown);
+    default:
+      break;
+  }
+  if (aclGrantsOthersWrite(QFile::encodeName(canonical)))
+    return QStringLiteral("Outra conta deste computador pode alterar o arquivo %1.").arg(shown);
+  QString why;
+  for (const QString& folder :
+       {QFileInfo(path).absolutePath(), QFileInfo(canonical).absolutePath()})
+    if (!folderPrivate(folder, &why)) return why;
+  return QStringLiteral("%1 não passou na verificação de segurança.").arg(shown);
+}
+
 QString LibraryFileSafety::descriptorPath(int fd) {
   return QStringLiteral("/proc/self/fd/%1").arg(fd);
 }

@@ -39,6 +39,9 @@ bool safeToLoad(const QString& path, QString* real = nullptr, FolderResults* fol
 // and no other account can replace or read them through a folder it controls. When not,
 // `why` (optional) gets a sentence naming the first folder that fails and why.
 bool folderPrivate(const QString& folder, QString* why = nullptr);
+// Why `path` fails the rule above, in Portuguese (naming the file or the folder that fails and
+// why); empty when it passes. For telling the user: the load itself goes through openSafe.
+QString whyUnsafe(const QString& path);
 // The name under which the dynamic loader opens exactly the file of descriptor `fd`.
 QString descriptorPath(int fd);
 

@@ -7,8 +7,8 @@
 #include "base/SettingsFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
@@ -18,9 +18,9 @@
 
 #include "base/AtomicFile.h"
 #include "base/CrashLog.h"
-#include "base/FolderRule.h"
 #include "base/LinkRule.h"
 #include "base/SettingsIni.h"
+#include "base/SettingsTrust.h"
 #include "base/WriteCause.h"
 
 #include <cerrno>
@@ -41,9 +41,10 @@ struct Journal {
   QPointer<QObject> owner;
   std::function<void(const QString&)> teller;
   bool told = false;  // a failure was told and no write has succeeded since
-  // The files whose unreadable lines were told (once each while the program runs), and the
-  // notices waiting for a window to tell them.
+  // The files whose unreadable lines, or whose refusal, were told (once each while the program
+  // runs), and the notices waiting for a window to tell them.
   QSet<QString> toldSkipped;
+  QSet<QString> toldRefused;
   QStringList waiting;
 };
 
@@ -108,7 +109,33 @@ void tellWaiting() {
         owner, [text] { sayNow(text); }, Qt::QueuedConnection);
 }
 
+// Told once per file while the program runs: read before the window is up (the theme at the
+// start) or while it is being made, told once its event loop runs.
+void tellOnce(QSet<QString> Journal::*told, const QString& path, const QString& text) {
+  {
+    Journal& j = journal();
+    const QMutexLocker lock(&j.mutex);
+    if ((j.*told).contains(path)) return;
+    (j.*told).insert(path);
+    j.waiting << text;
+  }
+  tellWaiting();
+}
+
 bool readIni(QIODevice& device, QSettings::SettingsMap& map) {
+  // Settings name modules, programs and folders the program loads, starts and writes in: a
+  // file another account could have written, or put in the user's way, counts for nothing.
+  const QFileDevice* opened = qobject_cast<QFileDevice*>(&device);
+  const QString refused = opened ? SettingsTrust::fileRefusal(opened->fileName(), opened->handle())
+                                 : QStringLiteral("o arquivo não foi aberto pelo caminho dele.");
+  if (!refused.isEmpty()) {
+    map.clear();
+    const QString path = opened ? opened->fileName() : QString();
+    tellOnce(&Journal::toldRefused, path,
+             QStringLiteral("As configurações em %1 não foram usadas (valem as de fábrica): %2")
+                 .arg(QDir::toNativeSeparators(path), refused));
+    return true;
+  }
   int skipped = 0;
   map = SettingsIni::read(device.readAll(), &skipped);
   if (skipped > 0) {
@@ -120,16 +147,7 @@ bool readIni(QIODevice& device, QSettings::SettingsMap& map) {
             "como estavam.")
             .arg(skipped)
             .arg(path);
-    {
-      Journal& j = journal();
-      const QMutexLocker lock(&j.mutex);
-      if (j.toldSkipped.contains(path)) return true;
-      j.toldSkipped.insert(path);
-      // Read before the window is up (the theme at the start) or while it is being made:
-      // told once its event loop runs.
-      j.waiting << text;
-    }
-    tellWaiting();
+    tellOnce(&Journal::toldSkipped, path, text);
   }
   // Whatever could be read is kept: refusing would drop every key of the file.
   return true;
@@ -160,12 +178,9 @@ bool writeIni(QIODevice& device, const QSettings::SettingsMap& map) {
   // The settings are written only in a folder of this account's alone, with every folder above
   // it this account's or root's (sticky ones allowed): in any other, another account could
   // read them, change them, or turn the path QSettings writes by towards a file of the user's.
+  // The reader holds a file to the same walk (SettingsTrust).
   if (LinkRule::reach(path, &place, &refused)) {
-    if (!place.unsteadyAt.isEmpty())
-      refused = place.unsteady();
-    else if (place.shared)
-      refused = FolderRule::folderSentence(FolderRule::Problem::OthersWrite,
-                                           QFileInfo(place.path).absolutePath());
+    refused = SettingsTrust::folderRefusal(place);
   } else if (refused.isEmpty()) {
     refused = WriteCause::fromErrno(ENOENT);
   }

@@ -472,6 +472,7 @@ struct Unread {
   int order = -1;  // the place of the key it follows among the section's keys; -1: none
   QString key;     // the key the line names, when its value is the part not read
   QByteArray bytes;
+  QByteArray end;  // the break that ended it ("\n", "\r" or "\r\n"; none at the file's end)
 };
 
 // The section write() puts a whole key in: the part before its first "/" ([General] for a
@@ -510,6 +511,11 @@ int parse(QByteArrayView data, QSettings::SettingsMap& map, QVector<Unread>* unr
     const auto before = keysOf.constFind(u.section);
     if (before != keysOf.constEnd()) u.order = int(before->size()) - 1;
     u.bytes = data.sliced(from, to - from).toByteArray();
+    // Its own break, written again with it: a hand-edited file's CR LF or lone CR stays.
+    if (to < data.size() && (data[to] == '\n' || data[to] == '\r'))
+      u.end = data[to] == '\r' && to + 1 < data.size() && data[to + 1] == '\n'
+                  ? QByteArray("\r\n")
+                  : QByteArray(1, data[to]);
     unread->append(u);
   };
   while (nextLine(data, pos, start, length, equals, open)) {
@@ -574,8 +580,8 @@ QByteArray write(const QSettings::SettingsMap& map, const QByteArray& previous) 
   QHash<QString, QStringList> keysOf;
   if (!previous.isEmpty()) parse(previous, before, &unread, &keysOf);
   struct Kept {
-    QVector<QByteArray> atStart;
-    QHash<QString, QVector<QByteArray>> after;
+    QVector<const Unread*> atStart;
+    QHash<QString, QVector<const Unread*>> after;
   };
   QMap<QString, Kept> kept;
   // A line whose key is gone goes after the nearest key before it that is still there: for
@@ -605,9 +611,9 @@ QByteArray write(const QSettings::SettingsMap& map, const QByteArray& previous) 
     Kept& k = kept[u.section];
     const QString after = anchor(u);
     if (after.isEmpty())
-      k.atStart.append(u.bytes);
+      k.atStart.append(&u);
     else
-      k.after[after].append(u.bytes);
+      k.after[after].append(&u);
   }
   // Section → its keys, both in name order (the map is already ordered by whole key).
   QMap<QString, QVector<QPair<QString, QVariant>>> sections;
@@ -632,8 +638,14 @@ QByteArray write(const QSettings::SettingsMap& map, const QByteArray& previous) 
       out += '[' + name + ']';
     out += '\n';
     const auto lines = kept.constFind(s.key());
-    const auto keepLines = [&](const QVector<QByteArray>& bytes) {
-      for (const QByteArray& b : bytes) {
+    const auto keepLines = [&](const QVector<const Unread*>& group) {
+      for (const Unread* u : group) {
+        const QByteArray& b = u->bytes;
+        if (!u->end.isEmpty()) {
+          out += b + u->end;
+          continue;
+        }
+        // The file's last line, which had no break of its own.
         // A line ending on an escaped "\r" stood before another "\r" (a "\n" would have
         // joined it as one break): it ends on one again, or "\r\n" would carry the next line
         // into it.

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +19,7 @@
 #include "base/CrashLog.h"
 #include "base/NumeroBr.h"
 #include "base/StagedFile.h"
+#include "base/WorkFolder.h"
 #include "base/WriteCause.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/DrawingFile.h"
@@ -56,20 +56,16 @@ bool writeCopy(CadCanvas& live, const QString& path, QString* cause) {
 PrintCopy makePrintCopy(CadCanvas& live, const QString& kind) {
   PrintCopy out;
   const bool savedModified = live.modified;
-  errno = 0;
-  QTemporaryDir dir;  // owner-only folder, removed with everything in it on return
-  const int dirErr = errno;
-  out.tempPath = (dir.isValid() ? dir.path() : QDir::tempPath()) + QLatin1Char('/') +
+  // Owner-only, where no other account can swap it for a folder of its own (whose drawing
+  // would then be printed, the user's written where it reads): removed with everything in it
+  // on return.
+  const WorkFolder dir(QStringLiteral("marvendo_impressao"));
+  out.tempPath = (dir.ok() ? dir.path() : QDir::tempPath()) + QLatin1Char('/') +
                  QStringLiteral("marvendo_%1_%2.mrvd")
                      .arg(kind, QUuid::createUuid().toString(QUuid::WithoutBraces));
   QString cause;
   bool saved = false;
-  if (dir.isValid()) {
-    saved = writeCopy(live, out.tempPath, &cause);
-  } else {
-    cause = WriteCause::diagnose(out.tempPath);
-    if (cause.isEmpty()) cause = dirErr ? WriteCause::fromErrno(dirErr) : dir.errorString();
-  }
+  if (dir.ok(&cause)) saved = writeCopy(live, out.tempPath, &cause);
   live.modified = savedModified;
   if (!saved) {
     QFile::remove(out.tempPath);

@@ -1,6 +1,10 @@
-// The DWG converter: found, checked, approved and run in a private work folder.
+// The DWG converter: found, checked, approved and run in a private work folder. The file
+// checked is opened once; what runs is a copy of those very bytes in the work folder, so a
+// link or a file swapped after the check is never what starts.
 #include "gis/DwgConvert.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QCryptographicHash>
@@ -14,9 +18,14 @@
 #include <QStandardPaths>
 #include <QUuid>
 #include <csignal>
+#include <memory>
 
+#include "base/LibraryFileSafety.h"
 #include "base/SettingsFile.h"
+#include "base/WorkFolder.h"
 #include "gis/WinTrust.h"
+
+#include <cerrno>
 
 namespace DwgConvert {
 
@@ -27,9 +36,9 @@ QStringList installRoots = {QStringLiteral("/opt")};
 
 namespace {
 
-QSettings& settings() {
-  static QSettings* s = new SettingsFile::Settings;
-  return *s;
+// A fresh object each time: what the file holds now, judged by the reader's rule now.
+SettingsFile::Settings settings() {
+  return SettingsFile::Settings();
 }
 
 QMutex& oneAtATime() {
@@ -42,60 +51,121 @@ bool isConverterName(const QString& fileName) {
          fileName.compare(QLatin1String("ODAFileConverter"), Qt::CaseInsensitive) == 0;
 }
 
-// The file behind every link: what is hashed is what runs.
-QString resolved(const QString& path) {
-  const QString c = QFileInfo(path).canonicalFilePath();
-  return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
-}
-
-QString approvalRecord(const QString& path) {
-  const QString file = resolved(path);
-  QFile f(file);
-  QByteArray digest;
-  if (f.open(QIODevice::ReadOnly)) {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    if (h.addData(&f)) digest = h.result().toHex();
+// The converter as checked: the open file, its real path and the digest of its bytes.
+struct Checked {
+  Checked() = default;
+  ~Checked() {
+    if (fd >= 0) ::close(fd);
   }
-  return file + QLatin1Char('|') + QString::fromLatin1(digest);
+  Checked(const Checked&) = delete;
+  Checked& operator=(const Checked&) = delete;
+  int fd = -1;
+  QString real;
+  QByteArray sha256;  // hex
+};
+
+// Hands every byte of `fd` from its start to `take`; false on a read error.
+template <class Take>
+bool eachBlock(int fd, Take take) {
+  char buf[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!take(buf, n)) return false;
+    at += n;
+  }
 }
 
-// A file others could replace after the approval is no approval at all.
-bool writableByOthers(const QString& path) {
-  struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return true;
-  if (st.st_mode & (S_IWGRP | S_IWOTH)) return true;
-  return st.st_uid != 0 && st.st_uid != ::geteuid();
+QByteArray digestOf(int fd) {
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  if (!eachBlock(fd, [&](const char* p, ssize_t n) {
+        h.addData(QByteArrayView(p, n));
+        return true;
+      }))
+    return {};
+  return h.result().toHex();
 }
 
-bool converterIsTrusted(const QString& path, QString* error) {
+// Opens the file behind every link under the library rule (the file and every folder up to
+// the root this account's or root's, writable by no other account); false when it fails.
+bool openChecked(const QString& path, Checked* out) {
+  out->fd = LibraryFileSafety::openSafe(path, &out->real);
+  if (out->real.isEmpty()) out->real = QFileInfo(path).absoluteFilePath();
+  if (out->fd < 0) return false;
+  out->sha256 = digestOf(out->fd);
+  return !out->sha256.isEmpty();
+}
+
+QString approvalRecord(const Checked& c) {
+  return c.real + QLatin1Char('|') + QString::fromLatin1(c.sha256);
+}
+
+bool converterIsTrusted(const QString& path, Checked* checked, QString* error) {
   const QFileInfo info(path);
   if (!info.isFile()) {
     *error = QStringLiteral("O conversor configurado não existe: ") + path;
     return false;
   }
-  if (!isConverterName(info.fileName())) {
+  // The name of the file that runs, not of a link to it.
+  const QString real = info.canonicalFilePath();
+  if (!isConverterName(QFileInfo(real.isEmpty() ? path : real).fileName())) {
     *error = QStringLiteral(
                  "O conversor configurado não é o ODA File Converter (o arquivo precisa se chamar "
                  "ODAFileConverter.exe): ") +
              path;
     return false;
   }
-  const QString file = resolved(path);
-  if (writableByOthers(file) || writableByOthers(QFileInfo(file).absolutePath())) {
+  if (!openChecked(path, checked)) {
     *error = QStringLiteral("O conversor ou a pasta dele pode ser alterado por outros usuários: ") +
-             file;
+             checked->real;
     return false;
   }
-  const WinTrust::Result trust = WinTrust::verifyFile(QDir::toNativeSeparators(file));
+  const WinTrust::Result trust = WinTrust::verifyFile(QDir::toNativeSeparators(checked->real));
   if (trust.valid && trust.signer.contains(QLatin1String("Open Design"), Qt::CaseInsensitive))
     return true;
-  if (approvalRecord(path) == settings().value(QStringLiteral("DWG/conversorAprovado")).toString())
+  if (approvalRecord(*checked) ==
+      settings().value(QStringLiteral("DWG/conversorAprovado")).toString())
     return true;
   *error = kNeedsApproval + QStringLiteral(
                                 "Este sistema não verifica a assinatura digital do conversor: "
                                 "aprove-o só se foi você quem o "
                                 "instalou.");
   return false;
+}
+
+// Copies every byte of `from` into the new file `name` of the folder `folder` (never through
+// a link), with `mode`; its digest in `sha256` (hex). False with the error number.
+bool copyInto(int from, int folder, const QByteArray& name, mode_t mode, QByteArray* sha256,
+              int* err) {
+  const int out = ::openat(folder, name.constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (out < 0) {
+    *err = errno;
+    return false;
+  }
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  int failed = 0;
+  const bool read = eachBlock(from, [&](const char* p, ssize_t n) {
+    h.addData(QByteArrayView(p, n));
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, p + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        failed = w < 0 ? errno : ENOSPC;
+        return false;
+      }
+      done += w;
+    }
+    return true;
+  });
+  if (!read && failed == 0) failed = errno ? errno : EIO;
+  if (failed == 0 && ::fchmod(out, mode) != 0) failed = errno;
+  if (::close(out) != 0 && failed == 0) failed = errno;
+  *err = failed;
+  if (sha256) *sha256 = h.result().toHex();
+  return failed == 0;
 }
 
 // The converter leads a process group of its own, so what it starts ends with it.
@@ -127,8 +197,9 @@ QString converterPath() {
 }
 
 void setConverterPath(const QString& path) {
-  settings().setValue(QStringLiteral("DwgConvert/converterPath"), path);
-  settings().sync();
+  SettingsFile::Settings s;
+  s.setValue(QStringLiteral("DwgConvert/converterPath"), path);
+  s.sync();
 }
 
 QString autoDetectConverterPath() {
@@ -152,18 +223,20 @@ QString autoDetectConverterPath() {
 }
 
 void approveConverter(const QString& path) {
-  settings().setValue(QStringLiteral("DWG/conversorAprovado"), approvalRecord(path));
-  settings().sync();
+  // A file that fails the check gets no digest: the record then matches nothing.
+  Checked checked;
+  openChecked(path, &checked);
+  SettingsFile::Settings s;
+  s.setValue(QStringLiteral("DWG/conversorAprovado"), approvalRecord(checked));
+  s.sync();
 }
 
 QString convertToDxf(const QString& dwgPath, QString* error, QStringList* log,
                      const std::atomic<bool>* cancel) {
   QMutexLocker serial(&oneAtATime());
-  QString workDir;
   const auto fail = [&](const QString& message, const QString& logLine = QString()) {
     if (error) *error = message;
     if (log) *log << (logLine.isEmpty() ? QStringLiteral("FALHOU: ") + message : logLine);
-    if (!workDir.isEmpty()) QDir(workDir).removeRecursively();
     return QString();
   };
 
@@ -172,7 +245,8 @@ QString convertToDxf(const QString& dwgPath, QString* error, QStringList* log,
   if (log) *log << QStringLiteral("usando conversor em: ") + converter;
 
   QString why;
-  if (!converterIsTrusted(converter, &why))
+  Checked checked;
+  if (!converterIsTrusted(converter, &checked, &why))
     return fail(
         why, why.startsWith(kNeedsApproval)
                  ? QStringLiteral("FALHOU: conversor sem assinatura confiável — pedindo aprovação")
@@ -180,20 +254,40 @@ QString convertToDxf(const QString& dwgPath, QString* error, QStringList* log,
   const QFileInfo dwg(dwgPath);
   if (!dwg.isFile()) return fail(QStringLiteral("Arquivo DWG não encontrado: ") + dwgPath);
 
-  // Owner-only: a client's drawing never sits where other users can read it.
-  const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-  workDir = QDir::tempPath() + QStringLiteral("/marvendo_dwg_") + uuid;
-  const QString in = workDir + QStringLiteral("/in"), out = workDir + QStringLiteral("/out");
-  const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-  // The folder is closed to others before anything is made in it.
-  if (!QDir().mkdir(workDir) || !QFile::setPermissions(workDir, ownerOnly) || !QDir().mkpath(in) ||
-      !QDir().mkpath(out))
+  // Owner-only, made and used where no other account can rename, swap or enter it: a client's
+  // drawing never sits where others can read it, and nothing of theirs is read back.
+  const WorkFolder work(QStringLiteral("marvendo_dwg"));
+  if (!work.ok(&why))
+    return fail(QStringLiteral("Não foi possível criar a pasta temporária de conversão: ") + why +
+                (why.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")));
+  const auto held = [](int fd) {
+    return std::unique_ptr<int, void (*)(int*)>(new int(fd), [](int* f) {
+      if (*f >= 0) ::close(*f);
+      delete f;
+    });
+  };
+  const auto inFd = held(work.makeFolder("in", &why));
+  const auto outFd = held(work.makeFolder("out", &why));
+  const auto programFd = held(work.makeFolder("conversor", &why));
+  if (*inFd < 0 || *outFd < 0 || *programFd < 0)
     return fail(QStringLiteral("Não foi possível criar a pasta temporária de conversão."));
-  if (!QFile::copy(dwgPath, in + QLatin1Char('/') + dwg.fileName()))
+  int err = 0;
+  const auto source = held(::open(QFile::encodeName(dwgPath).constData(), O_RDONLY | O_CLOEXEC));
+  if (*source < 0 ||
+      !copyInto(*source, *inFd, QFile::encodeName(dwg.fileName()), 0600, nullptr, &err))
     return fail(QStringLiteral("Não foi possível copiar o DWG pra pasta temporária de conversão."));
+  // What runs is the file that was checked, byte for byte, from a folder no other account can
+  // reach: never its name looked up again.
+  const QByteArray programName = QFile::encodeName(QFileInfo(checked.real).fileName());
+  QByteArray copied;
+  if (!copyInto(checked.fd, *programFd, programName, 0700, &copied, &err) ||
+      copied != checked.sha256)
+    return fail(QStringLiteral("O conversor mudou depois de conferido: ") + checked.real);
+  const QString in = work.path() + QStringLiteral("/in"),
+                out = work.path() + QStringLiteral("/out");
 
   QProcess p;
-  p.setProgram(resolved(converter));
+  p.setProgram(work.path() + QStringLiteral("/conversor/") + QFile::decodeName(programName));
   p.setArguments({in, out, QStringLiteral("ACAD2013"), QStringLiteral("DXF"), QStringLiteral("0"),
                   QStringLiteral("1"), QStringLiteral("*.DWG")});
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -233,26 +327,26 @@ QString convertToDxf(const QString& dwgPath, QString* error, QStringList* log,
   if (stillRunning)
     return fail(QStringLiteral("O ODA File Converter demorou demais e foi interrompido."));
 
-  const QString expected = out + QLatin1Char('/') + dwg.completeBaseName() + QStringLiteral(".dxf");
-  if (!QFileInfo::exists(expected))
+  // Moved out whole, owner-only, through the folders' descriptors and never over a name
+  // that stands: the drawing is never readable by others in the shared temporary folder.
+  const QByteArray expected = QFile::encodeName(dwg.completeBaseName() + QStringLiteral(".dxf"));
+  struct stat st {};
+  if (::fstatat(*outFd, expected.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(st.st_mode))
     return fail(
         QStringLiteral("A conversão não gerou um arquivo DXF. O DWG pode estar corrompido, "
                        "protegido por senha, ou numa versão "
                        "não suportada."));
-  const QString result = QDir::tempPath() + QLatin1Char('/') + dwg.completeBaseName() +
-                         QLatin1Char('_') + uuid + QStringLiteral(".dxf");
-  QFile::remove(result);
-  // Owner-only while still in the private folder, then moved out whole: the drawing is never
-  // readable by others in the shared temporary folder, not even for a moment.
-  const bool copied =
-      QFile::setPermissions(expected, QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-      QFile::rename(expected, result);
-  QDir(workDir).removeRecursively();
-  workDir.clear();
-  if (!copied)
+  const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const QString resultName =
+      dwg.completeBaseName() + QLatin1Char('_') + uuid + QStringLiteral(".dxf");
+  const bool moved = ::fchmodat(*outFd, expected.constData(), 0600, 0) == 0 &&
+                     ::renameat2(*outFd, expected.constData(), work.temporary(),
+                                 QFile::encodeName(resultName).constData(), RENAME_NOREPLACE) == 0;
+  if (!moved)
     return fail(
         QStringLiteral("Não foi possível copiar o DXF convertido pra fora da pasta temporária."));
-  return result;
+  return QFileInfo(work.path()).absolutePath() + QLatin1Char('/') + resultName;
 }
 
 }  // namespace DwgConvert

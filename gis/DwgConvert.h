@@ -1,7 +1,8 @@
 #pragma once
 // DWG drawings become DXF through the ODA File Converter, an outside program the user
 // installs. It runs only when it is the converter by name and the user approved that very
-// file (path and contents); it runs without windows, with time limits, in a private folder.
+// file (path and contents); it runs without windows, with time limits, in a private folder,
+// started from a copy of the very bytes that were checked.
 #include <QString>
 #include <QStringList>
 #include <atomic>

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
-#include <QTemporaryDir>
+#include <QString>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -13,6 +13,7 @@
 
 #include "base/CoordConvert.h"
 #include "base/OdsWriter.h"
+#include "base/WorkFolder.h"
 #include "base/ZoneName.h"
 #include "gis/ShpImportInternal.h"
 #include "raster/Gdal.h"
@@ -372,9 +373,13 @@ QList<Layer> readFile(const QString& path, int zone, QString* error) {
                 QStringLiteral(": arquivo grande demais"));
 
   if (path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) {
-    QTemporaryDir tmp;  // removed with everything in it on every return
-    if (!tmp.isValid())
-      return fail(QStringLiteral("Não foi possível criar a pasta temporária para abrir o .zip"));
+    // Extracted and read back only where no other account can swap the folder or a member:
+    // removed with everything in it on every return.
+    const WorkFolder tmp(QStringLiteral("marvendo_shp"));
+    QString cause;
+    if (!tmp.ok(&cause))
+      return fail(QStringLiteral("Não foi possível criar a pasta temporária para abrir o .zip: ") +
+                  cause);
     const QByteArray zip = file.readAll();
     QStringList written;
     QString why;

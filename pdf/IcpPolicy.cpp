@@ -10,10 +10,12 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 
 #include "pdf/PdfSignCrypto.h"
 
@@ -30,6 +32,21 @@ constexpr qint64 kMaxPolicyBytes = 1 << 20;
 
 SettingsFile::Settings settings() {
   return SettingsFile::Settings();
+}
+
+// A dotted object identifier (2.16.76.1.7.1.11.1.1): it names the cached file, so nothing
+// else (a "/", a "..") may reach a path.
+bool isOid(const QString& oid) {
+  static const QRegularExpression dotted(QStringLiteral("^[0-2](\\.(0|[1-9][0-9]{0,9})){1,40}$"));
+  return oid.size() <= 200 && dotted.match(oid).hasMatch();
+}
+
+// The policy repository is reached over the web only: a file or any other scheme the settings
+// name would read what lies on this computer.
+bool isWebAddress(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && !url.host().isEmpty() &&
+         (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
 bool matches(const QByteArray& bytes) {
@@ -67,6 +84,7 @@ QString policySha256() {
 }
 
 QString cacheFile() {
+  if (!isOid(policyOid())) return {};
   QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
   if (base.isEmpty()) base = QDir::tempPath();
   return base + QStringLiteral("/Marvendo/politicas/") + policyOid() + QStringLiteral(".der");
@@ -74,6 +92,21 @@ QString cacheFile() {
 
 bool prepareForSigning(QString* status) {
   PdfSignCrypto::setPolicy(PdfSignCrypto::Policy());
+  if (!isOid(policyOid())) {
+    setStatus(status, QStringLiteral("o identificador da política de assinatura nas configurações "
+                                     "(Assinatura/politicaOid = “%1”) não é um OID; assinando "
+                                     "sem política")
+                          .arg(policyOid().left(80)));
+    return false;
+  }
+  const QUrl address(policyUrl());
+  if (!isWebAddress(address)) {
+    setStatus(status, QStringLiteral("o endereço da política de assinatura nas configurações "
+                                     "(Assinatura/politicaUrl = “%1”) não é http nem https; "
+                                     "assinando sem política")
+                          .arg(policyUrl().left(200)));
+    return false;
+  }
   {
     QFile cached(cacheFile());
     if (cached.open(QIODevice::ReadOnly)) {
@@ -87,7 +120,7 @@ bool prepareForSigning(QString* status) {
   }
   // A network manager of our own: the caller may be on any thread with an event loop.
   QNetworkAccessManager nam;
-  QNetworkRequest req{QUrl(policyUrl())};
+  QNetworkRequest req{address};
   req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                    QNetworkRequest::NoLessSafeRedirectPolicy);
   QNetworkReply* reply = nam.get(req);

@@ -4,6 +4,7 @@
 #include "pdf/Pkcs11Store.h"
 
 #include <QBuffer>
+#include <QDir>
 
 #include <dlfcn.h>
 #include <openssl/crypto.h>
@@ -12,12 +13,17 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <p11-kit/pkcs11.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QSettings>
 #include <QUrl>
 
+#include "base/LibraryFileSafety.h"
 #include "base/MrvdInput.h"
 #include "base/SettingsFile.h"
 #include "pdf/PdfSignInterno.h"
@@ -35,6 +41,13 @@ SettingsFile::Settings settings() {
   return SettingsFile::Settings();
 }
 
+QString refusedText(const QString& path) {
+  const QString why = LibraryFileSafety::whyUnsafe(path);
+  return QStringLiteral("o módulo %1 foi recusado: %2")
+      .arg(QDir::toNativeSeparators(path),
+           why.isEmpty() ? QStringLiteral("ele mudou enquanto era conferido.") : why);
+}
+
 QString rvText(CK_RV rv) {
   return QStringLiteral("erro 0x%1").arg(qulonglong(rv), 0, 16);
 }
@@ -43,13 +56,43 @@ QString padded(const unsigned char* s, int n) {
   return QString::fromUtf8(reinterpret_cast<const char*>(s), n).trimmed();
 }
 
+// The module's code runs as this user: it is loaded only from a file that passes the library
+// check, through the descriptor that was checked. The descriptors stay open for the life of
+// the program: the loader knows a module by its /proc name, and a number given again to
+// another file would name the first one.
+int checkedModule(const QString& path) {
+  static QMutex mutex;
+  static QHash<QString, int> held;  // real path and file → descriptor
+  QString real;
+  const int fd = LibraryFileSafety::openSafe(path, &real);
+  if (fd < 0) return -1;
+  struct stat st {};
+  ::fstat(fd, &st);
+  const QString key =
+      real + QStringLiteral("|%1|%2").arg(qulonglong(st.st_dev)).arg(qulonglong(st.st_ino));
+  const QMutexLocker lock(&mutex);
+  const auto it = held.constFind(key);
+  if (it != held.constEnd()) {
+    ::close(fd);
+    return *it;
+  }
+  held.insert(key, fd);
+  return fd;
+}
+
 // The module, initialised for one operation and finalised after it, so tokens plugged in or
 // taken out since the last operation are seen.
 class Module {
  public:
   bool open(QString* error) {
     const QString path = modulePath();
-    handle_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    const int fd = checkedModule(path);
+    if (fd < 0) {
+      if (error) *error = kPrefix + refusedText(path);
+      return false;
+    }
+    handle_ = dlopen(QFile::encodeName(LibraryFileSafety::descriptorPath(fd)).constData(),
+                     RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
       if (error) *error = kPrefix + QString::fromLocal8Bit(dlerror());
       return false;
@@ -257,10 +300,17 @@ EVP_PKEY* tokenKey(EVP_PKEY* pub, TokenKey* tk) {
 QString modulePath() {
   const QString configured = settings().value(QStringLiteral("Assinatura/moduloPkcs11")).toString();
   if (!configured.isEmpty()) return configured;
-  for (const char* p : {"/usr/lib/x86_64-linux-gnu/p11-kit-proxy.so",
-                        "/usr/lib/aarch64-linux-gnu/p11-kit-proxy.so", "/usr/lib/p11-kit-proxy.so"})
+  for (const char* p :
+       {"/usr/lib/x86_64-linux-gnu/p11-kit-proxy.so", "/usr/lib/aarch64-linux-gnu/p11-kit-proxy.so",
+        "/usr/lib64/p11-kit-proxy.so", "/usr/lib/p11-kit-proxy.so"})
     if (QFileInfo::exists(QString::fromLatin1(p))) return QString::fromLatin1(p);
   return QStringLiteral("p11-kit-proxy.so");
+}
+
+QString refusedModule() {
+  const QString path = modulePath();
+  if (!QFileInfo::exists(path) || LibraryFileSafety::safeToLoad(path)) return {};
+  return refusedText(path);
 }
 
 QList<PdfSignCrypto::Certificate> certificates(QString* error) {

@@ -1,6 +1,7 @@
 #pragma once
 // The platform certificate store: PKCS#11 tokens reached through the p11-kit proxy module
-// (loaded at run time; the setting Assinatura/moduloPkcs11 names another module). Keys stay
+// (loaded at run time; the setting Assinatura/moduloPkcs11 names another module, loaded only
+// when it passes the library check, from the descriptor checked). Keys stay
 // on the token; a certificate is usable when a private or public key carries its CKA_ID
 // (private keys of a token hide until login).
 #include <QByteArray>
@@ -15,6 +16,10 @@ namespace Pkcs11Store {
 
 // The module path in use.
 QString modulePath();
+// The module path in use fails the library check (a file or folder another account could
+// change): why, in Portuguese ("o módulo … foi recusado: …"); empty when it passes or is not
+// there. Such a module is never loaded.
+QString refusedModule();
 // Usable certificates of every token present; empty with the error text when the module
 // cannot be opened ("não foi possível abrir os certificados do token (PKCS#11): ...").
 QList<PdfSignCrypto::Certificate> certificates(QString* error);

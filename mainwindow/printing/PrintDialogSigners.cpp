@@ -269,9 +269,7 @@ void PrintDialog::renumber() {
 void PrintDialog::writeSummary() {
   if (!PdfSignCrypto::isSupported()) return;
   if (certificates.isEmpty())
-    summary->setText(
-        QStringLiteral("Nenhum certificado instalado foi encontrado. Use um arquivo .pfx (A1) ou "
-                       "conecte o token A3 e clique em Atualizar."));
+    summary->setText(CertificateChoice::noneFoundText());
   else if (signerRows.size() == 1)
     summary->setText(
         QStringLiteral("A senha do certificado A1 em arquivo é pedida ao clicar em "

@@ -337,9 +337,7 @@ void AssinarPdfDialog::loadCertificates() {
   if (last.id == QLatin1String("pfx")) pfxPath = last.pfxPath;
   CertificateChoice::fillCombo(certificateCombo, certificates, last);
   if (PdfSignCrypto::isSupported() || testSigner) {
-    certificateNote->setText(
-        QStringLiteral("Nenhum certificado instalado foi encontrado. Use um arquivo .pfx (A1) ou "
-                       "conecte o token A3 e clique em Atualizar."));
+    certificateNote->setText(CertificateChoice::noneFoundText());
     certificateNote->setVisible(certificates.isEmpty());
   } else {
     certificateNote->setText(

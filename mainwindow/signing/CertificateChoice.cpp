@@ -81,6 +81,18 @@ QList<PdfSignCrypto::Certificate> usableCertificates(QString* error) {
   return out;
 }
 
+QString noneFoundText() {
+  const QString refused = Pkcs11Store::refusedModule();
+  if (!refused.isEmpty())
+    return QStringLiteral(
+               "Nenhum certificado de token pôde ser lido: %1 Use um arquivo .pfx (A1) ou indique "
+               "um módulo seguro.")
+        .arg(refused);
+  return QStringLiteral(
+      "Nenhum certificado instalado foi encontrado. Use um arquivo .pfx (A1) ou conecte o token "
+      "A3 e clique em Atualizar.");
+}
+
 QString certificateLabel(const PdfSignCrypto::Certificate& c) {
   QString name, doc;
   PdfSign::splitIcpCommonName(c.commonName, &name, &doc);

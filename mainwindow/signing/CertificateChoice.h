@@ -22,6 +22,9 @@ struct Choice {
 };
 
 QList<PdfSignCrypto::Certificate> usableCertificates(QString* error);
+// What a dialog says when no certificate was found: where to get one, or why the token module
+// named in the settings was refused (never loaded).
+QString noneFoundText();
 // "NAME   ·   document   ·   válido até MM/yyyy", or the mark of a certificate out of its
 // validity ("⚠ vencido em MM/yyyy", "⚠ ainda não válido (a partir de MM/yyyy)") or not meant
 // for signing ("⚠ não é certificado de assinatura").

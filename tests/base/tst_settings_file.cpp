@@ -133,6 +133,8 @@ class TstSettingsFile : public QObject {
   void folderOfAnotherAccount_data();
   void folderOfAnotherAccount();
   void ownStoreIsTheDefaultOne();
+  void lineBreaksComeBackAsWritten_data();
+  void lineBreaksComeBackAsWritten();
   void everyStoreGoesThroughHere();
 
  private:
@@ -366,6 +368,13 @@ void TstSettingsFile::unreadLinesKept_data() {
       << Pairs{{QStringLiteral("A/antes"), QStringLiteral("1")},
                {QStringLiteral("A/depois"), QStringLiteral("2")},
                {QStringLiteral("A/lastDrawingFolder"), QString()}};
+  // A hand-edited file's breaks: a kept line ends on its own CR LF or lone CR.
+  QTest::newRow("CR LF e CR sozinho")
+      << QByteArray("[A]\r\nantes=1\r\nsolta 1\r\ndepois=2\r\nsolta 2\rfim=3\r\n; nota\r")
+      << QByteArray("[A]\nantes=1\nsolta 1\r\ndepois=2\nsolta 2\rfim=3\n\n[Fuso]\nultimo=22\n") << 2
+      << Pairs{{QStringLiteral("A/antes"), QStringLiteral("1")},
+               {QStringLiteral("A/depois"), QStringLiteral("2")},
+               {QStringLiteral("A/fim"), QStringLiteral("3")}};
   // The key it followed gone, a line goes after the one before it; a line naming a key the
   // program sets gives way to it.
   QTest::newRow("chave de antes removida, chave refeita")
@@ -572,8 +581,8 @@ void TstSettingsFile::folderSwappedForLink() {
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
   SettingsFile::Settings s;
   QCOMPARE(s.fileName(), home + QStringLiteral("/Marvendo/Marvendo.ini"));
-  QCOMPARE(s.value(QStringLiteral("Paths/lastDrawingFolder")).toString(),
-           QStringLiteral("/home/eng/Desktop"));
+  // Under a folder every account writes the file counts for nothing: the defaults are read.
+  QCOMPARE(s.value(QStringLiteral("Paths/lastDrawingFolder")), QVariant());
   QVERIFY(SharedFolders::swapForLink(home, leadsTo == "attacker" ? theirs : privateHome, other));
   s.setValue(QStringLiteral("Paths/lastDrawingFolder"), QStringLiteral("/novo"));
   QString why;
@@ -594,20 +603,36 @@ void TstSettingsFile::folderSwappedForLink() {
 void TstSettingsFile::folderOfAnotherAccount_data() {
   QTest::addColumn<QString>("setup");    // "open home": the settings home is open to all;
                                          // "their folder": the program's folder in it is
-                                         // another account's
-  QTest::addColumn<QString>("refusal");  // %1: the settings home
+                                         // another account's; "their file": the file alone
+                                         // is; "open file": the user's own file, mode 666
+  QTest::addColumn<QString>("reading");  // why the reader refuses (%1 the home, %2 the
+                                         // other account's name)
+  QTest::addColumn<QString>("writing");  // why the writer does, empty: it writes
   QTest::newRow("home open to all") << "open home"
+                                    << "Outra conta deste computador pode gravar na pasta %1."
                                     << "Outra conta deste computador pode gravar na pasta %1.";
   QTest::newRow("another account's program folder")
       << "their folder"
-      << "A pasta %1/Marvendo pertence a outra conta deste computador.";
+      << "A pasta %1/Marvendo pertence a outra conta deste computador (%2)."
+      << "A pasta %1/Marvendo pertence a outra conta deste computador (%2).";
+  QTest::newRow("another account's file")
+      << "their file"
+      << "O arquivo %1/Marvendo/Marvendo.ini pertence a outra conta deste computador (%2)."
+      << "";
+  QTest::newRow("the user's file open to all")
+      << "open file"
+      << "Outra conta deste computador pode gravar no arquivo %1/Marvendo/Marvendo.ini."
+      << "";
 }
 
-// The settings under a folder that is not this account's alone: read as they are, never
-// written, the save refused naming the folder, the file byte for byte.
+// Settings under a folder that is not this account's alone, or in a file another account
+// owns or may write: read as the defaults (nothing they name is used), the cause told once,
+// naming the folder's owner; never written into a folder another account can change, the file
+// then byte for byte.
 void TstSettingsFile::folderOfAnotherAccount() {
   QFETCH(QString, setup);
-  QFETCH(QString, refusal);
+  QFETCH(QString, reading);
+  QFETCH(QString, writing);
   TestAccount other;
   if (!other.ok()) QSKIP(qPrintable(other.reason()));
   SharedFolders place;
@@ -615,26 +640,95 @@ void TstSettingsFile::folderOfAnotherAccount() {
   const QString home = place.folder(QStringLiteral("casa"), setup == "open home" ? 0777 : 0755);
   QVERIFY(!home.isEmpty());
   const QString folder = home + QStringLiteral("/Marvendo");
+  const QString path = folder + QStringLiteral("/Marvendo.ini");
   QVERIFY(QDir().mkpath(folder));
-  const QByteArray text = "[Paths]\nlastDrawingFolder=/home/eng/Desktop\n";
-  QVERIFY(writeFile(folder + QStringLiteral("/Marvendo.ini"), text));
+  const QByteArray text =
+      "[Paths]\nlastDrawingFolder=/home/eng/Desktop\n[Assinatura]\nmoduloPkcs11=/deles/mal.so\n";
+  QVERIFY(writeFile(path, text));
   if (setup == "their folder")
-    for (const QString& f : {folder, folder + QStringLiteral("/Marvendo.ini")})
-      QVERIFY(::chown(QFile::encodeName(f).constData(), other.uid(), other.gid()) == 0);
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), other.uid(), other.gid()) == 0);
+  if (setup == "their folder" || setup == "their file")
+    QVERIFY(::chown(QFile::encodeName(path).constData(), other.uid(), other.gid()) == 0);
+  if (setup == "open file") QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
   {
+    // The notices of the files read before this case, told and gone.
+    QObject before;
+    SettingsFile::setTeller(&before, [](const QString&) {});
+    QCoreApplication::processEvents();
+  }
+  QStringList told;
+  QObject window;
+  SettingsFile::setTeller(&window, [&told](const QString& t) { told << t; });
+  const auto named = [&](QString t) {
+    return t.replace(QLatin1String("%2"), other.name()).arg(home);
+  };
+  const QString line =
+      QStringLiteral("As configurações em %1 não foram usadas (valem as de fábrica): %2")
+          .arg(path, named(reading));
+  {
     SettingsFile::Settings s;
-    QCOMPARE(s.value(QStringLiteral("Paths/lastDrawingFolder")).toString(),
-             QStringLiteral("/home/eng/Desktop"));
+    QCOMPARE(s.value(QStringLiteral("Paths/lastDrawingFolder")), QVariant());
+    QCOMPARE(s.value(QStringLiteral("Assinatura/moduloPkcs11")), QVariant());
+    QCOMPARE(s.allKeys(), QStringList());
+    if (writing.isEmpty()) {
+      QCoreApplication::processEvents();
+      QCOMPARE(told, QStringList{line});
+      SettingsFile::setTeller(nullptr, {});
+      return;
+    }
     s.setValue(QStringLiteral("Paths/lastDrawingFolder"), QStringLiteral("/novo"));
     QString why;
     QVERIFY(!SettingsFile::save(s, &why));
-    QCOMPARE(why, refusal.arg(home));
+    QCOMPARE(why, named(writing));
   }
-  QCOMPARE(readFile(folder + QStringLiteral("/Marvendo.ini")), text);
+  QCoreApplication::processEvents();
+  QCOMPARE(told, QStringList{line});
+  SettingsFile::setTeller(nullptr, {});
+  QCOMPARE(readFile(path), text);
   QCOMPARE(
       QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
       QStringList{QStringLiteral("Marvendo.ini")});
+}
+
+void TstSettingsFile::lineBreaksComeBackAsWritten_data() {
+  QTest::addColumn<QVariant>("value");
+  QTest::newRow("CR sozinho") << QVariant(QStringLiteral("linha 1\rlinha 2"));
+  QTest::newRow("CR LF") << QVariant(QStringLiteral("linha 1\r\nlinha 2"));
+  QTest::newRow("LF CR") << QVariant(QStringLiteral("linha 1\n\rlinha 2"));
+  QTest::newRow("CR no fim") << QVariant(QStringLiteral("fim\r"));
+  QTest::newRow("CR LF no fim e no começo") << QVariant(QStringLiteral("\r\nmeio\r\n"));
+  QTest::newRow("misturados") << QVariant(QStringLiteral("a\rb\nc\r\nd\r\re"));
+  QTest::newRow("bytes") << QVariant(QByteArray("a\rb\r\nc"));
+  QTest::newRow("mapa") << QVariant(
+      QVariantMap{{QStringLiteral("t"), QStringLiteral("a\rb\r\nc")}});
+}
+
+// A text with lone CRs and CR LFs (a letter's paragraph, a stamp's lines) comes back as it was
+// written, from the object that wrote it and from the file.
+void TstSettingsFile::lineBreaksComeBackAsWritten() {
+  QFETCH(QVariant, value);
+  static int n = 0;
+  const QString home = tmp_.filePath(QStringLiteral("quebras%1").arg(++n));
+  QVERIFY(QDir().mkpath(home + QStringLiteral("/Marvendo")));
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
+  const QVariantList list{value, QStringLiteral("outro"), value};
+  {
+    SettingsFile::Settings s;
+    s.setValue(QStringLiteral("Carta/texto"), value);
+    s.setValue(QStringLiteral("Carta/lista"), list);
+    QString why;
+    QVERIFY2(SettingsFile::save(s, &why), qPrintable(why));
+    QCOMPARE(s.value(QStringLiteral("Carta/texto")), value);
+    s.setValue(QStringLiteral("Carta/outra"), 1);
+    QVERIFY2(SettingsFile::save(s, &why), qPrintable(why));
+  }
+  const QString path = home + QStringLiteral("/Marvendo/Marvendo.ini");
+  const QSettings::SettingsMap read = readHere(path);
+  QCOMPARE(read.value(QStringLiteral("Carta/texto")), value);
+  // A list of texts reads back as texts.
+  const QVariant back = read.value(QStringLiteral("Carta/lista"));
+  QCOMPARE(value.typeId() == QMetaType::QString ? QVariant(back.toList()) : back, QVariant(list));
 }
 
 void TstSettingsFile::unaskedFailureToldOnce() {

@@ -240,6 +240,34 @@ class TestPrintExport : public QObject {
     QVERIFY(leftovers().isEmpty());
   }
 
+  // A temporary folder every account may write: the copy of the drawing is never made there
+  // (another account could swap its folder), the print says why and prints nothing.
+  void printCopyInOpenTemp() {
+    CadCanvas c;
+    fill(c);
+    const QString temp = out.filePath("tmp-aberta");
+    QVERIFY(QDir().mkpath(temp));
+    QVERIFY(QFile::setPermissions(temp, QFileDevice::Permissions(0x7777)));
+    const QString pdf = out.filePath("aberta.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    QString error;
+    const bool printed = c.printDrawing(printer, 0, QRectF(), &error);
+    qputenv("TMPDIR", oldTemp);
+    QVERIFY(!printed);
+    QCOMPARE(error, QStringLiteral("a cópia temporária do desenho não pôde ser gravada em %1: a "
+                                   "pasta temporária %1 não serve para trabalho, outra conta "
+                                   "poderia trocar o que se põe nela: Outra conta deste "
+                                   "computador pode gravar na pasta %1")
+                        .arg(QDir::toNativeSeparators(temp)));
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+  }
+
   void exportAtScaleIsWhitePaper() {
     CadCanvas c;
     fill(c);

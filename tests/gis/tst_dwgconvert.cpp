@@ -1,17 +1,25 @@
 // The DWG converter with a stand-in script: finding it, the name and approval checks, time
 // limits, cancelling, and nothing left behind.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtConcurrent>
 #include <QtTest>
 #include <csignal>
 
+#include "base/LibraryFileSafety.h"
 #include "gis/DwgConvert.h"
+#include "tests/common/EvilCode.h"
+#include "tests/common/SharedFolders.h"
+#include "tests/common/TestAccount.h"
 #include "tests/common/TestPaths.h"
 #include "tests/common/TimeScale.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +34,16 @@ bool gone(qint64 pid) {
 
 QStringList tempEntries() {
   return QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(sem arquivo)");
+}
+
+QString sha256Of(const QString& path) {
+  return QString::fromLatin1(
+      QCryptographicHash::hash(bytesOf(path), QCryptographicHash::Sha256).toHex());
 }
 
 }  // namespace
@@ -56,7 +74,8 @@ class TstDwgConvert : public QObject {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
     f.close();
-    qputenv("PATH", "/usr/bin:/bin");
+    // No converter on this PATH; the system tools the test account needs (useradd) are.
+    qputenv("PATH", "/usr/bin:/bin:/usr/sbin:/sbin");
     DwgConvert::installRoots = {};
   }
   void init() {
@@ -87,7 +106,8 @@ class TstDwgConvert : public QObject {
     const QString onPath = install(roots.filePath("bin"));
     qputenv("PATH", QFile::encodeName(roots.filePath("bin")) + ":/usr/bin:/bin");
     QCOMPARE(DwgConvert::autoDetectConverterPath(), onPath);
-    qputenv("PATH", "/usr/bin:/bin");
+    // No converter on this PATH; the system tools the test account needs (useradd) are.
+    qputenv("PATH", "/usr/bin:/bin:/usr/sbin:/sbin");
     DwgConvert::installRoots = {};
   }
 
@@ -231,6 +251,145 @@ class TstDwgConvert : public QObject {
     QString err;
     QVERIFY(DwgConvert::convertToDxf(dwg, &err).isEmpty());
     QCOMPARE(err, "O conversor ou a pasta dele pode ser alterado por outros usuários: " + c);
+  }
+
+  void converterAnotherAccountCouldChange_data() {
+    QTest::addColumn<QString>("setup");  // "their settings": another account's settings folder
+                                         // names and approves its converter; "their link": the
+                                         // user's settings name another account's link to the
+                                         // approved converter; "swapped": the user's own link
+                                         // to it, pointed at another program once checked
+    QTest::newRow("their settings naming their converter") << "their settings";
+    QTest::newRow("their link to the approved converter") << "their link";
+    QTest::newRow("link swapped after the check") << "swapped";
+  }
+  // What starts is the approved file as it was checked, never another account's program nor
+  // a file a link leads to once the check is over; the user's drawing stays byte for byte.
+  void converterAnotherAccountCouldChange() {
+    QFETCH(QString, setup);
+    std::unique_ptr<TestAccount> other;
+    std::unique_ptr<SharedFolders> place;
+    if (setup != "swapped") {
+      other = std::make_unique<TestAccount>();
+      if (!other->ok()) QSKIP(qPrintable(other->reason()));
+      place = std::make_unique<SharedFolders>();
+      if (!place->ok()) QSKIP(qPrintable(place->reason()));
+    }
+    const QString marks = place ? place->folder("marcas", 0777) : dir.filePath("marcas");
+    QDir().mkpath(marks);
+    const QString marker = marks + "/rodou";
+    QFile::remove(marker);
+    const QString theirs = place ? place->folder("deles", 0755) : dir.filePath("mal");
+    QDir().mkpath(theirs);
+    const QString evil = theirs + "/ODAFileConverter";
+    QVERIFY(EvilCode::writeProgram(evil, marker));
+    const QByteArray drawing = bytesOf(dwg);
+    const QString ownHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    DwgConvert::approveConverter(converter);
+    QString link;
+    if (setup == "their settings") {
+      QVERIFY(::chown(QFile::encodeName(evil).constData(), other->uid(), other->gid()) == 0);
+      QVERIFY(::chown(QFile::encodeName(theirs).constData(), other->uid(), other->gid()) == 0);
+      const QString home = place->folder("config", 0755);
+      const QString folder = home + "/Marvendo";
+      QVERIFY(QDir().mkpath(folder));
+      const QByteArray text = "[DWG]\nconversorAprovado=" + QFile::encodeName(evil) + "|" +
+                              sha256Of(evil).toLatin1() +
+                              "\n[DwgConvert]\nconverterPath=" + QFile::encodeName(evil) + "\n";
+      QVERIFY(SharedFolders::writeFile(folder + "/Marvendo.ini", text));
+      for (const QString& f : {folder, folder + "/Marvendo.ini"})
+        QVERIFY(::chown(QFile::encodeName(f).constData(), other->uid(), other->gid()) == 0);
+      QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
+    } else if (setup == "their link") {
+      link = theirs + "/ligacao/ODAFileConverter";
+      QVERIFY(QDir().mkpath(theirs + "/ligacao"));
+      QVERIFY(SharedFolders::plantLink(converter, link, other->uid(), other->gid()));
+      QVERIFY(::chown(QFile::encodeName(theirs + "/ligacao").constData(), other->uid(),
+                      other->gid()) == 0);
+      DwgConvert::setConverterPath(link);
+    } else {
+      link = dir.filePath("ligacao/ODAFileConverter");
+      QDir().mkpath(dir.filePath("ligacao"));
+      QFile::remove(link);
+      QVERIFY(QFile::link(converter, link));
+      DwgConvert::setConverterPath(link);
+      LibraryFileSafety::checkedForTesting = [&](const QString&) {
+        QFile::remove(link);
+        QFile::link(evil, link);
+      };
+    }
+    QString err;
+    const QString dxf = DwgConvert::convertToDxf(dwg, &err);
+    LibraryFileSafety::checkedForTesting = nullptr;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ownHome);
+    QVERIFY2(!QFile::exists(marker), "another program than the approved one ran");
+    QCOMPARE(bytesOf(dwg), drawing);
+    if (setup == "their settings") {
+      // Read as the defaults: no converter is set, none is installed here.
+      QVERIFY(dxf.isEmpty());
+      QCOMPARE(err, DwgConvert::notFoundMessage());
+    } else if (setup == "their link") {
+      QVERIFY(dxf.isEmpty());
+      QCOMPARE(err,
+               "O conversor ou a pasta dele pode ser alterado por outros usuários: " + converter);
+    } else {
+      // The approved converter ran (it copies the drawing), from the bytes that were checked.
+      QVERIFY2(!dxf.isEmpty(), qPrintable(err));
+      QCOMPARE(bytesOf(dxf), drawing);
+      QFile::remove(dxf);
+    }
+  }
+
+  void workFolderWhereAnotherAccountWrites_data() {
+    QTest::addColumn<int>("mode");  // the temporary folder's
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("open to all") << 0777 << true;
+    QTest::newRow("sticky") << 01777 << false;
+  }
+  // Another account that may write the temporary folder watches it and takes every new folder
+  // and file it can for its own: the conversion's folder is refused in a folder it could swap,
+  // saying why, and where it cannot (sticky) the drawing converts whole, the user's files byte
+  // for byte and nothing of the other account's read back.
+  void workFolderWhereAnotherAccountWrites() {
+    QFETCH(int, mode);
+    QFETCH(bool, refused);
+    TestAccount other;
+    if (!other.ok()) QSKIP(qPrintable(other.reason()));
+    SharedFolders place;
+    if (!place.ok()) QSKIP(qPrintable(place.reason()));
+    const QString temp = place.folder("tmp", mode_t(mode));
+    const QString casa = place.folder("casa", 0700);
+    QVERIFY(!temp.isEmpty() && !casa.isEmpty());
+    const QString victim = casa + "/privado";
+    QVERIFY(SharedFolders::writeFile(victim, "do usuário", 0600));
+    const QByteArray drawing = bytesOf(dwg);
+    DwgConvert::approveConverter(converter);
+    LinkPlanter planter(other, temp, victim, {"in", "out", "conversor", "a.b.dwg", "a.b.dxf"});
+    QString why;
+    QVERIFY2(planter.started(&why), qPrintable(why));
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    QString err;
+    const QString dxf = DwgConvert::convertToDxf(dwg, &err);
+    const QByteArray result = dxf.isEmpty() ? QByteArray() : bytesOf(dxf);
+    if (!dxf.isEmpty()) QFile::remove(dxf);
+    qputenv("TMPDIR", oldTemp);
+    planter.stop();
+    QCOMPARE(SharedFolders::readFile(victim), QByteArray("do usuário"));
+    QCOMPARE(bytesOf(dwg), drawing);
+    if (refused) {
+      QVERIFY(dxf.isEmpty());
+      QCOMPARE(err, QString("Não foi possível criar a pasta temporária de conversão: a pasta "
+                            "temporária %1 não serve para trabalho, outra conta poderia trocar o "
+                            "que se põe nela: Outra conta deste computador pode gravar na pasta "
+                            "%1.")
+                        .arg(temp));
+    } else {
+      QVERIFY2(!dxf.isEmpty(), qPrintable(err));
+      QCOMPARE(result, drawing);
+    }
+    QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
   }
 
   void cancelFromAnotherThread() {

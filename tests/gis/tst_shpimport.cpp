@@ -2,14 +2,19 @@
 // coordinates checked against cs2cs.
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
+#include <unistd.h>
+
 #include "gis/ShpImport.h"
 #include "gis/ShpImportInternal.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/SharedFolders.h"
+#include "tests/common/TestAccount.h"
 #include "tests/common/TestPaths.h"
 #include "tests/gis/ShpFixture.h"
 
@@ -82,6 +87,8 @@ class TstShpImport : public QObject {
   void zipArchives();
   void zipMemberSizes_data();
   void zipMemberSizes();
+  void zipWhereAnotherAccountWrites_data();
+  void zipWhereAnotherAccountWrites();
   void fileErrors();
 };
 
@@ -462,6 +469,58 @@ void TstShpImport::zipArchives() {
 // A member's sizes judged before and while it is unpacked: one that declares more than the
 // reader takes is refused before a byte is written, one whose data run past what it declares
 // stops there; each says why, not that the .zip holds no .shp.
+void TstShpImport::zipWhereAnotherAccountWrites_data() {
+  QTest::addColumn<int>("mode");  // the temporary folder's
+  QTest::addColumn<bool>("refused");
+  QTest::newRow("open to all") << 0777 << true;
+  QTest::newRow("sticky") << 01777 << false;
+}
+
+// Another account that may write the temporary folder takes every new folder and file it can
+// for its own, with links to its own shapefile in them: the extraction is refused in a folder
+// it could swap, saying why; where it cannot (sticky) the layers are the zip's, whole.
+void TstShpImport::zipWhereAnotherAccountWrites() {
+  QFETCH(int, mode);
+  QFETCH(bool, refused);
+  TestAccount other;
+  if (!other.ok()) QSKIP(qPrintable(other.reason()));
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  QString err;
+  QJsonArray expected;
+  for (const Layer& l : ShpImport::readFile(fixtures + "/camadas.zip", 23, &err))
+    expected.append(ShpImport::layerToJson(l));
+  QCOMPARE(expected.size(), 2);
+  const QString temp = place.folder("tmp", mode_t(mode));
+  const QString theirs = place.folder("deles", 0755);
+  QVERIFY(!temp.isEmpty() && !theirs.isEmpty());
+  const QString parcel = theirs + "/parcela.shp";
+  QVERIFY(QFile::copy(fixtures + "/furo.shp", parcel));
+  QVERIFY(::chown(QFile::encodeName(parcel).constData(), other.uid(), other.gid()) == 0);
+  LinkPlanter planter(other, temp, parcel,
+                      {"fuga.shp", "pontos4674.shp", "pontos4674.dbf", "pontos4674.prj"});
+  QString why;
+  QVERIFY2(planter.started(&why), qPrintable(why));
+  const QByteArray oldTemp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(temp));
+  QJsonArray got;
+  for (const Layer& l : ShpImport::readFile(fixtures + "/camadas.zip", 23, &err))
+    got.append(ShpImport::layerToJson(l));
+  qputenv("TMPDIR", oldTemp);
+  planter.stop();
+  if (refused) {
+    QCOMPARE(got, QJsonArray());
+    QCOMPARE(err, QString("Não foi possível criar a pasta temporária para abrir o .zip: a pasta "
+                          "temporária %1 não serve para trabalho, outra conta poderia trocar o "
+                          "que se põe nela: Outra conta deste computador pode gravar na pasta %1")
+                      .arg(temp));
+  } else {
+    QCOMPARE(got, expected);
+  }
+  QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList());
+}
+
 void TstShpImport::zipMemberSizes_data() {
   QTest::addColumn<QString>("how");
   QTest::addColumn<QString>("error");

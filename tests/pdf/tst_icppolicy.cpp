@@ -1,8 +1,10 @@
 // The signature policy from a stand-in server on 127.0.0.1: used when its digest matches,
 // left out with a status otherwise, a silent server timed out, the cache when the server is down.
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -12,7 +14,11 @@
 #include "pdf/PdfSign.h"
 #include "pdf/PdfSignCrypto.h"
 #include "tests/common/PdfSignTestUtil.h"
+#include "tests/common/SharedFolders.h"
 #include "tests/common/SigningFixtures.h"
+#include "tests/common/TestAccount.h"
+
+#include <unistd.h>
 #include "tests/common/TimeScale.h"
 
 namespace {
@@ -51,6 +57,8 @@ class TestIcpPolicy : public QObject {
   void policyFromServerThenCache();
   void wrongDigest();
   void silentServer();
+  void settingsNamingAPath_data();
+  void settingsNamingAPath();
 
  private:
   QString printedCms();
@@ -145,6 +153,95 @@ void TestIcpPolicy::silentServer() {
   QVERIFY2(status.contains(QStringLiteral("não respondeu")), qPrintable(status));
   QVERIFY(t.elapsed() < TimeScale::ms(400) * 20);
   QVERIFY(PdfSignCrypto::policy().oid.isEmpty());
+}
+
+void TestIcpPolicy::settingsNamingAPath_data() {
+  QTest::addColumn<QString>("oid");
+  QTest::addColumn<QString>("whose");   // "mine": the user's settings; "theirs": a settings
+                                        // folder of another account's
+  QTest::addColumn<QString>("status");  // %1 the OID, %2 the address
+  QTest::newRow("OID leading out of the cache")
+      << "../../../certs/ac-raiz"
+      << "mine"
+      << "o identificador da política de assinatura nas configurações (Assinatura/politicaOid = "
+         "“%1”) não é um OID; assinando sem política";
+  QTest::newRow("address of a file")
+      << "2.16.76.1.7.1.11.1.1"
+      << "mine"
+      << "o endereço da política de assinatura nas configurações (Assinatura/politicaUrl = "
+         "“%2”) não é http nem https; assinando sem política";
+  QTest::newRow("another account's settings") << "../../../certs/ac-raiz"
+                                              << "theirs"
+                                              << "";
+}
+
+// Settings naming the policy as a path (an OID with "..", an address of a file of another
+// account's whose digest they give): no file of the user's is replaced, nothing is read from
+// the computer's files, and the status says why; another account's settings count for nothing.
+void TestIcpPolicy::settingsNamingAPath() {
+  QFETCH(QString, oid);
+  QFETCH(QString, whose);
+  QFETCH(QString, status);
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  const QString certs =
+      QDir::cleanPath(cache + QStringLiteral("/Marvendo/politicas/../../../certs"));
+  QVERIFY(QDir().mkpath(certs));
+  QVERIFY(QFile::setPermissions(
+      certs, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  const QString victim = certs + QStringLiteral("/ac-raiz.der");
+  const QByteArray mine = "raiz da AC do usuário";
+  QVERIFY(SharedFolders::writeFile(victim, mine, 0600));
+  const QByteArray payload = "bytes da outra conta";
+  const QString payloadFile = dir_.filePath(QStringLiteral("payload"));
+  QVERIFY(SharedFolders::writeFile(payloadFile, payload, 0644));
+  const QString url = QUrl::fromLocalFile(payloadFile).toString();
+  const QByteArray sha = QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex();
+  const QString ownOid = ini().value(QStringLiteral("Assinatura/politicaOid")).toString();
+  const QString ownSha = ini().value(QStringLiteral("Assinatura/politicaSha256")).toString();
+  const QString ownHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  if (whose == "theirs") {
+    TestAccount other;
+    if (!other.ok()) QSKIP(qPrintable(other.reason()));
+    SharedFolders place;
+    if (!place.ok()) QSKIP(qPrintable(place.reason()));
+    const QString home = place.folder(QStringLiteral("config"), 0755);
+    const QString theirs = home + QStringLiteral("/Marvendo");
+    const QString theirFile = theirs + QStringLiteral("/Marvendo.ini");
+    const QByteArray text = "[Assinatura]\npoliticaOid=" + oid.toUtf8() +
+                            "\npoliticaUrl=" + url.toUtf8() + "\npoliticaSha256=" + sha + "\n";
+    QVERIFY(QDir().mkpath(theirs) && SharedFolders::writeFile(theirFile, text));
+    for (const QString& f : {theirs, theirFile})
+      QVERIFY(::chown(QFile::encodeName(f).constData(), other.uid(), other.gid()) == 0);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
+    // The published values: nothing of theirs is fetched, named or written.
+    const QString usedOid = IcpPolicy::policyOid(), usedUrl = IcpPolicy::policyUrl(),
+                  usedSha = IcpPolicy::policySha256();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ownHome);
+    QCOMPARE(usedOid, QStringLiteral("2.16.76.1.7.1.11.1.1"));
+    QCOMPARE(usedUrl, QStringLiteral("http://politicas.icpbrasil.gov.br/PA_PAdES_AD_RB_v1_1.der"));
+    QCOMPARE(usedSha,
+             QStringLiteral("95752d26ca974d46675ae7fb787b606a71ea941f26b59f6b6a321f97d63b9cb1"));
+    QCOMPARE(SharedFolders::readFile(theirFile), text);
+    QCOMPARE(SharedFolders::readFile(victim), mine);
+    return;
+  }
+  ini().setValue(QStringLiteral("Assinatura/politicaOid"), oid);
+  ini().setValue(QStringLiteral("Assinatura/politicaUrl"), url);
+  ini().setValue(QStringLiteral("Assinatura/politicaSha256"), QString::fromLatin1(sha));
+  if (!IcpPolicy::cacheFile().isEmpty()) QFile::remove(IcpPolicy::cacheFile());
+  QString said;
+  const bool used = IcpPolicy::prepareForSigning(&said);
+  const QString cached = IcpPolicy::cacheFile();
+  ini().setValue(QStringLiteral("Assinatura/politicaOid"), ownOid);
+  ini().setValue(QStringLiteral("Assinatura/politicaSha256"), ownSha);
+  ini().remove(QStringLiteral("Assinatura/politicaUrl"));
+  QVERIFY(!used);
+  QCOMPARE(said,
+           QString(status).replace(QLatin1String("%1"), oid).replace(QLatin1String("%2"), url));
+  QCOMPARE(SharedFolders::readFile(victim), mine);
+  QVERIFY(cached.isEmpty() || !QFile::exists(cached));
+  QCOMPARE(QDir(certs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{QStringLiteral("ac-raiz.der")});
 }
 
 QTEST_MAIN(TestIcpPolicy)

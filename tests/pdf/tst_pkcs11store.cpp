@@ -1,6 +1,8 @@
 // Token certificates through the p11-kit proxy, with a SoftHSM2 token made by the test.
+#include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -9,9 +11,15 @@
 #include "pdf/PdfSign.h"
 #include "pdf/PdfSignCrypto.h"
 #include "pdf/Pkcs11Store.h"
+#include "tests/common/EvilCode.h"
 #include "tests/common/PdfSignTestUtil.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/SharedFolders.h"
 #include "tests/common/SigningFixtures.h"
+#include "tests/common/TestAccount.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString kPin = QStringLiteral("Pin#7781x");
@@ -40,6 +48,8 @@ class TestPkcs11Store : public QObject {
   void pfxThenToken();
   void wrongPinFailsOnce();
   void noModule();
+  void moduleAnotherAccountCouldChange_data();
+  void moduleAnotherAccountCouldChange();
   void tokenRemoved();  // last: it empties the token folder
 
  private:
@@ -186,6 +196,85 @@ void TestPkcs11Store::noModule() {
   ini().setValue(QStringLiteral("Assinatura/moduloPkcs11"), SigningFixtures::softhsmModule());
   QCOMPARE(Pkcs11Store::certificates(&error).size(), 2);
   ini().remove(QStringLiteral("Assinatura/moduloPkcs11"));
+}
+
+void TestPkcs11Store::moduleAnotherAccountCouldChange_data() {
+  QTest::addColumn<QString>("setup");    // "their settings": the settings folder is another
+                                         // account's, naming its module; "their module": the
+                                         // user's settings name another account's module, mode
+                                         // 666, in a folder open to all; "open folder": the
+                                         // user's own module in a folder open to all
+  QTest::addColumn<QString>("refusal");  // why the module is refused (%1 the module, %2 its
+                                         // folder); empty: not named
+  QTest::newRow("their settings") << "their settings"
+                                  << "";
+  QTest::newRow("their module") << "their module"
+                                << "O arquivo %1 pertence a outra conta deste computador.";
+  QTest::newRow("own module in a folder open to all")
+      << "open folder"
+      << "Outra conta deste computador pode gravar na pasta %2.";
+}
+
+// A module another account could have written or named is never loaded: its constructor never
+// runs, and the dialogs say why the token's certificates are missing.
+void TestPkcs11Store::moduleAnotherAccountCouldChange() {
+  QFETCH(QString, setup);
+  QFETCH(QString, refusal);
+  TestAccount other;
+  if (!other.ok()) QSKIP(qPrintable(other.reason()));
+  SharedFolders place;
+  if (!place.ok()) QSKIP(qPrintable(place.reason()));
+  const QString marker = place.folder(QStringLiteral("marcas"), 0777) + QStringLiteral("/rodou");
+  const QString folder =
+      place.folder(QStringLiteral("modulos"), setup == "their settings" ? 0755 : 0777);
+  QVERIFY(!folder.isEmpty());
+  const QString module = folder + QStringLiteral("/mal.so");
+  QString why;
+  if (!EvilCode::buildLibrary(module, marker, &why)) QSKIP(qPrintable(why));
+  if (setup != "open folder") {
+    QVERIFY(::chown(QFile::encodeName(module).constData(), other.uid(), other.gid()) == 0);
+    QVERIFY(::chmod(QFile::encodeName(module).constData(), setup == "their module" ? 0666 : 0755) ==
+            0);
+  }
+  if (setup == "their settings")
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), other.uid(), other.gid()) == 0);
+  const QString ownHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  QByteArray theirText;
+  QString theirFile;
+  if (setup == "their settings") {
+    const QString home = place.folder(QStringLiteral("config"), 0755);
+    const QString theirs = home + QStringLiteral("/Marvendo");
+    theirFile = theirs + QStringLiteral("/Marvendo.ini");
+    theirText = "[Assinatura]\nmoduloPkcs11=" + QFile::encodeName(module) + "\n";
+    QVERIFY(QDir().mkpath(theirs) && SharedFolders::writeFile(theirFile, theirText));
+    for (const QString& f : {theirs, theirFile})
+      QVERIFY(::chown(QFile::encodeName(f).constData(), other.uid(), other.gid()) == 0);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
+  } else {
+    ini().setValue(QStringLiteral("Assinatura/moduloPkcs11"), module);
+  }
+  QString error;
+  QVERIFY(Pkcs11Store::certificates(&error).isEmpty() || setup == "their settings");
+  const QString noneFound = CertificateChoice::noneFoundText();
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ownHome);
+  ini().remove(QStringLiteral("Assinatura/moduloPkcs11"));
+  QVERIFY2(!QFile::exists(marker), "the other account's module ran in the program");
+  if (setup == "their settings") {
+    // Read as the defaults: the module they name is not the one in use.
+    QCOMPARE(SharedFolders::readFile(theirFile), theirText);
+    QVERIFY(!error.contains(QStringLiteral("mal.so")));
+    QVERIFY(!noneFound.contains(QStringLiteral("mal.so")));
+    return;
+  }
+  const QString cause = QStringLiteral("o módulo %1 foi recusado: %2")
+                            .arg(module, QString(refusal)
+                                             .replace(QLatin1String("%1"), module)
+                                             .replace(QLatin1String("%2"), folder));
+  QCOMPARE(error,
+           QStringLiteral("não foi possível abrir os certificados do token (PKCS#11): ") + cause);
+  QCOMPARE(noneFound, QStringLiteral("Nenhum certificado de token pôde ser lido: %1 Use um "
+                                     "arquivo .pfx (A1) ou indique um módulo seguro.")
+                          .arg(cause));
 }
 
 void TestPkcs11Store::tokenRemoved() {

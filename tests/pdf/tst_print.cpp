@@ -50,6 +50,7 @@
 #include "raster/OnlineSource.h"
 #include "raster/RasterReader.h"
 #include "tests/common/DialogWalk.h"
+#include "tests/common/EvilCode.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/PdfSignTestUtil.h"
 #include "tests/common/RunTool.h"
@@ -211,6 +212,7 @@ class TestPrint : public QObject {
   void printer();
   void printerToFileLink();
   void signatureGroup();
+  void signatureGroupRefusedModule();
   void savedStamps_data();
   void savedStamps();
   void signing_data();
@@ -1423,6 +1425,31 @@ void TestPrint::signatureGroup() {
                text.endsWith("\n\nConfira em https://validar.iti.gov.br/."),
            qPrintable(text));
   QVERIFY(!QFile::exists(work_ + "/sem-token.pdf"));
+}
+
+// The user's settings name a token module in a folder every account may write: its code never
+// runs, and the summary says why no token certificate is listed.
+void TestPrint::signatureGroupRefusedModule() {
+  const QString folder = dir_.filePath("modulos-abertos");
+  QVERIFY(QDir().mkpath(folder));
+  QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+  const QString module = folder + "/mal.so", marker = dir_.filePath("modulo-rodou");
+  QString why;
+  if (!EvilCode::buildLibrary(module, marker, &why)) QSKIP(qPrintable(why));
+  MrvdFile::settings()->setValue("Assinatura/moduloPkcs11", module);
+  MrvdFile::settings()->setValue("Assinatura/assinantes", QStringList{"pfx|" + certs_.empresaPfx});
+  PrintDialog* d = open();
+  QVERIFY(d);
+  MrvdTestResponder r;
+  addRows(d, {}, r);
+  const QString summary = child<QLabel>(d, "printSignSummary")->text();
+  d->reject();
+  MrvdFile::settings()->remove("Assinatura/moduloPkcs11");
+  QVERIFY2(!QFile::exists(marker), "the module's code ran");
+  QCOMPARE(summary, QStringLiteral("Nenhum certificado de token pôde ser lido: o módulo %1 foi "
+                                   "recusado: Outra conta deste computador pode gravar na pasta "
+                                   "%2. Use um arquivo .pfx (A1) ou indique um módulo seguro.")
+                        .arg(module, folder));
 }
 
 void TestPrint::savedStamps_data() {

@@ -61,15 +61,6 @@ EXCEPTIONS = [
     ("raster/GdalWrite.cpp", "a.GDALCreate(drv, name.constData()",
      "GDAL writes RasterStaging's name in its private folder, reached through the walk"),
     ("raster/RasterReaderWarp.cpp", 'GDALGetDriverByName("MEM")', "an image in memory, no file"),
-    ("gis/DwgConvert.cpp", "QDir().mkdir(workDir)",
-     "the converter's work folder, a new name (mkdir fails on one already there) closed to others "
-     "before anything is made in it; what follows is made inside it"),
-    ("gis/DwgConvert.cpp", "!QDir().mkpath(out)", "inside the converter's owner-only work folder"),
-    ("gis/DwgConvert.cpp", "QFile::copy(dwgPath",
-     "the drawing copied into the converter's owner-only work folder"),
-    ("gis/DwgConvert.cpp", "QFile::rename(expected, result)",
-     "moved out of the work folder to a new unguessable name; a rename never follows a link at "
-     "its destination"),
     ("mainwindow/points/PointControlDialog.cpp", "QFile::rename(path, aside)",
      "the user's unreadable register set aside within the per-user data folder; a rename never "
      "follows a link at either name"),
