@@ -86,10 +86,16 @@ class TstOperacoes : public QObject {
     x.nome = QStringLiteral("P-01");
     x.talhao = QStringLiteral("Sul");
     p.dados.parcelas << x;
+    // The felled trees of the stand follow it; another stand's keep theirs.
+    p.dados.cubagem << cubada(QStringLiteral("E1"), 20, 18) << cubada(QStringLiteral("E1"), 22, 19);
+    p.dados.cubagem[0].talhao = QStringLiteral("Sul");
+    p.dados.cubagem[1].talhao = QStringLiteral("Talhão Norte");
     QCOMPARE(renomearArea(p, QStringLiteral("Sul"), novo), ok);
     const QString final = ok ? novo.simplified() : QStringLiteral("Sul");
     QCOMPARE(p.dados.estratos[1].nome, final);
     QCOMPARE(p.dados.parcelas[0].talhao, final);
+    QCOMPARE(p.dados.cubagem[0].talhao, final);
+    QCOMPARE(p.dados.cubagem[1].talhao, QStringLiteral("Talhão Norte"));
     QCOMPARE(p.arquivos.value(final), QStringLiteral("b.kml"));
     QCOMPARE(p.arquivos.size(), 2);
   }
