@@ -238,13 +238,26 @@ Coleta lerColetaCsv(const QString& conteudo, bool cap) {
   QHash<QString, QVector<qint32>> linhasDe;            // per plot, the file line of each tree
   const QString rotulo = cap ? QStringLiteral("CAP") : QStringLiteral("DAP");
   const QString colunaMedida = cabecalho.value(col[Med]).trimmed();
+  QString acima;  // the plot of the row above: a row with its Parcela cell empty continues it
+  int vazias = 0;
   for (int l = 1; l < linhas.size(); ++l) {
     const qint32 linhaArquivo = linhas[l].first;
     const QStringList& cel = linhas[l].second;
     auto tem = [&](int k) { return col[k] >= 0 && col[k] < cel.size(); };
-    if (!tem(P)) continue;
-    const QString nome = cel[col[P]].trimmed().toUpper();
-    if (nome.isEmpty()) continue;
+    if (std::all_of(cel.cbegin(), cel.cend(),
+                    [](const QString& x) { return x.trimmed().isEmpty(); })) {
+      ++vazias;
+      continue;
+    }
+    // Field crews write a plot's name once and its further trees below it.
+    QString nome = tem(P) ? cel[col[P]].trimmed().toUpper() : QString();
+    if (nome.isEmpty()) nome = acima;
+    if (nome.isEmpty()) {
+      c.ignoradas
+          << QStringLiteral("Linha %1: sem parcela e sem parcela acima dela").arg(linhaArquivo);
+      continue;
+    }
+    acima = nome;
     // A number read from a cell; a text that is no number is refused and counted, never
     // taken as a silent 0.
     bool recusada = false;
@@ -347,6 +360,7 @@ Coleta lerColetaCsv(const QString& conteudo, bool cap) {
                       br(2.5 * ref, 0))});
     }
   }
+  if (vazias > 0) c.ignoradas << QStringLiteral("%1 linha(s) sem nenhum valor").arg(vazias);
   std::stable_sort(c.suspeitas.begin(), c.suspeitas.end(),
                    [](const Suspeita& a, const Suspeita& b) { return a.linha < b.linha; });
   if (c.parcelas.isEmpty()) c.erroLeitura = QStringLiteral("Nenhuma árvore lida.");

@@ -41,6 +41,8 @@ struct Coleta {
   // times its plot's median of live trees (with 5 such measures or more), a height outside
   // 1,3 to 70 m: the plausibility checks of the plot page, here with the file's lines.
   QVector<Suspeita> suspeitas;
+  // Rows read into no plot, each with its reason: before any plot is named, or with no value.
+  QStringList ignoradas;
 };
 
 Situacao situacaoDoTexto(const QString& texto);

@@ -79,6 +79,12 @@ class TstColeta : public QObject {
                                 << "";
     QTest::newRow("nenhuma") << "Parcela;CAP\n;12\n  ;3" << true << "Nenhuma árvore lida."
                              << "";
+    // A row with its Parcela cell empty (or cut short before it) continues the plot above.
+    QTest::newRow("continuação")
+        << "Parcela;Num;CAP\nA;1;30\n;;31\n  ;;32\nB;1;40\n;5;41\n;;42\nA;9;33" << true << ""
+        << "A:1|2|3|9 B:1|5|6";
+    QTest::newRow("continuação sem a coluna") << "CAP;Parcela\n30;A\n31\n32;" << true << ""
+                                              << "A:1|2|3";
     QTest::newRow("sete colunas")
         << "Parcela;Árvore;Talhão;CAP (cm);Altura (m);Situação;Obs\r\np1;4;T;31,4;12,5;morta; seca "
            "\r\nP1 ;;T;;;;"
