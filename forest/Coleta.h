@@ -49,8 +49,11 @@ Situacao situacaoDoTexto(const QString& texto);
 Coleta lerColetaCsv(const QString& conteudo, bool cap);
 // Text of a field-data file: UTF-8 (byte-order mark dropped) when valid, else Windows-1252.
 QString decodificarColeta(const QByteArray& bytes);
-// The plots' planned centres as `posicoes` (one per plot, Lumbrasi::posicoesEscritas) write
-// them, each row with its zone; a plot without one: as it is kept, zone "—".
+// The plots' positions as `posicoes` (one per plot, Lumbrasi::posicoesEscritas) write them,
+// each row with its zone; a plot without one: as it is kept, zone "—". The position is the
+// field one where the crew gave one, else the planned centre; the column "Posição" says which
+// ("campo", "planejada"), as the KML's and GPX's descriptions do.
+QString qualPosicao(const Parcela& p);
 QString csvParaCampo(const QVector<Parcela>& parcelas,
                      const QVector<Lumbrasi::PosicaoEscrita>& posicoes = {});
 QString kml(const QVector<Parcela>& parcelas, const QVector<QPointF>& lonLat);

@@ -300,10 +300,10 @@ class TstColeta : public QObject {
     QTemporaryDir d;
     const QVector<Parcela> ps = parcelas();
     const QString csv = csvParaCampo(ps);
-    QVERIFY(csv.startsWith(QStringLiteral("Parcela;Talhão;E;N;Fuso\n")));
+    QVERIFY(csv.startsWith(QStringLiteral("Parcela;Talhão;E;N;Fuso;Posição\n")));
     QVERIFY(csv.endsWith(QLatin1Char('\n')));
     // Without the project's positions: as kept, with no zone to name.
-    QVERIFY(csv.contains(QStringLiteral("\nP-01;'@Sul;500000,123;7400000,500;—\n")));
+    QVERIFY(csv.contains(QStringLiteral("\nP-01;'@Sul;500000,123;7400000,500;—;planejada\n")));
     const QString c = gravar(d, QStringLiteral("e.csv"), csv.toUtf8());
     const RunTool::Result r =
         RunTool::python(QStringLiteral("import "
@@ -315,7 +315,7 @@ class TstColeta : public QObject {
     QCOMPARE(linhas.size(), ps.size() + 1);
     for (int i = 0; i < ps.size(); ++i) {
       const QJsonArray l = linhas[i + 1].toArray();
-      QCOMPARE(l.size(), 5);
+      QCOMPARE(l.size(), 6);
       QString nome = ps[i].nome;
       if (QStringLiteral("=+-@\t\r").contains(nome.at(0))) nome.prepend(QLatin1Char('\''));
       QCOMPARE(l[0].toString(), nome);

@@ -510,7 +510,7 @@ class TstImportarArea : public QObject {
         Inventario::csvParaCampo(
             p.dados.parcelas, posicoesEscritas(p.dados.estratos, p.dados.parcelas, p.fuso, p.norte))
             .split('\n');
-    QCOMPARE(linhas.takeFirst(), QStringLiteral("Parcela;Talhão;E;N;Fuso"));
+    QCOMPARE(linhas.takeFirst(), QStringLiteral("Parcela;Talhão;E;N;Fuso;Posição"));
     linhas.removeAll(QString());
     QCOMPARE(linhas.size(), graus.size());
     QString entrada;

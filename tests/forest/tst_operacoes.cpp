@@ -293,7 +293,8 @@ class TstOperacoes : public QObject {
     for (int i = 0; i < p.dados.parcelas.size(); ++i) {
       const Inventario::Parcela& x = p.dados.parcelas[i];
       QStringList c = linhas[i + 1].split(QLatin1Char(';'));
-      QCOMPARE(c.size(), 5);
+      QCOMPARE(c.size(), 6);
+      QCOMPARE(c[5], QStringLiteral("planejada"));
       const double e =
           c[2].remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
       const double n =
