@@ -9,6 +9,7 @@
 
 #include "base/CoordConvert.h"
 #include "forest/AreaDoTalhao.h"
+#include "forest/Calculo.h"
 #include "forest/Coleta.h"
 #include "forest/Interno.h"
 #include "forest/Layout.h"
@@ -211,9 +212,21 @@ class TstOperacoes : public QObject {
                                 : proc.talhoes[0].necessariasEstratificada - 2 +
                                       proc.talhoes[1].necessariasEstratificada - 2;
     QVERIFY(basta || esperadas > 0);
+    // The budget plans from the same count (it planned 4 plots in Norte, 30 ha of 39, where
+    // the launcher laid none as the mean met the error), for the same precision.
+    const Estimativa orcado = estimar(p, Orcamento::padrao());
+    QCOMPARE(orcado.precisao,
+             QStringLiteral("erro de 10% a 90% de probabilidade na média estratificada (toda a "
+                            "área)"));
     bool pela = false;
     QCOMPARE(lancarParcelas(p, true, nullptr, &pela), esperadas);
     QVERIFY(pela);
+    for (int i = 0; i < 2; ++i) {
+      int lancadas = 0;
+      for (const Inventario::Parcela& x : p.dados.parcelas)
+        if (x.talhao == orcado.talhoes[i].talhao) ++lancadas;
+      QCOMPARE(orcado.talhoes[i].suficiencia, lancadas);
+    }
   }
 
   // A stand lying in 18N of a 22S project: its plots placed, spaced and kept 20 m + the radius
