@@ -23,6 +23,7 @@
 #include "base/TextContrast.h"
 #include "forest/Calculo.h"
 #include "forest/Coleta.h"
+#include "forest/Interno.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
 #include "forest/Layout.h"
@@ -191,14 +192,9 @@ void JanelaDuduridez::atualizarParcelas() {
     tabParcelas->setItem(r, 0, fixo(pc.nome));
     tabParcelas->setItem(r, 1, fixo(pc.talhao));
     tabParcelas->setItem(r, 2, fixo(w.nomeDoFuso()));
-    tabParcelas->setItem(
-        r, 3,
-        fixo(QString::number(w.campo.x(), 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')),
-             true));
-    tabParcelas->setItem(
-        r, 4,
-        fixo(QString::number(w.campo.y(), 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')),
-             true));
+    // Rounded as the report rounds (an exact half to the even digit).
+    tabParcelas->setItem(r, 3, fixo(Inventario::br(w.campo.x(), 1), true));
+    tabParcelas->setItem(r, 4, fixo(Inventario::br(w.campo.y(), 1), true));
     // The field files' one position: the crew's where there is one; the cells say which.
     const QString qual = pc.temCampo ? QStringLiteral("Posição de campo (GPS da equipe)")
                                      : QStringLiteral("Posição planejada");

@@ -326,6 +326,22 @@ class TstColeta : public QObject {
     }
   }
 
+  // The field CSV rounds as the report does: an exact half to the even digit (500 000,0625
+  // was "500000,063" in the CSV beside the report's "500.000,062").
+  void meioParaOPar() {
+    Parcela x;
+    x.nome = QStringLiteral("P1");
+    x.talhao = QStringLiteral("T1");
+    x.x = 500000.0625;
+    x.y = 7400000.4375;
+    QCOMPARE(csvParaCampo({x}), QStringLiteral("Parcela;Talhão;E;N;Fuso;Posição\n"
+                                               "P1;T1;500000,062;7400000,438;—;planejada\n"));
+    QCOMPARE(br(70.25, 1), QStringLiteral("70,2"));
+    QCOMPARE(br(70.35, 1), QStringLiteral("70,3"));  // not an exact half in binary: nearest
+    QCOMPARE(br(-2.5, 0), QStringLiteral("-2"));
+    QCOMPARE(br(1234567.5, 0), QStringLiteral("1234568"));
+  }
+
   void kmlEGpxNoOgr() {
     QTemporaryDir d;
     const QVector<Parcela> ps = parcelas();

@@ -274,7 +274,7 @@ class TstJanelaParcelas : public QObject {
     QCOMPARE(j.tabParcelas->rowCount(), n);
     QCOMPARE(j.tabParcelas->item(0, 5)->text(), QString("a medir"));
     const auto& p0 = j.projeto.dados.parcelas[0];
-    QCOMPARE(j.tabParcelas->item(0, 3)->text(), QString::number(p0.x, 'f', 1).replace('.', ','));
+    QCOMPARE(j.tabParcelas->item(0, 3)->text(), Relatorio::num(p0.x, 1).remove('.'));
     QCOMPARE(j.resumoParcelas->text(),
              QString("%1 parcela(s) · 0 medida(s) · %2 m² amostrados · parcela de 400 m² (raio "
                      "11,28 m) · intensidade 1 parcela / %3 ha")
@@ -389,6 +389,23 @@ class TstJanelaParcelas : public QObject {
     // The window's table gives the same place and says which it is.
     QCOMPARE(j.tabParcelas->item(0, 3)->toolTip(), QString("Posição de campo (GPS da equipe)"));
     QCOMPARE(j.tabParcelas->item(1, 4)->toolTip(), QString("Posição planejada"));
+  }
+
+  // The plot table rounds as the report: an exact half to the even digit (70,25 showed 70,3
+  // beside the report's 70,2).
+  void tabelaArredondaComoORelatorio() {
+    JanelaDuduridez j;
+    j.projeto = projetoDoisTalhoes();
+    Inventario::Parcela x;
+    x.nome = "P1";
+    x.talhao = "T1";
+    x.x = 500000.25;
+    x.y = 7400000.75;
+    j.projeto.dados.parcelas << x;
+    j.recarregarTudo();
+    j.irPara(1);
+    QCOMPARE(j.tabParcelas->item(0, 3)->text(), QString("500000,2"));
+    QCOMPARE(j.tabParcelas->item(0, 4)->text(), QString("7400000,8"));
   }
 
   void exportarFalha() {
