@@ -117,6 +117,13 @@ QString grau(double v) {
   return QString::number(v, 'f', 9);
 }
 
+// A point's description: its stand, and which position it is (the field one or the planned).
+QString descricao(const Parcela& p) {
+  return escapar(
+      QStringLiteral("%1 (posição %2)")
+          .arg(p.talhao, p.temCampo ? QStringLiteral("de campo") : QStringLiteral("planejada")));
+}
+
 }  // namespace
 
 Situacao situacaoDoTexto(const QString& texto) {
@@ -177,7 +184,8 @@ Coleta lerColetaCsv(const QString& conteudo, bool cap) {
     const bool posicao = h == QLatin1String("e") || h == QLatin1String("n") ||
                          h == QLatin1String("x") || h == QLatin1String("y") || comeca(h, "este") ||
                          comeca(h, "norte") || comeca(h, "fuso") || comeca(h, "zona") ||
-                         comeca(h, "talh") || comeca(h, "lat") || comeca(h, "lon");
+                         comeca(h, "talh") || comeca(h, "lat") || comeca(h, "lon") ||
+                         comeca(h, "posi");
     if (posicao) continue;
     if (col[P] < 0 && comeca(h, "parc")) {
       col[P] = i;
@@ -238,13 +246,26 @@ Coleta lerColetaCsv(const QString& conteudo, bool cap) {
   QHash<QString, QVector<qint32>> linhasDe;            // per plot, the file line of each tree
   const QString rotulo = cap ? QStringLiteral("CAP") : QStringLiteral("DAP");
   const QString colunaMedida = cabecalho.value(col[Med]).trimmed();
+  QString acima;  // the plot of the row above: a row with its Parcela cell empty continues it
+  int vazias = 0;
   for (int l = 1; l < linhas.size(); ++l) {
     const qint32 linhaArquivo = linhas[l].first;
     const QStringList& cel = linhas[l].second;
     auto tem = [&](int k) { return col[k] >= 0 && col[k] < cel.size(); };
-    if (!tem(P)) continue;
-    const QString nome = cel[col[P]].trimmed().toUpper();
-    if (nome.isEmpty()) continue;
+    if (std::all_of(cel.cbegin(), cel.cend(),
+                    [](const QString& x) { return x.trimmed().isEmpty(); })) {
+      ++vazias;
+      continue;
+    }
+    // Field crews write a plot's name once and its further trees below it.
+    QString nome = tem(P) ? cel[col[P]].trimmed().toUpper() : QString();
+    if (nome.isEmpty()) nome = acima;
+    if (nome.isEmpty()) {
+      c.ignoradas
+          << QStringLiteral("Linha %1: sem parcela e sem parcela acima dela").arg(linhaArquivo);
+      continue;
+    }
+    acima = nome;
     // A number read from a cell; a text that is no number is refused and counted, never
     // taken as a silent 0.
     bool recusada = false;
@@ -347,6 +368,7 @@ Coleta lerColetaCsv(const QString& conteudo, bool cap) {
                       br(2.5 * ref, 0))});
     }
   }
+  if (vazias > 0) c.ignoradas << QStringLiteral("%1 linha(s) sem nenhum valor").arg(vazias);
   std::stable_sort(c.suspeitas.begin(), c.suspeitas.end(),
                    [](const Suspeita& a, const Suspeita& b) { return a.linha < b.linha; });
   if (c.parcelas.isEmpty()) c.erroLeitura = QStringLiteral("Nenhuma árvore lida.");
@@ -355,17 +377,23 @@ Coleta lerColetaCsv(const QString& conteudo, bool cap) {
 
 QString csvParaCampo(const QVector<Parcela>& parcelas,
                      const QVector<Lumbrasi::PosicaoEscrita>& posicoes) {
-  QString s = QStringLiteral("Parcela;Talhão;E;N;Fuso\n");
+  QString s = QStringLiteral("Parcela;Talhão;E;N;Fuso;Posição\n");
   for (qsizetype i = 0; i < parcelas.size(); ++i) {
     const Parcela& p = parcelas[i];
     Lumbrasi::PosicaoEscrita w;
     w.plano = QPointF(p.x, p.y);
+    w.campo = p.temCampo ? QPointF(p.cx, p.cy) : w.plano;
     w = posicoes.value(i, w);
-    s += QStringLiteral("%1;%2;%3;%4;%5\n")
-             .arg(celulaCsv(p.nome), celulaCsv(p.talhao), br(w.plano.x(), 3), br(w.plano.y(), 3),
-                  w.nomeDoFuso());
+    // The one place the plot has everywhere: where the crew found it, else where it was planned.
+    s += QStringLiteral("%1;%2;%3;%4;%5;%6\n")
+             .arg(celulaCsv(p.nome), celulaCsv(p.talhao), br(w.campo.x(), 3), br(w.campo.y(), 3),
+                  w.nomeDoFuso(), qualPosicao(p));
   }
   return s;
+}
+
+QString qualPosicao(const Parcela& p) {
+  return p.temCampo ? QStringLiteral("campo") : QStringLiteral("planejada");
 }
 
 QString kml(const QVector<Parcela>& parcelas, const QVector<QPointF>& ll) {
@@ -379,7 +407,7 @@ QString kml(const QVector<Parcela>& parcelas, const QVector<QPointF>& ll) {
     s += QStringLiteral(
              "<Placemark><name>%1</name><description>%2</description><Point><coordinates>%3,%4,0"
              "</coordinates></Point></Placemark>\n")
-             .arg(escapar(parcelas[i].nome), escapar(parcelas[i].talhao), grau(ll[i].x()),
+             .arg(escapar(parcelas[i].nome), descricao(parcelas[i]), grau(ll[i].x()),
                   grau(ll[i].y()));
   s += QStringLiteral("</Document>\n</kml>\n");
   return s;
@@ -394,7 +422,7 @@ QString gpx(const QVector<Parcela>& parcelas, const QVector<QPointF>& ll) {
   for (int i = 0; i < n; ++i)
     s += QStringLiteral("<wpt lat=\"%1\" lon=\"%2\"><name>%3</name><desc>%4</desc></wpt>\n")
              .arg(grau(ll[i].y()), grau(ll[i].x()), escapar(parcelas[i].nome),
-                  escapar(parcelas[i].talhao));
+                  descricao(parcelas[i]));
   s += QStringLiteral("</gpx>\n");
   return s;
 }

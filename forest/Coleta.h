@@ -41,14 +41,19 @@ struct Coleta {
   // times its plot's median of live trees (with 5 such measures or more), a height outside
   // 1,3 to 70 m: the plausibility checks of the plot page, here with the file's lines.
   QVector<Suspeita> suspeitas;
+  // Rows read into no plot, each with its reason: before any plot is named, or with no value.
+  QStringList ignoradas;
 };
 
 Situacao situacaoDoTexto(const QString& texto);
 Coleta lerColetaCsv(const QString& conteudo, bool cap);
 // Text of a field-data file: UTF-8 (byte-order mark dropped) when valid, else Windows-1252.
 QString decodificarColeta(const QByteArray& bytes);
-// The plots' planned centres as `posicoes` (one per plot, Lumbrasi::posicoesEscritas) write
-// them, each row with its zone; a plot without one: as it is kept, zone "—".
+// The plots' positions as `posicoes` (one per plot, Lumbrasi::posicoesEscritas) write them,
+// each row with its zone; a plot without one: as it is kept, zone "—". The position is the
+// field one where the crew gave one, else the planned centre; the column "Posição" says which
+// ("campo", "planejada"), as the KML's and GPX's descriptions do.
+QString qualPosicao(const Parcela& p);
 QString csvParaCampo(const QVector<Parcela>& parcelas,
                      const QVector<Lumbrasi::PosicaoEscrita>& posicoes = {});
 QString kml(const QVector<Parcela>& parcelas, const QVector<QPointF>& lonLat);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "forest/GraficoInterno.h"
+#include "forest/RelatorioNum.h"
 
 namespace Grafico {
 
@@ -61,16 +62,9 @@ QString num(double valor, double passo) {
   else if (std::fabs(10 * passo - std::round(10 * passo)) < 1e-9)
     d = 1;
   if (std::fabs(valor) < passo * 1e-6) valor = 0;
-  const QString s = QString::number(valor, 'f', d);
-  const int ponto = s.indexOf(QLatin1Char('.'));
-  QString inteiro = ponto < 0 ? s : s.left(ponto);
-  const QString fracao = ponto < 0 ? QString() : s.mid(ponto + 1);
-  const bool negativo = inteiro.startsWith(QLatin1Char('-'));
-  if (negativo) inteiro.remove(0, 1);
-  for (int pos = inteiro.size() - 3; pos > 0; pos -= 3) inteiro.insert(pos, QLatin1Char('.'));
-  QString r = negativo ? QStringLiteral("-") + inteiro : inteiro;
-  if (!fracao.isEmpty()) r += QLatin1Char(',') + fracao;
-  return r;
+  // The report's figure: its grouping, its comma and its rounding (an exact half to the even
+  // digit), one rule for every figure.
+  return Relatorio::num(valor, d);
 }
 
 double passoBom(double t) {

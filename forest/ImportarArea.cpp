@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QXmlStreamReader>
 #include <cmath>
 #include <functional>
 
@@ -114,7 +115,8 @@ constexpr int kMembrosMax = 64;
 // when that one holds no coordinates (GDAL writes a doc.kml that only links its layers
 // under layers/), the next .kml members in turn.
 QVector<SigefBase::KmlLine> linhasDoKmz(const QByteArray& kmz, QString* erro,
-                                        QVector<SigefBase::KmlLine>* faltosas) {
+                                        QVector<SigefBase::KmlLine>* faltosas,
+                                        QByteArray* documento) {
   QString porque;
   const QByteArray primeiro = SigefBase::extractKmlFromKmz(kmz, &porque);
   if (primeiro.isEmpty()) {
@@ -123,6 +125,7 @@ QVector<SigefBase::KmlLine> linhasDoKmz(const QByteArray& kmz, QString* erro,
   }
   QString erroKml;
   QVector<SigefBase::KmlLine> linhas = SigefBase::readKmlLines(primeiro, 3, &erroKml, faltosas);
+  *documento = primeiro;
   QSet<QString> lidos;
   for (int k = 0; linhas.isEmpty() && k < kMembrosMax; ++k) {
     const OdsWriter::MemberRead m = OdsWriter::readFirstMember(
@@ -136,6 +139,7 @@ QVector<SigefBase::KmlLine> linhasDoKmz(const QByteArray& kmz, QString* erro,
     if (k == 0) continue;  // the first member, read above
     QString e;
     linhas = SigefBase::readKmlLines(m.bytes, 3, &e, faltosas);
+    if (!linhas.isEmpty()) *documento = m.bytes;
   }
   if (linhas.isEmpty()) *erro = erroKml;
   return linhas;
@@ -156,6 +160,57 @@ QString porqueRecusada(const QString& token) {
   return QStringLiteral("não é um par de números");
 }
 
+// Why an outer line of a placemark is no stand's boundary: an open line (a road, a stream),
+// or one that goes out and back over itself and fences no ground. Empty: a boundary.
+QString semContorno(const SigefBase::KmlLine& l) {
+  const QVector<QPointF>& p = l.points;
+  if (!Inventario::mesmoPonto(p.first(), p.last()))
+    return QStringLiteral("é uma linha aberta (%1 de %2 vértices), não um contorno fechado")
+        .arg(l.ring ? QStringLiteral("LinearRing") : QStringLiteral("LineString"))
+        .arg(p.size());
+  double area = 0, x0 = p[0].x(), x1 = x0, y0 = p[0].y(), y1 = y0;
+  for (qsizetype i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+    area += (p[j].x() - p[0].x()) * (p[i].y() - p[0].y()) -
+            (p[i].x() - p[0].x()) * (p[j].y() - p[0].y());
+    x0 = std::min(x0, p[i].x());
+    x1 = std::max(x1, p[i].x());
+    y0 = std::min(y0, p[i].y());
+    y1 = std::max(y1, p[i].y());
+  }
+  const double diagonal2 = (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0);
+  if (std::abs(area) / 2 <= 1e-9 * diagonal2)
+    return QStringLiteral("a linha vai e volta sobre si mesma e não cerca área nenhuma");
+  return QString();
+}
+
+// The placemarks of a KML document in order (as the line reader counts them), each with its
+// name and the geometry it holds when that is no line: what the stands are not read from.
+QVector<QPair<QString, QString>> placemarksDoKml(const QByteArray& kml) {
+  QVector<QPair<QString, QString>> out;
+  QXmlStreamReader x(kml);
+  int profundidade = 0;
+  while (!x.atEnd() && !x.hasError()) {
+    const QXmlStreamReader::TokenType t = x.readNext();
+    if (t == QXmlStreamReader::EndElement && x.name() == QLatin1String("Placemark") &&
+        profundidade > 0)
+      --profundidade;
+    if (t != QXmlStreamReader::StartElement) continue;
+    const QStringView n = x.name();
+    if (n == QLatin1String("Placemark")) {
+      ++profundidade;
+      out.append({QString(), QString()});
+    } else if (profundidade > 0 && n == QLatin1String("name") && out.last().first.isEmpty()) {
+      out.last().first = x.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+    } else if (profundidade > 0 && out.last().second.isEmpty() &&
+               (n == QLatin1String("Point") || n == QLatin1String("LineString") ||
+                n == QLatin1String("LinearRing") || n == QLatin1String("Model") ||
+                n == QLatin1String("Track") || n == QLatin1String("MultiTrack"))) {
+      out.last().second = n.toString();
+    }
+  }
+  return out;
+}
+
 Leitura lerKml(const QString& caminho, bool kmz) {
   Leitura r;
   QFile f(caminho);
@@ -166,8 +221,9 @@ Leitura lerKml(const QString& caminho, bool kmz) {
   const QByteArray bytes = f.readAll();
   QString erro;
   QVector<SigefBase::KmlLine> faltosas;
+  QByteArray documento = kmz ? QByteArray() : bytes;
   const QVector<SigefBase::KmlLine> linhas =
-      kmz ? linhasDoKmz(bytes, &erro, &faltosas)
+      kmz ? linhasDoKmz(bytes, &erro, &faltosas, &documento)
           : SigefBase::readKmlLines(bytes, 3, &erro, &faltosas);
   // A coordinate that is not a number would drop its vertex and change the stand: the stand
   // it belongs to (its whole placemark) is refused and named.
@@ -189,6 +245,21 @@ Leitura lerKml(const QString& caminho, bool kmz) {
                      "Talhão \"%1\": a coordenada \"%2\" %3 — o talhão não foi importado.")
                      .arg(nomeDe(l), token, porqueRecusada(token));
   };
+  // A placemark whose outer line fences no ground (a road's open line, a line out and back)
+  // is no stand: refused whole and named, never measured as one.
+  QHash<int, QString> abertas;
+  for (const SigefBase::KmlLine& l : linhas)
+    if (!l.inner && l.placemark >= 0 && !ruins.contains(l.placemark) &&
+        !abertas.contains(l.placemark))
+      if (const QString porque = semContorno(l); !porque.isEmpty())
+        abertas.insert(l.placemark, porque);
+  const auto semArea = [&](const SigefBase::KmlLine& l, const QString& porque) {
+    r.recusas
+        << QStringLiteral("Talhão \"%1\": %2 — o talhão não foi importado.").arg(nomeDe(l), porque);
+  };
+  QSet<int> vistos;  // placemarks that held a line
+  for (const QVector<SigefBase::KmlLine>* lista : {&linhas, &lidasMal})
+    for (const SigefBase::KmlLine& l : *lista) vistos.insert(l.placemark);
   for (const SigefBase::KmlLine& l : faltosas)
     if (l.placemark < 0) {
       ++feicoes;
@@ -208,6 +279,15 @@ Leitura lerKml(const QString& caminho, bool kmz) {
       recusar(l, l.firstBadTuple);
       continue;
     }
+    if (l.placemark >= 0 && abertas.contains(l.placemark)) {
+      if (nova) semArea(l, abertas.value(l.placemark));
+      continue;
+    }
+    if (l.placemark < 0 && !l.inner)
+      if (const QString porque = semContorno(l); !porque.isEmpty()) {
+        semArea(l, porque);
+        continue;
+      }
     if (l.inner) {
       if (guardarFuro(r.poligonos, l.placemark, l.points)) ++r.furos;
       continue;
@@ -225,6 +305,24 @@ Leitura lerKml(const QString& caminho, bool kmz) {
         recusar(l, it.value());
         break;
       }
+  }
+  // Placemarks of no line (a point, a line of fewer than 3 vertices) are named too; a document
+  // with an XML fault is said by its fault.
+  const QVector<QPair<QString, QString>> placemarks =
+      erro.isEmpty() ? placemarksDoKml(documento) : QVector<QPair<QString, QString>>();
+  for (qsizetype k = 0; k < placemarks.size(); ++k) {
+    if (vistos.contains(int(k))) continue;
+    const QString nome = placemarks[k].first.isEmpty()
+                             ? QStringLiteral("%1, feição %2").arg(base).arg(k + 1)
+                             : placemarks[k].first;
+    const QString tipo = placemarks[k].second;
+    r.recusas << (tipo == QLatin1String("Point")
+                      ? QStringLiteral("\"%1\": é um ponto (Point), não um talhão — não foi "
+                                       "importado.")
+                            .arg(nome)
+                      : QStringLiteral("\"%1\": não tem polígono de 3 vértices ou mais — não "
+                                       "foi importado.")
+                            .arg(nome));
   }
   r.erro = erro;  // lines read before an XML error are kept, for the caller to decide
   return r;
@@ -300,6 +398,17 @@ Leitura lerShp(const QString& caminho, const std::function<Fuso()>& pedirFuso) {
       break;
     }
   }
+  // The file's records, counted by its index (8 bytes a record after a 100-byte header) and
+  // its table: each one that gives no ring is named below.
+  qsizetype registros = nomes.size();
+  for (const char* ext : {".shx", ".SHX"}) {
+    const QFileInfo shx(info.absolutePath() + QLatin1Char('/') + base + QLatin1String(ext));
+    if (shx.exists() && shx.size() >= 100 && (shx.size() - 100) % 8 == 0) {
+      registros = std::max<qsizetype>(registros, (shx.size() - 100) / 8);
+      break;
+    }
+  }
+  QSet<int> comAnel;  // records of the single .shp that gave a ring
   for (const ShpImport::Layer& c : camadas) {
     if (!c.error.isEmpty()) continue;
     if (c.assumedUtm && r.escolhido.zona == 0) {
@@ -320,6 +429,7 @@ Leitura lerShp(const QString& caminho, const std::function<Fuso()>& pedirFuso) {
     for (qsizetype k = 0; k < c.lines.size(); ++k) {
       const QVector<QPointF>& l = c.lines[k];
       if (l.size() < 4 || !Inventario::mesmoPonto(l.last(), l.first())) continue;
+      comAnel.insert(c.lineRecords.value(k, -1));
       // Keys kept apart between the layers of a .zip.
       const int chave = int(std::min<qsizetype>(c.lineRecords.value(k), 1 << 24)) +
                         (int(&c - camadas.constData()) << 24);
@@ -340,6 +450,16 @@ Leitura lerShp(const QString& caminho, const std::function<Fuso()>& pedirFuso) {
       });
     }
   }
+  if (camadas.size() == 1 && camadas.first().error.isEmpty())
+    for (qsizetype k = 0; k < registros; ++k) {
+      if (comAnel.contains(int(k))) continue;
+      const QString nome = nomes.value(k);
+      r.recusas << QStringLiteral(
+                       "Registro %1%2 do shapefile: não tem polígono (geometria vazia, ponto ou "
+                       "linha aberta) — não foi importado.")
+                       .arg(k + 1)
+                       .arg(nome.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(nome));
+    }
   if (r.poligonos.isEmpty()) r.erro = QStringLiteral("O shapefile não tem polígonos (talhões).");
   return r;
 }

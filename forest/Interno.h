@@ -11,7 +11,8 @@ struct Projeto;
 
 namespace Inventario {
 
-// Fixed decimals, decimal comma, no grouping.
+// Fixed decimals, decimal comma, no grouping; an exact half goes to the even digit, as the
+// report's figures (Relatorio::num) do; "—" for NaN or an infinity.
 QString br(double v, int decimals);
 // Lower case without the accents of Portuguese (23 letters folded).
 QString semAcento(const QString& text);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "forest/Interno.h"
+#include "forest/RelatorioNum.h"
 
 namespace Inventario {
 
@@ -29,7 +30,9 @@ QStringList nomesSituacao() {
 }
 
 QString br(double v, int decimals) {
-  return QString::number(v, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+  // The report's figure (an exact half to the even digit) without its thousands points: one
+  // rounding for every figure the program writes.
+  return Relatorio::num(v, decimals).remove(QLatin1Char('.'));
 }
 
 QString semAcento(const QString& text) {

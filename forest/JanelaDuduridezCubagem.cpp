@@ -420,10 +420,28 @@ void JanelaDuduridez::sugerirCubagem() {
     return;
   }
   QVector<double> cubadas;
-  for (const Inventario::ArvoreCubada& a : Lumbrasi::cubadas(projeto, material))
+  const QVector<Inventario::ArvoreCubada> doMaterial = Lumbrasi::cubadas(projeto, material);
+  for (const Inventario::ArvoreCubada& a : doMaterial)
     if (a.dap() > 0) cubadas << a.dap();
   const QVector<Inventario::ClasseCubagem> classes =
       Inventario::sugerirCubagem(daps, ampClasse->value(), 30, cubadas);
+  // A felled tree counted in no class is named, never dropped from the "já" counts unsaid:
+  // its DAP lies outside every class of the inventory's trees, or it has none.
+  QStringList foraDasClasses;
+  for (const Inventario::ArvoreCubada& a : doMaterial) {
+    const double d = a.dap();
+    const QString nome = a.id.isEmpty() ? QStringLiteral("sem nome") : a.id;
+    if (!(d > 0)) {
+      foraDasClasses << QStringLiteral("%1 (sem DAP: nenhuma seção de cada lado de 1,3 m)")
+                            .arg(nome.toHtmlEscaped());
+      continue;
+    }
+    const auto it =
+        std::upper_bound(classes.cbegin(), classes.cend(), d,
+                         [](double v, const Inventario::ClasseCubagem& c) { return v < c.de; });
+    if (it == classes.cbegin() || !(d < std::prev(it)->ate))
+      foraDasClasses << QStringLiteral("%1 (DAP %2 cm)").arg(nome.toHtmlEscaped(), num(d, 1));
+  }
   QStringList textos;
   int total = 0;
   for (const Inventario::ClasseCubagem& c : classes) {
@@ -433,9 +451,17 @@ void JanelaDuduridez::sugerirCubagem() {
                   .arg(c.cubadas > 0 ? QStringLiteral(" (já %1)").arg(c.cubadas) : QString());
     total += c.sugeridas;
   }
-  sugestaoCubagem->setText(QStringLiteral("Cubar <b>%1 árvores</b> de %2, por classe de DAP: %3")
-                               .arg(total)
-                               .arg(material.toHtmlEscaped(), textos.join(QStringLiteral(" · "))));
+  QString fora;
+  if (!foraDasClasses.isEmpty())
+    fora = QStringLiteral(
+               "<br>%1 árvore(s) cubada(s) fora de todas as classes (não contadas em "
+               "“já”): %2")
+               .arg(foraDasClasses.size())
+               .arg(foraDasClasses.join(QStringLiteral(", ")));
+  sugestaoCubagem->setText(
+      QStringLiteral("Cubar <b>%1 árvores</b> de %2, por classe de DAP: %3%4")
+          .arg(total)
+          .arg(material.toHtmlEscaped(), textos.join(QStringLiteral(" · ")), fora));
 }
 
 void JanelaDuduridez::atualizarCubagemResultados() {

@@ -180,10 +180,22 @@ void JanelaDuduridez::importarListaLinks() {
     mensagem(QStringLiteral("O arquivo tem mais de 256 MB e não parece uma lista de links."), true);
     return;
   }
-  const QList<ListaLinks::Link> links = ListaLinks::lerArquivo(QString::fromUtf8(f.readAll()));
+  QStringList recusadas;
+  const QList<ListaLinks::Link> links =
+      ListaLinks::lerArquivo(QString::fromUtf8(f.readAll()), &recusadas);
+  // Each line not taken is named: a link that is no web address the map can draw.
+  const QString naoLidas =
+      recusadas.isEmpty()
+          ? QString()
+          : QStringLiteral(
+                "\n%1 linha(s) sem link válido (um endereço http ou https de mosaico "
+                "de imagens), não importada(s): %2")
+                .arg(recusadas.size())
+                .arg(recusadas.join(QStringLiteral("; ")));
   if (links.isEmpty()) {
     mensagem(
-        QStringLiteral("Nenhum link válido no arquivo (formato: Nome | endereço | zoom máximo)."),
+        QStringLiteral("Nenhum link válido no arquivo (formato: Nome | endereço | zoom máximo).") +
+            naoLidas,
         true);
     return;
   }
@@ -207,4 +219,7 @@ void JanelaDuduridez::importarListaLinks() {
     ligarFundo(links.first().nome);
   statusBar()->showMessage(QStringLiteral("%1 link(s) de imagem importado(s).").arg(links.size()),
                            6000);
+  if (!naoLidas.isEmpty())
+    mensagem(QStringLiteral("%1 link(s) de imagem importado(s).").arg(links.size()) + naoLidas,
+             true);
 }

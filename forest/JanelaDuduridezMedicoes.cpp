@@ -593,6 +593,9 @@ void JanelaDuduridez::importarColeta() {
     texto += QStringLiteral("\nParcelas mantidas como estavam (%1 linha(s) não importada(s)): %2")
                  .arg(linhasMantidas)
                  .arg(mantidas.join(QStringLiteral(", ")));
+  if (!coleta.ignoradas.isEmpty())
+    texto += QStringLiteral("\nLinhas do arquivo não lidas: %1")
+                 .arg(coleta.ignoradas.join(QStringLiteral("; ")));
   texto += textoDasRecusas(coleta.recusas);
   QStringList suspeitas;
   for (const Inventario::Suspeita& s : coleta.suspeitas)
@@ -604,7 +607,8 @@ void JanelaDuduridez::importarColeta() {
       texto += QLatin1Char('\n') + suspeitas[k];
     if (suspeitas.size() > 10) texto += QStringLiteral("\n… e mais %1.").arg(suspeitas.size() - 10);
   }
-  mensagem(texto, !faltam.isEmpty() || !coleta.recusas.isEmpty() || !suspeitas.isEmpty());
+  mensagem(texto, !faltam.isEmpty() || !coleta.recusas.isEmpty() || !suspeitas.isEmpty() ||
+                      !coleta.ignoradas.isEmpty());
 }
 
 void JanelaDuduridez::trocarMedida(bool cap) {

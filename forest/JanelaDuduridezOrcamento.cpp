@@ -42,6 +42,14 @@ bool naoNegativo(const QString& texto, double* valor, QString* motivo) {
   return true;
 }
 
+// False, with the reason, for a helper count above what the box takes.
+bool acimaDoMaximo(int n, int maximo, QString* motivo) {
+  if (n <= maximo) return true;
+  if (motivo)
+    *motivo = QStringLiteral("%1 passa de %2, o máximo de ajudantes por equipe").arg(n).arg(maximo);
+  return false;
+}
+
 }  // namespace
 
 QWidget* JanelaDuduridez::passoOrcamento() {
@@ -191,7 +199,9 @@ void JanelaDuduridez::funcaoMudou(int linha, int coluna) {
       (!naoNegativo(it->text(), &v, &motivo) ||
        // The helpers are counted: a decimal there is refused, not cut to its whole part.
        (contagem && !it->text().trimmed().isEmpty() &&
-        !NumeroBr::lerInteiro(it->text(), &n, &motivo)));
+        !NumeroBr::lerInteiro(it->text(), &n, &motivo)) ||
+       // More helpers than the box holds is refused in words: never priced as another count.
+       (contagem && !acimaDoMaximo(n, orcAjudantes->maximum(), &motivo)));
   if (recusado) {
     const double antes = coluna == 1   ? (f.ajudante ? orcamento.ajudantes : f.qtd)
                          : coluna == 3 ? f.diaria
@@ -202,8 +212,7 @@ void JanelaDuduridez::funcaoMudou(int linha, int coluna) {
     f.nome = it->text().trimmed();
   } else if (coluna == 1) {
     if (f.ajudante)
-      // The helper count is the one the spin box can show.
-      orcamento.ajudantes = std::clamp(int(v), orcAjudantes->minimum(), orcAjudantes->maximum());
+      orcamento.ajudantes = n;
     else
       f.qtd = v;
   } else if (coluna == 2) {
@@ -250,8 +259,17 @@ void JanelaDuduridez::produtividadeMudou(int linha, int coluna) {
                      coluna),
         motivo,
         Relatorio::num(orcamento.tabelaParcelasDia.value(chave->data(Qt::UserRole).toInt()), 1));
-  // 0 or less is no productivity: the stored value comes back.
-  else if (v > 0)
+  // 0 or less is no productivity: refused in words, the stored value stays.
+  else if (v <= 0)
+    valorRecusado(
+        ondeNaTabela(orcAjudantesTabela,
+                     QStringLiteral("%1 ajudante(s)").arg(chave->data(Qt::UserRole).toInt()),
+                     coluna),
+        QStringLiteral("“%1” não é mais que zero: uma equipe mede ao menos parte de uma "
+                       "parcela por dia")
+            .arg(it->text().trimmed()),
+        Relatorio::num(orcamento.tabelaParcelasDia.value(chave->data(Qt::UserRole).toInt()), 1));
+  else
     orcamento.tabelaParcelasDia.insert(chave->data(Qt::UserRole).toInt(), v);
   orcamentoMudouDepois(orcAjudantesTabela, linha, coluna);
 }

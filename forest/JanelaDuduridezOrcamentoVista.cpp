@@ -17,6 +17,7 @@
 #include "forest/FilaProcessamento.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
+#include "forest/PaginaOrcamento.h"
 #include "forest/RelatorioNum.h"
 
 using namespace JanelaComum;
@@ -56,6 +57,10 @@ void JanelaDuduridez::atualizarOrcamento() {
   // under the cursor it would turn "2" into "2,0" and the next keys into another number.
   for (const auto& par : camposOrcamento) escreverSemFoco(par.first, o.*(par.second));
   escreverSemFoco(orcEquipes, o.equipes);
+  // A project's count above what is typed here is shown as it is priced, never as the box's
+  // top; the box holds typed counts to the usual range again once it is gone.
+  orcAjudantes->setMaximum(std::max(PaginaOrcamento::kMaxAjudantes, o.ajudantes));
+  orcEquipes->setMaximum(std::max(PaginaOrcamento::kMaxEquipes, o.equipes));
   escreverSemFoco(orcAjudantes, o.ajudantes);
   escreverSemFoco(orcParcelasDia, o.parcelasDia());
   orcComCubagem->setChecked(o.comCubagem);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSet>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -22,6 +23,7 @@
 #include "base/TextContrast.h"
 #include "forest/Calculo.h"
 #include "forest/Coleta.h"
+#include "forest/Interno.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
 #include "forest/Layout.h"
@@ -194,14 +196,14 @@ void JanelaDuduridez::atualizarParcelas() {
     tabParcelas->setItem(r, 0, fixo(pc.nome));
     tabParcelas->setItem(r, 1, fixo(pc.talhao));
     tabParcelas->setItem(r, 2, fixo(w.nomeDoFuso()));
-    tabParcelas->setItem(
-        r, 3,
-        fixo(QString::number(w.campo.x(), 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')),
-             true));
-    tabParcelas->setItem(
-        r, 4,
-        fixo(QString::number(w.campo.y(), 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')),
-             true));
+    // Rounded as the report rounds (an exact half to the even digit).
+    tabParcelas->setItem(r, 3, fixo(Inventario::br(w.campo.x(), 1), true));
+    tabParcelas->setItem(r, 4, fixo(Inventario::br(w.campo.y(), 1), true));
+    // The field files' one position: the crew's where there is one; the cells say which.
+    const QString qual = pc.temCampo ? QStringLiteral("Posição de campo (GPS da equipe)")
+                                     : QStringLiteral("Posição planejada");
+    tabParcelas->item(r, 3)->setToolTip(qual);
+    tabParcelas->item(r, 4)->setToolTip(qual);
     QTableWidgetItem* sit =
         fixo(pc.arvores.isEmpty() ? QStringLiteral("a medir") : QStringLiteral("medida"));
     if (!pc.arvores.isEmpty()) {
@@ -325,9 +327,36 @@ void JanelaDuduridez::removerParcelaAtual() {
 }
 
 void JanelaDuduridez::exportarCampo(const QString& ext) {
-  const auto& parcelas = projeto.dados.parcelas;
-  if (parcelas.isEmpty()) {
+  if (projeto.dados.parcelas.isEmpty()) {
     mensagem(QStringLiteral("Lance as parcelas antes de exportar."), false);
+    return;
+  }
+  // The stands switched off are out of the inventory, as the map shows: their plots are left
+  // out of the field files, and said.
+  QSet<QString> desligados;
+  for (const Inventario::Estrato& s : projeto.dados.estratos)
+    if (!s.usar) desligados.insert(s.nome);
+  Lumbrasi::Projeto exportado = projeto;
+  exportado.dados.parcelas.clear();
+  QStringList foraDosDesligados;
+  for (const Inventario::Parcela& pc : projeto.dados.parcelas)
+    if (desligados.contains(pc.talhao)) {
+      if (!foraDosDesligados.contains(pc.talhao)) foraDosDesligados << pc.talhao;
+    } else {
+      exportado.dados.parcelas << pc;
+    }
+  const int deixadas = int(projeto.dados.parcelas.size() - exportado.dados.parcelas.size());
+  const QString nota =
+      deixadas == 0 ? QString()
+                    : QStringLiteral(" (%1 parcela(s) de talhão desligado deixada(s) de fora: %2)")
+                          .arg(deixadas)
+                          .arg(foraDosDesligados.join(QStringLiteral(", ")));
+  const auto& parcelas = exportado.dados.parcelas;
+  if (parcelas.isEmpty()) {
+    mensagem(QStringLiteral("Nada foi exportado: todas as parcelas são de talhões desligados "
+                            "(%1).")
+                 .arg(foraDosDesligados.join(QStringLiteral(", "))),
+             false);
     return;
   }
   const QString filtro = ext == QLatin1String("gpx")   ? QStringLiteral("GPS (*.gpx)")
@@ -356,7 +385,7 @@ void JanelaDuduridez::exportarCampo(const QString& ext) {
     fusoSemProjeto = 17 + escolha;
   }
   QString semLugar;
-  const QVector<QPointF> lonLat = Lumbrasi::lonLatDasParcelas(projeto, fusoSemProjeto, &semLugar);
+  const QVector<QPointF> lonLat = Lumbrasi::lonLatDasParcelas(exportado, fusoSemProjeto, &semLugar);
   if (graus && !semLugar.isEmpty()) {
     mensagem(QStringLiteral("Nada foi exportado: ") + semLugar, true);
     return;
@@ -383,8 +412,8 @@ void JanelaDuduridez::exportarCampo(const QString& ext) {
              true);
     return;
   }
-  statusBar()->showMessage(QStringLiteral("%1 parcela(s) exportada(s): %2")
+  statusBar()->showMessage(QStringLiteral("%1 parcela(s) exportada(s): %2%3")
                                .arg(parcelas.size())
-                               .arg(QFileInfo(destino).fileName()),
+                               .arg(QFileInfo(destino).fileName(), nota),
                            8000);
 }

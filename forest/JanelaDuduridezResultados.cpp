@@ -169,20 +169,15 @@ void JanelaDuduridez::preencherResultados() {
     const int r = tabResultados->rowCount();
     tabResultados->insertRow(r);
     const QStringList textos = {
-        QStringLiteral("Estratificada (todos)"),
-        num(pr.areaTotal, 2),
-        QString::number(ee.n),
-        QString(),
-        QString(),
-        QString(),
-        QString(),
-        num(ee.media, 1),
-        num(pr.volumeTotal, 1),
-        QString(),
-        num(ee.erroPct, 2),
-        QStringLiteral("%1 a %2").arg(num(ee.icMin, 1), num(ee.icMax, 1)),
-        QString(),
-        cfg.erro >= ee.erroPct ? QStringLiteral("suficiente") : QStringLiteral("acima do limite")};
+        QStringLiteral("Estratificada (todos)"), num(pr.areaTotal, 2), QString::number(ee.n),
+        QString(), QString(), QString(), QString(), num(ee.media, 1), num(pr.volumeTotal, 1),
+        QString(), num(ee.erroPct, 2),
+        QStringLiteral("%1 a %2").arg(num(ee.icMin, 1), num(ee.icMax, 1)), QString(),
+        // Sufficiency is judged by the design chosen: in simple random sampling each stand is
+        // judged alone, and this row is only a reference beside them.
+        !projeto.estratificado   ? QStringLiteral("referência (o plano é por talhão)")
+        : cfg.erro >= ee.erroPct ? QStringLiteral("suficiente")
+                                 : QStringLiteral("acima do limite")};
     for (int c = 0; c < textos.size(); ++c) {
       QTableWidgetItem* it = c == 0 ? fixo(textos.at(c)) : direita(textos.at(c));
       QFont f = it->font();

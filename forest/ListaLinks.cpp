@@ -22,11 +22,20 @@ int tipoDe(const QString& entradaServidor) {
 
 }  // namespace
 
-QList<Link> lerArquivo(const QString& texto) {
+QList<Link> lerArquivo(const QString& texto, QStringList* recusadas) {
   QList<Link> links;
-  for (const LinkList::Entry& e : LinkList::read(
-           texto, [](const QString& url) { return !Gdal::normalizeXyzUrl(url).url.isEmpty(); }))
-    links << Link{e.name, e.url, e.maxZoom};
+  const auto usavel = [](const QString& url) { return !Gdal::normalizeXyzUrl(url).url.isEmpty(); };
+  // Line by line through the one reader, so a line it leaves out can be named.
+  const QStringList linhas = texto.split(QLatin1Char('\n'));
+  for (qsizetype k = 0; k < linhas.size(); ++k) {
+    const QList<LinkList::Entry> lidos = LinkList::read(linhas[k], usavel);
+    for (const LinkList::Entry& e : lidos) links << Link{e.name, e.url, e.maxZoom};
+    const QString linha = linhas[k].trimmed();
+    if (lidos.isEmpty() && recusadas && !linha.isEmpty() && !linha.startsWith(QLatin1Char('#')))
+      *recusadas << QStringLiteral("linha %1: “%2”")
+                        .arg(k + 1)
+                        .arg(LinkList::controlsToSpaces(linha).left(80));
+  }
   return links;
 }
 

@@ -15,7 +15,8 @@ struct Link {
 
 // The valid links of a list file's text, in file order, read by the list reader both programs
 // share (imagery/LinkList.h); only tile templates are kept here.
-QList<Link> lerArquivo(const QString& texto);
+// `recusadas` gets each other line that is neither blank nor a "#" note, as "linha N: texto".
+QList<Link> lerArquivo(const QString& texto, QStringList* recusadas = nullptr);
 // The tile (kind 2) entries of "CamadasOnline/servidores".
 QList<Link> deServidores(const QStringList& entradas);
 // The server list after an import: the imported links first, in their order, then every old

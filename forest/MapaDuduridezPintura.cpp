@@ -19,6 +19,7 @@
 #include "forest/FonteRelativa.h"
 #include "forest/MapaDuduridez.h"
 #include "forest/MapaDuduridezEstilo.h"
+#include "forest/RelatorioNum.h"
 
 using namespace MapaEstilo;
 
@@ -181,8 +182,10 @@ void MapaDuduridez::pintarSobreposicoes(QPainter& p) {
     p.drawLine(QPointF(x0, y0), QPointF(x0 + b, y0));
     p.drawLine(QPointF(x0, y0), QPointF(x0, y0 - 5));
     p.drawLine(QPointF(x0 + b, y0), QPointF(x0 + b, y0 - 5));
-    const QString texto = L >= 1000 ? QStringLiteral("%1 km").arg(QString::number(L / 1000, 'g', 6))
-                                    : QStringLiteral("%1 m").arg(QString::number(L, 'g', 6));
+    // 1, 2 or 5 times a power of ten, with the decimals it holds and a decimal comma.
+    const QString texto = L >= 1000
+                              ? QStringLiteral("%1 km").arg(Relatorio::numComoGuardado(L / 1000, 0))
+                              : QStringLiteral("%1 m").arg(Relatorio::numComoGuardado(L, 0));
     p.drawText(QRectF(x0 - 20, y0 - 20, b + 40, 14), Qt::AlignCenter, texto);
   }
 }

@@ -87,6 +87,10 @@ bool renomearArea(Projeto& p, const QString& atual, const QString& novoIn) {
     if (s.nome == atual) s.nome = novo;
   for (Inventario::Parcela& x : p.dados.parcelas)
     if (x.talhao == atual) x.talhao = novo;
+  // The felled trees name their stand too: left behind they would be listed under a stand
+  // that no longer exists.
+  for (Inventario::ArvoreCubada& a : p.dados.cubagem)
+    if (a.talhao == atual) a.talhao = novo;
   auto it = p.arquivos.find(atual);
   if (it != p.arquivos.end()) {
     const QString arq = *it;

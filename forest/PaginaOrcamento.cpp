@@ -138,10 +138,10 @@ PaginaOrcamento::PaginaOrcamento(ControlesOrcamento& controles) : controles_(con
   auto* g2v = new QVBoxLayout(g2);
   ctl.orcEquipes = new MrvdSpinBox;
   ctl.orcEquipes->setObjectName(QStringLiteral("orcEquipes"));
-  ctl.orcEquipes->setRange(1, 20);
+  ctl.orcEquipes->setRange(1, kMaxEquipes);
   ctl.orcAjudantes = new MrvdSpinBox;
   ctl.orcAjudantes->setObjectName(QStringLiteral("orcAjudantes"));
-  ctl.orcAjudantes->setRange(0, 20);
+  ctl.orcAjudantes->setRange(0, kMaxAjudantes);
   ctl.orcAjudantes->setStyleSheet(QStringLiteral("QSpinBox{border:2px solid #2e7d32;}"));
   ctl.orcParcelasDia = new MrvdDoubleSpinBox;
   ctl.orcParcelasDia->setObjectName(QStringLiteral("orcParcelasDia"));

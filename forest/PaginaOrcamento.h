@@ -15,6 +15,9 @@ class QVBoxLayout;
 class PaginaOrcamento : public QWidget {
  public:
   using Campo = double Lumbrasi::Orcamento::*;
+  // The largest crew counts typed here; a project's larger count widens its box.
+  static constexpr int kMaxEquipes = 20;
+  static constexpr int kMaxAjudantes = 20;
 
   // The widgets the window holds are made into `controles`.
   explicit PaginaOrcamento(ControlesOrcamento& controles);

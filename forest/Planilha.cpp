@@ -38,14 +38,16 @@ bool planilha(const QString& caminho, const Projeto& p, const Orcamento& o, QStr
   XlsxSimples::Aba es;
   es.nome = QStringLiteral("Estimativa");
   es.cabecalho = {
-      QStringLiteral("Talhão"),
-      QStringLiteral("Área (ha)"),
-      QStringLiteral("Piloto"),
-      QStringLiteral("Suficiência (CV %1%)").arg(Relatorio::numComoGuardado(o.cvEsperado, 0)),
-      QStringLiteral("Já lançadas"),
-      QStringLiteral("Parcelas")};
+      QStringLiteral("Talhão"), QStringLiteral("Área (ha)"), QStringLiteral("Piloto"),
+      // Each figure says what it is made from: the precision planned for and, per stand, the
+      // CV the count used (a stand measured uses its own, never the expected one named).
+      QStringLiteral("Suficiência (%1)").arg(c.precisao), QStringLiteral("Já lançadas"),
+      QStringLiteral("Parcelas"), QStringLiteral("CV usado (%)"), QStringLiteral("Origem do CV")};
   for (const EstimativaTalhao& t : c.talhoes)
-    es.linhas.append({t.talhao, t.area, t.piloto, t.suficiencia, t.lancadas, t.parcelas});
+    es.linhas.append({t.talhao, t.area, t.piloto, t.suficiencia, t.lancadas, t.parcelas, t.cv,
+                      t.cvObservado ? QStringLiteral("observado nas parcelas medidas")
+                                    : QStringLiteral("esperado (CV do orçamento, %1%)")
+                                          .arg(Relatorio::numComoGuardado(o.cvEsperado, 0))});
   const QVariant vazio;
   es.linhas.append({QStringLiteral("Árvores de cubagem"), vazio, vazio, vazio, vazio, c.arvores});
   es.linhas.append({QStringLiteral("Dias de campo"), vazio, vazio, vazio, vazio, c.diasCampo});

@@ -129,8 +129,13 @@ void fecharTalhoes(const Entrada& e, const QDate& ref, const QHash<QString, Ajus
   r.estratificada = estratificada(estratos, areas, cfg.area, cfg.prob);
   QVector<int> partes;
   necessariasEstratificada(estratos, areas, cfg.area, cfg.erro, cfg.prob, &partes);
+  // A stratified mean that already meets the error needs no plot more: each stratum keeps the
+  // plots it has, so the budget plans what the launcher lays (the proportional shares of the
+  // plots measured round up past them).
+  const bool atendida = r.estratificada.ok && r.estratificada.erroPct <= cfg.erro + 1e-9;
   for (int k = 0; k < partes.size(); ++k)
-    r.talhoes[doEstrato[k]].necessariasEstratificada = partes[k];
+    r.talhoes[doEstrato[k]].necessariasEstratificada =
+        atendida ? int(estratos[k].size()) : partes[k];
   for (auto it = crescimento.constBegin(); it != crescimento.constEnd(); ++it)
     r.crescimento.insert(it.key(), ajustarCrescimento(it.value()));
   r.sitio = ajustarSitio(sitio);

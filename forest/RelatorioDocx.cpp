@@ -50,9 +50,10 @@ bool docx(const QString& caminho, const Pacote& p, QString* erro) {
     c += texto(
         QStringLiteral(
             "Amostragem estratificada (toda a área): média de %1 m³/ha, erro de amostragem de %2% "
-            "(IC de %3 a %4 m³/ha).")
+            "(IC de %3 a %4 m³/ha a %5% de probabilidade).")
             .arg(num(r.estratificada.media, 1), num(r.estratificada.erroPct, 2),
-                 num(r.estratificada.icMin, 1), num(r.estratificada.icMax, 1)));
+                 num(r.estratificada.icMin, 1), num(r.estratificada.icMax, 1),
+                 num(p.entrada.cfg.prob, 0)));
   if (r.sortimento) {
     QStringList cab;
     const Linhas linhas = linhasSortimento(p, &cab);

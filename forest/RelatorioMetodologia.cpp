@@ -65,9 +65,13 @@ QString equacoes(const Pacote& p) {
       // fit quality to give.
       e = QStringLiteral("equação digitada, %1").arg(it->nome);
     } else {
-      e = QStringLiteral("%1: ln v = %2 + %3·ln DAP + %4·ln h (R² %5; Syx %6%; %7 árvores)")
-              .arg(it->nome, num(it->b0, 5), num(it->b1, 5), num(it->b2, 5), num(it->r2, 4),
-                   num(it->syx, 2), QString::number(it->n));
+      // Its fit quality once (the fitted model's name carries an R² of its own), and the
+      // Meyer factor that multiplies every volume it gives.
+      e = QStringLiteral(
+              "Schumacher-Hall ajustada na cubagem: ln v = %1 + %2·ln DAP + %3·ln h (R² %4; Syx "
+              "%5%; %6 árvores), volumes multiplicados pelo fator de correção de Meyer %7")
+              .arg(num(it->b0, 5), num(it->b1, 5), num(it->b2, 5), num(it->r2, 4), num(it->syx, 2),
+                   QString::number(it->n), num(it->meyer, 5));
     }
     // Named by material and species; a stand with neither by its own name, never "()".
     const QString nome = !s.material.isEmpty()  ? s.material
@@ -79,6 +83,18 @@ QString equacoes(const Pacote& p) {
     if (!itens.contains(item)) itens << item;
   }
   return itens.join(QStringLiteral("; "));
+}
+
+// The height model each stand used, named: ": Curtis em T1 e T2; Stoffels em T3".
+QString hipsometricas(const Pacote& p) {
+  QMap<QString, QStringList> porModelo;
+  for (const Inventario::ResumoTalhao& t : p.resultado.talhoes)
+    porModelo[t.hipso.ok ? t.hipso.nome() : QStringLiteral("só a altura medida")] << t.talhao;
+  if (porModelo.isEmpty()) return QString();
+  QStringList partes;
+  for (auto it = porModelo.constBegin(); it != porModelo.constEnd(); ++it)
+    partes << QStringLiteral("%1 em %2").arg(it.key(), it->join(QStringLiteral(", ")));
+  return QStringLiteral(": ") + partes.join(QStringLiteral("; "));
 }
 
 // How the stands' areas were measured: in the project's zone, and a stand of another zone in
@@ -139,9 +155,10 @@ QString metodologia(const Pacote& p) {
     t += QStringLiteral(
         "Nas parcelas em declive a área foi corrigida para a horizontal (área × cos θ). ");
   t += QStringLiteral(
-      "As alturas não medidas foram estimadas pela relação hipsométrica de melhor ajuste por "
-      "talhão (Curtis, "
-      "Henricksen, Stoffels ou parabólico; menor erro padrão da estimativa). ");
+           "As alturas não medidas foram estimadas pela relação hipsométrica de melhor ajuste por "
+           "talhão (Curtis, "
+           "Henricksen, Stoffels ou parabólico; menor erro padrão da estimativa)%1. ")
+           .arg(hipsometricas(p));
   t += QStringLiteral(
            "A altura dominante segue o conceito de Assmann (média das 100 árvores mais grossas por "
            "hectare). "

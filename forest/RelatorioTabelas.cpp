@@ -1,6 +1,7 @@
 // The report's tables as rows of texts, and the HTML table of the PDF.
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <cmath>
 
 #include <algorithm>
@@ -85,6 +86,16 @@ QString tabelaHtml(const QStringList& cabecalho, const Linhas& linhas,
   return h + QStringLiteral("</table>");
 }
 
+// The stands switched off in step 1: out of the inventory, and said so in every table.
+QVector<const Inventario::Estrato*> desligados(const Pacote& p) {
+  QVector<const Inventario::Estrato*> out;
+  for (const Inventario::Estrato& s : p.entrada.estratos)
+    if (!s.usar) out << &s;
+  return out;
+}
+
+const QString kDesligado = QStringLiteral("talhão desligado");
+
 Linhas linhasTalhoes(const Pacote& p) {
   Linhas r;
   for (const Inventario::ResumoTalhao& t : p.resultado.talhoes) {
@@ -107,6 +118,11 @@ Linhas linhasTalhoes(const Pacote& p) {
                      t.classeSitio.isEmpty()
                          ? kTraco
                          : QStringLiteral("%1 (%2)").arg(num(t.sitio, 1), t.classeSitio)};
+  }
+  for (const Inventario::Estrato* s : desligados(p)) {
+    QStringList l{s->nome, s->especie, s->material, num(s->area, 4)};
+    while (l.size() < kCabTalhoes.size() - 1) l << kTraco;
+    r << (l << kDesligado);
   }
   return r;
 }
@@ -135,6 +151,11 @@ Linhas linhasEstat(const Pacote& p) {
                      inteiro(e.necessarias),
                      situacao};
   }
+  for (const Inventario::Estrato* s : desligados(p)) {
+    QStringList l{s->nome};
+    while (l.size() < kCabEstat.size() - 1) l << kTraco;
+    r << (l << kDesligado);
+  }
   return r;
 }
 
@@ -146,23 +167,23 @@ Linhas linhasParcelas(const Pacote& p) {
   // on the ground measured there.
   const QVector<Lumbrasi::PosicaoEscrita> posicoes =
       Lumbrasi::posicoesEscritas(p.entrada.estratos, p.parcelas, p.fuso, p.norte);
+  QSet<QString> fora;
+  for (const Inventario::Estrato* s : desligados(p)) fora.insert(s->nome);
   Linhas r;
   for (qsizetype k = 0; k < p.parcelas.size(); ++k) {
     const Inventario::Parcela& pc = p.parcelas[k];
     const Lumbrasi::PosicaoEscrita& w = posicoes[k];
     const int i = porNome.value(pc.nome, -1);
     const QString desloc = pc.temCampo ? num(w.deslocamento(), 1) : kTraco;
-    r << QStringList{pc.nome,
-                     pc.talhao,
-                     w.nomeDoFuso(),
-                     num(w.campo.x(), 2),
-                     num(w.campo.y(), 2),
-                     desloc,
-                     num(pc.decl, 0),
-                     pc.data,
-                     pc.equipe,
+    r << QStringList{pc.nome, pc.talhao, w.nomeDoFuso(), num(w.campo.x(), 2), num(w.campo.y(), 2),
+                     desloc, num(pc.decl, 0), pc.data, pc.equipe,
                      i < 0 ? kTraco : num(p.resultado.parcelas[i].nha, 0),
-                     i < 0 ? QStringLiteral("não medida") : num(p.resultado.parcelas[i].vha, 1)};
+                     // "não medida" only of a plot without trees: a stand switched off has
+                     // its plots measured, out of the inventory.
+                     i >= 0                     ? num(p.resultado.parcelas[i].vha, 1)
+                     : fora.contains(pc.talhao) ? kDesligado
+                     : pc.arvores.isEmpty()     ? QStringLiteral("não medida")
+                                                : kTraco};
   }
   return r;
 }

@@ -1,5 +1,6 @@
 // The inventory workbook: the numbers kept as numbers, one sheet per table.
 #include <QHash>
+#include <QSet>
 #include <cmath>
 
 #include "forest/Cubagem.h"
@@ -31,6 +32,17 @@ QVariant n(double v) {
   return d(v);
 }
 
+// A switched-off stand's row: its name and, in the last column, that it is out of the
+// inventory (its plots are measured, not processed).
+const QString kDesligado = QStringLiteral("talhão desligado");
+
+QVariantList desligado(const Inventario::Estrato& s, qsizetype colunas, bool comArea) {
+  QVariantList l{s.nome};
+  if (comArea) l << s.especie << s.material << d(s.area);
+  while (l.size() < colunas - 1) l << QVariant();
+  return l << kDesligado;
+}
+
 XlsxSimples::Aba porTalhao(const Pacote& p) {
   XlsxSimples::Aba a{QStringLiteral("Por talhão"), kCabTalhoes, {}};
   const QVariant traco(QStringLiteral("—"));
@@ -54,6 +66,8 @@ XlsxSimples::Aba porTalhao(const Pacote& p) {
                              semIdade ? traco : d(t.ima),
                              semIdade || !(t.sitio > 0) ? traco : d(t.sitio)};
   }
+  for (const Inventario::Estrato& s : p.entrada.estratos)
+    if (!s.usar) a.linhas << desligado(s, a.cabecalho.size(), true);
   // The totals the PDF gives: the useful area, the plots and the volume.
   qint32 total = 0;
   for (const Inventario::ResumoTalhao& t : p.resultado.talhoes) total += t.parcelas;
@@ -89,6 +103,8 @@ XlsxSimples::Aba estatistica(const Pacote& p) {
                              d(e.erroAbs),    d(e.erroPct),    d(e.icMin),      d(e.icMax),
                              n(e.nPossiveis), i(e.necessarias)};
   }
+  for (const Inventario::Estrato& e : p.entrada.estratos)
+    if (!e.usar) a.linhas << desligado(e, a.cabecalho.size(), false);
   // The whole area as one stratified sample, as the PDF states it.
   const Inventario::EstatisticaEstratificada& s = p.resultado.estratificada;
   if (s.ok)
@@ -126,6 +142,9 @@ XlsxSimples::Aba parcelas(const Pacote& p) {
     porNome.insert(p.resultado.parcelas[k].parcela, k);
   const QVector<Lumbrasi::PosicaoEscrita> posicoes =
       Lumbrasi::posicoesEscritas(p.entrada.estratos, p.parcelas, p.fuso, p.norte);
+  QSet<QString> fora;
+  for (const Inventario::Estrato& s : p.entrada.estratos)
+    if (!s.usar) fora.insert(s.nome);
   for (qsizetype j = 0; j < p.parcelas.size(); ++j) {
     const Inventario::Parcela& pc = p.parcelas[j];
     const Lumbrasi::PosicaoEscrita& w = posicoes[j];
@@ -144,6 +163,10 @@ XlsxSimples::Aba parcelas(const Pacote& p) {
       const Inventario::ResultadoParcela& r = p.resultado.parcelas[k];
       l << n(r.fatorHa) << i(r.vivas) << i(r.falhas) << i(r.mortas) << n(r.nha)
         << d(r.sobrevivencia) << d(r.gha) << d(r.dg) << d(r.hMedia) << d(r.hdom) << d(r.vha);
+    } else if (fora.contains(pc.talhao) || pc.arvores.isEmpty()) {
+      // Said where its volume would be, as in the PDF: never a blank read as nothing measured.
+      while (l.size() < a.cabecalho.size() - 1) l << QVariant();
+      l << (fora.contains(pc.talhao) ? kDesligado : QStringLiteral("não medida"));
     }
     a.linhas << l;
   }

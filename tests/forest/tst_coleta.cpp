@@ -79,6 +79,12 @@ class TstColeta : public QObject {
                                 << "";
     QTest::newRow("nenhuma") << "Parcela;CAP\n;12\n  ;3" << true << "Nenhuma árvore lida."
                              << "";
+    // A row with its Parcela cell empty (or cut short before it) continues the plot above.
+    QTest::newRow("continuação")
+        << "Parcela;Num;CAP\nA;1;30\n;;31\n  ;;32\nB;1;40\n;5;41\n;;42\nA;9;33" << true << ""
+        << "A:1|2|3|9 B:1|5|6";
+    QTest::newRow("continuação sem a coluna") << "CAP;Parcela\n30;A\n31\n32;" << true << ""
+                                              << "A:1|2|3";
     QTest::newRow("sete colunas")
         << "Parcela;Árvore;Talhão;CAP (cm);Altura (m);Situação;Obs\r\np1;4;T;31,4;12,5;morta; seca "
            "\r\nP1 ;;T;;;;"
@@ -294,10 +300,10 @@ class TstColeta : public QObject {
     QTemporaryDir d;
     const QVector<Parcela> ps = parcelas();
     const QString csv = csvParaCampo(ps);
-    QVERIFY(csv.startsWith(QStringLiteral("Parcela;Talhão;E;N;Fuso\n")));
+    QVERIFY(csv.startsWith(QStringLiteral("Parcela;Talhão;E;N;Fuso;Posição\n")));
     QVERIFY(csv.endsWith(QLatin1Char('\n')));
     // Without the project's positions: as kept, with no zone to name.
-    QVERIFY(csv.contains(QStringLiteral("\nP-01;'@Sul;500000,123;7400000,500;—\n")));
+    QVERIFY(csv.contains(QStringLiteral("\nP-01;'@Sul;500000,123;7400000,500;—;planejada\n")));
     const QString c = gravar(d, QStringLiteral("e.csv"), csv.toUtf8());
     const RunTool::Result r =
         RunTool::python(QStringLiteral("import "
@@ -309,7 +315,7 @@ class TstColeta : public QObject {
     QCOMPARE(linhas.size(), ps.size() + 1);
     for (int i = 0; i < ps.size(); ++i) {
       const QJsonArray l = linhas[i + 1].toArray();
-      QCOMPARE(l.size(), 5);
+      QCOMPARE(l.size(), 6);
       QString nome = ps[i].nome;
       if (QStringLiteral("=+-@\t\r").contains(nome.at(0))) nome.prepend(QLatin1Char('\''));
       QCOMPARE(l[0].toString(), nome);
@@ -318,6 +324,22 @@ class TstColeta : public QObject {
       QCOMPARE(l[1].toString(), tal);
       QCOMPARE(l[2].toString(), br(ps[i].x, 3));
     }
+  }
+
+  // The field CSV rounds as the report does: an exact half to the even digit (500 000,0625
+  // was "500000,063" in the CSV beside the report's "500.000,062").
+  void meioParaOPar() {
+    Parcela x;
+    x.nome = QStringLiteral("P1");
+    x.talhao = QStringLiteral("T1");
+    x.x = 500000.0625;
+    x.y = 7400000.4375;
+    QCOMPARE(csvParaCampo({x}), QStringLiteral("Parcela;Talhão;E;N;Fuso;Posição\n"
+                                               "P1;T1;500000,062;7400000,438;—;planejada\n"));
+    QCOMPARE(br(70.25, 1), QStringLiteral("70,2"));
+    QCOMPARE(br(70.35, 1), QStringLiteral("70,3"));  // not an exact half in binary: nearest
+    QCOMPARE(br(-2.5, 0), QStringLiteral("-2"));
+    QCOMPARE(br(1234567.5, 0), QStringLiteral("1234568"));
   }
 
   void kmlEGpxNoOgr() {

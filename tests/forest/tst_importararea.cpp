@@ -535,7 +535,7 @@ class TstImportarArea : public QObject {
         Inventario::csvParaCampo(
             p.dados.parcelas, posicoesEscritas(p.dados.estratos, p.dados.parcelas, p.fuso, p.norte))
             .split('\n');
-    QCOMPARE(linhas.takeFirst(), QStringLiteral("Parcela;Talhão;E;N;Fuso"));
+    QCOMPARE(linhas.takeFirst(), QStringLiteral("Parcela;Talhão;E;N;Fuso;Posição"));
     linhas.removeAll(QString());
     QCOMPARE(linhas.size(), graus.size());
     QString entrada;
@@ -611,6 +611,67 @@ class TstImportarArea : public QObject {
         erro,
         QStringLiteral("Talhão \"N1\": a coordenada %1 — o talhão não foi importado.").arg(porque));
     QCOMPARE(json(p), antes);
+  }
+
+  // Every placemark is a stand or is named with its reason: a road's open line, a line that
+  // goes out and back and fences nothing, a point (the open line was a 7,5 ha stand, the line
+  // out and back one of 0 ha, the point said nowhere).
+  void placemarksSemArea() {
+    QFile f(em("estrada.kml"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const auto placemark = [](const char* nome, const char* geometria) {
+      return QStringLiteral("<Placemark><name>%1</name>%2</Placemark>").arg(nome, geometria);
+    };
+    f.write(("<?xml version=\"1.0\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>" +
+             placemark("T1",
+                       "<Polygon><outerBoundaryIs><LinearRing><coordinates>-45.00,-23.50 "
+                       "-44.99,-23.50 -44.99,-23.49 -45.00,-23.49 -45.00,-23.50</coordinates>"
+                       "</LinearRing></outerBoundaryIs></Polygon>") +
+             placemark("Estrada",
+                       "<LineString><coordinates>-45.00,-23.48 -44.99,-23.48 -44.99,-23.47"
+                       "</coordinates></LineString>") +
+             placemark("Sede", "<Point><coordinates>-44.995,-23.495</coordinates></Point>") +
+             placemark("Aceiro",
+                       "<LineString><coordinates>-45.00,-23.46 -44.99,-23.46 -45.00,-23.46"
+                       "</coordinates></LineString>") +
+             "</Document></kml>")
+                .toUtf8());
+    f.close();
+    Projeto p;
+    QString erro;
+    QCOMPARE(importarArea(p, em("estrada.kml"), &erro), 1);
+    QCOMPARE(p.dados.estratos.size(), 1);
+    QCOMPARE(p.dados.estratos[0].nome, QStringLiteral("T1"));
+    QCOMPARE(erro, QStringLiteral("Talhão \"Estrada\": é uma linha aberta (LineString de 3 "
+                                  "vértices), não um contorno fechado — o talhão não foi "
+                                  "importado.\n"
+                                  "Talhão \"Aceiro\": a linha vai e volta sobre si mesma e não "
+                                  "cerca área nenhuma — o talhão não foi importado.\n"
+                                  "\"Sede\": é um ponto (Point), não um talhão — não foi "
+                                  "importado."));
+  }
+
+  // A shapefile record without geometry is named with its table's name, not passed over
+  // (6 records gave "5 talhão(ões)" and nothing more).
+  void registroSemGeometria() {
+    QFile g(em("nulo.geojson"));
+    QVERIFY(g.open(QIODevice::WriteOnly));
+    g.write(R"({"type":"FeatureCollection","features":[)"
+            R"({"type":"Feature","properties":{"TALHAO":"T1"},"geometry":{"type":"Polygon",)"
+            R"("coordinates":[[[-45.0,-23.5],[-44.99,-23.5],[-44.99,-23.49],[-45.0,-23.5]]]}},)"
+            R"({"type":"Feature","properties":{"TALHAO":"T2"},"geometry":null},)"
+            R"({"type":"Feature","properties":{"TALHAO":"T3"},"geometry":{"type":"Polygon",)"
+            R"("coordinates":[[[-45.0,-23.4],[-44.99,-23.4],[-44.99,-23.39],[-45.0,-23.4]]]}}]})");
+    g.close();
+    QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", "-nlt", "POLYGON",
+                     em("nulo.shp"), em("nulo.geojson")}));
+    Projeto p;
+    QString erro;
+    QCOMPARE(importarArea(p, em("nulo.shp"), &erro), 2);
+    QCOMPARE(p.dados.estratos[0].nome, QStringLiteral("T1"));
+    QCOMPARE(p.dados.estratos[1].nome, QStringLiteral("T3"));
+    QCOMPARE(erro, QStringLiteral("Registro 2 (\"T2\") do shapefile: não tem polígono "
+                                  "(geometria vazia, ponto ou linha aberta) — não foi importado."));
   }
 
   void kmlCortado() {
@@ -796,7 +857,10 @@ class TstImportarArea : public QObject {
     QTest::newRow("KML without polygons")
         << "vazio.kml" << 23 << "Nenhum polígono encontrado em vazio.kml." << true;
     QTest::newRow("shapefile of lines")
-        << "linhas.shp" << 0 << "O shapefile não tem polígonos (talhões)." << true;
+        << "linhas.shp" << 0
+        << "O shapefile não tem polígonos (talhões).\nRegistro 1 do shapefile: não tem polígono "
+           "(geometria vazia, ponto ou linha aberta) — não foi importado."
+        << true;
     QTest::newRow("missing shapefile")
         << "nada.shp" << 0 << "Não foi possível abrir nada.shp" << true;
     // Nobody to ask: refused, also where the project has a zone, which says nothing of the

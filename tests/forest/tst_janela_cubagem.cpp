@@ -75,6 +75,32 @@ class TstJanelaCubagem : public QObject {
     QVERIFY(j.alterado);
   }
 
+  // A felled tree outside every diameter class of the inventory is named, not dropped from
+  // the "já" counts (9 of 11 were shown without a word).
+  void cubadasForaDasClasses() {
+    JanelaDuduridez j;
+    j.projeto = projeto();
+    j.projeto.dados.cfg.cap = false;
+    Inventario::Parcela pc;
+    pc.nome = "P1";
+    pc.talhao = "T-Eucalipto";
+    for (int k = 0; k < 4; ++k) pc.arvores.append({k + 1, 0, 20.0 + k, 0, Inventario::Normal, {}});
+    j.projeto.dados.parcelas << pc;
+    auto& cub = j.projeto.dados.cubagem;
+    // E0 of DAP 20,93 (between 22 cm at 0,5 m and 20 cm at 2 m), E1 of 44,93, E2 without
+    // sections.
+    for (Inventario::ArvoreCubada& a : cub) a.circ = false;
+    cub[1].secoes = {{0.5, 22, 0}, {2.0, 20, 0}};
+    cub[3].secoes = {{0.5, 46, 0}, {2.0, 44, 0}};
+    abrir(j);
+    QTest::mouseClick(j.findChild<QPushButton*>("sugerirCubagem"), Qt::LeftButton);
+    QCOMPARE(j.sugestaoCubagem->text(),
+             QString("Cubar <b>30 árvores</b> de Eucalipto, por classe de DAP: 20–22 cm: <b>15</b> "
+                     "(já 1) · 22–24 cm: <b>15</b><br>2 árvore(s) cubada(s) fora de todas as "
+                     "classes (não contadas em “já”): E1 (DAP 44,9 cm), E2 (sem DAP: nenhuma seção "
+                     "de cada lado de 1,3 m)"));
+  }
+
   void primeiraESemMaterial() {
     MrvdTestResponder r;
     JanelaDuduridez j;

@@ -67,7 +67,9 @@ class TstJanelaFundo : public QObject {
     j.importarListaLinks();
     QCOMPARE(r.calls().at(1).icon, QMessageBox::Warning);
     QCOMPARE(r.calls().at(1).text,
-             QString("Nenhum link válido no arquivo (formato: Nome | endereço | zoom máximo)."));
+             QString("Nenhum link válido no arquivo (formato: Nome | endereço | zoom máximo).\n"
+                     "1 linha(s) sem link válido (um endereço http ou https de mosaico de "
+                     "imagens), não importada(s): linha 2: “ftp://x/{z}/{x}/{y}”"));
     QCOMPARE(JanelaComum::ajustes().value("CamadasOnline/servidores").toStringList().size(), 3);
   }
 

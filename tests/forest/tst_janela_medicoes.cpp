@@ -139,6 +139,13 @@ class TstJanelaMedicoes : public QObject {
         "Parcela;Árvore;CAP;Altura\nP1;1;50;85\nP1;2;52;\nP2;1;40;20\nP2;2;41;\n"
         "P2;3;42;\n");
     duas.close();
+    // A crew's tally naming each plot once: its further rows leave the Parcela cell empty and
+    // belong to the plot above; a row before any plot and a row of empty cells are named.
+    QFile continua(dir.filePath("continua.csv"));
+    QVERIFY(continua.open(QIODevice::WriteOnly));
+    continua.write(
+        "Parcela;Árvore;CAP;Altura\n;1;30;\nP1;1;50;\n;2;52;\n;3;54;\n;;;\nP2;1;40;20\n;2;41;\n");
+    continua.close();
   }
 
   // What the tally import changed is said: every refused cell counted by kind with its line,
@@ -198,6 +205,12 @@ class TstJanelaMedicoes : public QObject {
            "linha(s) não importada(s)): P1"
         << "1|1|31|0|Normal|; 2|1|32|0|Normal|; 3|1|33|0|Normal|"
         << "1|0|40|20|Normal|; 2|0|41|0|Normal|; 3|0|42|0|Normal|";
+    QTest::newRow("continuation rows in the plot above")
+        << "continua.csv" << 0 << 0 << int(QMessageBox::Warning)
+        << "2 parcela(s) importada(s) (5 linha(s)).\nLinhas do arquivo não lidas: Linha 2: sem "
+           "parcela e sem parcela acima dela; 1 linha(s) sem nenhum valor"
+        << "1|0|50|0|Normal|; 2|0|52|0|Normal|; 3|0|54|0|Normal|"
+        << "1|0|40|20|Normal|; 2|0|41|0|Normal|";
     QTest::newRow("over trees already there, replaced")
         << "boa.csv" << 3 << int(QMessageBox::Yes) << int(QMessageBox::Information)
         << "1 parcela(s) importada(s) (2 linha(s))."

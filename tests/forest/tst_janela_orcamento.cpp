@@ -297,18 +297,28 @@ class TstJanelaOrcamento : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&j));
     j.irPara(2);
     ESPERAR_JANELA(j);
-    // Staff: the helper's quantity is the helper count, kept to what the spin box shows.
+    // Staff: the helper's quantity is the helper count; one above what the spin box takes is
+    // refused in words and the count before stays (25 was priced as 20 without a word).
     ESPERAR_JANELA(j);
     digitar(j.orcFuncoes, 2, 1, "12");
     QTRY_COMPARE(j.orcamento.ajudantes, 12);
     QCOMPARE(j.orcAjudantes->value(), 12);
     ESPERAR_JANELA(j);
-    digitar(j.orcFuncoes, 2, 1, "25");
-    QTRY_COMPARE(j.orcamento.ajudantes, 20);
-    QCOMPARE(j.orcAjudantes->value(), 20);
-    QTRY_COMPARE(j.orcFuncoes->item(2, 1)->text(), QString("20"));
-    QCOMPARE(j.orcFuncoes->currentRow(), 2);
-    ESPERAR_JANELA(j);
+    for (const char* acima : {"25", "21"}) {
+      MrvdTestResponder r;
+      r.button(QMessageBox::Ok);
+      digitar(j.orcFuncoes, 2, 1, acima);
+      QTRY_COMPARE(r.calls().size(), 1);
+      QCOMPARE(r.calls().at(0).text,
+               QStringLiteral("Valor recusado — Ajudante de campo, Qtd: %1 passa de 20, o máximo "
+                              "de ajudantes por equipe. Fica o valor anterior: 12.")
+                   .arg(acima));
+      QCOMPARE(j.orcamento.ajudantes, 12);
+      QTRY_COMPARE(j.orcFuncoes->item(2, 1)->text(), QString("12"));
+      QCOMPARE(j.orcAjudantes->value(), 12);
+      QCOMPARE(j.orcFuncoes->currentRow(), 2);
+      ESPERAR_JANELA(j);
+    }
     // A negative daily rate is refused in words, not taken as zero.
     {
       MrvdTestResponder r;
@@ -364,12 +374,22 @@ class TstJanelaOrcamento : public QObject {
       QTRY_COMPARE(r.calls().size(), 1);
       QCOMPARE(j.orcamento.equipamentos[1].vida, vida);
     }
-    // Productivity: 0 or a negative number is refused and the stored value comes back.
+    // Productivity: 0 or a negative number is refused in words and the stored value stays.
     const int linha = int(coluna(j.orcAjudantesTabela, 0).indexOf("2"));
-    ESPERAR_JANELA(j);
-    digitar(j.orcAjudantesTabela, linha, 1, "0");
-    QTRY_COMPARE(j.orcAjudantesTabela->item(linha, 1)->text(), QString("4,0"));
-    QCOMPARE(j.orcamento.tabelaParcelasDia.value(2), 4.0);
+    for (const char* nada : {"0", "-2"}) {
+      ESPERAR_JANELA(j);
+      MrvdTestResponder r;
+      r.button(QMessageBox::Ok);
+      digitar(j.orcAjudantesTabela, linha, 1, nada);
+      QTRY_COMPARE(r.calls().size(), 1);
+      QCOMPARE(r.calls().at(0).text,
+               QStringLiteral("Valor recusado — 2 ajudante(s), Parcelas/dia: “%1” não é mais que "
+                              "zero: uma equipe mede ao menos parte de uma parcela por dia. Fica "
+                              "o valor anterior: 4,0.")
+                   .arg(nada));
+      QTRY_COMPARE(j.orcAjudantesTabela->item(linha, 1)->text(), QString("4,0"));
+      QCOMPARE(j.orcamento.tabelaParcelasDia.value(2), 4.0);
+    }
     ESPERAR_JANELA(j);
     digitar(j.orcAjudantesTabela, linha, 1, "4,5");
     QTRY_COMPARE(j.orcamento.tabelaParcelasDia.value(2), 4.5);
@@ -715,6 +735,46 @@ class TstJanelaOrcamento : public QObject {
     const double q = col == 1 ? esperado : 1.0, e = col == 4 ? esperado : 0.0;
     QCOMPARE(linhas.value(1).trimmed().toDouble(),
              std::round(450 * 13 * q * (1 + e / 100) * 100) / 100);
+  }
+
+  // A project file's helper count above what the box takes is shown as it is priced: the box,
+  // the staff cell and the workbook's line all say 25 (the box showed 20 beside a price of 25).
+  void ajudantesDoArquivo() {
+    Lumbrasi::Projeto p = cemHectares(60);
+    Lumbrasi::Orcamento o = Lumbrasi::Orcamento::padrao();
+    o.ajudantes = 25;
+    p.orcamento = o.json();
+    const QString arquivo = dir.filePath(QStringLiteral("vinte-e-cinco.lmbs"));
+    QVERIFY(Lumbrasi::salvar(arquivo, p));
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    QVERIFY(j.abrirArquivo(arquivo));
+    j.irPara(2);
+    ESPERAR_JANELA(j);
+    QCOMPARE(j.orcamento.ajudantes, 25);
+    QCOMPARE(j.orcAjudantes->value(), 25);
+    QTRY_COMPARE(j.orcFuncoes->item(2, 1)->text(), QString("25"));
+    const QString destino = dir.filePath(QStringLiteral("vinte-e-cinco.xlsx"));
+    r.path(destino);
+    QTest::mouseClick(j.findChild<QPushButton*>("orcPlanilha"), Qt::LeftButton);
+    ESPERAR_JANELA(j);
+    QTRY_COMPARE(j.statusBar()->currentMessage(), QString("Gravado: vinte-e-cinco.xlsx"));
+    const RunTool::Result py = RunTool::python(
+        "import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1])['Orçamento']\n"
+        "print(ws.cell(4,3).value)\nprint(round(ws.cell(4,4).value,2))",
+        {destino});
+    QVERIFY2(py.exitCode == 0, py.err.constData());
+    const QStringList linhas = QString::fromUtf8(py.out).trimmed().split('\n');
+    // 60 plots at 8 a day (the table's largest crew) in 8 field days and the 3 of the felled
+    // trees and travel that the 3-helper example adds to its 10 (13 days): 11 days;
+    // 25 × 150 × 11 = 41 250.
+    QCOMPARE(linhas.value(0).trimmed(), QString("25 × R$ 150,00 × 11 dias"));
+    QCOMPARE(linhas.value(1).trimmed(), QString("41250.0"));
+    // Typed down to 4, the box holds counts to 20 again.
+    j.orcAjudantes->setValue(4);
+    ESPERAR_JANELA(j);
+    QCOMPARE(j.orcamento.ajudantes, 4);
+    QCOMPARE(j.orcAjudantes->maximum(), 20);
   }
 
   void planilha() {

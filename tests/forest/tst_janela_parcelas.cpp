@@ -274,7 +274,7 @@ class TstJanelaParcelas : public QObject {
     QCOMPARE(j.tabParcelas->rowCount(), n);
     QCOMPARE(j.tabParcelas->item(0, 5)->text(), QString("a medir"));
     const auto& p0 = j.projeto.dados.parcelas[0];
-    QCOMPARE(j.tabParcelas->item(0, 3)->text(), QString::number(p0.x, 'f', 1).replace('.', ','));
+    QCOMPARE(j.tabParcelas->item(0, 3)->text(), Relatorio::num(p0.x, 1).remove('.'));
     QCOMPARE(j.resumoParcelas->text(),
              QString("%1 parcela(s) · 0 medida(s) · %2 m² amostrados · parcela de 400 m² (raio "
                      "11,28 m) · intensidade 1 parcela / %3 ha")
@@ -310,8 +310,9 @@ class TstJanelaParcelas : public QObject {
         "import csv,sys; rows=list(csv.reader(open(sys.argv[1],encoding='utf-8'),delimiter=';')); "
         "print(len(rows)-1, rows[0], rows[1][0])",
         {dir.filePath("CAMPO.CSV")});
-    QCOMPARE(QString::fromUtf8(py.out).trimmed(),
-             QString("%1 ['Parcela', 'Talhão', 'E', 'N', 'Fuso'] %2").arg(n).arg(p0.nome));
+    QCOMPARE(
+        QString::fromUtf8(py.out).trimmed(),
+        QString("%1 ['Parcela', 'Talhão', 'E', 'N', 'Fuso', 'Posição'] %2").arg(n).arg(p0.nome));
     QCOMPARE(j.statusBar()->currentMessage(),
              QString("%1 parcela(s) exportada(s): CAMPO.CSV").arg(n));
     // GPX: Python's XML parser reads the waypoints and the program named as their creator.
@@ -322,6 +323,89 @@ class TstJanelaParcelas : public QObject {
         "print(r.get('creator'), len(r.findall('{http://www.topografix.com/GPX/1/1}wpt')))",
         {dir.filePath("campo.gpx")});
     QCOMPARE(QString::fromUtf8(gpx.out).trimmed(), QString("LUMBRASI %1").arg(n));
+  }
+
+  // A plot located in the field has that one place in every file: the CSV wrote the planned
+  // centre (500 300 / 7 400 500) beside a GPX of the field one, 50 m away. Each file says which
+  // position it gives; a switched-off stand's plots stay out of them, said.
+  void exportarPosicaoDeCampo() {
+    MrvdTestResponder r;
+    JanelaDuduridez j;
+    j.projeto = projetoDoisTalhoes();
+    j.projeto.dados.estratos[1].usar = false;
+    Inventario::Parcela p1;
+    p1.nome = "P1";
+    p1.talhao = "T1";
+    p1.x = 500300;
+    p1.y = 7400500;
+    p1.temCampo = true;
+    p1.cx = 500330;
+    p1.cy = 7400540;
+    Inventario::Parcela p2 = p1;
+    p2.nome = "P2";
+    p2.temCampo = false;
+    p2.x = 500100;
+    p2.y = 7400100;
+    Inventario::Parcela p3 = p2;
+    p3.nome = "P3";
+    p3.talhao = "T2";
+    p3.x = 501100;
+    j.projeto.dados.parcelas << p1 << p2 << p3;
+    j.recarregarTudo();
+    j.irPara(1);
+    QCOMPARE(j.tabParcelas->item(0, 3)->text(), QString("500330,0"));
+    const QString nota = " (1 parcela(s) de talhão desligado deixada(s) de fora: T2)";
+    r.path(dir.filePath("um.csv"));
+    clicar(j, "exportar:csv");
+    QCOMPARE(j.statusBar()->currentMessage(), "2 parcela(s) exportada(s): um.csv" + nota);
+    r.path(dir.filePath("um.gpx"));
+    clicar(j, "exportar:gpx");
+    QCOMPARE(j.statusBar()->currentMessage(), "2 parcela(s) exportada(s): um.gpx" + nota);
+    r.path(dir.filePath("um.kml"));
+    clicar(j, "exportar:kml");
+    QCOMPARE(j.statusBar()->currentMessage(), "2 parcela(s) exportada(s): um.kml" + nota);
+    // Read back; cs2cs EPSG:31983 → EPSG:4674 gives 500 330 / 7 400 540 as -23,505316936 /
+    // -44,996767751 and 500 100 / 7 400 100 as -23,509291427 / -44,999020501.
+    const RunTool::Result py = RunTool::python(
+        "import csv,sys,xml.etree.ElementTree as E\n"
+        "for row in csv.reader(open(sys.argv[1],encoding='utf-8'),delimiter=';'): print(row)\n"
+        "g='{http://www.topografix.com/GPX/1/1}'\n"
+        "for w in E.parse(sys.argv[2]).getroot().iter(g+'wpt'):\n"
+        "  print(w.get('lat'),w.get('lon'),w.find(g+'name').text,w.find(g+'desc').text)\n"
+        "k='{http://www.opengis.net/kml/2.2}'\n"
+        "for m in E.parse(sys.argv[3]).getroot().iter(k+'Placemark'):\n"
+        "  print(m.find(k+'name').text,m.find(k+'description').text,"
+        "m.find(k+'Point/'+k+'coordinates').text)\n",
+        {dir.filePath("um.csv"), dir.filePath("um.gpx"), dir.filePath("um.kml")});
+    QVERIFY2(py.exitCode == 0, py.err.constData());
+    QCOMPARE(QString::fromUtf8(py.out).trimmed().split('\n'),
+             QStringList({"['Parcela', 'Talhão', 'E', 'N', 'Fuso', 'Posição']",
+                          "['P1', 'T1', '500330,000', '7400540,000', '23S', 'campo']",
+                          "['P2', 'T1', '500100,000', '7400100,000', '23S', 'planejada']",
+                          "-23.505316936 -44.996767751 P1 T1 (posição de campo)",
+                          "-23.509291427 -44.999020501 P2 T1 (posição planejada)",
+                          "P1 T1 (posição de campo) -44.996767751,-23.505316936,0",
+                          "P2 T1 (posição planejada) -44.999020501,-23.509291427,0"}));
+    // The window's table gives the same place and says which it is.
+    QCOMPARE(j.tabParcelas->item(0, 3)->toolTip(), QString("Posição de campo (GPS da equipe)"));
+    QCOMPARE(j.tabParcelas->item(1, 4)->toolTip(), QString("Posição planejada"));
+  }
+
+  // The plot table rounds as the report: an exact half to the even digit (70,25 showed 70,3
+  // beside the report's 70,2).
+  void tabelaArredondaComoORelatorio() {
+    JanelaDuduridez j;
+    j.projeto = projetoDoisTalhoes();
+    Inventario::Parcela x;
+    x.nome = "P1";
+    x.talhao = "T1";
+    x.x = 500000.25;
+    x.y = 7400000.75;
+    j.projeto.dados.parcelas << x;
+    j.recarregarTudo();
+    j.irPara(1);
+    QCOMPARE(j.tabParcelas->item(0, 3)->text(), QString("500000,2"));
+    QCOMPARE(j.tabParcelas->item(0, 4)->text(), QString("7400000,8"));
   }
 
   void exportarFalha() {

@@ -94,6 +94,33 @@ class TstJanelaResultados : public QObject {
              QString("Resultados — Amostragem Casual Simples (por talhão)"));
   }
 
+  // The stratified row's situation follows the design: in simple random sampling it said
+  // "suficiente" while every stand said "faltam".
+  void estratificadaNaCasualSimples_data() {
+    QTest::addColumn<bool>("estratificado");
+    QTest::addColumn<QString>("situacao");
+    QTest::newRow("simple random") << false << "referência (o plano é por talhão)";
+    QTest::newRow("stratified") << true << "suficiente";
+  }
+  void estratificadaNaCasualSimples() {
+    QFETCH(bool, estratificado);
+    QFETCH(QString, situacao);
+    ProjetoFloresta::Tamanho t;
+    t.talhoes = 3;
+    t.parcelas = 12;
+    JanelaDuduridez j;
+    j.projeto = ProjetoFloresta::gerar(t);
+    j.projeto.estratificado = estratificado;
+    j.projeto.dados.cfg.erro = 30;
+    j.irPara(4);
+    ESPERAR_JANELA(j);
+    const auto& pr = j.processamento;
+    QVERIFY(pr.estratificada.ok && pr.estratificada.erroPct <= 30);
+    const int r = j.tabResultados->rowCount() - 1;
+    QCOMPARE(j.tabResultados->item(r, 0)->text(), QString("Estratificada (todos)"));
+    QCOMPARE(j.tabResultados->item(r, 13)->text(), situacao);
+  }
+
   void processado() {
     ProjetoFloresta::Tamanho t;
     t.talhoes = 3;

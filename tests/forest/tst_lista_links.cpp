@@ -24,30 +24,39 @@ class TstListaLinks : public QObject {
   void arquivo_data() {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QStringList>("recusadas");  // each line not taken, named
     QTest::newRow("full line, CRLF, comments, blanks, spaces around bars")
         << "# lista\r\n\r\n  Satélite |  https://t.example/{z}/{x}/{y}.png  | 18 \r\n"
-        << QStringList({"Satélite|https://t.example/{z}/{x}/{y}.png|18"});
+        << QStringList({"Satélite|https://t.example/{z}/{x}/{y}.png|18"}) << QStringList();
     QTest::newRow("address alone: named after its host, zoom 19")
         << "https://tiles.example.org/{z}/{x}/{y}.jpg\n"
-        << QStringList({"tiles.example.org|https://tiles.example.org/{z}/{x}/{y}.jpg|19"});
+        << QStringList({"tiles.example.org|https://tiles.example.org/{z}/{x}/{y}.jpg|19"})
+        << QStringList();
     QTest::newRow("zoom 25, 0 or text stays 19")
         << "A|https://a.example/{z}/{x}/{y}|25\nB|https://b.example/{z}/{x}/{y}|0\nC|https://"
            "c.example/{z}/{x}/{y}|x\n"
         << QStringList({"A|https://a.example/{z}/{x}/{y}|19", "B|https://b.example/{z}/{x}/{y}|19",
-                        "C|https://c.example/{z}/{x}/{y}|19"});
+                        "C|https://c.example/{z}/{x}/{y}|19"})
+        << QStringList();
     QTest::newRow("no http, no placeholders")
         << "F|ftp://f.example/{z}/{x}/{y}\nG|https://g.example/mapa.png\n"
-        << QStringList();
+        << QStringList()
+        << QStringList({"linha 1: “F|ftp://f.example/{z}/{x}/{y}”",
+                        "linha 2: “G|https://g.example/mapa.png”"});
     QTest::newRow("upper-case scheme, empty name takes the host")
         << " | HTTPS://h.example/{z}/{x}/{y}.png |5"
-        << QStringList({"h.example|HTTPS://h.example/{z}/{x}/{y}.png|5"});
+        << QStringList({"h.example|HTTPS://h.example/{z}/{x}/{y}.png|5"}) << QStringList();
     QTest::newRow("tabs and controls become spaces")
         << QString("Nome\tcom\x01tab | https://t.example/{z}/{x}/{y}.png")
-        << QStringList({"Nome com tab|https://t.example/{z}/{x}/{y}.png|19"});
+        << QStringList({"Nome com tab|https://t.example/{z}/{x}/{y}.png|19"}) << QStringList();
   }
   void arquivo() {
     QFETCH(QString, texto);
     QFETCH(QStringList, links);
+    QFETCH(QStringList, recusadas);
+    QStringList naoLidas;
+    QCOMPARE(textos(ListaLinks::lerArquivo(texto, &naoLidas)), links);
+    QCOMPARE(naoLidas, recusadas);
     QCOMPARE(textos(ListaLinks::lerArquivo(texto)), links);
   }
 

@@ -9,6 +9,7 @@
 
 #include "base/CoordConvert.h"
 #include "forest/AreaDoTalhao.h"
+#include "forest/Calculo.h"
 #include "forest/Coleta.h"
 #include "forest/Interno.h"
 #include "forest/Layout.h"
@@ -86,10 +87,16 @@ class TstOperacoes : public QObject {
     x.nome = QStringLiteral("P-01");
     x.talhao = QStringLiteral("Sul");
     p.dados.parcelas << x;
+    // The felled trees of the stand follow it; another stand's keep theirs.
+    p.dados.cubagem << cubada(QStringLiteral("E1"), 20, 18) << cubada(QStringLiteral("E1"), 22, 19);
+    p.dados.cubagem[0].talhao = QStringLiteral("Sul");
+    p.dados.cubagem[1].talhao = QStringLiteral("Talhão Norte");
     QCOMPARE(renomearArea(p, QStringLiteral("Sul"), novo), ok);
     const QString final = ok ? novo.simplified() : QStringLiteral("Sul");
     QCOMPARE(p.dados.estratos[1].nome, final);
     QCOMPARE(p.dados.parcelas[0].talhao, final);
+    QCOMPARE(p.dados.cubagem[0].talhao, final);
+    QCOMPARE(p.dados.cubagem[1].talhao, QStringLiteral("Talhão Norte"));
     QCOMPARE(p.arquivos.value(final), QStringLiteral("b.kml"));
     QCOMPARE(p.arquivos.size(), 2);
   }
@@ -205,9 +212,21 @@ class TstOperacoes : public QObject {
                                 : proc.talhoes[0].necessariasEstratificada - 2 +
                                       proc.talhoes[1].necessariasEstratificada - 2;
     QVERIFY(basta || esperadas > 0);
+    // The budget plans from the same count (it planned 4 plots in Norte, 30 ha of 39, where
+    // the launcher laid none as the mean met the error), for the same precision.
+    const Estimativa orcado = estimar(p, Orcamento::padrao());
+    QCOMPARE(orcado.precisao,
+             QStringLiteral("erro de 10% a 90% de probabilidade na média estratificada (toda a "
+                            "área)"));
     bool pela = false;
     QCOMPARE(lancarParcelas(p, true, nullptr, &pela), esperadas);
     QVERIFY(pela);
+    for (int i = 0; i < 2; ++i) {
+      int lancadas = 0;
+      for (const Inventario::Parcela& x : p.dados.parcelas)
+        if (x.talhao == orcado.talhoes[i].talhao) ++lancadas;
+      QCOMPARE(orcado.talhoes[i].suficiencia, lancadas);
+    }
   }
 
   // A stand lying in 18N of a 22S project: its plots placed, spaced and kept 20 m + the radius
@@ -287,7 +306,8 @@ class TstOperacoes : public QObject {
     for (int i = 0; i < p.dados.parcelas.size(); ++i) {
       const Inventario::Parcela& x = p.dados.parcelas[i];
       QStringList c = linhas[i + 1].split(QLatin1Char(';'));
-      QCOMPARE(c.size(), 5);
+      QCOMPARE(c.size(), 6);
+      QCOMPARE(c[5], QStringLiteral("planejada"));
       const double e =
           c[2].remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
       const double n =

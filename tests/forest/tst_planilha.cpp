@@ -101,6 +101,42 @@ class TstPlanilha : public QObject {
     QVERIFY(erro.startsWith(QStringLiteral("Não foi possível criar o arquivo: ")));
   }
 
+  // The estimate sheet names what each sufficiency is made from: the precision, the CV used
+  // and whether it is the stand's own (its header said "CV 20%" over counts of observed CVs).
+  // The counts are scipy's for the CV the sheet names (first n >= t(n-1)² CV² / (E² +
+  // t(n-1)² CV² / N) at 90 %, E = 10 %, N = 2 500): 13 for 20 %, 12 for T2's 19,006 %, numpy's
+  // CV of its plots (volumes in proportion to DAP² 144, 169, 196, 225).
+  void suficienciaNomeiaOCv() {
+    QTemporaryDir d;
+    const QString c = d.filePath(QStringLiteral("cv.xlsx"));
+    Projeto p = projeto();
+    p.dados.cfg.cap = false;
+    for (int k = 0; k < 4; ++k) {
+      Inventario::Parcela x;
+      x.nome = QStringLiteral("P-%1").arg(k + 1);
+      x.talhao = QStringLiteral("T2");
+      for (int i = 0; i < 10; ++i)
+        x.arvores.append({i + 1, 0, 12.0 + k, 15.0, Inventario::Normal, {}});
+      p.dados.parcelas << x;
+    }
+    QString erro;
+    QVERIFY2(planilha(c, p, Orcamento::padrao(), &erro), qPrintable(erro));
+    const RunTool::Result r = RunTool::python(
+        QStringLiteral(
+            "import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1])['Estimativa']\n"
+            "for row in ws.iter_rows(max_row=3, values_only=True):\n"
+            "  print('|'.join(('%g' if v == int(v) else '%.4f') % v if isinstance(v, float) "
+            "else str(v) for v in row))\n"),
+        {c});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(QString::fromUtf8(r.out).trimmed().split('\n'),
+             QStringList({"Talhão|Área (ha)|Piloto|Suficiência (erro de 10% a 90% de "
+                          "probabilidade em cada talhão)|Já lançadas|Parcelas|CV usado (%)|"
+                          "Origem do CV",
+                          "Talhão <1> & cia|100|10|13|0|13|20|esperado (CV do orçamento, 20%)",
+                          "T2|100|10|12|4|12|19.0060|observado nas parcelas medidas"}));
+  }
+
   void planilhaNoOpenpyxl() {
     QTemporaryDir d;
     const QString c = d.filePath(QStringLiteral("orcamento.xlsx"));
@@ -150,7 +186,8 @@ class TstPlanilha : public QObject {
              QStringLiteral("custo total ÷ (1 − impostos − lucro)"));
     QVERIFY(std::fabs(celula(orc, f0 + 6, 3)[0].toDouble() - calc.preco) < 5e-7);
     const QJsonArray est = o2[2].toArray()[0].toArray();
-    QCOMPARE(celula(est, 0, 3)[0].toString(), QStringLiteral("Suficiência (CV 20%)"));
+    QCOMPARE(celula(est, 0, 3)[0].toString(),
+             QStringLiteral("Suficiência (erro de 10% a 90% de probabilidade em cada talhão)"));
     QCOMPARE(est.size(), 1 + 2 + 3);
     QCOMPARE(celula(est, 1, 0)[0].toString(), QStringLiteral("Talhão <1> & cia"));
     QCOMPARE(celula(est, 1, 2)[2].toString(), QStringLiteral("0"));

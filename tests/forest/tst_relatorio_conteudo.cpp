@@ -290,7 +290,10 @@ class TstRelatorioConteudo : public QObject {
     outra.especie = QStringLiteral("Corymbia");
     p.entrada.estratos << s << s << fora << vazio << outra;
     Inventario::EquacaoVolume sh;
-    sh.nome = QStringLiteral("Schumacher-Hall <b>");
+    // The fitted model's name carries its R² (the window shows it): the methodology states
+    // R² once, and the Meyer factor that multiplies the volumes.
+    sh.nome = QStringLiteral("Schumacher-Hall — cubagem (R² 0,988)");
+    sh.meyer = 1.00026;
     sh.fatorDeForma = false;
     sh.b0 = -9.876543;
     sh.b1 = 1.8;
@@ -302,14 +305,27 @@ class TstRelatorioConteudo : public QObject {
     Inventario::EquacaoVolume ff;
     ff.fator = 0.5;
     p.entrada.equacoes.insert(QStringLiteral("Eucalipto"), ff);
+    // The height model each stand used, named.
+    Inventario::ResumoTalhao t1, t2;
+    t1.talhao = QStringLiteral("T1");
+    t1.hipso.ok = true;
+    t1.hipso.tipo = Inventario::AjusteHipso::Stoffels;
+    t2.talhao = QStringLiteral("T2");
+    p.resultado.talhoes << t1 << t2;
     m = Relatorio::metodologia(p);
     const QString item = QStringLiteral(
-        " E1  (Eucalipto): Schumacher-Hall <b>: ln v = -9,87654 + 1,80000·ln DAP + 0,95000·ln h "
-        "(R² 0,9877; Syx "
-        "7,50%; 40 árvores)");
-    QVERIFY2(m.contains(QStringLiteral("Volume individual com casca: ") + item +
-                        QStringLiteral("; Eucalipto (Eucalipto): fator de forma 0,50; ") +
-                        QStringLiteral(" E1  (Corymbia): Schumacher-Hall <b>: ln v")),
+        " E1  (Eucalipto): Schumacher-Hall ajustada na cubagem: ln v = -9,87654 + 1,80000·ln DAP "
+        "+ 0,95000·ln h (R² 0,9877; Syx 7,50%; 40 árvores), volumes multiplicados pelo fator de "
+        "correção de Meyer 1,00026");
+    QVERIFY2(
+        m.contains(QStringLiteral("Volume individual com casca: ") + item +
+                   QStringLiteral("; Eucalipto (Eucalipto): fator de forma 0,50; ") +
+                   QStringLiteral(" E1  (Corymbia): Schumacher-Hall ajustada na cubagem: ln v")),
+        qPrintable(m));
+    QCOMPARE(m.count(QStringLiteral("R² 0,9877")), 2);  // once for each material's item
+    QVERIFY(!m.contains(QStringLiteral("R² 0,988")));
+    QVERIFY2(m.contains(QStringLiteral("menor erro padrão da estimativa): Stoffels em T1; só a "
+                                       "altura medida em T2. ")),
              qPrintable(m));
     QVERIFY(!m.contains(QStringLiteral("X (")));
     // Without species, and without material too: no empty parentheses.

@@ -143,10 +143,12 @@ class TstRelatorioDocx : public QObject {
         ""};
     if (caso == 2) {
       const auto& e = p.resultado.estratificada;
+      // The probability of the interval, as the PDF says it.
+      QCOMPARE(p.entrada.cfg.prob, 90.0);
       esperado
           << QStringLiteral(
                  "Amostragem estratificada (toda a área): média de %1 m³/ha, erro de amostragem de "
-                 "%2% (IC de %3 a %4 m³/ha).")
+                 "%2% (IC de %3 a %4 m³/ha a 90% de probabilidade).")
                  .arg(Relatorio::num(e.media, 1), Relatorio::num(e.erroPct, 2),
                       Relatorio::num(e.icMin, 1), Relatorio::num(e.icMax, 1))
           << "5. Sortimento e valores"

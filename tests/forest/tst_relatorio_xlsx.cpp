@@ -131,6 +131,59 @@ class TstRelatorioXlsx : public QObject {
     QCOMPARE(lidas, ProjetoDoisFusos::esperado(norte));
   }
 
+  // A stand switched off in step 1 is said as such in every table: its measured plots were
+  // "não medida" in the PDF and DOCX and blank in the workbook; its stand rows are there.
+  void talhaoDesligado() {
+    ProjetoFloresta::Tamanho t;
+    t.parcelas = 6;
+    Lumbrasi::Projeto projeto = ProjetoFloresta::gerar(t);
+    projeto.dados.estratos[2].usar = false;
+    Inventario::Parcela semArvores;
+    semArvores.nome = QStringLiteral("P-99");
+    semArvores.talhao = QStringLiteral("T1");
+    projeto.dados.parcelas << semArvores;
+    const Relatorio::Pacote p = Lumbrasi::pacote(projeto);
+    QStringList volumes;  // the PDF's and DOCX's plot rows: name, stand, V
+    for (const QStringList& l : Relatorio::linhasParcelas(p))
+      volumes << l[0] + ' ' + l[1] + ' ' + l.last();
+    QCOMPARE(volumes.size(), 7);
+    for (int k : {2, 5})
+      QCOMPARE(volumes[k].section(' ', 1), QStringLiteral("T3 talhão desligado"));
+    QCOMPARE(volumes[6], QStringLiteral("P-99 T1 não medida"));
+    for (int k : {0, 1, 3, 4})
+      QVERIFY2(volumes[k].at(volumes[k].size() - 2) == ',', qPrintable(volumes[k]));
+    const Relatorio::Linhas talhoes = Relatorio::linhasTalhoes(p);
+    QCOMPARE(talhoes.size(), 3);
+    QCOMPARE(talhoes[2], (QStringList{"T3", "Eucalipto", "Clone 1", "16,0000", "—", "—", "—", "—",
+                                      "—", "—", "—", "—", "—", "—", "talhão desligado"}));
+    const Relatorio::Linhas estat = Relatorio::linhasEstat(p);
+    QCOMPARE(estat.size(), 3);
+    QCOMPARE(estat[2], (QStringList{"T3", "—", "—", "—", "—", "—", "—", "—", "talhão desligado"}));
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("d.xlsx"));
+    QString erro;
+    QVERIFY2(Relatorio::xlsx(caminho, p, &erro), qPrintable(erro));
+    const QJsonObject o = RunTool::pythonJson(
+        "import openpyxl, sys, json\n"
+        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+        "f = lambda ws: [[c.value for c in r] for r in ws.iter_rows(min_row=2)]\n"
+        "print(json.dumps({'p': [[r[0], r[1], r[20]] for r in f(wb['Parcelas'])],\n"
+        "  't': [[r[0], r[3], r[14]] for r in f(wb['Por talhão'])],\n"
+        "  'e': [[r[0], r[13]] for r in f(wb['Estatística'])]}))\n",
+        {caminho});
+    QStringList planilha;
+    for (const QJsonValue& l : o.value("p").toArray())
+      if (l[2].isString())
+        planilha << l[0].toString() + ' ' + l[1].toString() + ' ' + l[2].toString();
+    QCOMPARE(planilha, (QStringList{"P3 T3 talhão desligado", "P6 T3 talhão desligado",
+                                    "P-99 T1 não medida"}));
+    const QJsonArray porTalhao = o.value("t").toArray();
+    QCOMPARE(porTalhao[2], (QJsonArray{"T3", 16.0, "talhão desligado"}));
+    QCOMPARE(porTalhao[3][0].toString(), QStringLiteral("TOTAL"));
+    QCOMPARE(porTalhao[3][1].toDouble(), 32.0);  // the inventory's area, without T3
+    QCOMPARE(o.value("e").toArray()[2], (QJsonArray{"T3", "talhão desligado"}));
+  }
+
   void planilhas_data() {
     QTest::addColumn<int>("cubadas");
     QTest::newRow("sem cubagem") << 0;
