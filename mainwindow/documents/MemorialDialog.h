@@ -55,6 +55,9 @@ class MemorialDialog : public QDialog {
   bool blocoNoPlanoUtm = false;
   // Accepted with an area other than the SGL one in a SIGEF model, the user's answer.
   bool areaDigitadaMantida = false;
+  // The block's computed figures the perimeter no longer measures, proposed as it measures
+  // them now ("perímetro 2.620,83 m → 2.619,77 m"); empty when the block's figures hold.
+  QStringList figurasSeguidas;
 
   QString timbrado;  // letterhead path, empty for plain paper
   QString pfxPath;
@@ -71,4 +74,11 @@ class MemorialDialog : public QDialog {
  private:
   void atualizarSaidas();
   void aceitar();
+  // When `field` still shows `doBloco`, a figure typed in the block that differs from `agora`
+  // (the perimeter's): asks which to write; false to go back to the dialog.
+  bool perguntarFiguraDoBloco(QLineEdit* field, const QString& headline, const QString& doBloco,
+                              const QString& agora);
+
+  QString areaDigitadaDoBloco, perimetroDigitadoDoBloco;  // typed block figures that differ
+  QString areaAgora, perimetroAgora;                      // the perimeter's, as proposed
 };
