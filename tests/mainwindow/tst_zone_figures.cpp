@@ -213,6 +213,12 @@ void TstZoneFigures::declaringRelocatesTheTable() {
   CadCanvas* c = w->canvas();
   QVERIFY(w->setDrawingUtmZone(19));
   fillSquare(c, kSquare19, kTable19, false);
+  // A mark 594 km south: the shift is said between the content's extreme latitudes.
+  CadCanvas::SurveyPoint mark;
+  mark.name = QStringLiteral("M9");
+  mark.x = 773800;
+  mark.y = 8300000;
+  c->addSurveyPoints({mark});
   const int lines = int(WindowTest::history(*w).size());
   const QString box = fuso(*w, 20, QStringLiteral("Declarar o 20S"));
   QCOMPARE(c->fusoUtm, 20);
@@ -230,9 +236,11 @@ void TstZoneFigures::declaringRelocatesTheTable() {
   QVERIFY2(box.contains(QStringLiteral("Ao declarar, as longitudes e latitudes de 1 tabela(s) "
                                        "são recalculadas das suas coordenadas no fuso 20S.")),
            qPrintable(box));
-  // The shift said in words: geod over 6° at the content's latitudes.
-  QVERIFY2(box.contains(QStringLiteral("cada ponto vai para outro lugar, a ")), qPrintable(box));
-  QVERIFY2(!box.contains(QStringLiteral(", a entre ")), qPrintable(box));
+  // The shift said in words: pyproj's Geod (GRS80) over 6° of longitude at the content's
+  // farthest and nearest latitudes (15,362175° S and 9,998631° S): 644,183 and 657,830 km.
+  QVERIFY2(box.contains(QStringLiteral("cada ponto vai para outro lugar, a uma distância entre "
+                                       "644,2 e 657,8 km de onde está hoje")),
+           qPrintable(box));
   const QStringList said = WindowTest::newLines(*w, lines);
   QVERIFY2(!said.isEmpty() && said.last().endsWith(QStringLiteral(
                                   "; longitudes e latitudes de 1 tabela(s) recalculadas das "
