@@ -59,6 +59,15 @@ QString MemorialDialog::perimetroInicial(const QString& perimetroBloco, double p
   return brGrouped(perimeterM, 2) + QStringLiteral(" m");
 }
 
+QStringList MemorialDialog::figurasSeguidas() const {
+  QStringList out;
+  if (!areaSeguidaDoBloco.isEmpty() && area->text().trimmed() == areaAgora)
+    out << QStringLiteral("área %1 → %2").arg(areaSeguidaDoBloco, areaAgora);
+  if (!perimetroSeguidoDoBloco.isEmpty() && perimetro->text().trimmed() == perimetroAgora)
+    out << QStringLiteral("perímetro %1 → %2").arg(perimetroSeguidoDoBloco, perimetroAgora);
+  return out;
+}
+
 bool MemorialDialog::modeloSigef(int id) {
   return id == 0 || id == 2 || id == 4 || id == 5;
 }
@@ -116,8 +125,7 @@ MemorialDialog::MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const 
   CadCanvas::PropertyInfoBlock proposed = block;
   if (temDigitoNaoZero(block.areaTotal) && areaInicial(block.areaTotal, areaM2) != areaNow) {
     if (!block.areaSistema.isEmpty()) {
-      figurasSeguidas
-          << QStringLiteral("área %1 → %2").arg(areaInicial(block.areaTotal, areaM2), areaNow);
+      areaSeguidaDoBloco = areaInicial(block.areaTotal, areaM2);
       proposed.areaTotal.clear();
     } else {
       areaDigitadaDoBloco = areaInicial(block.areaTotal, areaM2);
@@ -126,8 +134,7 @@ MemorialDialog::MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const 
   if (temDigitoNaoZero(block.perimetro) &&
       perimetroInicial(block.perimetro, perimeterM) != perimeterNow) {
     if (!block.perimetroSistema.isEmpty()) {
-      figurasSeguidas << QStringLiteral("perímetro %1 → %2")
-                             .arg(perimetroInicial(block.perimetro, perimeterM), perimeterNow);
+      perimetroSeguidoDoBloco = perimetroInicial(block.perimetro, perimeterM);
       proposed.perimetro.clear();
     } else {
       perimetroDigitadoDoBloco = perimetroInicial(block.perimetro, perimeterM);

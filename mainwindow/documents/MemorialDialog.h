@@ -55,9 +55,12 @@ class MemorialDialog : public QDialog {
   bool blocoNoPlanoUtm = false;
   // Accepted with an area other than the SGL one in a SIGEF model, the user's answer.
   bool areaDigitadaMantida = false;
-  // The block's computed figures the perimeter no longer measures, proposed as it measures
-  // them now ("perímetro 2.620,83 m → 2.619,77 m"); empty when the block's figures hold.
-  QStringList figurasSeguidas;
+  // The block's computed figures the perimeter no longer measures (empty when they hold), and
+  // the perimeter's own as proposed in their place.
+  QString areaSeguidaDoBloco, perimetroSeguidoDoBloco;
+  QString areaAgora, perimetroAgora;
+  // "área 53,2479 ha → 53,2105 ha; perímetro …" for each such figure the fields still write.
+  QStringList figurasSeguidas() const;
 
   QString timbrado;  // letterhead path, empty for plain paper
   QString pfxPath;
@@ -80,5 +83,4 @@ class MemorialDialog : public QDialog {
                               const QString& agora);
 
   QString areaDigitadaDoBloco, perimetroDigitadoDoBloco;  // typed block figures that differ
-  QString areaAgora, perimetroAgora;                      // the perimeter's, as proposed
 };
