@@ -563,8 +563,9 @@ class CadCanvas : public QWidget {
       std::function<void(CadCanvas&, const std::function<QPointF(const QPointF&)>& carry)>;
   bool carryToZone(int zone, QString* error, int* keptLocal = nullptr, const Restate& restate = {});
   // The same numbers declared to be of `zone` (every place moves), rasters placed where their
-  // own files put them in that zone: one undo step.
-  bool declareZone(int zone);
+  // own files put them in that zone: one undo step. `restate` runs inside the step, after the
+  // zone changed: it rewrites what states places of the numbers (the tables' longitudes).
+  bool declareZone(int zone, const std::function<void(CadCanvas&)>& restate = {});
   // What the drawing states about its positions that a change of zone leaves as it was (a
   // table's coordinates and sides, a measure or a coordinate written in a text, a UTM mesh,
   // an area computed for a block), each named in Portuguese with its count; empty for none

@@ -20,7 +20,8 @@
 namespace {
 
 // The sheet (a stamp's frame and its texts) and the symbols are drawn on paper: they keep
-// their size and turn with grid north, instead of being carried vertex by vertex as ground.
+// their size instead of being carried vertex by vertex as ground; the symbols turn with grid
+// north, the sheet stays square to the drawing's axes.
 const QString kSheetLayer = QStringLiteral("FOLHA");
 const QString kSymbolLayer = QStringLiteral("Simbolos");
 
@@ -137,8 +138,8 @@ void planLines(const CadCanvas& c, Plan& plan, std::vector<qsizetype>& sheet) {
   }
 }
 
-// The sheet as one body: every line, text and fill of its layer turned and moved together
-// about the centre of their box.
+// The sheet as one body: every line, text and fill of its layer moved together with the centre
+// of their box.
 void planSheet(const CadCanvas& c, Plan& plan, const std::vector<qsizetype>& lines) {
   std::vector<std::size_t> texts, fills;
   QVector<QPointF> all;
@@ -159,9 +160,11 @@ void planSheet(const CadCanvas& c, Plan& plan, const std::vector<qsizetype>& lin
     plan.keptLocal += int(lines.size() + texts.size() + fills.size());
     return;
   }
-  const qsizetype k = plan.addTurning(anchor);
+  // Paper stays square to the drawing's axes at its size: the sheet moves with its centre and
+  // the ground under it turns, so the print window its scale and paper give still holds it.
+  const qsizetype k = plan.add(anchor);
   plan.put.push_back([&plan, k, anchor, lines, texts, fills](CadCanvas& d) {
-    const Turn t = plan.turn(k, anchor);
+    const Turn t{anchor, plan.at[k], 0.0};
     for (qsizetype i : lines)
       for (QPointF& p : d.polylines[std::size_t(i)]) p = t.map(p);
     for (std::size_t i : texts) {
@@ -477,7 +480,7 @@ bool CadCanvas::latitudeSpan(double* least, double* most) const {
   return any;
 }
 
-bool CadCanvas::declareZone(int zone) {
+bool CadCanvas::declareZone(int zone, const std::function<void(CadCanvas&)>& restate) {
   if (!validZone(zone)) return false;
   if (zone == fusoUtm) return true;
   Edit step(*this);
@@ -493,5 +496,6 @@ bool CadCanvas::declareZone(int zone) {
       r.view = std::make_shared<RasterView>();
     }
   fusoUtm = zone;
+  if (restate) restate(*this);
   return true;
 }

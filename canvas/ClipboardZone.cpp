@@ -3,6 +3,7 @@
 #include <QVector>
 #include <algorithm>
 
+#include "base/CoordConvert.h"
 #include "base/ZoneCheckUtm.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/ImageCorners.h"
@@ -42,12 +43,42 @@ QVector<QPointF> imageCorners() {
   return out;
 }
 
-void placeImages(const QVector<QPointF>& carried, qsizetype from) {
-  for (CadCanvas::ImageEntity& i : CadCanvas::clipboardImages_) {
-    ImageCorners::placeOn(i,
-                          {carried[from], carried[from + 1], carried[from + 2], carried[from + 3]});
-    from += 4;
+// The clipboard's content as a drawing's, in the same order, and back.
+void toCanvas(CadCanvas& d) {
+  for (const CadCanvas::ClipboardPolyline& p : CadCanvas::clipboardPolylines_) {
+    d.polylines.push_back(p.points);
+    d.polylineColors.push_back(p.color);
+    d.polylineLayers.push_back(p.layer);
+    d.polylineStyles.push_back(p.style);
   }
+  for (const CadCanvas::TableEntity& t : CadCanvas::clipboardTables_) d.tables.push_back(t);
+  for (const CadCanvas::SurveyPoint& p : CadCanvas::clipboardPoints_) d.surveyPoints.push_back(p);
+  for (const CadCanvas::TextLabel& t : CadCanvas::clipboardTextLabels_) d.textLabels.push_back(t);
+  for (const CadCanvas::HatchEntity& h : CadCanvas::clipboardHatches_) d.hatches.push_back(h);
+  for (const CadCanvas::ImageEntity& i : CadCanvas::clipboardImages_) d.images.push_back(i);
+}
+
+void fromCanvas(const CadCanvas& d) {
+  for (std::size_t i = 0; i < CadCanvas::clipboardPolylines_.size(); ++i)
+    CadCanvas::clipboardPolylines_[i].points = d.polylines.at(i);
+  for (std::size_t i = 0; i < CadCanvas::clipboardTables_.size(); ++i)
+    CadCanvas::clipboardTables_[i] = d.tables.at(i);
+  for (std::size_t i = 0; i < CadCanvas::clipboardPoints_.size(); ++i)
+    CadCanvas::clipboardPoints_[i] = d.surveyPoints.at(i);
+  for (std::size_t i = 0; i < CadCanvas::clipboardTextLabels_.size(); ++i)
+    CadCanvas::clipboardTextLabels_[i] = d.textLabels.at(i);
+  for (std::size_t i = 0; i < CadCanvas::clipboardHatches_.size(); ++i)
+    CadCanvas::clipboardHatches_[i] = d.hatches.at(i);
+  for (std::size_t i = 0; i < CadCanvas::clipboardImages_.size(); ++i)
+    CadCanvas::clipboardImages_[i] = d.images.at(i);
+}
+
+// The paste's anchor: a position of zone `from` written in `to`.
+QPointF carried(const QPointF& p, int from, int to) {
+  const CoordConvert::Geo g =
+      CoordConvert::utmToGeo({p.x(), p.y(), from}, CoordConvert::Sirgas2000);
+  const CoordConvert::Utm u = CoordConvert::geoToUtm(g, CoordConvert::Sirgas2000, to);
+  return QPointF(u.easting, u.northing);
 }
 }  // namespace
 
@@ -64,7 +95,7 @@ void setZone(int zone) {
 constexpr double kSouthNorthing = 6.0e6;  // 35.75° S lies at about 6 040 km
 constexpr double kNorthNorthing = 10.7e6;
 
-bool carryTo(int to, ZoneCheck::Place* outside) {
+bool carryTo(int to, ZoneCheck::Place* outside, const Carry& carry) {
   if (!known(to) || copiedZone == to) return true;
   QVector<QPointF> all;
   eachPosition([&all](double& x, double& y) { all.push_back(QPointF(x, y)); });
@@ -78,18 +109,18 @@ bool carryTo(int to, ZoneCheck::Place* outside) {
     });
     return !places || ZoneCheck::fitsZoneUtm(all, to, outside);
   }
-  const qsizetype corners = all.size();
   all += imageCorners();
   // The anchor alone (no vector content) says nothing of where data lies.
+  if (all.size() > 1 && !ZoneCheck::carryToZone(all, copiedZone, to, outside)) return false;
   if (all.size() > 1) {
-    if (!ZoneCheck::carryToZone(all, copiedZone, to, outside)) return false;
-    qsizetype k = 0;
-    eachPosition([&all, &k](double& x, double& y) {
-      x = all[k].x();
-      y = all[k].y();
-      ++k;
-    });
-    placeImages(all, corners);
+    // The content goes as the drawing's conversion takes it, through a drawing of its own:
+    // what it states about its positions (tables, side and area texts, turns) follows them.
+    CadCanvas scratch;
+    scratch.takeZone(copiedZone);
+    toCanvas(scratch);
+    if (!carry(scratch, to)) return false;
+    fromCanvas(scratch);
+    CadCanvas::clipboardAnchor_ = carried(CadCanvas::clipboardAnchor_, copiedZone, to);
   }
   copiedZone = to;
   return true;

@@ -42,6 +42,7 @@ struct Stated {
   int side = -1;
   Kind kind = Nada;
   bool below = false;
+  bool reversed = false;  // the side of the ring in COTAR's clockwise order of a ccw line
 };
 std::vector<Stated> statedLabels(const CadCanvas& canvas);
 // Each such text written again from its line as it is now: words, place and turn, as build

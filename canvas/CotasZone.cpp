@@ -1,6 +1,7 @@
 // Side and area texts of COTAR found again in a drawing, so a change of zone writes them from
 // the carried lines instead of leaving the old zone's figures under the new positions.
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 #include "canvas/Cotas.h"
@@ -21,18 +22,31 @@ std::vector<QPointF> ringOf(const CadCanvas::Vertices& v) {
   return std::vector<QPointF>(v.begin(), v.end() - 1);
 }
 
-// The place and turn build gives the text above (or below) side a-b for a text of height h.
-void sidePlace(const QPointF& a, const QPointF& b, double h, bool below, QPointF* at,
+// The place and turn build gives the text above (or below) side a-b for a text of height h,
+// read the way nearest `was` (the text's turn before): a side near upright turned across
+// ±90° by a change of zone keeps its texts on the side of the line and in the reading they
+// had, instead of flipping them to the other side, so a conversion there and back puts them
+// where they were.
+void sidePlace(const QPointF& a, const QPointF& b, double h, bool below, double was, QPointF* at,
                double* turn) {
   double th = std::atan2(b.y() - a.y(), b.x() - a.x()) * 180.0 / kPi;
   if (th > 90.0)
     th -= 180.0;
   else if (th <= -90.0)
     th += 180.0;
+  if (std::abs(th - was) > 90.0) th += th > 0 ? -180.0 : 180.0;
   const double r = th * kPi / 180.0, d = 0.85 * h;
   const QPointF up(-std::sin(r) * d, std::cos(r) * d);
   *at = (a + b) / 2.0 + (below ? -up : up);
   *turn = th;
+}
+
+// The ring in the order COTAR writes it: from its first vertex clockwise (a line drawn
+// counter-clockwise has its other vertices reversed).
+std::vector<QPointF> cotarOrder(const std::vector<QPointF>& ring, bool reversed) {
+  std::vector<QPointF> out = ring;
+  if (reversed) std::reverse(out.begin() + 1, out.end());
+  return out;
 }
 
 QString areaText(const std::vector<QPointF>& ring) {
@@ -52,21 +66,26 @@ std::vector<Stated> statedLabels(const CadCanvas& c) {
     const std::vector<QPointF> ring = ringOf(c.polylines.at(l));
     if (ring.size() < 3) continue;
     const std::size_t n = ring.size();
-    for (std::size_t s = 0; s < n; ++s) {
-      const QPointF a = ring[s], b = ring[(s + 1) % n];
-      for (Kind kind : {Distancia, Azimute, Rumo}) {
-        const auto found = byText.constFind(textFor(kind, a, b));
-        if (found == byText.constEnd()) continue;
-        for (std::size_t i : *found) {
-          const CadCanvas::TextLabel& t = c.textLabels.at(i);
-          for (bool below : {false, true}) {
-            QPointF at;
-            double turn = 0;
-            sidePlace(a, b, t.height, below, &at, &turn);
-            if (!taken[i] && std::hypot(at.x() - t.x, at.y() - t.y) < kPlaceTolerance &&
-                std::abs(turn - t.rotation) < kTurnTolerance) {
-              taken[i] = true;
-              out.push_back({i, l, int(s), kind, below});
+    // COTAR writes along the clockwise ring, whichever way the line was drawn: its texts are
+    // looked for along both.
+    for (bool reversed : {false, true}) {
+      const std::vector<QPointF> order = cotarOrder(ring, reversed);
+      for (std::size_t s = 0; s < n; ++s) {
+        const QPointF a = order[s], b = order[(s + 1) % n];
+        for (Kind kind : {Distancia, Azimute, Rumo}) {
+          const auto found = byText.constFind(textFor(kind, a, b));
+          if (found == byText.constEnd()) continue;
+          for (std::size_t i : *found) {
+            const CadCanvas::TextLabel& t = c.textLabels.at(i);
+            for (bool below : {false, true}) {
+              QPointF at;
+              double turn = 0;
+              sidePlace(a, b, t.height, below, t.rotation, &at, &turn);
+              if (!taken[i] && std::hypot(at.x() - t.x, at.y() - t.y) < kPlaceTolerance &&
+                  std::abs(turn - t.rotation) < kTurnTolerance) {
+                taken[i] = true;
+                out.push_back({i, l, int(s), kind, below, reversed});
+              }
             }
           }
         }
@@ -100,10 +119,11 @@ void restate(CadCanvas& c, const std::vector<Stated>& labels) {
       t.text = areaText(ring);
       continue;
     }
-    const std::size_t n = ring.size(), k = std::size_t(s.side) % n;
-    const QPointF a = ring[k], b = ring[(k + 1) % n];
+    const std::vector<QPointF> order = cotarOrder(ring, s.reversed);
+    const std::size_t n = order.size(), k = std::size_t(s.side) % n;
+    const QPointF a = order[k], b = order[(k + 1) % n];
     QPointF at;
-    sidePlace(a, b, t.height, s.below, &at, &t.rotation);
+    sidePlace(a, b, t.height, s.below, t.rotation, &at, &t.rotation);
     t.x = at.x();
     t.y = at.y();
     t.text = textFor(s.kind, a, b);

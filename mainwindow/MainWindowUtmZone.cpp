@@ -16,9 +16,9 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/UtmZone.h"
+#include "mainwindow/ZoneContentCarry.h"
 #include "mainwindow/perimeter/FluxoDoDesenho.h"
 #include "mainwindow/sigef/PlottedTableZone.h"
-#include "mainwindow/stamps/StampFiguresZone.h"
 #include "mainwindow/stamps/UfDoCarimbo.h"
 #include "sigef/SigefExport.h"
 
@@ -44,17 +44,6 @@ std::pair<double, double> declaredShiftKm(const CadCanvas& c, int from, int to) 
   return {km(farthest), km(nearest)};
 }
 
-// What the conversion leaves with the old zone's figures: all the drawing states but the
-// vertex tables and the blocks' figures it writes again.
-QStringList figuresLeftStale(const CadCanvas& c) {
-  const std::vector<StampFiguresZone::Source> stamps = StampFiguresZone::sources(c);
-  return c.figuresStatedInZone(PlottedTableZone::restatable, [&stamps](int b) {
-    for (const StampFiguresZone::Source& s : stamps)
-      if (s.block == b) return true;
-    return false;
-  });
-}
-
 QString declarationText(const CadCanvas& c, int from, int to) {
   const auto [least, most] = declaredShiftKm(c, from, to);
   const QString a = brGrouped(least, 1), b = brGrouped(most, 1);
@@ -63,7 +52,7 @@ QString declarationText(const CadCanvas& c, int from, int to) {
                                   "uma distância que não se mede: nenhuma posição do conteúdo é "
                                   "um lugar do Brasil")
                         : a == b ? QStringLiteral("cerca de %1 km").arg(a)
-                                 : QStringLiteral("entre %1 e %2 km").arg(a, b);
+                                 : QStringLiteral("uma distância entre %1 e %2 km").arg(a, b);
   QString text = QStringLiteral(
                      "O desenho tem conteúdo no fuso %1S.\n"
                      "Converter: cada ponto, linha, texto, hachura, tabela e imagem fica onde "
@@ -74,13 +63,22 @@ QString declarationText(const CadCanvas& c, int from, int to) {
                      .arg(from)
                      .arg(to)
                      .arg(shift);
-  const QStringList stale = figuresLeftStale(c);
+  const QStringList stale = ZoneContentCarry::staleFigures(c);
   if (!stale.isEmpty())
     text += QStringLiteral(
                 "\n\nO que o desenho escreve sobre as posições não é recalculado na conversão e "
                 "continua com os números do fuso %1S: %2. Gere-os de novo depois de converter.")
                 .arg(from)
                 .arg(stale.join(QStringLiteral("; ")));
+  int tables = 0;
+  for (std::size_t i = 0; i < c.tables.size(); ++i)
+    if (PlottedTableZone::placesGeographic(c.tables.at(i))) ++tables;
+  if (tables > 0)
+    text += QStringLiteral(
+                "\n\nAo declarar, as longitudes e latitudes de %1 tabela(s) são recalculadas das "
+                "suas coordenadas no fuso %2S.")
+                .arg(tables)
+                .arg(to);
   return text;
 }
 }  // namespace
@@ -179,45 +177,41 @@ void MainWindow::chooseUtmZone() {
     if (canvas() != c) {
       // the drawing was closed meanwhile
     } else if (box.clickedButton() == carry) {
-      const QStringList stale = figuresLeftStale(*c);
-      int kept = 0;
-      // The vertex tables and the blocks' area and perimeter are written again from their
-      // carried vertices, in the same step.
-      const std::vector<StampFiguresZone::Source> stamps = StampFiguresZone::sources(*c);
-      // The property workflow's perimeter and tables go with the drawing, in the same step.
+      // The vertex tables, COTAR's texts and the blocks' area and perimeter are written
+      // again from their carried vertices, in the same step; the property workflow's
+      // perimeter and tables go with them.
       const std::vector<int> fluxo = FluxoDoDesenho::tabelasNoDesenho(*this, *c);
-      const auto restate = [this, &stamps, &fluxo](
-                               CadCanvas& d, const std::function<QPointF(const QPointF&)>& carry) {
-        for (std::size_t i = 0; i < d.tables.size(); ++i)
-          if (PlottedTableZone::restatable(d.tables.at(i)))
-            PlottedTableZone::restate(d.tables[i], carry);
-        StampFiguresZone::restate(d, stamps);
-        FluxoDoDesenho::converter(*this, d, carry, fluxo);
-      };
-      if (c->carryToZone(zone, &why, &kept, restate)) {
+      ZoneContentCarry::Outcome carried;
+      if (ZoneContentCarry::carry(
+              *c, zone, &why, &carried,
+              [this, &fluxo](CadCanvas& d, const std::function<QPointF(const QPointF&)>& carry) {
+                FluxoDoDesenho::converter(*this, d, carry, fluxo);
+              })) {
         setDrawingUtmZone(zone);
-        QString said =
-            done + QStringLiteral(" — conteúdo convertido do fuso %1S (Ctrl+Z desfaz)").arg(from);
-        if (kept > 0)
-          said += QStringLiteral(
-                      "; %1 texto(s), tabela(s) ou bloco(s) com coordenadas que não "
-                      "são um lugar do Brasil (locais ou do papel) ficaram como estavam")
-                      .arg(kept);
-        if (!stale.isEmpty())
-          said += QStringLiteral("; ainda com os números do fuso %1S, a gerar de novo: %2")
-                      .arg(from)
-                      .arg(stale.join(QStringLiteral("; ")));
-        appendCommand(said);
+        appendCommand(
+            done + QStringLiteral(" — conteúdo convertido do fuso %1S (Ctrl+Z desfaz)").arg(from) +
+            ZoneContentCarry::said(carried, from, zone));
       } else {
         appendCommand(QStringLiteral("Fuso do desenho — ") + why);
       }
     } else if (box.clickedButton() == declare) {
-      c->declareZone(zone);
+      // The tables' longitudes and latitudes are of their E and N: they move with them.
+      int relocated = 0;
+      c->declareZone(zone, [zone, &relocated](CadCanvas& d) {
+        for (std::size_t i = 0; i < d.tables.size(); ++i)
+          if (PlottedTableZone::relocate(d.tables[i], zone)) ++relocated;
+      });
       setDrawingUtmZone(zone);
-      appendCommand(done + QStringLiteral(" — declarado: as coordenadas do fuso %1S valem agora "
-                                          "no %2S (Ctrl+Z desfaz)")
-                               .arg(from)
-                               .arg(zone));
+      appendCommand(done +
+                    QStringLiteral(" — declarado: as coordenadas do fuso %1S valem agora "
+                                   "no %2S (Ctrl+Z desfaz)")
+                        .arg(from)
+                        .arg(zone) +
+                    (relocated > 0 ? QStringLiteral("; longitudes e latitudes de %1 tabela(s) "
+                                                    "recalculadas das suas coordenadas no fuso %2S")
+                                         .arg(relocated)
+                                         .arg(zone)
+                                   : QString()));
     } else {
       appendCommand(
           QStringLiteral("Fuso do desenho — cancelado: o desenho segue no fuso %1S.").arg(from));

@@ -11,6 +11,7 @@
 #include "canvas/ClipboardZone.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UtmZone.h"
+#include "mainwindow/ZoneContentCarry.h"
 #include "raster/Gdal.h"
 #include "raster/RasterReader.h"
 
@@ -85,8 +86,13 @@ void MainWindow::pasteClipboard() {
   const bool carried = vectors && isValidUtmZone(ClipboardZone::zone()) && isValidUtmZone(zone) &&
                        ClipboardZone::zone() != zone;
   const int vectorSource = ClipboardZone::zone();
+  // The copy converts as FUSO Converter converts a drawing, with what it states.
+  ZoneContentCarry::Outcome converted;
+  const auto convert = [&converted](CadCanvas& d, int to) {
+    return ZoneContentCarry::carry(d, to, nullptr, &converted);
+  };
   if ((!c->clipboardRasters_.empty() && !rastersFitZone(zone, epsg, &where)) ||
-      (vectors && !ClipboardZone::carryTo(zone, &where))) {
+      (vectors && !ClipboardZone::carryTo(zone, &where, convert))) {
     const QString why = pasteRefusal(where, zone);
     appendCommand(QStringLiteral("Colar — ") + why);
     MrvdMsg::warning(this, kColar, why);
@@ -126,8 +132,9 @@ void MainWindow::pasteClipboard() {
   // The box ran its own loop: the drawing may have been closed meanwhile.
   if (!target) return;
   if (carried)
-    appendCommand(QStringLiteral("Colar — objeto(s) %1.")
-                      .arg(convertedIntoDrawingZoneText(vectorSource, zone)));
+    appendCommand(QStringLiteral("Colar — objeto(s) %1%2.")
+                      .arg(convertedIntoDrawingZoneText(vectorSource, zone),
+                           ZoneContentCarry::said(converted, vectorSource, zone)));
   if (answer == QMessageBox::Yes) {
     {
       // One step: undoing the paste gives an empty drawing its zone back too.

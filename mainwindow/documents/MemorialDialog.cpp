@@ -59,6 +59,15 @@ QString MemorialDialog::perimetroInicial(const QString& perimetroBloco, double p
   return brGrouped(perimeterM, 2) + QStringLiteral(" m");
 }
 
+QStringList MemorialDialog::figurasSeguidas() const {
+  QStringList out;
+  if (!areaSeguidaDoBloco.isEmpty() && area->text().trimmed() == areaAgora)
+    out << QStringLiteral("área %1 → %2").arg(areaSeguidaDoBloco, areaAgora);
+  if (!perimetroSeguidoDoBloco.isEmpty() && perimetro->text().trimmed() == perimetroAgora)
+    out << QStringLiteral("perímetro %1 → %2").arg(perimetroSeguidoDoBloco, perimetroAgora);
+  return out;
+}
+
 bool MemorialDialog::modeloSigef(int id) {
   return id == 0 || id == 2 || id == 4 || id == 5;
 }
@@ -108,13 +117,38 @@ MemorialDialog::MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const 
                                                         proposals.sglAreaM2 / 10000.0, 4, true) +
                                                         QStringLiteral(" ha")
                                                   : QString();
-  const auto areaFor = [block, areaM2, sglText](int id) {
+  // The block's figures against the perimeter's as it is now: those the block computed from a
+  // perimeter follow it (the perimeter may have changed since); those typed are asked about
+  // when the memorial is made, both figures named.
+  const QString areaNow = brGrouped(areaM2 / 10000.0, 4) + QStringLiteral(" ha");
+  const QString perimeterNow = brGrouped(perimeterM, 2) + QStringLiteral(" m");
+  CadCanvas::PropertyInfoBlock proposed = block;
+  if (temDigitoNaoZero(block.areaTotal) && areaInicial(block.areaTotal, areaM2) != areaNow) {
+    if (!block.areaSistema.isEmpty()) {
+      areaSeguidaDoBloco = areaInicial(block.areaTotal, areaM2);
+      proposed.areaTotal.clear();
+    } else {
+      areaDigitadaDoBloco = areaInicial(block.areaTotal, areaM2);
+    }
+  }
+  if (temDigitoNaoZero(block.perimetro) &&
+      perimetroInicial(block.perimetro, perimeterM) != perimeterNow) {
+    if (!block.perimetroSistema.isEmpty()) {
+      perimetroSeguidoDoBloco = perimetroInicial(block.perimetro, perimeterM);
+      proposed.perimetro.clear();
+    } else {
+      perimetroDigitadoDoBloco = perimetroInicial(block.perimetro, perimeterM);
+    }
+  }
+  areaAgora = areaNow;
+  perimetroAgora = perimeterNow;
+  const auto areaFor = [proposed, areaM2, sglText](int id) {
     if (modeloSigef(id) && !sglText.isEmpty()) return sglText;
-    return areaInicial(block.areaTotal, areaM2);
+    return areaInicial(proposed.areaTotal, areaM2);
   };
-  if (temDigitoNaoZero(block.areaTotal)) {
-    areaDoBloco = areaInicial(block.areaTotal, areaM2);
-    blocoNoPlanoUtm = areaDoBloco == brGrouped(areaM2 / 10000.0, 4) + QStringLiteral(" ha");
+  if (temDigitoNaoZero(proposed.areaTotal)) {
+    areaDoBloco = areaInicial(proposed.areaTotal, areaM2);
+    blocoNoPlanoUtm = areaDoBloco == areaNow;
   }
   areaSgl = sglText;
   areaSglM2 = proposals.sglAreaM2;
@@ -125,7 +159,7 @@ MemorialDialog::MemorialDialog(const CadCanvas::PropertyInfoBlock& block, const 
             proposed = areaFor(modelo->currentData().toInt());
             area->setText(proposed);
           });
-  perimetro = line(QStringLiteral("Perímetro:"), perimetroInicial(block.perimetro, perimeterM));
+  perimetro = line(QStringLiteral("Perímetro:"), perimetroInicial(proposed.perimetro, perimeterM));
   cidadeUf = line(QStringLiteral("Cidade/UF (assinatura):"), block.municipioComarca);
   data = line(QStringLiteral("Data (assinatura):"), hoje());
   responsavel = line(QStringLiteral("Responsável Técnico:"),
@@ -382,5 +416,45 @@ void MemorialDialog::aceitar() {
       return;
     }
   }
+  // A figure typed in the block that the perimeter no longer measures: asked, both named.
+  // (A SIGEF model with an SGL area has asked about its area above.)
+  if ((!sigef || areaSgl.isEmpty()) &&
+      !perguntarFiguraDoBloco(
+          area, QStringLiteral("A área do Bloco de Identificação não é a que os vértices medem"),
+          areaDigitadaDoBloco, areaAgora))
+    return;
+  if (!perguntarFiguraDoBloco(
+          perimetro,
+          QStringLiteral("O perímetro do Bloco de Identificação não é o que os vértices medem"),
+          perimetroDigitadoDoBloco, perimetroAgora))
+    return;
   accept();
+}
+
+bool MemorialDialog::perguntarFiguraDoBloco(QLineEdit* field, const QString& headline,
+                                            const QString& doBloco, const QString& agora) {
+  if (doBloco.isEmpty() || field->text().trimmed() != doBloco) return true;
+  QMessageBox box(this);
+  box.setWindowTitle(QStringLiteral("Gerar Memorial"));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(headline);
+  box.setInformativeText(
+      QStringLiteral("O Bloco de Identificação traz %1 (digitado); os vértices da tabela medem "
+                     "%2.\n\nQual escrever no memorial?")
+          .arg(doBloco, agora));
+  QPushButton* useNow =
+      box.addButton(QStringLiteral("Usar %1 (do perímetro)").arg(agora), QMessageBox::AcceptRole);
+  QPushButton* keep =
+      box.addButton(QStringLiteral("Manter %1").arg(doBloco), QMessageBox::DestructiveRole);
+  box.addButton(QStringLiteral("Voltar"), QMessageBox::RejectRole);
+  box.setDefaultButton(useNow);
+  MrvdMsg::style(&box, QMessageBox::Warning);
+  MrvdMsg::exec(&box);
+  if (box.clickedButton() == useNow) {
+    field->setText(agora);
+    return true;
+  }
+  if (box.clickedButton() == keep) return true;
+  field->setFocus();
+  return false;
 }

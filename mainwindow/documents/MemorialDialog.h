@@ -55,6 +55,12 @@ class MemorialDialog : public QDialog {
   bool blocoNoPlanoUtm = false;
   // Accepted with an area other than the SGL one in a SIGEF model, the user's answer.
   bool areaDigitadaMantida = false;
+  // The block's computed figures the perimeter no longer measures (empty when they hold), and
+  // the perimeter's own as proposed in their place.
+  QString areaSeguidaDoBloco, perimetroSeguidoDoBloco;
+  QString areaAgora, perimetroAgora;
+  // "área 53,2479 ha → 53,2105 ha; perímetro …" for each such figure the fields still write.
+  QStringList figurasSeguidas() const;
 
   QString timbrado;  // letterhead path, empty for plain paper
   QString pfxPath;
@@ -71,4 +77,10 @@ class MemorialDialog : public QDialog {
  private:
   void atualizarSaidas();
   void aceitar();
+  // When `field` still shows `doBloco`, a figure typed in the block that differs from `agora`
+  // (the perimeter's): asks which to write; false to go back to the dialog.
+  bool perguntarFiguraDoBloco(QLineEdit* field, const QString& headline, const QString& doBloco,
+                              const QString& agora);
+
+  QString areaDigitadaDoBloco, perimetroDigitadoDoBloco;  // typed block figures that differ
 };

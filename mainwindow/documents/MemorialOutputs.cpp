@@ -287,6 +287,13 @@ void writeMemorialOutputs(MainWindow& w, MemorialDialog& d, Memorial::Data data,
   setProjectDocumentsFolder(filePath, drawingName, written.isEmpty() ? QString() : written.first());
   for (const QString& f : written)
     w.appendCommand(QStringLiteral("Gerar Memorial — salvo em ") + f);
+  // The block's computed figures that the perimeter no longer measures were not written.
+  const QStringList followed = d.figurasSeguidas();
+  if (!written.isEmpty() && !followed.isEmpty())
+    w.appendCommand(QStringLiteral("Gerar Memorial — o Bloco de Identificação foi calculado antes "
+                                   "de o perímetro mudar; o memorial traz o que os vértices "
+                                   "medem agora: %1")
+                        .arg(followed.join(QStringLiteral("; "))));
   // Two figures for one property, each said to be what it is.
   const QString area = data.area.trimmed();
   if (!written.isEmpty() && MemorialDialog::modeloSigef(data.modelo) && area == d.areaSgl &&

@@ -10,12 +10,35 @@
 #include <QRadioButton>
 #include <cmath>
 
+#include "base/NumeroBr.h"
 #include "base/ZoneCheckUtm.h"
 #include "mainwindow/points/ImportPontosDialog.h"
 
 #include <algorithm>
 
 namespace {
+
+// The refusal of points that do not fit the drawing's zone. Read in `zona` they may fall in no
+// place of the country at all (northings of the northern hemisphere read as southern ones lie
+// near the pole): the place is named as it is, not as a zone of it, and where the same numbers
+// read in the northern hemisphere lie in the country, that hemisphere's zone and place.
+QString recusaForaDoDesenho(const QVector<QPointF>& posicoes, int zona, int fusoDesenho,
+                            const ZoneCheck::Place& fora) {
+  if (fora.zone == 0 || ZoneCheck::inCountry(fora.longitude, fora.latitude))
+    return ZoneCheck::outsideZoneUtmText(fora, fusoDesenho);
+  QString texto = ZoneCheck::outsideCountryText(fora);
+  // The northern hemisphere's northings start at the equator, 10 000 km below the southern's.
+  QVector<QPointF> norte = posicoes;
+  for (QPointF& p : norte) p.ry() += 10000000.0;
+  QPointF geo;
+  if (ZoneCheck::fitsZoneUtm(norte, zona) && ZoneCheck::geographicOf(norte.front(), zona, &geo)) {
+    texto += QStringLiteral(
+                 " Lidos no hemisfério norte, os Nortes caem no fuso UTM %1N, a %2° N e %3° W.")
+                 .arg(zona)
+                 .arg(NumeroBr::texto(geo.y(), 3), NumeroBr::texto(-geo.x(), 3));
+  }
+  return texto;
+}
 
 // Above this many points the dots are blended by hand: a million antialiased ellipses take
 // seconds, the masks a few tens of milliseconds.
@@ -151,7 +174,7 @@ void ImportPontosDialog::atualizar() {
     for (const ImportPontos::Ponto& p : resultado.pontos) posicoes.push_back(QPointF(p.e, p.n));
     ZoneCheck::Place fora;
     if (!ZoneCheck::carryToZone(posicoes, zona, fusoDesenho, &fora))
-      foraDoDesenho = ZoneCheck::outsideZoneUtmText(fora, fusoDesenho);
+      foraDoDesenho = recusaForaDoDesenho(posicoes, zona, fusoDesenho, fora);
   }
   const QLocale br(QLocale::Portuguese, QLocale::Brazil);
 

@@ -1,9 +1,11 @@
 #include "mainwindow/sigef/PlottedTableZone.h"
 
+#include <QtNumeric>
 #include <cmath>
 #include <vector>
 
 #include "base/NumeroBr.h"
+#include "base/ZoneCheckUtm.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/sigef/PerimeterChecks.h"
 #include "mainwindow/sigef/PlainVertexTableDialog.h"
@@ -13,13 +15,14 @@ namespace PlottedTableZone {
 namespace {
 
 struct Columns {
-  int from = -1, to = -1, azimuth = -1, side = -1, east = -1, north = -1;
+  int from = -1, to = -1, azimuth = -1, side = -1, east = -1, north = -1, longitude = -1,
+      latitude = -1;
 };
 
 Columns columnsOf(const CadCanvas::TableEntity& t) {
   const QStringList h = PlainVertexTableDialog::headers();
   auto at = [&t, &h](int k) { return int(t.headers.indexOf(h[k])); };
-  return {at(0), at(1), at(2), at(3), at(4), at(5)};
+  return {at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7)};
 }
 
 QString cell(const CadCanvas::TableEntity& t, int row, int column) {
@@ -54,6 +57,18 @@ bool positionsOf(const CadCanvas::TableEntity& t, const Columns& c, std::vector<
   return true;
 }
 
+// The table laid out again around its new texts, where it stood.
+void rebuild(CadCanvas::TableEntity& t) {
+  CadCanvas::TableEntity made =
+      CadCanvas::buildTableEntity(t.title, t.groups, t.headers, t.rows, t.footer, t.textHeight);
+  made.originX = t.originX;
+  made.originY = t.originY;
+  made.layer = t.layer;
+  made.escala = t.escala;
+  made.rowHeight = t.rowHeight;
+  t = made;
+}
+
 }  // namespace
 
 bool restatable(const CadCanvas::TableEntity& t) {
@@ -71,7 +86,13 @@ bool restate(CadCanvas::TableEntity& t, const std::function<QPointF(const QPoint
   const Columns c = columnsOf(t);
   std::vector<QPointF> p;
   positionsOf(t, c, &p);
-  for (QPointF& q : p) q = carry(q);
+  // The figures are those of the E and N the table shows: its sides and area are computed
+  // from the written millimetres, so a table carried there and back reads as it was written.
+  for (QPointF& q : p) {
+    q = carry(q);
+    double e = 0, n = 0;
+    if (NumeroBr::ler(fmtBr(q.x(), 3), &e) && NumeroBr::ler(fmtBr(q.y(), 3), &n)) q = QPointF(e, n);
+  }
   const std::vector<int> next = nextRows(t, c);
   double perimeter = 0;
   for (int r = 0; r < int(t.rows.size()); ++r) {
@@ -96,14 +117,32 @@ bool restate(CadCanvas::TableEntity& t, const std::function<QPointF(const QPoint
     else if (label.startsWith(QStringLiteral("Perímetro")) && values.size() == 1)
       values = {brGrouped(perimeter, 2) + QStringLiteral(" m")};
   }
-  CadCanvas::TableEntity made =
-      CadCanvas::buildTableEntity(t.title, t.groups, t.headers, t.rows, t.footer, t.textHeight);
-  made.originX = t.originX;
-  made.originY = t.originY;
-  made.layer = t.layer;
-  made.escala = t.escala;
-  made.rowHeight = t.rowHeight;
-  t = made;
+  rebuild(t);
+  return true;
+}
+
+bool placesGeographic(const CadCanvas::TableEntity& t) {
+  const Columns c = columnsOf(t);
+  std::vector<QPointF> p;
+  return (c.longitude >= 0 || c.latitude >= 0) && positionsOf(t, c, &p);
+}
+
+bool relocate(CadCanvas::TableEntity& t, int zone) {
+  if (!placesGeographic(t)) return false;
+  const Columns c = columnsOf(t);
+  std::vector<QPointF> p;
+  positionsOf(t, c, &p);
+  for (int r = 0; r < int(t.rows.size()); ++r) {
+    QList<QString>& row = t.rows[r];
+    QPointF geo;
+    // A position the zone does not hold as a place has none: "—", as Gerar Tabela writes it.
+    if (!ZoneCheck::geographicOf(p[std::size_t(r)], zone, &geo)) geo = QPointF(qQNaN(), qQNaN());
+    if (c.longitude >= 0 && c.longitude < row.size())
+      row[c.longitude] = degreesMinutesSeconds(geo.x(), QLatin1Char('E'), QLatin1Char('W'));
+    if (c.latitude >= 0 && c.latitude < row.size())
+      row[c.latitude] = degreesMinutesSeconds(geo.y(), QLatin1Char('N'), QLatin1Char('S'));
+  }
+  rebuild(t);
   return true;
 }
 

@@ -51,13 +51,24 @@ bool sigefDraftFromSpreadsheet(const SigefTableParts& parts, SigefOdsImport::Pla
   if (utm) {
     bool ok = false;
     const int meridian = pl.meridianoCentral.toInt(&ok, 10);
-    const int zone = ok ? (meridian + 183) / 6 : 0;
+    // A zone's central meridian lies 3° east of its western edge: −51 is zone 22's, −52 is
+    // none (the plain division would take it for zone 21).
+    const int zone = ok && (meridian + 183) % 6 == 0 ? (meridian + 183) / 6 : 0;
     if (!ok || !isValidUtmZone(zone))
       return refuse(
           message,
           QStringLiteral("A planilha está em UTM, mas o Meridiano Central \"%1\" não é válido. "
                          "Nada foi importado.")
               .arg(pl.meridianoCentral));
+    // The northings of the northern hemisphere start at the equator; the drawing's positions
+    // are on the southern convention, where the equator is at 10 000 km.
+    const QString hemisphere = SigefOdsImport::semAcento(pl.hemisferio);
+    const bool north = hemisphere.startsWith(QLatin1Char('n'));
+    if (!hemisphere.isEmpty() && !north && !hemisphere.startsWith(QLatin1Char('s')))
+      return refuse(message,
+                    QStringLiteral("A planilha está em UTM, mas o Hemisfério \"%1\" não é Norte "
+                                   "nem Sul. Nada foi importado.")
+                        .arg(pl.hemisferio));
     for (QStringList& row : pl.vertices) {
       while (row.size() < 4) row << QString();
       bool okE = false, okN = false;
@@ -69,7 +80,8 @@ bool sigefDraftFromSpreadsheet(const SigefTableParts& parts, SigefOdsImport::Pla
             QStringLiteral("Vértice %1: coordenada UTM \"%2 / %3\" inválida. Nada foi importado.")
                 .arg(row[0], row[1], row[3]));
       QPointF geo;
-      if (QString why; !ZoneCheck::geographicOf(QPointF(e, n), zone, &geo, &why))
+      if (QString why;
+          !ZoneCheck::geographicOf(QPointF(e, north ? n + 10000000.0 : n), zone, &geo, &why))
         return refuse(message,
                       QStringLiteral("Vértice %1: %2 Nada foi importado.").arg(row[0], why));
       row[1] = SigefExport::formatDmsSigefOds(geo.x(), 'E', 'W');

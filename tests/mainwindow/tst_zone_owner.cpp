@@ -772,6 +772,13 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
   const double turn = -1.7556208778, arrowTurn = -1.7556093030;
   const QByteArray before = fileOf(c);
   const int lines = int(WindowTest::history(*w).size());
+  const auto sheetTurns = [c] {
+    QList<double> out;
+    for (const CadCanvas::TextLabel& t : std::as_const(c->textLabels))
+      if (t.layer == QLatin1String("FOLHA")) out << t.rotation;
+    return out;
+  };
+  const QList<double> sheetTurnsBefore = sheetTurns();
   // gdalwarp's box of the GeoTIFF in 31982 and in 31981.
   const QRectF tif22(QPointF(872518.865908, 8116958.540373),
                      QPointF(873134.384415, 8117423.932415));
@@ -815,20 +822,22 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
     QVERIFY(near(QPointF(t.x, t.y), QPointF(872831.243337, 8117364.715295), 0.001));
     QVERIFY2(std::abs(t.rotation - (30 + turn)) < 1e-4, qPrintable(QString::number(t.rotation)));
   } else if (kind == QStringLiteral("folha do carimbo")) {
-    // Paper: 594 × 420 mm at 1:2.000 stay 1.188 × 840 m, about the carried centre, turned.
+    // Paper: 594 × 420 mm at 1:2.000 stay 1.188 × 840 m about the carried centre (pyproj
+    // EPSG:31983 → 31982 of 233900, 8119000: 872831,243337, 8117364,715295), square to the
+    // drawing's axes, so the stamp's print window still holds the A2 it names.
     const CadCanvas::Vertices f = sheetFrame(c);
     QCOMPARE(f.size(), 5);
-    const QPointF want[] = {{872224.654807, 8116963.110570},
-                            {873412.097148, 8116926.714324},
-                            {873437.831867, 8117766.320020},
-                            {872250.389526, 8117802.716266}};
+    const QPointF want[] = {{872237.243337, 8116944.715295},
+                            {873425.243337, 8116944.715295},
+                            {873425.243337, 8117784.715295},
+                            {872237.243337, 8117784.715295}};
     for (int k = 0; k < 4; ++k)
       QVERIFY2(near(f[k], want[k], 0.001), qPrintable(QStringLiteral("corner %1: %2 %3")
                                                           .arg(k)
                                                           .arg(f[k].x(), 0, 'f', 4)
                                                           .arg(f[k].y(), 0, 'f', 4)));
-    for (const CadCanvas::TextLabel& t : std::as_const(c->textLabels))
-      if (t.layer == QLatin1String("FOLHA")) QVERIFY(std::abs(t.rotation - turn) < 1e-4);
+    QVERIFY(!sheetTurnsBefore.isEmpty());
+    QCOMPARE(sheetTurns(), sheetTurnsBefore);
   } else if (kind == QStringLiteral("seta do norte")) {
     // Kept at its size about its carried centre, its tip turned with grid north.
     const CadCanvas::HatchEntity& h = c->hatches.at(0);
@@ -848,14 +857,17 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
   } else if (kind == QStringLiteral("GeoTIFF")) {
     QVERIFY(placedAt(31982, tif22));
   } else if (kind == QStringLiteral("tabela de vértices")) {
-    // From cs2cs's carried vertices, as Gerar Tabela writes a table made in 22S.
+    // From cs2cs's carried vertices, as Gerar Tabela writes a table made in 22S; its azimuths
+    // of the E and N it writes (A-B: 91,7554893° from the written millimetres, B-C
+    // 1,7557667° = 01°45'21").
     const CadCanvas::TableEntity& t = c->tables.at(1);
     QCOMPARE(t.rows, (QList<QList<QString>>{
-                         {"A", "B", "91°45'21\"", "200,17", "872728,140", "8117267,744"},
-                         {"B", "C", "01°45'20\"", "200,17", "872928,214", "8117261,612"},
+                         {"A", "B", "91°45'20\"", "200,17", "872728,140", "8117267,744"},
+                         {"B", "C", "01°45'21\"", "200,17", "872928,214", "8117261,612"},
                          {"C", "D", "271°45'20\"", "200,17", "872934,347", "8117461,687"},
                          {"D", "A", "181°45'20\"", "200,17", "872734,272", "8117467,819"}}));
-    QCOMPARE(t.footer.at(0).second, (QList<QString>{"4,0067 ha", "40.067,48 m²", "1,6557 alq"}));
+    // shapely of the written E and N: 40.067,51 m², 800,67 m.
+    QCOMPARE(t.footer.at(0).second, (QList<QString>{"4,0068 ha", "40.067,51 m²", "1,6557 alq"}));
     QCOMPARE(t.footer.at(1).second, (QList<QString>{"800,67 m"}));
   } else if (kind == QStringLiteral("cotas do COTAR")) {
     // As COTAR writes them on cs2cs's carried square: side and azimuth of each side, the area.

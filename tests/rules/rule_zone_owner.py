@@ -33,6 +33,13 @@ EXCEPTIONS = [
      "opening a file: the zone saved with the content comes back with it, into the drawing read"),
     ("bench/anuencias.cpp", "c.takeZone(23);",
      "a benchmark's bare drawing without a window takes its zone through the owner while empty"),
+    ("canvas/ClipboardZone.cpp", "scratch.takeZone(copiedZone);",
+     "a paste's own unshown drawing of the clipboard's content takes the copy's zone while empty, "
+     "to be converted as a drawing is"),
+    ("mainwindow/ZoneContentCarry.cpp",
+     "if (!c.carryToZone(zone, why, &o.keptLocal, restate)) return false;",
+     "the one conversion with what a drawing states, run by FUSO (MainWindowUtmZone.cpp) and on "
+     "a paste's unshown drawing of the clipboard"),
 ]
 
 PLANT = ("mainwindow/gis/ShapefileImportCommand.cpp",

@@ -132,6 +132,8 @@ class TstMemorialCommand : public QObject {
   void typedAreaAsked();
   void typedFiguresWritten_data();
   void typedFiguresWritten();
+  void blockFiguresAgainstThePerimeter_data();
+  void blockFiguresAgainstThePerimeter();
   void menuToTable();
 
  private:
@@ -918,6 +920,86 @@ void TstMemorialCommand::typedFiguresWritten() {
   QVERIFY2(QFileInfo::exists(out.filePath("m.docx")), qPrintable(r.calls().value(0).text));
   const QString text = docxText(out.filePath("m.docx"));
   QVERIFY2(text.contains(sentence), qPrintable(text));
+}
+
+void TstMemorialCommand::blockFiguresAgainstThePerimeter_data() {
+  QTest::addColumn<QString>("model");
+  QTest::addColumn<bool>("computed");  // the block's figures computed from the perimeter
+  QTest::addColumn<QString>("written");
+  const QString sentence = QStringLiteral("com área de 1,0250 ha e perímetro de 405,12 m");
+  QTest::newRow("Memorial Tabela Simples, computed")
+      << "Memorial Tabela Simples" << true << sentence;
+  QTest::newRow("Memorial Tabela SIGEF, computed")
+      << "Memorial Tabela SIGEF" << true << "Perímetro (m)\n405,12 m";
+  QTest::newRow("Memorial Tabela Simples, typed, asked")
+      << "Memorial Tabela Simples" << false << sentence;
+  QTest::newRow("Memorial Tabela SIGEF, typed, asked")
+      << "Memorial Tabela SIGEF" << false << "Perímetro (m)\n405,12 m";
+}
+
+// The block's area and perimeter computed from the 100 m square (1,0000 ha, 400,00 m), then
+// M-03 moved 5 m east: the memorial states what the vertices measure now (shapely: 10.250 m²,
+// 405,124922 m), following the computed figures and saying so, asking about typed ones with
+// both named.
+void TstMemorialCommand::blockFiguresAgainstThePerimeter() {
+  QFETCH(QString, model);
+  QFETCH(bool, computed);
+  QFETCH(QString, written);
+  QTemporaryDir out;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  square(w->canvas());
+  CadCanvas::PropertyInfoBlock b;
+  b.imovel = QStringLiteral("Sítio Ribeirão");
+  b.areaTotal = QStringLiteral("1,0000ha | 10.000,00m²");
+  b.perimetro = QStringLiteral("400,00 m");
+  if (computed) b.areaSistema = b.perimetroSistema = QStringLiteral("plano UTM");
+  w->canvas()->infoBlocks.push_back(b);
+  auto t =
+      table(kHeaders, {row("M-01", "1"), row("M-02", "1"), row("M-03", "1"), row("M-04", "1")});
+  MrvdTestResponder r;
+  if (!computed)
+    r.buttonText(QStringLiteral("Usar 1,0250 ha (do perímetro)"))
+        .buttonText(QStringLiteral("Usar 405,12 m (do perímetro)"));
+  r.path(out.filePath("m.docx")).button(QMessageBox::Ok);
+  const int before = int(WindowTest::history(*w).size());
+  QStringList proposed;
+  runOnTable(
+      *w, t.get(),
+      [&](MemorialDialog* d) {
+        d->modelo->setCurrentIndex(d->modelo->findText(model));
+        proposed << d->area->text() << d->perimetro->text();
+        d->saidaDocx->setChecked(true);
+        d->saidaPdf->setChecked(false);
+        pressOk(d);
+      },
+      10250.0, 405.124922);
+  if (computed)
+    QCOMPARE(proposed, (QStringList{"1,0250 ha", "405,12 m"}));
+  else
+    QCOMPARE(proposed, (QStringList{"1,0000 ha", "400,00 m"}));
+  QVERIFY2(QFileInfo::exists(out.filePath("m.docx")), qPrintable(r.calls().value(0).text));
+  const QString text = docxText(out.filePath("m.docx"));
+  QVERIFY2(text.contains(written), qPrintable(text));
+  QVERIFY2(!text.contains(QStringLiteral("400,00")), qPrintable(text));
+  const QStringList said = WindowTest::newLines(*w, before);
+  const QString followed =
+      QStringLiteral(
+          "Gerar Memorial — o Bloco de Identificação foi calculado antes de o perímetro mudar; o "
+          "memorial traz o que os vértices medem agora: %1perímetro 400,00 m → 405,12 m")
+          .arg(QStringLiteral("área 1,0000 ha → 1,0250 ha; "));
+  QCOMPARE(said.contains(followed), computed);
+  if (computed) return;
+  QCOMPARE(r.calls().at(0).text,
+           QStringLiteral("A área do Bloco de Identificação não é a que os vértices medem"));
+  const MrvdTestResponder::Call& asked = r.calls().at(1);
+  QCOMPARE(asked.text, QStringLiteral("O perímetro do Bloco de Identificação não é o que os "
+                                      "vértices medem"));
+  QCOMPARE(asked.informativeText,
+           QStringLiteral("O Bloco de Identificação traz 400,00 m (digitado); os vértices da "
+                          "tabela medem 405,12 m.\n\nQual escrever no memorial?"));
+  QCOMPARE(asked.buttons,
+           (QStringList{"Usar 405,12 m (do perímetro)", "Voltar", "Manter 400,00 m"}));
 }
 
 void TstMemorialCommand::blanksNamed_data() {

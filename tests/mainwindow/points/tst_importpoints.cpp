@@ -283,6 +283,15 @@ class TstImportPoints : public QObject {
         << "<span style='color:#b3261e'>✗ <b>Os dados estão no fuso UTM 22S, fora do fuso 23S "
            "do desenho: nada foi importado.</b></span>"
         << 23 << QStringList{"Importar Pontos — cancelado; nenhum ponto importado."};
+    // Northings of the northern hemisphere read as 22S lie near the pole (pyproj EPSG:31982 →
+    // 4674: 87,418° S, 16,882° E); read in 22N (EPSG:31976) they lie at 1,000° N and
+    // 48,600° W.
+    QTest::newRow("desenho 23S cheio, Nortes do hemisfério norte lidos em 22S")
+        << true << QByteArray("Nome;Este;Norte;Cota\nm1;767098;110628;10\n") << 22
+        << "<span style='color:#b3261e'>✗ <b>Os dados estão a 87,418° S e 16,882° E, fora do "
+           "Brasil (de 5,3° N a 33,8° S e de 28,8° W a 74° W): nada foi importado. Lidos no "
+           "hemisfério norte, os Nortes caem no fuso UTM 22N, a 1,000° N e 48,600° W.</b></span>"
+        << 23 << QStringList{"Importar Pontos — cancelado; nenhum ponto importado."};
     QTest::newRow("desenho 23S vazio, arquivo diz 22S")
         << false << rtk << 0 << "" << 22
         << QStringList{QString(importados[0]).replace("23S", "22S"), importados[2]};
@@ -315,7 +324,8 @@ class TstImportPoints : public QObject {
       if (escolhido) combo->setCurrentIndex(combo->findData(escolhido));
       lido = combo->currentText();
       for (const QString& l : m->findChild<QLabel*>("ipConferencia")->text().split("<br>"))
-        if (l.contains(QStringLiteral("desenho"))) linhaDoFuso = l;
+        if (l.contains(QStringLiteral("desenho")) || l.contains(QStringLiteral("fora do Brasil")))
+          linhaDoFuso = l;
       auto* importar = m->findChild<QPushButton*>("ipImportar");
       habilitado = importar->isEnabled();
       if (habilitado)

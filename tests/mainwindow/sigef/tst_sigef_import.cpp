@@ -277,6 +277,18 @@ void TstSigefImport::refusals_data() {
       << QStringLiteral(
              "A planilha está em UTM, mas o Meridiano Central \"-51,0\" não é "
              "válido. Nada foi importado.");
+  QTest::newRow("meridian -52, no zone's")
+      << QStringList{"QXZA-P-0101"} << QStringList{"QXZA-P-0101"} << "-52"
+      << "PG6"
+      << QStringLiteral(
+             "A planilha está em UTM, mas o Meridiano Central \"-52\" não é válido. "
+             "Nada foi importado.");
+  QTest::newRow("hemisphere neither")
+      << QStringList{"QXZA-P-0101"} << QStringList{"QXZA-P-0101"} << "-51|Leste"
+      << "PG6"
+      << QStringLiteral(
+             "A planilha está em UTM, mas o Hemisfério \"Leste\" não é Norte nem Sul. Nada foi "
+             "importado.");
   QTest::newRow("PB1 passes") << QStringList{"QXZA-P-0101", "QXZA-P-0102"}
                               << QStringList{"QXZA-P-0102", "QXZA-P-0101"} << ""
                               << "PB1"
@@ -298,7 +310,8 @@ void TstSigefImport::refusals() {
   for (QStringList& row : pl.vertices) row[7] = method;
   if (!meridian.isEmpty()) {
     pl.tipoCoordenada = QStringLiteral("utm");
-    pl.meridianoCentral = meridian;
+    pl.meridianoCentral = meridian.section(QLatin1Char('|'), 0, 0);
+    pl.hemisferio = meridian.section(QLatin1Char('|'), 1);
   }
   SigefDraft draft;
   QString got;
@@ -322,22 +335,37 @@ void TstSigefImport::refusals() {
 
 void TstSigefImport::utmAsCs2cs_data() {
   QTest::addColumn<QString>("meridian");
+  QTest::addColumn<QString>("hemisphere");
   QTest::addColumn<QString>("epsg");
   QTest::newRow("-51, zone 22") << "-51"
+                                << ""
                                 << "EPSG:31982";
+  QTest::newRow("-51, zone 22, Sul") << "-51"
+                                     << "Sul"
+                                     << "EPSG:31982";
   QTest::newRow("-27, zone 26") << "-27"
+                                << "S"
                                 << "EPSG:5396";
+  // Amapá: northings of the northern hemisphere, read as SIRGAS 2000 / UTM 22N.
+  QTest::newRow("-51, zone 22, Hemisfério Norte") << "-51"
+                                                  << "Norte"
+                                                  << "EPSG:31976";
 }
 
 void TstSigefImport::utmAsCs2cs() {
   QFETCH(QString, meridian);
+  QFETCH(QString, hemisphere);
   QFETCH(QString, epsg);
   const QStringList vertexCodes = {"QXZA-M-0001", "QXZA-M-0002", "QXZA-M-0003"};
-  const QList<QPointF> en = {
-      {512345.678, 8123456.789}, {399001.5, 7000000.25}, {320000.0, 9800000.0}};
+  const QList<QPointF> en =
+      hemisphere == QLatin1String("Norte")
+          ? QList<QPointF>{{512345.678, 110628.5}, {399001.5, 50000.25}, {320000.0, 200000.0}}
+          : QList<QPointF>{
+                {512345.678, 8123456.789}, {399001.5, 7000000.25}, {320000.0, 9800000.0}};
   SigefOdsImport::Planilha pl = planilha(vertexCodes);
   pl.tipoCoordenada = QStringLiteral("UTM");
   pl.meridianoCentral = meridian;
+  pl.hemisferio = hemisphere;
   QByteArray input;
   for (int i = 0; i < en.size(); ++i) {
     pl.vertices[i][1] = comma(en[i].x(), 3);
