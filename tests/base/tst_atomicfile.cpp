@@ -90,6 +90,8 @@ class TstAtomicFile : public QObject {
   void stagingRenamedAway();
   void withoutProc_data();
   void withoutProc();
+  void scratchTempFolder_data();
+  void scratchTempFolder();
   void killedSaveSweptByTheNext_data();
   void killedSaveSweptByTheNext();
 };
@@ -829,6 +831,60 @@ int withoutProcChild(int argc, char** argv) {
   return 0;
 }
 }  // namespace
+
+void TstAtomicFile::scratchTempFolder_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::newRow("TMPDIR inexistente") << "falta";
+  QTest::newRow("TMPDIR de outra conta") << "outra";
+}
+
+// The temporary folder a scratch file would use, refused in words that name it: one TMPDIR
+// that does not exist (never the root folder in its place, root or not), one of another
+// account's (what is refused is that folder, not the destination's).
+void TstAtomicFile::scratchTempFolder() {
+  QFETCH(QString, kind);
+  QTemporaryDir dir;
+  const QString proj = dir.filePath("proj");
+  QVERIFY(QDir().mkpath(proj));
+  std::optional<TestAccount> other;
+  QString temp = dir.filePath("falta");
+  QString expected = QString("a pasta temporária %1 (TMPDIR) não existe").arg(temp);
+  if (kind == "outra") {
+    other.emplace();
+    if (!other->ok()) QSKIP(qPrintable(other->reason()));
+    temp = other->reachableFolder();
+    QVERIFY2(!temp.isEmpty(), qPrintable(other->reason()));
+    temp += "/tmp";
+    QVERIFY(QDir().mkpath(temp));
+    QVERIFY(::chown(QFile::encodeName(temp).constData(), other->uid(), other->gid()) == 0);
+    ::chmod(QFile::encodeName(temp).constData(), 0700);
+    temp = QFileInfo(temp).canonicalFilePath();
+    expected = QString(
+                   "sem o /proc do sistema o arquivo seria gravado pela pasta temporária %1, e "
+                   "outra conta pode mudar aonde ela leva (A pasta %1 pertence a outra conta "
+                   "deste computador.)")
+                   .arg(temp);
+  }
+  const QByteArray oldTemp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", temp.toUtf8());
+  LinkRule::Reached place;
+  QString why;
+  QVERIFY2(LinkRule::reach(proj + "/x.mrvd", &place, &why), qPrintable(why));
+  QString refused;
+  bool ok = false;
+  {
+    ScratchFile scratch(place);
+    ok = scratch.ok(&refused);
+  }
+  qputenv("TMPDIR", oldTemp);
+  QVERIFY(!ok);
+  QCOMPARE(refused, expected);
+  QCOMPARE(QDir("/").entryList({".x.mrvd-*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+           QStringList{});
+  QCOMPARE(
+      QDir(proj).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+      QStringList{});
+}
 
 void TstAtomicFile::killedSaveSweptByTheNext_data() {
   QTest::addColumn<QString>("way");
