@@ -10,20 +10,20 @@
 
 namespace BoundedRead {
 
-bool open(QFile& f, const QString& path) {
+bool open(QFile& f, const QString& path, QIODevice::OpenMode mode) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     // The same open through Qt, for its error text; it fails alike and, refused above, waits
     // on nothing.
     f.setFileName(path);
-    return f.open(QIODevice::ReadOnly);
+    return f.open(mode);
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
-      !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+      !f.open(fd, mode, QFileDevice::AutoCloseHandle)) {
     ::close(fd);
     f.setFileName(path);
-    return f.open(QIODevice::ReadOnly);
+    return f.open(mode);
   }
   return true;
 }

@@ -11,7 +11,7 @@ namespace BoundedRead {
 
 // Opens `path` read-only without waiting on a FIFO; reads then wait for data as usual.
 // False with the file's error (f.errorString()) when it does not open.
-bool open(QFile& f, const QString& path);
+bool open(QFile& f, const QString& path, QIODevice::OpenMode mode = QIODevice::ReadOnly);
 
 // Whether the open file is a plain file (not a FIFO, device or socket).
 bool isRegular(const QFile& f);
