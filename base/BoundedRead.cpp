@@ -18,6 +18,8 @@ bool open(QFile& f, const QString& path, QIODevice::OpenMode mode) {
     f.setFileName(path);
     return f.open(mode);
   }
+  // The name stays the file's (for its messages and those who ask it).
+  f.setFileName(path);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
       !f.open(fd, mode, QFileDevice::AutoCloseHandle)) {
