@@ -14,6 +14,7 @@
 #else
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 #endif
@@ -153,12 +154,17 @@ void writeCrashLines(const char* what, uint64_t code, uint64_t address) {
   const int fd =
       openat(g_folder, g_path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd >= 0) {
+    // Lines the disk takes only in part are taken back (fstat and ftruncate are safe here; a
+    // lock is not, as this thread may hold the log's own): the log keeps whole lines only.
+    struct stat st {};
+    const bool sized = fstat(fd, &st) == 0;
     size_t done = 0;
     while (done < b.len) {
       const ssize_t n = write(fd, b.data + done, b.len - done);
       if (n <= 0) break;
       done += size_t(n);
     }
+    if (done < b.len && sized) (void)!ftruncate(fd, st.st_size);
     close(fd);
   }
 #else

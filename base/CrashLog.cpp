@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include "base/AppInfo.h"
+#include "base/AppendWhole.h"
 #include "base/CrashHandler.h"
 #include "base/LinkRule.h"
 #include "base/LogRedaction.h"
@@ -67,12 +68,12 @@ void writeLine(const QString& text) {
       g_fixedMs != 0 ? QDateTime::fromMSecsSinceEpoch(g_fixedMs, Qt::OffsetFromUTC, g_fixedOffset)
                      : QDateTime::currentDateTime();
   CrashHandler::setUtcOffset(now.offsetFromUtc());
-  f.write((now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("  ") + safe +
-           QLatin1Char('\n'))
-              .toUtf8());
   // Each line reaches the file before the caller goes on, open batch or not: a crash in what
-  // follows (a module's code loading) leaves its line behind.
-  f.flush();
+  // follows (a module's code loading) leaves its line behind. A line the disk takes only in
+  // part is taken back, so the log holds whole lines only.
+  AppendWhole::append(f.handle(), (now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
+                                   QStringLiteral("  ") + safe + QLatin1Char('\n'))
+                                      .toUtf8());
   if (!g_open) f.close();
   t_writing = false;
 }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <vector>
 
 #include "base/LinkRule.h"
@@ -10,6 +11,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -40,6 +42,58 @@ bool ownerFixedByMount(int fd) {
       return false;
   }
 }
+// The names of a folder's entries (not "." and "..").
+std::vector<QByteArray> namesIn(int folder) {
+  std::vector<QByteArray> names;
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+  if (!d) {
+    if (fd >= 0) ::close(fd);
+    return names;
+  }
+  while (dirent* e = ::readdir(d))
+    if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+      names.emplace_back(e->d_name);
+  ::closedir(d);
+  return names;
+}
+
+// What a writer killed before it ended left in `parentFd`: its private folders for the same
+// name (".<leaf>-<tag>"), with their partial files. A living writer holds its folder's lock
+// from before it marks the folder (kHold), so a folder is taken only when it is marked, this
+// account's and free; where locks are not kept nothing is removed.
+void removeStale(int parentFd, const QByteArray& stem) {
+  for (const QByteArray& name : namesIn(parentFd)) {
+    if (!name.startsWith(stem)) continue;
+    const QByteArray tag = name.mid(stem.size());
+    // A 64-bit random number in base 36: 8 to 13 of [0-9a-z] in practice.
+    if (tag.size() < 8 || tag.size() > 13 || !std::all_of(tag.cbegin(), tag.cend(), [](char c) {
+          return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+        }))
+      continue;
+    const int fd =
+        ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    struct stat hold {};
+    struct stat named {};
+    const bool stale = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+                       ::fstatat(fd, kHold, &hold, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                       ::fstatat(parentFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+    if (stale) {
+      for (const QByteArray& n : namesIn(fd)) {
+        struct stat inside {};
+        if (::fstatat(fd, n.constData(), &inside, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISDIR(inside.st_mode))
+          ::unlinkat(fd, n.constData(), 0);
+      }
+      ::unlinkat(parentFd, name.constData(), AT_REMOVEDIR);
+    }
+    ::close(fd);
+  }
+}
 }  // namespace
 
 PrivateFolder::PrivateFolder(const LinkRule::Reached& destination, bool byName) {
@@ -51,6 +105,7 @@ PrivateFolder::PrivateFolder(const LinkRule::Reached& destination, bool byName) 
     return;
   }
   const QByteArray stem = "." + leaf_.left(200) + "-";
+  removeStale(parentFd_, stem);
   // Another account may take the new name between its making and its use: a few tries, each
   // with a name of its own.
   for (int attempt = 0; attempt < 5 && folderFd_ < 0; ++attempt) {
@@ -71,6 +126,9 @@ PrivateFolder::PrivateFolder(const LinkRule::Reached& destination, bool byName) 
     const bool ours = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) &&
                       (st.st_uid == ::geteuid() || ownerFixedByMount(fd));
     if (ours) ::fchmod(fd, 0700);  // whatever the umask made of it
+    // Held while the object lives, taken before the folder is marked: a later writer of the
+    // same name sweeps only folders marked and free, those of a writer killed meanwhile.
+    if (ours) ::flock(fd, LOCK_EX | LOCK_NB);
     const int hold =
         ours ? ::openat(fd, kHold, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
     if (hold >= 0) ::close(hold);

@@ -20,13 +20,23 @@ ScratchFile::ScratchFile(const LinkRule::Reached& destination) : leaf_(destinati
     return;
   }
   // The temporary folder passes when no other account can change its path (a sticky one
-  // included): its private folder's name then leads where its descriptor does.
-  LinkRule::Reached temp;
-  if (!LinkRule::reach(QDir::tempPath() + QLatin1Char('/') + QFile::decodeName(leaf_), &temp,
-                       &why_))
+  // included): its private folder's name then leads where its descriptor does. A TMPDIR that
+  // names no folder gives Qt no path at all, which must not become the root's.
+  const QString tempDir = QDir::tempPath();
+  if (tempDir.isEmpty()) {
+    const QString named = qEnvironmentVariable("TMPDIR");
+    why_ = QStringLiteral("a pasta temporária %1 (TMPDIR) não existe")
+               .arg(QDir::toNativeSeparators(named.isEmpty() ? QStringLiteral("/tmp") : named));
     return;
+  }
+  LinkRule::Reached temp;
+  if (!LinkRule::reach(tempDir + QLatin1Char('/') + QFile::decodeName(leaf_), &temp, &why_)) return;
   if (!temp.unsteadyAt.isEmpty()) {
-    why_ = destination.whyNoName();
+    // What is refused is the temporary folder: it is named, not the destination's.
+    why_ = QStringLiteral(
+               "sem o /proc do sistema o arquivo seria gravado pela pasta temporária %1, e outra "
+               "conta pode mudar aonde ela leva (%2)")
+               .arg(QDir::toNativeSeparators(tempDir), temp.unsteady());
     return;
   }
   auto scratch = std::make_unique<PrivateFolder>(temp);

@@ -2,6 +2,7 @@
 // time, direct writer) and the whole-document reference path, with the steps both share.
 #include "canvas/DrawingFile.h"
 #include "base/AtomicFile.h"
+#include "base/BoundedRead.h"
 #include "base/NumeroBr.h"
 
 #include <QBuffer>
@@ -69,35 +70,46 @@ class ImagesInPlace {
 };
 }  // namespace
 
-bool readWholeFile(const QString& path, QByteArray* bytes, QString* error) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
+namespace {
+// A file the pieces decline is read whole only up to this size: the whole document takes
+// some twenty times its file in memory, which a larger file must not be let to take.
+constexpr qint64 kWholeReadMax = qint64(32) << 20;
+
+// A file that did not tell its size (a device, a FIFO, one that grew while read) and went
+// past the limit while it was read.
+bool overWhileRead(const QString& path, QString* error) {
+  if (error)
+    *error = QStringLiteral(
+                 "O arquivo “%1” passou de %2 MB durante a leitura (não é um arquivo comum, "
+                 "ou cresceu enquanto era lido): nada foi aberto.")
+                 .arg(QFileInfo(path).fileName(), NumeroBr::texto(double(kWholeReadMax >> 20), 0));
+  return false;
+}
+
+// The rest of an open file, counted up to the limit whatever size it told.
+bool readOpenWhole(QFile& f, const QString& path, QByteArray* bytes, QString* error) {
+  bool over = false;
+  if (!BoundedRead::readAll(f, kWholeReadMax, bytes, &over)) {
     if (error)
       *error = QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, f.errorString());
     return false;
   }
-  const qint64 size = f.size();
-  bytes->clear();
-  bytes->reserve(qsizetype(size));
-  bytes->resize(qsizetype(size));
-  qint64 got = 0;
-  while (got < size) {
-    const qint64 n = f.read(bytes->data() + got, size - got);
-    if (n <= 0) break;
-    got += n;
-  }
-  bytes->resize(qsizetype(got));
-  // A file that grows while it is read (or reports no size) is read to its end.
-  if (got == size) {
-    const QByteArray rest = f.readAll();
-    if (!rest.isEmpty()) bytes->append(rest);
-  }
-  if (f.error() != QFileDevice::NoError) {
-    if (error)
-      *error = QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, f.errorString());
-    return false;
+  if (over) {
+    bytes->clear();
+    return overWhileRead(path, error);
   }
   return true;
+}
+}  // namespace
+
+bool readWholeFile(const QString& path, QByteArray* bytes, QString* error) {
+  QFile f;
+  if (!BoundedRead::open(f, path)) {
+    if (error)
+      *error = QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, f.errorString());
+    return false;
+  }
+  return readOpenWhole(f, path, bytes, error);
 }
 
 bool readViaDom(CadCanvas& c, const QByteArray& bytes, const QString& path, QString* error) {
@@ -125,10 +137,6 @@ bool readViaDom(CadCanvas& c, const QByteArray& bytes, const QString& path, QStr
 }
 
 namespace {
-// A file the pieces decline is read whole only up to this size: the whole document takes
-// some twenty times its file in memory, which a larger file must not be let to take.
-constexpr qint64 kWholeReadMax = qint64(32) << 20;
-
 QString megabytes(qint64 bytes) {
   return NumeroBr::texto(double(bytes) / double(1 << 20), 1);
 }
@@ -173,20 +181,35 @@ bool read(CadCanvas& c, const QByteArray& bytes, const QString& path, QString* e
 }
 
 bool readFile(CadCanvas& c, const QString& path, QString* error) {
-  const qint64 size = QFileInfo(path).size();
+  qint64 size = QFileInfo(path).size();
   try {
-    {
-      QFile f(path);
-      if (f.open(QIODevice::ReadOnly) && readPieces(c, &f, path)) {
+    // Opened once, without waiting on a FIFO. A plain file goes to the pieces first; what
+    // does not tell its size (a device, a FIFO) is read whole, counted up to the limit.
+    QFile f;
+    if (!BoundedRead::open(f, path)) {
+      if (error)
+        *error = QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, f.errorString());
+      return false;
+    }
+    const bool regular = BoundedRead::isRegular(f);
+    if (regular) {
+      if (readPieces(c, &f, path)) {
         settleAfterReading(c);
         return true;
       }
+      // What the pieces do not read (a refusal, or a text the parser cannot tell apart from
+      // what QJsonDocument reads) is read whole, as it always was, when it is small enough.
+      size = f.size();
+      if (tooLargeWhole(path, size, error)) return false;
+      if (!f.seek(0)) {
+        if (error)
+          *error = QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, f.errorString());
+        return false;
+      }
     }
-    // What the pieces do not read (a refusal, or a text the parser cannot tell apart from
-    // what QJsonDocument reads) is read whole, as it always was, when it is small enough.
-    if (tooLargeWhole(path, size, error)) return false;
     QByteArray bytes;
-    if (!readWholeFile(path, &bytes, error)) return false;
+    if (!readOpenWhole(f, path, &bytes, error)) return false;
+    size = bytes.size();
     return readViaDom(c, bytes, path, error);
   } catch (const std::bad_alloc&) {
     return outOfMemory(path, size, error);

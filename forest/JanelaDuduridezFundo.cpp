@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+#include "base/BoundedRead.h"
 #include "base/SettingsFile.h"
 #include "forest/JanelaComum.h"
 #include "forest/JanelaDuduridez.h"
@@ -170,19 +171,25 @@ void JanelaDuduridez::importarListaLinks() {
       escolherArquivo(QStringLiteral("Importar lista de links de imagem"),
                       QStringLiteral("Lista de links (*.txt)"), false, QString());
   if (arquivo.isEmpty()) return;
-  QFile f(arquivo);
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+  QFile f;
+  if (!BoundedRead::open(f, arquivo, QIODevice::ReadOnly | QIODevice::Text)) {
     mensagem(QStringLiteral("Não foi possível abrir o arquivo."), true);
     return;
   }
-  // A list of links is a few kilobytes.
-  if (f.size() > 256ll * 1024 * 1024) {
+  // A list of links is a few kilobytes; counted as read, as a device or a FIFO tells no size.
+  QByteArray lidos;
+  bool passou = false;
+  if (!BoundedRead::readAll(f, 256ll * 1024 * 1024, &lidos, &passou)) {
+    mensagem(QStringLiteral("Não foi possível abrir o arquivo."), true);
+    return;
+  }
+  if (passou) {
     mensagem(QStringLiteral("O arquivo tem mais de 256 MB e não parece uma lista de links."), true);
     return;
   }
   QStringList recusadas;
   const QList<ListaLinks::Link> links =
-      ListaLinks::lerArquivo(QString::fromUtf8(f.readAll()), &recusadas);
+      ListaLinks::lerArquivo(QString::fromUtf8(lidos), &recusadas);
   // Each line not taken is named: a link that is no web address the map can draw.
   const QString naoLidas =
       recusadas.isEmpty()

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/BoundedRead.h"
 #include "base/MrvdDoubleSpinBox.h"
 #include "base/MrvdMsg.h"
 #include "base/NumeroBrInteiro.h"
@@ -526,19 +527,26 @@ void JanelaDuduridez::importarColeta() {
       escolherArquivo(QStringLiteral("Importar medições"), QStringLiteral("Planilha (*.csv *.txt)"),
                       false, QString());
   if (caminhoArquivo.isEmpty()) return;
-  QFile f(caminhoArquivo);
-  if (!f.open(QIODevice::ReadOnly)) {
+  QFile f;
+  if (!BoundedRead::open(f, caminhoArquivo)) {
     mensagem(QStringLiteral("Não foi possível abrir o arquivo."), true);
     return;
   }
-  if (f.size() > kMaiorColeta) {
+  // Counted as read: a device or a FIFO tells no size.
+  QByteArray lidos;
+  bool passou = false;
+  if (!BoundedRead::readAll(f, kMaiorColeta, &lidos, &passou)) {
+    mensagem(QStringLiteral("Não foi possível abrir o arquivo."), true);
+    return;
+  }
+  if (passou) {
     mensagem(QStringLiteral("O arquivo tem mais de 256 MB e não parece uma planilha de campo."),
              true);
     return;
   }
   guardarArvores();
   const Inventario::Coleta coleta =
-      Inventario::lerColetaCsv(Inventario::decodificarColeta(f.readAll()), projeto.dados.cfg.cap);
+      Inventario::lerColetaCsv(Inventario::decodificarColeta(lidos), projeto.dados.cfg.cap);
   if (!coleta.erroLeitura.isEmpty()) {
     mensagem(coleta.erroLeitura, true);
     return;

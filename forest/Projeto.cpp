@@ -1,6 +1,7 @@
 // The project record, the per-material equation choice and the .lmbs file.
 #include "forest/Projeto.h"
 #include "base/AtomicFile.h"
+#include "base/BoundedRead.h"
 #include "base/NumeroBr.h"
 #include "base/ZoneCheck.h"
 
@@ -245,27 +246,49 @@ namespace {
 constexpr qint64 kMaiorProjeto = qint64(64) << 20;
 
 bool abrirInteiro(const QString& caminho, Projeto* p, QString* erro) {
-  QFile f(caminho);
-  if (!f.open(QIODevice::ReadOnly)) {
+  // Opened without waiting on a FIFO that has no writer.
+  QFile f;
+  if (!BoundedRead::open(f, caminho)) {
     if (erro) *erro = QStringLiteral("Não foi possível abrir:\n") + caminho;
     return false;
   }
   const QString nome = QFileInfo(caminho).fileName();
   // The project is read as one JSON document, which takes some thirty times its file in
   // memory: a file past the limit is refused before it is read, and memory that runs out
-  // while reading is a refusal too, never the end of the program.
+  // while reading is a refusal too, never the end of the program. The sizes are told in
+  // bytes: one byte over the limit must not read as the limit itself.
   const qint64 tamanho = f.size();
-  const auto mb = [](qint64 b) { return NumeroBr::texto(double(b) / double(1 << 20), 1); };
+  const QString limite = QStringLiteral("%1 MB (%2)")
+                             .arg(NumeroBr::texto(double(kMaiorProjeto >> 20), 0),
+                                  BoundedRead::bytesText(kMaiorProjeto));
   if (tamanho > kMaiorProjeto) {
     if (erro)
       *erro = QStringLiteral(
-                  "O arquivo %1 tem %2 MB, mais do que os %3 MB de um projeto que o "
+                  "O arquivo %1 tem %2, mais do que os %3 de um projeto que o "
                   "LUMBRASI abre: nada foi aberto.")
-                  .arg(nome, mb(tamanho), NumeroBr::texto(double(kMaiorProjeto >> 20), 0));
+                  .arg(nome, BoundedRead::bytesText(tamanho), limite);
+    return false;
+  }
+  // What did not tell its size (a device, a FIFO, a file that grows) is counted as it is read
+  // and stops at the limit.
+  QByteArray bytes;
+  bool passou = false;
+  if (!BoundedRead::readAll(f, kMaiorProjeto, &bytes, &passou)) {
+    if (erro) *erro = QStringLiteral("Não foi possível abrir:\n") + caminho;
+    return false;
+  }
+  if (passou) {
+    if (erro)
+      *erro = QStringLiteral(
+                  "O arquivo %1 passou de %2 durante a leitura (não é um arquivo comum, ou "
+                  "cresceu enquanto era lido), mais do que um projeto que o LUMBRASI abre: "
+                  "nada foi aberto.")
+                  .arg(nome, limite);
     return false;
   }
   QJsonParseError falha;
-  const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &falha);
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &falha);
+  bytes.clear();
   // Each refusal says what is wrong with the file.
   const auto recusar = [&](const QString& porque) {
     if (erro) *erro = porque;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/BoundedRead.h"
 #include "base/CoordConvert.h"
 #include "base/OdsWriter.h"
 #include "base/WorkFolder.h"
@@ -363,12 +364,17 @@ QList<Layer> readFile(const QString& path, int zone, QString* error) {
     if (error) *error = why;
     return QList<Layer>();
   };
-  QFile file(path);
+  QFile file;
   const QFileInfo info(path);
-  if (!file.open(QIODevice::ReadOnly))
+  if (!BoundedRead::open(file, path))
     return fail(QStringLiteral("Não foi possível abrir ") + info.fileName());
-  // Read whole, as the format's records are; beyond what one buffer holds it cannot be.
-  if (file.size() > kMaiorArquivo)
+  // Read whole, as the format's records are; beyond what one buffer holds it cannot be. The
+  // bytes are counted as read: a device or a FIFO tells no size.
+  QByteArray whole;
+  bool over = file.size() > kMaiorArquivo;
+  if (!over && !BoundedRead::readAll(file, kMaiorArquivo, &whole, &over))
+    return fail(QStringLiteral("Não foi possível abrir ") + info.fileName());
+  if (over)
     return fail(QStringLiteral("Não foi possível abrir ") + info.fileName() +
                 QStringLiteral(": arquivo grande demais"));
 
@@ -380,7 +386,7 @@ QList<Layer> readFile(const QString& path, int zone, QString* error) {
     if (!tmp.ok(&cause))
       return fail(QStringLiteral("Não foi possível criar a pasta temporária para abrir o .zip: ") +
                   cause);
-    const QByteArray zip = file.readAll();
+    const QByteArray zip = std::move(whole);
     QStringList written;
     QString why;
     const auto wanted = [](const QString& entry) {
@@ -411,7 +417,7 @@ QList<Layer> readFile(const QString& path, int zone, QString* error) {
     return layers;
   }
 
-  const QByteArray shp = file.readAll();
+  const QByteArray shp = std::move(whole);
   const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
   QString prj;
   for (const char* ext : {".prj", ".PRJ"}) {

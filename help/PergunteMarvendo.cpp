@@ -21,6 +21,7 @@
 
 #include <algorithm>
 
+#include "base/AppendWhole.h"
 #include "base/CrashLog.h"
 #include "base/LinkRule.h"
 #include "base/WriteCause.h"
@@ -286,23 +287,21 @@ QString PergunteMarvendo::guardarSemResposta(const QString& pergunta) const {
                                       O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   const int erro = errno;
   if (pasta >= 0) ::close(pasta);
-  QFile f;
   struct stat st {};
   if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
     ::close(fd);
     return WriteCause::fromErrno(EINVAL);
   }
-  if (fd < 0 || !f.open(fd, QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
-    if (fd >= 0) ::close(fd);
-    return porque.isEmpty() ? WriteCause::fromErrno(erro) : porque;
-  }
+  if (fd < 0) return porque.isEmpty() ? WriteCause::fromErrno(erro) : porque;
   const QString linha = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
                         QLatin1Char('\t') + pergunta.simplified() + QLatin1Char('\n');
-  const QByteArray bytes = linha.toUtf8();
-  errno = 0;
-  if (f.write(bytes) != bytes.size() || !f.flush())
-    return WriteCause::fromErrno(errno ? errno : EIO);
-  return {};
+  // A line the disk takes only in part is taken back: the file keeps whole lines only.
+  const AppendWhole::Outcome r = AppendWhole::append(fd, linha.toUtf8());
+  ::close(fd);
+  if (r.error == 0) return {};
+  return WriteCause::fromErrno(r.error) +
+         (r.cutBack ? QStringLiteral(" (o arquivo das perguntas ficou como estava)")
+                    : QStringLiteral(" (e o arquivo das perguntas ficou com uma linha cortada)"));
 }
 
 void PergunteMarvendo::perguntar(const QString& pergunta, bool registrar) {

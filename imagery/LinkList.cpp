@@ -1,4 +1,5 @@
 #include "imagery/LinkList.h"
+#include "base/BoundedRead.h"
 
 #include <QFile>
 #include <QStringList>
@@ -57,18 +58,24 @@ QList<Entry> read(const QString& text, const std::function<bool(const QString&)>
 
 bool readFile(const QString& path, const std::function<bool(const QString&)>& usable,
               QList<Entry>* out, QString* error) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
+  QFile f;
+  if (!BoundedRead::open(f, path)) {
     if (error) *error = QStringLiteral("Não foi possível abrir o arquivo.");
     return false;
   }
-  // A list of links is a few kilobytes.
-  if (f.size() > kMaxFileBytes) {
+  // A list of links is a few kilobytes; counted as read, as a device or a FIFO tells no size.
+  QByteArray bytes;
+  bool over = false;
+  if (!BoundedRead::readAll(f, kMaxFileBytes, &bytes, &over)) {
+    if (error) *error = QStringLiteral("Não foi possível abrir o arquivo.");
+    return false;
+  }
+  if (over) {
     if (error)
       *error = QStringLiteral("O arquivo tem mais de 256 MB e não parece uma lista de links.");
     return false;
   }
-  const QList<Entry> links = read(QString::fromUtf8(f.readAll()), usable);
+  const QList<Entry> links = read(QString::fromUtf8(bytes), usable);
   if (out) *out = links;
   return true;
 }

@@ -2,16 +2,18 @@
 
 #include <QFile>
 
+#include "base/BoundedRead.h"
 #include "pdf/PdfObjetos.h"
 
 namespace PdfText::interno {
 
 bool lerArquivoPdf(const QString& path, QByteArray& bytes) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
+  // Counted as read: a device or a FIFO tells no size.
+  QFile f;
+  if (!BoundedRead::open(f, path)) return false;
   if (f.size() > kTamanhoMaximoArquivo) return false;
-  bytes = f.readAll();
-  return bytes.size() <= kTamanhoMaximoArquivo;
+  bool passou = false;
+  return BoundedRead::readAll(f, kTamanhoMaximoArquivo, &bytes, &passou) && !passou;
 }
 
 }  // namespace PdfText::interno

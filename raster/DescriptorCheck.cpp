@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include "base/BoundedRead.h"
 #include "raster/ConnectionText.h"
 #include "raster/Gdal.h"
 
@@ -178,9 +179,13 @@ bool quadkeyFileOk(const QString& path) {
   if (!fi.isAbsolute() || fi.isSymLink() || !fi.isFile() || fi.size() > 65536) return false;
   if (!re.match(fi.fileName()).hasMatch()) return false;
   if (QDir::cleanPath(path) != QDir::fromNativeSeparators(path)) return false;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QString text = QString::fromUtf8(f.readAll());
+  // Opened without waiting on a FIFO put at the name since, and counted as read.
+  QFile f;
+  if (!BoundedRead::open(f, path)) return false;
+  QByteArray bytes;
+  bool over = false;
+  if (!BoundedRead::readAll(f, 65536, &bytes, &over) || over) return false;
+  const QString text = QString::fromUtf8(bytes);
   const QString folder = fi.absolutePath();
   QString why;
   const QString again = rewriteService(text, {QStringLiteral("VirtualEarth")}, folder, &why);

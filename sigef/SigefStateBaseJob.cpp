@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSettings>
 #include <QTimer>
@@ -13,14 +14,20 @@
 #include <climits>
 #include <memory>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <cerrno>
 
 #include "base/CrashLog.h"
 #include "base/LinkRule.h"
 #include "base/NetLimits.h"
+#include "base/NumeroBr.h"
 #include "base/WriteCause.h"
 #include "sigef/BasesRede.h"
 #include "sigef/SigefBaseInterno.h"
@@ -34,6 +41,8 @@ constexpr int kPagina = 10000;
 constexpr int kEspera = 180000;
 constexpr qint64 kLimitePagina = 256LL * 1024 * 1024;
 const QByteArray kUserAgent = QByteArrayLiteral("Marvendo (base SIGEF)");
+// A download another copy of the program left this long ago, and holds no more, is swept.
+constexpr qint64 kSobraAntiga = 10 * 60;
 
 struct Job {
   ~Job() {
@@ -79,6 +88,60 @@ bool& automatico() {
   return on;
 }
 
+// The downloads of `uf`'s base left in the folder by a copy of the program that ended before
+// renaming its own: none is in use (each running download holds a lock on its file) and none
+// is newer than a few minutes (a download takes its lock just after making its file).
+void varrerSobras(int folder, const QByteArray& base) {
+  const int lista = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lista < 0) return;
+  DIR* d = ::fdopendir(lista);
+  if (!d) {
+    ::close(lista);
+    return;
+  }
+  const QByteArray prefixo = base + ".download";
+  std::vector<QByteArray> nomes;
+  while (const dirent* e = ::readdir(d)) {
+    const QByteArray nome(e->d_name);
+    if (nome == prefixo || nome.startsWith(prefixo + '-')) nomes.push_back(nome);
+  }
+  ::closedir(d);
+  const time_t agora = ::time(nullptr);
+  for (const QByteArray& nome : nomes) {
+    const int fd =
+        ::openat(folder, nome.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && agora - st.st_mtime >= kSobraAntiga &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlinkat(folder, nome.constData(), 0);
+    ::close(fd);
+  }
+}
+
+// A new file of the download's own, under a name no other copy of the program uses, locked
+// while the download runs. -1 with errno on failure.
+int novaDescarga(int folder, const QByteArray& base, QByteArray* nome) {
+  for (int tentativa = 0; tentativa < 16; ++tentativa) {
+    *nome =
+        base + ".download-" +
+        QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
+    const int fd = ::openat(folder, nome->constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::flock(fd, LOCK_EX | LOCK_NB);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool mesmoArquivo(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 void avisar(const JobPtr& job, bool finished, bool ok, const QString& message) {
   if (finished) rodando().remove(job->uf);
   interno::report({job->uf, job->incremental, job->received, job->total, finished, ok, message});
@@ -110,25 +173,58 @@ void terminar(const JobPtr& job, bool ok, const QString& error) {
     const QByteArray h = interno::header(job->uf, local, local, job->received);
     const bool gravou = job->file->seek(0) && job->file->write(h) == h.size() &&
                         job->file->flush() && job->file->error() == QFileDevice::NoError;
+    // The file this download wrote, to know it again at its name before and after the rename.
+    struct stat nosso {};
+    const bool visto = ::fstat(job->file->handle(), &nosso) == 0;
     job->file->close();
     job->file.reset();
     if (!gravou)
       return falhou(job, QStringLiteral("disco cheio ou sem permissão na pasta das bases"));
-    // One rename puts the new file in place: the old one stays whole until then.
+    // One rename puts the new file in place: the old one stays whole until then. Only this
+    // download's own file is renamed: whatever else stands at its name is left alone.
     const QByteArray finalName = QFile::encodeName(QFileInfo(final).fileName());
+    struct stat naPasta {};
+    if (!visto ||
+        ::fstatat(job->folder, job->tempName.constData(), &naPasta, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !mesmoArquivo(nosso, naPasta)) {
+      job->tempName.clear();
+      return falhou(job, QStringLiteral("o arquivo do download foi trocado ou apagado por outro "
+                                        "programa"));
+    }
     if (::renameat(job->folder, job->tempName.constData(), job->folder, finalName.constData()) !=
         0) {
-      ::unlinkat(job->folder, job->tempName.constData(), 0);
-      return avisar(job, true, false,
-                    QStringLiteral("não consegui gravar a base nova de ") + job->uf +
-                        QStringLiteral(" — continua a anterior"));
+      const int err = errno;
+      return falhou(job, WriteCause::fromErrno(err));
     }
-    const double mb = double(QFileInfo(final).size()) / 1048576.0;
+    job->tempName.clear();
+    // What is said is the base as read back: another copy of the program may have put its own
+    // download in place meanwhile, and a header that does not read is no success.
+    const int fd = ::openat(job->folder, finalName.constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    QFile lido;
+    qint32 count = 0;
+    struct stat base {};
+    const bool leu = fd >= 0 && ::fstat(fd, &base) == 0 && S_ISREG(base.st_mode) &&
+                     lido.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) &&
+                     interno::lerCabecalho(lido, nullptr, nullptr, nullptr, &count);
+    if (fd >= 0 && !lido.isOpen()) ::close(fd);
+    if (!leu)
+      return avisar(
+          job, true, false,
+          QStringLiteral("A base do SIGEF de %1 baixada não pôde ser lida de volta").arg(job->uf));
+    const QString mb = NumeroBr::texto(double(base.st_size) / 1048576.0, 1);
+    if (!mesmoArquivo(nosso, base))
+      return avisar(job, true, true,
+                    QStringLiteral("Base do SIGEF de %1 baixada também por outra cópia do "
+                                   "programa, que a gravou: %2 parcelas, %3 MB")
+                        .arg(job->uf)
+                        .arg(count)
+                        .arg(mb));
     return avisar(job, true, true,
                   QStringLiteral("Base do SIGEF de %1 baixada: %2 parcelas, %3 MB")
                       .arg(job->uf)
-                      .arg(job->received)
-                      .arg(QString::number(mb, 'f', 1)));
+                      .arg(count)
+                      .arg(mb));
   }
   qint64 bytes = 0;
   for (const auto& p : job->pending) bytes += 300 + qint64(p.ring.size()) * 8;
@@ -273,17 +369,16 @@ void ensure(QNetworkAccessManager* net, const QString& ufIn, bool force) {
   job->incremental = kind == 1;
   job->started = TempoBases::agora().toUTC();
   job->filter = QStringLiteral("uf_id=%1").arg(ibgeCode(uf));
-  const QByteArray download =
-      QFile::encodeName(QFileInfo(filePath(uf)).fileName() + QStringLiteral(".download"));
+  const QByteArray base = QFile::encodeName(QFileInfo(filePath(uf)).fileName());
   QString refused;
   job->folder = LinkRule::openFolder(SigefBase::cacheDirectory(), &refused);
   if (job->folder < 0) return terminar(job, false, refused);
-  // What an interrupted full download left behind.
-  ::unlinkat(job->folder, download.constData(), 0);
+  // What an interrupted full download left behind; never another copy's running one.
+  varrerSobras(job->folder, base);
   if (!job->incremental) {
-    // A new file of its own (never an old one, never through a link).
-    const int fd = ::openat(job->folder, download.constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // A new file of its own (never an old one, never through a link, never another copy's).
+    QByteArray download;
+    const int fd = novaDescarga(job->folder, base, &download);
     const int err = errno;
     job->file = std::make_unique<QFile>();
     if (fd < 0 || !job->file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {

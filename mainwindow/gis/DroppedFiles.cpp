@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QtConcurrent>
 
+#include "base/BoundedRead.h"
 #include "base/OdsWriter.h"
 #include "base/SafeFolder.h"
 #include "base/SemExcecao.h"
@@ -70,12 +71,15 @@ ZipOutcome openDroppedZip(const QString& path) {
   ZipOutcome o;
   o.path = path;
   const QFileInfo fi(path);
-  QFile f(path);
-  if (fi.size() > kMaxZipBytes || !f.open(QIODevice::ReadOnly)) {
+  QFile f;
+  // Counted as read: a device or a FIFO tells no size.
+  QByteArray archive;
+  bool over = false;
+  if (fi.size() > kMaxZipBytes || !BoundedRead::open(f, path) ||
+      !BoundedRead::readAll(f, kMaxZipBytes, &archive, &over) || over) {
     o.lines << QStringLiteral("%1 — não foi possível ler o arquivo compactado.").arg(fi.fileName());
     return o;
   }
-  const QByteArray archive = f.readAll();
   bool hasRaster = false;
   for (const QString& n : OdsWriter::zipEntryNames(archive)) {
     const QString s = QFileInfo(n).suffix().toLower();

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/BoundedRead.h"
 #include "base/CoordConvert.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdMsg.h"
@@ -75,16 +76,21 @@ void leaveOutFaulty(KmlRead& r, const QVector<SigefBase::KmlLine>& faulty) {
 
 KmlRead readKmlOrKmz(const QString& path) {
   KmlRead out;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
+  QFile f;
+  if (!BoundedRead::open(f, path)) {
     out.error = QStringLiteral("não foi possível abrir o arquivo.");
     return out;
   }
-  if (f.size() > kMaxKmlFileBytes) {
-    out.error = QStringLiteral("arquivo grande demais.");
+  // Counted as read: a device or a FIFO tells no size.
+  QByteArray bytes;
+  bool over = false;
+  if (f.size() > kMaxKmlFileBytes || !BoundedRead::readAll(f, kMaxKmlFileBytes, &bytes, &over) ||
+      over) {
+    out.error = over || f.size() > kMaxKmlFileBytes
+                    ? QStringLiteral("arquivo grande demais.")
+                    : QStringLiteral("não foi possível abrir o arquivo.");
     return out;
   }
-  QByteArray bytes = f.readAll();
   if (path.endsWith(QLatin1String(".kmz"), Qt::CaseInsensitive)) {
     bytes = SigefBase::extractKmlFromKmz(bytes, &out.error);
     if (bytes.isEmpty()) {

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -20,7 +21,9 @@
 
 #include "base/AtomicFile.h"
 #include "base/FolderRule.h"
+#include "base/LinkRule.h"
 #include "base/SafeFolder.h"
+#include "base/ScratchFile.h"
 #include "base/StagedFile.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/SharedFolders.h"
@@ -87,6 +90,10 @@ class TstAtomicFile : public QObject {
   void stagingRenamedAway();
   void withoutProc_data();
   void withoutProc();
+  void scratchTempFolder_data();
+  void scratchTempFolder();
+  void killedSaveSweptByTheNext_data();
+  void killedSaveSweptByTheNext();
 };
 
 void TstAtomicFile::cutWriteKeepsTheOldFile_data() {
@@ -825,7 +832,161 @@ int withoutProcChild(int argc, char** argv) {
 }
 }  // namespace
 
+void TstAtomicFile::scratchTempFolder_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::newRow("TMPDIR inexistente") << "falta";
+  QTest::newRow("TMPDIR de outra conta") << "outra";
+}
+
+// The temporary folder a scratch file would use, refused in words that name it: one TMPDIR
+// that does not exist (never the root folder in its place, root or not), one of another
+// account's (what is refused is that folder, not the destination's).
+void TstAtomicFile::scratchTempFolder() {
+  QFETCH(QString, kind);
+  QTemporaryDir dir;
+  const QString proj = dir.filePath("proj");
+  QVERIFY(QDir().mkpath(proj));
+  std::optional<TestAccount> other;
+  QString temp = dir.filePath("falta");
+  QString expected = QString("a pasta temporária %1 (TMPDIR) não existe").arg(temp);
+  if (kind == "outra") {
+    other.emplace();
+    if (!other->ok()) QSKIP(qPrintable(other->reason()));
+    temp = other->reachableFolder();
+    QVERIFY2(!temp.isEmpty(), qPrintable(other->reason()));
+    temp += "/tmp";
+    QVERIFY(QDir().mkpath(temp));
+    QVERIFY(::chown(QFile::encodeName(temp).constData(), other->uid(), other->gid()) == 0);
+    ::chmod(QFile::encodeName(temp).constData(), 0700);
+    temp = QFileInfo(temp).canonicalFilePath();
+    expected = QString(
+                   "sem o /proc do sistema o arquivo seria gravado pela pasta temporária %1, e "
+                   "outra conta pode mudar aonde ela leva (A pasta %1 pertence a outra conta "
+                   "deste computador.)")
+                   .arg(temp);
+  }
+  const QByteArray oldTemp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", temp.toUtf8());
+  LinkRule::Reached place;
+  QString why;
+  QVERIFY2(LinkRule::reach(proj + "/x.mrvd", &place, &why), qPrintable(why));
+  QString refused;
+  bool ok = false;
+  {
+    ScratchFile scratch(place);
+    ok = scratch.ok(&refused);
+  }
+  qputenv("TMPDIR", oldTemp);
+  QVERIFY(!ok);
+  QCOMPARE(refused, expected);
+  QCOMPARE(QDir("/").entryList({".x.mrvd-*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+           QStringList{});
+  QCOMPARE(
+      QDir(proj).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+      QStringList{});
+}
+
+void TstAtomicFile::killedSaveSweptByTheNext_data() {
+  QTest::addColumn<QString>("way");
+  QTest::addColumn<bool>("inTemp");  // where the killed save's folder lies
+  QTest::newRow("pasta ao lado do arquivo") << "ao lado" << false;
+  QTest::newRow("pasta temporária") << "temporaria" << true;
+}
+
+// A save killed half-way leaves its private folder with the partial copy; the next save of
+// that name in that folder sweeps it, and leaves a living save's folder alone.
+void TstAtomicFile::killedSaveSweptByTheNext() {
+  QFETCH(QString, way);
+  QFETCH(bool, inTemp);
+  QTemporaryDir dir;
+  const QString proj = dir.filePath("proj");
+  QVERIFY(QDir().mkpath(proj));
+  const QString file = proj + "/x.mrvd";
+  const QString stagingAt = inTemp ? QDir::tempPath() : proj;
+  const auto leftovers = [&] {
+    return QDir(stagingAt).entryList(
+        {".x.mrvd-*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  };
+  QCOMPARE(leftovers(), QStringList{});
+  const auto halfway = [&](QProcess& child) {
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {"--parar-no-meio", way, file});
+    return child.waitForStarted(TimeScale::timeout(30000)) &&
+           child.waitForReadyRead(TimeScale::timeout(30000)) && child.readAll() == "pronto\n";
+  };
+  // A save of that name still running: its folder is no leftover.
+  QProcess living;
+  QVERIFY(halfway(living));
+  const QStringList ofTheLiving = leftovers();
+  QCOMPARE(ofTheLiving.size(), 1);
+  QProcess killed;
+  QVERIFY(halfway(killed));
+  killed.kill();
+  QVERIFY(killed.waitForFinished(TimeScale::timeout(30000)));
+  QCOMPARE(leftovers().size(), 2);
+
+  const QByteArray bytes = payload(5000);
+  if (inTemp) {
+    LinkRule::Reached place;
+    QString why;
+    QVERIFY2(LinkRule::reach(file, &place, &why), qPrintable(why));
+    ScratchFile next(place);
+    QVERIFY2(next.createFile(&why), qPrintable(why));
+    QFile f(next.filePath());
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    f.close();
+    QVERIFY2(next.publish(&why), qPrintable(why));
+  } else {
+    StagedFile next(file);
+    QString why;
+    QVERIFY2(next.open(&why), qPrintable(why));
+    QFile f(next.tempPath());
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    f.close();
+    QVERIFY2(next.commit(&why), qPrintable(why));
+  }
+  QCOMPARE(readFile(file), bytes);
+  // The killed one's folder is gone; the living one's stays whole until it ends.
+  const QStringList left = leftovers();
+  QCOMPARE(left, ofTheLiving);
+  QCOMPARE(QFileInfo(stagingAt + "/" + left[0] + "/x.mrvd").size(), qint64(1) << 20);
+  living.kill();
+  QVERIFY(living.waitForFinished(TimeScale::timeout(30000)));
+  QVERIFY(QDir(stagingAt + "/" + left[0]).removeRecursively());
+}
+
+namespace {
+// The killed save's side: "--parar-no-meio <way> <file>": the staged copy of <file> made and
+// half written (a private folder beside it for "ao lado", one under the temporary folder for
+// "temporaria"), "pronto" on standard output, then a wait for the kill.
+int stopHalfwayChild(char** argv) {
+  const QByteArray way = argv[2];
+  const QString file = QString::fromLocal8Bit(argv[3]);
+  QString why;
+  std::optional<StagedFile> staged;
+  std::optional<ScratchFile> scratch;
+  LinkRule::Reached place;
+  QString written;
+  if (way == "ao lado") {
+    staged.emplace(file);
+    if (!staged->open(&why)) return 2;
+    written = staged->tempPath();
+  } else {
+    if (!LinkRule::reach(file, &place, &why)) return 2;
+    scratch.emplace(place);
+    if (!scratch->createFile(&why)) return 2;
+    written = scratch->filePath();
+  }
+  QFile f(written);
+  if (!f.open(QIODevice::WriteOnly) || f.write(payload(1 << 20)) != 1 << 20 || !f.flush()) return 3;
+  std::fputs("pronto\n", stdout);
+  std::fflush(stdout);
+  for (;;) ::pause();
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc >= 4 && qstrcmp(argv[1], "--parar-no-meio") == 0) return stopHalfwayChild(argv);
   if (argc >= 5 && qstrcmp(argv[1], "--sem-proc") == 0) return withoutProcChild(argc, argv);
   QCoreApplication app(argc, argv);
   TstAtomicFile tc;

@@ -96,6 +96,28 @@ int runChild(int argc, char** argv) {
     }
     mode.chop(9);
   }
+  if (mode == "disco-cheio") {
+    // The log's folder on a disk of one page, in a mount namespace of its own; lines logged
+    // until well past the page, then the log copied to <arg> outside that disk.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=4k,mode=0700") !=
+            0) {
+      std::fprintf(stderr, "unshare/mount: %s\n", std::strerror(errno));
+      return 77;
+    }
+    CrashLog::init();
+    for (int i = 0; i < 80; ++i)
+      CrashLog::log(QStringLiteral("linha %1 ").arg(i, 2, 10, QLatin1Char('0')) +
+                    QString(40, QLatin1Char('x')));
+    QFile in(folder + QStringLiteral("/marvendo_log.txt")), out(QString::fromLocal8Bit(arg));
+    return in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) &&
+                   out.write(in.readAll()) >= 0
+               ? 0
+               : 5;
+  }
   CrashLog::log(QStringLiteral("antes do init"));
   CrashLog::init();
   if (mode == "banner") {
@@ -297,6 +319,36 @@ class TstCrashLog : public QObject {
     QVERIFY(QFileInfo(pasta + "/marvendo_log.txt").isSymLink());
     QVERIFY2(said.contains("O log do programa não será gravado: " + refusal.arg(place.base())),
              qPrintable(said.join('\n')));
+  }
+
+  // The log on a full disk: a line the disk takes only in part is taken back, so the log
+  // holds whole lines only, the first ones in order, up to where the next no longer fits.
+  void fullDiskKeepsWholeLines() {
+    if (::geteuid() != 0) QSKIP("a small tmpfs in a mount namespace of its own needs root");
+    const QString copy = m_home.path() + QStringLiteral("/copia.txt");
+    int code = -1;
+    QCOMPARE(child({QStringLiteral("disco-cheio"), copy}, &code), QProcess::NormalExit);
+    if (code == 77) QSKIP("no mount namespace with a tmpfs here");
+    QCOMPARE(code, 0);
+    const QByteArray bytes = [&] {
+      QFile f(copy);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(bytes.endsWith('\n'));
+    const QStringList lines = QString::fromUtf8(bytes.chopped(1)).split('\n');
+    QVERIFY(lines.size() > 10);
+    int numbered = 0;
+    for (const QString& l : lines) {
+      const QRegularExpressionMatch m = kStamp.match(l);
+      QVERIFY2(m.hasMatch(), qPrintable(l));
+      if (!m.captured(2).startsWith(QStringLiteral("linha "))) continue;
+      QCOMPARE(m.captured(2), QStringLiteral("linha %1 ").arg(numbered, 2, 10, QLatin1Char('0')) +
+                                  QString(40, QLatin1Char('x')));
+      ++numbered;
+    }
+    QVERIFY(numbered > 0 && numbered < 80);
+    // The next line would not have fitted in the page.
+    QVERIFY(bytes.size() <= 4096 && bytes.size() + lines.last().size() + 1 > 4096);
   }
 
   void threadsWriteWholeLines() {

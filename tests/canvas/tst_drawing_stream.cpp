@@ -18,6 +18,7 @@
 #include "canvas/DrawingFile.h"
 #include "canvas/JsonIndentedWriter.h"
 #include "tests/common/AddressLimit.h"
+#include "tests/common/NoSizeFile.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 
@@ -385,6 +386,8 @@ class TstDrawingStream : public QObject {
   void blockLibraryOnTheStreamingPath();
   void largeFilesUnderAddressLimit_data();
   void largeFilesUnderAddressLimit();
+  void filesWithoutSize_data();
+  void filesWithoutSize();
 
  private:
   QTemporaryDir tmp_;
@@ -792,6 +795,40 @@ void TstDrawingStream::largeFilesUnderAddressLimit() {
       f.write(done + 100000 < count ? block : block.chopped(1));
     f.write(tail);
   }
+  CadCanvas c;
+  const QString got = AddressLimit::comLimite(qint64(800) << 20, [&] {
+    QString error;
+    return (c.loadFromFile(path, &error) ? QStringLiteral("aberto") : error).toUtf8();
+  });
+  QCOMPARE(got, said);
+}
+
+void TstDrawingStream::filesWithoutSize_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("said");
+  const QString over =
+      "O arquivo “entrega.mrvd” passou de 32 MB durante a leitura (não é um arquivo comum, ou "
+      "cresceu enquanto era lido): nada foi aberto.";
+  QTest::newRow("ligação a /dev/zero") << "zero" << over;
+  QTest::newRow("FIFO com escritor sem fim") << "fifo com escritor" << over;
+  QTest::newRow("FIFO sem escritor")
+      << "fifo sem escritor"
+      << "O arquivo “entrega.mrvd” não é um desenho válido (JSON com erro na posição 0: "
+         "illegal value).";
+}
+
+// A drawing's name that tells no size (a device, a FIFO): counted while read and refused at
+// the whole read's limit under an address limit far below what reading on would take; a FIFO
+// nobody writes is read as empty, never waited on.
+void TstDrawingStream::filesWithoutSize() {
+  if (AddressLimit::sanitized())
+    QSKIP("the sanitizer reserves far more address space than the limit allows");
+  QFETCH(QString, kind);
+  QFETCH(QString, said);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("entrega.mrvd");
+  NoSizeFile file(path, kind);
+  QVERIFY(file.ok());
   CadCanvas c;
   const QString got = AddressLimit::comLimite(qint64(800) << 20, [&] {
     QString error;

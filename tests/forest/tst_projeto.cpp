@@ -16,6 +16,8 @@
 #include "forest/Layout.h"
 #include "forest/Motor.h"
 #include "forest/Projeto.h"
+#include "tests/common/AddressLimit.h"
+#include "tests/common/NoSizeFile.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/TestPaths.h"
 #include "tests/common/TimeScale.h"
@@ -296,8 +298,8 @@ class TstProjeto : public QObject {
     QTest::newRow("64 MB") << limite << QString();
     QTest::newRow("um byte a mais")
         << limite + ' '
-        << "O arquivo x.lmbs tem 64,0 MB, mais do que os 64 MB de um projeto que o LUMBRASI "
-           "abre: nada foi aberto.";
+        << "O arquivo x.lmbs tem 67.108.865 bytes, mais do que os 64 MB (67.108.864 bytes) de "
+           "um projeto que o LUMBRASI abre: nada foi aberto.";
   }
   void abrir() {
     QFETCH(QByteArray, conteudo);
@@ -323,6 +325,40 @@ class TstProjeto : public QObject {
     QVERIFY(!Lumbrasi::abrir(dir.filePath(QStringLiteral("falta.lmbs")), &p, &erro));
     QCOMPARE(erro, QStringLiteral("Não foi possível abrir:\n") +
                        dir.filePath(QStringLiteral("falta.lmbs")));
+  }
+
+  void semTamanho_data() {
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("recusa");
+    const QString passou =
+        "O arquivo x.lmbs passou de 64 MB (67.108.864 bytes) durante a leitura (não é um "
+        "arquivo comum, ou cresceu enquanto era lido), mais do que um projeto que o LUMBRASI "
+        "abre: nada foi aberto.";
+    QTest::newRow("ligação a /dev/zero") << "zero" << passou;
+    QTest::newRow("FIFO com escritor sem fim") << "fifo com escritor" << passou;
+    QTest::newRow("FIFO sem escritor")
+        << "fifo sem escritor"
+        << "O arquivo x.lmbs não é um projeto do LUMBRASI: o conteúdo não é JSON (ou o arquivo "
+           "está cortado).";
+  }
+  // A project's name that tells no size: counted while read and refused at the limit, under
+  // an address limit far below what reading on would take; a FIFO nobody writes is read as
+  // empty, never waited on.
+  void semTamanho() {
+    if (AddressLimit::sanitized())
+      QSKIP("the sanitizer reserves far more address space than the limit allows");
+    QFETCH(QString, tipo);
+    QFETCH(QString, recusa);
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("x.lmbs"));
+    NoSizeFile arquivo(caminho, tipo);
+    QVERIFY(arquivo.ok());
+    const QString obtido = AddressLimit::comLimite(qint64(800) << 20, [&] {
+      Lumbrasi::Projeto p;
+      QString erro;
+      return (Lumbrasi::abrir(caminho, &p, &erro) ? QStringLiteral("aberto") : erro).toUtf8();
+    });
+    QCOMPARE(obtido, recusa);
   }
 
   void leituraDoProjeto() {

@@ -23,10 +23,16 @@
 #include "mainwindow/CommandVocabulary.h"
 #include "tests/common/SharedFolders.h"
 #include "tests/common/TestAccount.h"
+#include "tests/common/WriteFailures.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -189,6 +195,8 @@ class TstPergunte : public QObject {
   void unansweredFile();
   void unansweredFileOfAnotherAccount_data();
   void unansweredFileOfAnotherAccount();
+  void unansweredFileOnFullDisk_data();
+  void unansweredFileOnFullDisk();
   void moduleCardButton();
   void openButtons_data();
   void openButtons();
@@ -468,6 +476,63 @@ void TstPergunte::unansweredFileOfAnotherAccount() {
   QVERIFY(aviso);
   QCOMPARE(aviso->text(), "A pergunta não foi guardada: " + refusal.arg(place.base()));
   QCOMPARE(aviso->textFormat(), Qt::PlainText);
+}
+
+void TstPergunte::unansweredFileOnFullDisk_data() {
+  QTest::addColumn<int>("livres");  // bytes free at the end of the file's one page
+  QTest::newRow("20 bytes livres") << 20;
+  QTest::newRow("60 bytes livres") << 60;
+}
+
+// The questions' file on a disk of one page, `livres` bytes of it free: the question that does
+// not fit is taken back whole, the file byte for byte as it was, and the note says so; the
+// next question that fits starts a line of its own.
+void TstPergunte::unansweredFileOnFullDisk() {
+  QFETCH(int, livres);
+  if (::geteuid() != 0) QSKIP("a small tmpfs in a mount namespace of its own needs root");
+  // This thread's own mount namespace: the tmpfs is seen by nothing else on the machine.
+  if (::unshare(CLONE_NEWNS) != 0 ||
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    QSKIP(qPrintable(QStringLiteral("no mount namespace: ") +
+                     QString::fromLocal8Bit(std::strerror(errno))));
+  const QString pasta = dir.path() + "/disco";
+  WriteFailures::SmallDisk disco(pasta, "size=4k,mode=0700");
+  if (!disco.mounted) QSKIP(qPrintable(disco.why));
+  QByteArray antes;
+  for (int i = 0; antes.size() + 60 < 4096 - livres; ++i)
+    antes += QStringLiteral("2026-12-30 10:%1\tpergunta antiga %2\n")
+                 .arg(i % 60, 2, 10, QLatin1Char('0'))
+                 .arg(i, 4, 10, QLatin1Char('0'))
+                 .toUtf8();
+  antes += "2026-12-30 11:00\t" + QByteArray(4096 - livres - antes.size() - 18, 'p') + '\n';
+  QCOMPARE(antes.size(), 4096 - livres);
+  const QString arquivo = pasta + "/perguntas-sem-resposta.txt";
+  {
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(antes), antes.size());
+  }
+  const QByteArray guardado = qgetenv("MARVENDO_PERGUNTAS_DIR");
+  qputenv("MARVENDO_PERGUNTAS_DIR", pasta.toUtf8());
+  nova();
+  caixa->caixa()->setText("zqx qualquer coisa sem resposta nenhuma aqui");
+  QTest::keyClick(caixa->caixa(), Qt::Key_Return);
+  const QByteArray depois = SharedFolders::readFile(arquivo);
+  const QLabel* aviso = caixa->findChild<QLabel*>("pergunteNaoGuardada");
+  const QString texto = aviso ? aviso->text() : QString();
+  // Room again: the next question is a whole line after the old ones.
+  const int corte = int(antes.lastIndexOf('\n', 3900)) + 1;
+  QVERIFY(QFile::resize(arquivo, corte));
+  caixa->caixa()->setText("zzqq wwvv");
+  QTest::keyClick(caixa->caixa(), Qt::Key_Return);
+  const QByteArray seguinte = SharedFolders::readFile(arquivo);
+  qputenv("MARVENDO_PERGUNTAS_DIR", guardado);
+  QCOMPARE(depois, antes);
+  QCOMPARE(texto, QStringLiteral("A pergunta não foi guardada: disco cheio (o arquivo das "
+                                 "perguntas ficou como estava)"));
+  QCOMPARE(seguinte.left(corte), antes.left(corte));
+  QVERIFY2(seguinte.mid(corte).endsWith("\tzzqq wwvv\n"), seguinte.mid(corte).constData());
+  QCOMPARE(seguinte.size(), corte + 27);
 }
 
 void TstPergunte::moduleCardButton() {

@@ -26,6 +26,11 @@
 using namespace WindowTest;
 
 namespace {
+// The lines the appearance dialog wrote since `before`: other jobs of the window (a
+// background one ending, a store of theirs refused) may write theirs meanwhile.
+QStringList appearanceLines(const MainWindow& w, int before) {
+  return WindowTest::newLines(w, before).filter(QRegularExpression(QStringLiteral("^Aparência")));
+}
 const QStringList kKeys{"Aparencia/tema",
                         "Aparencia/fundo",
                         "Aparencia/corSelecao",
@@ -269,7 +274,7 @@ class TstLooks : public QObject {
     QCOMPARE(describe(CadCanvas::viewAppearance()),
              QString("white=0 sel=#1683c5 cross=50 snap=#44c767 wide=#ff9f0a colours=1"));
     for (const QString& k : kKeys) QVERIFY2(!MrvdFile::settings()->contains(k), qPrintable(k));
-    QCOMPARE(newLines(*w, lines), QStringList());
+    QCOMPARE(appearanceLines(*w, lines), QStringList());
   }
 
   void dialogApplyDefaults() {
@@ -284,8 +289,9 @@ class TstLooks : public QObject {
                                   "Aparencia/corSelecao=#1683c5", "Aparencia/corAderencia=#44c767",
                                   "Aparencia/corAderenciaAmpla=#ff9f0a", "Aparencia/mira=50",
                                   "Aparencia/icones=coloridos"}));
-    QCOMPARE(newLines(*w, lines), QStringList{"Aparência: DARK • fundo preto • seleção #1683C5 • "
-                                              "mira Média (padrão) • ícones coloridos"});
+    QCOMPARE(appearanceLines(*w, lines),
+             QStringList{"Aparência: DARK • fundo preto • seleção #1683C5 • "
+                         "mira Média (padrão) • ícones coloridos"});
   }
 
   // The settings file cannot be written: the user is told, the choices hold for this run.
@@ -305,7 +311,7 @@ class TstLooks : public QObject {
     w->openAppearanceDialog();
     QDir(file).removeRecursively();
     QCOMPARE(
-        newLines(*w, lines),
+        appearanceLines(*w, lines),
         (QStringList{
             QString(
                 "Aparência — não foi possível gravar as preferências em %1 (motivo: já existe uma "
@@ -339,8 +345,9 @@ class TstLooks : public QObject {
     QCOMPARE(qApp->styleSheet(), buildApplicationStyleSheet(false));
     QCOMPARE(describe(CadCanvas::viewAppearance()),
              QString("white=1 sel=#e5484d cross=100 snap=#ff3b30 wide=#ff9f0a colours=0"));
-    QCOMPARE(newLines(*w, lines), QStringList{"Aparência: CLASSIC • fundo branco • seleção #E5484D "
-                                              "• mira Grande • ícones monocromáticos"});
+    QCOMPARE(appearanceLines(*w, lines),
+             QStringList{"Aparência: CLASSIC • fundo branco • seleção #E5484D "
+                         "• mira Grande • ícones monocromáticos"});
     // Icons repainted in the monochrome style and the classic colour.
     const auto& [action, name] = w->themedActions.first();
     QCOMPARE(action->icon().pixmap(24, 24).toImage(),

@@ -3,16 +3,20 @@
 // the SIGEF theme query with its area cache, the SNCI mirrors and the CAR query; every request
 // the stand-in logged is compared item by item.
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "base/CrashLog.h"
 #include "base/LogRedaction.h"
 #include "base/MrvdFile.h"
+#include "base/NumeroBr.h"
 #include "sigef/CarBase.h"
 #include "sigef/SigefBaseInterno.h"
 #include "sigef/SigefStateBaseInterno.h"
@@ -104,6 +108,7 @@ class TstSigefBasesRede : public QObject {
   void cleanup();
   void download_data();
   void download();
+  void twoCopies();
   void downloadIntoAnotherAccountsFolder_data();
   void downloadIntoAnotherAccountsFolder();
   void update();
@@ -120,7 +125,35 @@ class TstSigefBasesRede : public QObject {
   void car();
 };
 
+namespace {
+// The second copy of the program (this test program run again with MRVD_SEGUNDA_COPIA naming
+// the bases folder): a forced download of SP from the address it was given, one line on
+// standard output per notice ("página <received>", then "fim <ok> <message>"); exits then.
+[[noreturn]] void segundaCopia() {
+  SigefBase::setCacheDirectory(qEnvironmentVariable("MRVD_SEGUNDA_COPIA"));
+  fator(1);
+  SigefStateBase::setAutoDownload(false);
+  bool fim = false;
+  SigefStateBase::setListener([&fim](const SigefStateBase::Progress& p) {
+    const QByteArray line = p.finished
+                                ? "fim " + QByteArray(p.ok ? "1 " : "0 ") + p.message.toUtf8()
+                                : "página " + QByteArray::number(p.received);
+    std::fprintf(stdout, "%s\n", line.constData());
+    std::fflush(stdout);
+    if (p.finished) fim = true;
+  });
+  QNetworkAccessManager rede;
+  SigefStateBase::ensure(&rede, "SP", true);
+  QElapsedTimer relogio;
+  relogio.start();
+  while (!fim && relogio.elapsed() < TimeScale::timeout(120000))
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  std::_Exit(fim ? 0 : 2);
+}
+}  // namespace
+
 void TstSigefBasesRede::initTestCase() {
+  if (qEnvironmentVariableIsSet("MRVD_SEGUNDA_COPIA")) segundaCopia();
   QVERIFY(dir.isValid());
   qputenv("TZ", "<-03>3");
   tzset();
@@ -237,6 +270,12 @@ void TstSigefBasesRede::download() {
   kept.ring = {{-47.5, -22.9}, {-47.4, -22.9}, {-47.4, -22.8}};
   QVERIFY(SigefStateBase::writeFile(path, "SP", {kept}, old));
   QVERIFY(BasesTest::writeAll(path + ".download", "restos"));
+  {
+    QFile restos(path + ".download");
+    QVERIFY(restos.open(QIODevice::ReadWrite));
+    QVERIFY(restos.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                               QFileDevice::FileModificationTime));
+  }
   const QByteArray before = BasesTest::readAll(path);
 
   SigefStateBase::ensure(net.get(), " sp ", true);
@@ -272,7 +311,8 @@ void TstSigefBasesRede::download() {
       QVERIFY(notices[i].received >= notices[i - 1].received);
     }
   }
-  QVERIFY(!QFile::exists(path + ".download"));
+  QCOMPARE(QDir(bases()).entryList({"*.download*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+           QStringList{});
   if (!error.isEmpty()) {
     QVERIFY(!last.ok);
     if (error.contains("…"))
@@ -293,7 +333,7 @@ void TstSigefBasesRede::download() {
   QCOMPARE(info.downloaded, info.updated);
   QVERIFY(std::abs(info.downloaded.secsTo(QDateTime::currentDateTime())) < 600);
   QCOMPARE(last.message, QStringLiteral("Base do SIGEF de SP baixada: 25500 parcelas, %1 MB")
-                             .arg(QString::number(info.size / 1048576.0, 'f', 1)));
+                             .arg(NumeroBr::texto(info.size / 1048576.0, 1)));
   if (QByteArray(QTest::currentDataTag()) != "numberMatched") return;
   // The records are the exploded source: every field, the rings to 1e-7.
   stateCopy = dir.filePath("copia_sp.mvsb");
@@ -343,6 +383,64 @@ void TstSigefBasesRede::download() {
       expected.insert("areaHectares", w["area_hectares"].toDouble());
     QCOMPARE(compact(got), compact(expected));
   }
+}
+
+// Two copies of the program download SP at once (the second a process of its own), both
+// past their first page before either goes on: each writes a file of its own, neither
+// touches the other's, the base that stands is whole with its true count, and each success
+// line says what the base read back holds.
+void TstSigefBasesRede::twoCopies() {
+  // The waits as the program has them: a page held at the gate is no stalled server.
+  fator(1);
+  const QString address = server->http("/porta");
+  qputenv("MARVENDO_GEONODE_OWS", address.toUtf8());
+  QFile::remove(root() + "/porta");
+  // The gate opens whatever happens, so that no page waits on after the case.
+  const auto abrir = qScopeGuard([this] { BasesTest::writeAll(root() + "/porta", "aberta"); });
+  SigefStateBase::ensure(net.get(), "SP", true);
+  QTRY_VERIFY_WITH_TIMEOUT(notices.size() >= 2 || finished(), TimeScale::timeout(120000));
+  QVERIFY(!finished());
+  QProcess outra;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("MRVD_SEGUNDA_COPIA", bases());
+  outra.setProcessEnvironment(env);
+  outra.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  outra.start(QCoreApplication::applicationFilePath(), {"-silent"});
+  QVERIFY(outra.waitForStarted(TimeScale::timeout(30000)));
+  QByteArray linhas;
+  QTRY_VERIFY_WITH_TIMEOUT((linhas += outra.readAllStandardOutput()).count("página ") >= 2 ||
+                               outra.state() == QProcess::NotRunning,
+                           TimeScale::timeout(120000));
+  QVERIFY2(linhas.count("página ") >= 2 && !linhas.contains("fim "), linhas.constData());
+  // Both are past their first page: the rest of the pages now.
+  QVERIFY(BasesTest::writeAll(root() + "/porta", "aberta"));
+  QTRY_VERIFY_WITH_TIMEOUT(finished(), TimeScale::timeout(120000));
+  QVERIFY(outra.state() == QProcess::NotRunning ||
+          outra.waitForFinished(TimeScale::timeout(120000)));
+  QCOMPARE(outra.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(outra.exitCode(), 0);
+  linhas += outra.readAllStandardOutput();
+
+  const SigefStateBase::Info info = SigefStateBase::info("SP");
+  QVERIFY(info.exists);
+  QCOMPARE(info.count, 25500);
+  const SigefBase::Result r = SigefStateBase::query("SP", QRectF(-180, -90, 360, 180), QString());
+  QVERIFY(r.ok);
+  QCOMPARE(int(r.parcels.size()), 25500);
+  QCOMPARE(QDir(bases()).entryList({"*.download*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+           QStringList{});
+  const QString mb = NumeroBr::texto(info.size / 1048576.0, 1);
+  const QString sua = QString("Base do SIGEF de SP baixada: 25500 parcelas, %1 MB").arg(mb);
+  const QString daOutra = QString(
+                              "Base do SIGEF de SP baixada também por outra cópia do programa, "
+                              "que a gravou: 25500 parcelas, %1 MB")
+                              .arg(mb);
+  const QString fimOutra = QString::fromUtf8(linhas.mid(linhas.indexOf("fim ") + 4)).trimmed();
+  // Each says what it read back: its own file, or the other copy's that took its place.
+  QVERIFY(notices.back().ok);
+  QVERIFY2(fimOutra.startsWith("1 "), qPrintable(fimOutra));
+  for (const QString& dita : {notices.back().message, fimOutra.mid(2)})
+    QVERIFY2(dita == sua || dita == daOutra, qPrintable(dita));
 }
 
 // Updates: the date filter from midnight UTC of the day before the reference date, nothing new

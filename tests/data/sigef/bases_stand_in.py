@@ -19,6 +19,7 @@
 #         falhaN-<tag>  the first N requests of each startIndex get status 500
 #         alterada  the parcel of WFS id ROOT/alterada.txt renamed "Alterada" and approved now
 #         redir-http, redir-fora  302 to plain http on this port, or to an outside http host
+#         porta     as nm, but every page after the first waits until ROOT/porta exists
 #   /car/<mode>/geoserver/sicar/wfs   CAR WFS: ok (ROOT/car.json), exc (exception report),
 #       html (HTML with 200), e403, grande (300 MiB announced)
 #   /files/<path>   files under ROOT/files (the SNCI mirrors and manifests), 404 when missing;
@@ -208,6 +209,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     return self.send(500, b"erro interno", "text/plain")
         if mode == "e500":
             return self.send(500, b"erro interno", "text/plain")
+        if mode == "porta" and start > 0:
+            for _ in range(2400):
+                if os.path.exists(os.path.join(root, "porta")):
+                    break
+                time.sleep(0.05)
         if mode == "stall":
             time.sleep(120)
             return self.send(500, b"", "text/plain")
@@ -246,7 +252,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if mode == "vazia2" and start > 0:
             page = []
         head = '{"type":"FeatureCollection","features":[' + ",".join(f["json"] for f in page) + "]"
-        if mode in ("nm", "cap3000", "cap3", "vazia2", "alterada") or mode.startswith("falha"):
+        if mode in ("nm", "porta", "cap3000", "cap3", "vazia2", "alterada") or mode.startswith("falha"):
             head += ',"numberMatched":%d,"numberReturned":%d' % (len(chosen), len(page))
         elif mode == "tf":
             head += ',"totalFeatures":%d' % len(chosen)

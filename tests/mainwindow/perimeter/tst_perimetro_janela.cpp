@@ -18,10 +18,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <cmath>
@@ -30,6 +33,7 @@
 #include "base/CoordConvert.h"
 #include "base/MrvdFile.h"
 #include "base/MrvdTestResponder.h"
+#include "base/WorkerPool.h"
 #include "imagery/ImageLinks.h"
 #include "mainwindow/perimeter/EstadoPerimetro.h"
 #include "mainwindow/perimeter/PerimetroInteligente.h"
@@ -765,15 +769,18 @@ void TstPerimetroJanela::grandeEmSegundoPlano() {
   QTRY_VERIFY_WITH_TIMEOUT(!j.e.calculando, TimeScale::timeout(60000));
   QCOMPARE(j.e.resultado.ajustes.size(), 52);
   // A limit below the gaps: the recompute goes to the pool and the window keeps answering.
-  int tiques = 0;
-  bool calculandoNoTique = false;
-  QTimer relogio;
-  relogio.setInterval(1);
-  QObject::connect(&relogio, &QTimer::timeout, [&] {
-    ++tiques;
-    calculandoNoTique = calculandoNoTique || j.e.calculando;
-  });
-  relogio.start();
+  // Every thread of the pool is held busy first, so the recompute cannot end until the test
+  // lets it: the window answers an event meanwhile, still computing.
+  QThreadPool* pool = WorkerPool::shared();
+  const int threads = pool->maxThreadCount();
+  QSemaphore ocupadas, soltar;
+  for (int i = 0; i < threads; ++i)
+    pool->start([&] {
+      ocupadas.release();
+      soltar.acquire();
+    });
+  auto liberar = qScopeGuard([&] { soltar.release(threads); });
+  QVERIFY(ocupadas.tryAcquire(threads, int(TimeScale::timeout(60000))));
   filho<QDoubleSpinBox>(j.d, "limiteAlongar")->setValue(2.5);
   j.e.adiamento->stop();
   j.e.recalcular();
@@ -781,8 +788,15 @@ void TstPerimetroJanela::grandeEmSegundoPlano() {
   QCOMPARE(texto(j.d, "estadoAjustes"), QStringLiteral("Calculando…"));
   for (const char* n : kInsercao) QVERIFY(!filho<QPushButton>(j.d, n)->isEnabled());
   QVERIFY(!filho<QPushButton>(j.d, "confirmarTodosAjustes")->isEnabled());
+  bool atendido = false;
+  QMetaObject::invokeMethod(
+      j.d, [&] { atendido = true; }, Qt::QueuedConnection);
+  QTRY_VERIFY_WITH_TIMEOUT(atendido, TimeScale::timeout(60000));
+  QVERIFY(j.e.calculando);
+  QCOMPARE(texto(j.d, "estadoAjustes"), QStringLiteral("Calculando…"));
+  liberar.dismiss();
+  soltar.release(threads);
   QTRY_VERIFY_WITH_TIMEOUT(!j.e.calculando, TimeScale::timeout(60000));
-  QVERIFY(calculandoNoTique);
   QCOMPARE(j.e.resultado.ajustes.size(), 0);
   QCOMPARE(texto(j.d, "estadoAjustes"), QStringLiteral("Nenhuma ponta alongada ou aparada."));
 
