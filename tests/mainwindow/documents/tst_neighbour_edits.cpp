@@ -1,0 +1,298 @@
+// The neighbours of a 12-vertex perimeter follow the line through every edit command: after
+// each edit the stretches the drawing holds, the memorial's neighbour of each side and the
+// request's notified list name the four neighbours as entered, on the vertices the edit left
+// them; a vertex inserted inside a stretch stays in it, a removed inner vertex leaves it
+// whole, a removed stretch end moves the stretch and says so. Undo and redo give the saved
+// drawing's bytes of before and after the edit, and no document takes an undo step.
+#include <QBuffer>
+#include <QDir>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "base/MrvdTestResponder.h"
+#include "canvas/CadCanvas.h"
+#include "canvas/DrawingFile.h"
+#include "mainwindow/documents/MemorialCommand.h"
+#include "mainwindow/documents/RequerimentoCommand.h"
+#include "mainwindow/sigef/SigefColumnPrefill.h"
+#include "tests/common/CanvasReplay.h"
+#include "tests/common/CanvasToolScript.h"
+#include "tests/common/SigefTableFixture.h"
+
+namespace {
+
+const std::vector<QPointF> kRing = {{306200, 7399600}, {306300, 7399610}, {306400, 7399600},
+                                    {306480, 7399650}, {306500, 7399750}, {306470, 7399850},
+                                    {306400, 7399900}, {306300, 7399910}, {306200, 7399900},
+                                    {306130, 7399850}, {306110, 7399750}, {306140, 7399650}};
+
+std::unique_ptr<CanvasReplay> twelveVertices() {
+  auto r = std::make_unique<CanvasReplay>();
+  CadCanvas& c = r->canvas();
+  c.fusoUtm = 23;
+  std::vector<QPointF> closed = kRing;
+  closed.push_back(kRing.front());
+  c.addPolylines({closed}, QStringLiteral("0"), false);
+  std::vector<CadCanvas::SurveyPoint> points;
+  for (std::size_t i = 0; i < kRing.size(); ++i) {
+    CadCanvas::SurveyPoint p;
+    p.name = QStringLiteral("ABCD-V-%1").arg(int(i) + 1, 4, 10, QLatin1Char('0'));
+    p.x = kRing[i].x();
+    p.y = kRing[i].y();
+    p.layer = QStringLiteral("Pontos_Importados");
+    points.push_back(p);
+  }
+  c.addSurveyPoints(points);
+  const struct {
+    const char* name;
+    int start, end;
+  } entered[] = {{"Ana", 1, 3}, {"Bento", 3, 6}, {"Carla", 6, 10}, {"Davi", 10, 1}};
+  for (const auto& n : entered) {
+    CadCanvas::ConfrontanteEntry e;
+    e.perimeterObjectIndex = 0;
+    e.vertexStart = n.start;
+    e.vertexEnd = n.end;
+    e.nome = QString::fromLatin1(n.name);
+    e.imovelNumero = QStringLiteral("M-%1").arg(QLatin1Char(n.name[0]));
+    e.cns = QStringLiteral("CNS-%1").arg(QLatin1Char(n.name[0]));
+    for (int v = n.start - 1;; v = (v + 1) % 12) {
+      e.trechoVertexPositions << kRing[std::size_t(v)];
+      if (v == n.end - 1) break;
+    }
+    c.confrontantes.push_back(e);
+  }
+  c.undoSnapshots.clear();
+  c.modified = false;
+  // 2 px a metre around the property's middle.
+  r->setView(2, -2 * 306300, 2 * 7399750);
+  return r;
+}
+
+QByteArray saved(CadCanvas& c, const QString& folder) {
+  QBuffer b;
+  b.open(QIODevice::WriteOnly);
+  if (!MrvdDrawingFile::write(c, &b, QDir(folder))) return {};
+  return b.data();
+}
+
+std::vector<QPointF> ringOf(const CadCanvas& c) {
+  const CadCanvas::Vertices& v = c.polylines.at(0);
+  return std::vector<QPointF>(v.begin(), v.end() - 1);
+}
+
+int vertexNumber(const std::vector<QPointF>& ring, const QPointF& p) {
+  for (std::size_t i = 0; i < ring.size(); ++i)
+    if (ring[i] == p) return int(i) + 1;
+  return 0;
+}
+
+// "Name s-e" per neighbour the drawing finds on the perimeter, in its order; a stretch whose
+// points are not the ring's walk from s to e is written with "!".
+QString stretches(CadCanvas& c) {
+  const std::vector<QPointF> ring = ringOf(c);
+  QStringList out;
+  for (const CadCanvas::ConfrontanteEntry& e : c.confrontantesForPerimeter(ring, 0, false)) {
+    const QList<QPointF>& t = e.trechoVertexPositions;
+    const int s = t.isEmpty() ? 0 : vertexNumber(ring, t.front());
+    const int f = t.isEmpty() ? 0 : vertexNumber(ring, t.back());
+    bool walk = s > 0;
+    for (int k = 0; walk && k < int(t.size()); ++k)
+      walk = t[k] == ring[std::size_t((s - 1 + k) % int(ring.size()))];
+    out << QStringLiteral("%1 %2-%3%4").arg(e.nome).arg(s).arg(f).arg(walk ? "" : "!");
+  }
+  for (const CadCanvas::ConfrontanteEntry& e : c.confrontantesOffPerimeter(ring, 0))
+    out << QStringLiteral("%1 fora").arg(e.nome);
+  return out.join(QStringLiteral(" | "));
+}
+
+// The memorial's neighbour at the first side of each run, "k:Name" (sides numbered by their
+// first vertex); every ring vertex without a point gets one named after it first.
+QString memorial(CadCanvas& c) {
+  const std::vector<QPointF> ring = ringOf(c);
+  QList<Memorial::Vertex> vertices;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    QString name;
+    for (const CadCanvas::SurveyPoint& p : c.surveyPoints)
+      if (std::hypot(p.x - ring[i].x(), p.y - ring[i].y()) <= 0.001) name = p.name;
+    if (name.isEmpty()) {
+      CadCanvas::SurveyPoint p;
+      p.name = name = QStringLiteral("NOVO-%1").arg(i + 1);
+      p.x = ring[i].x();
+      p.y = ring[i].y();
+      c.addSurveyPoints(std::vector<CadCanvas::SurveyPoint>{p});
+    }
+    Memorial::Vertex v;
+    v.codigo = name;
+    vertices << v;
+  }
+  fillMemorialConfrontantesFromDrawing(&c, vertices);
+  QStringList out;
+  for (int k = 0; k < int(vertices.size()); ++k) {
+    const QString& text = vertices[k].confrontante;
+    if (text.isEmpty()) continue;
+    QString who = QStringLiteral("?");
+    for (const char* n : {"Ana", "Bento", "Carla", "Davi"})
+      if (text.contains(QLatin1String(n))) who = QLatin1String(n);
+    out << QStringLiteral("%1:%2").arg(k + 1).arg(who);
+  }
+  return out.join(QLatin1Char(' '));
+}
+
+QString notified(CadCanvas& c) {
+  std::vector<QPointF> closed = ringOf(c);
+  closed.push_back(closed.front());
+  QStringList people;
+  QStringList out;
+  for (const Requerimento::Notificado& n : requerimentoDoDesenho(&c, closed, &people).confrontantes)
+    out << n.nome;
+  return out.join(QLatin1Char(','));
+}
+
+// The SIGEF sheet's rows filled in advance from the drawing: per side, the first letter of
+// the neighbour whose CNS and matrícula it got ("-" for none, "?" for a mixed pair).
+QString sigefSides(CadCanvas& c) {
+  const std::vector<QPointF> ring = ringOf(c);
+  auto parts = SigefTableFixture::makeUnfilled(int(ring.size()), false);
+  std::vector<QPointF> outline = ring;
+  outline.push_back(ring.front());
+  SigefColumnPrefill::run(*parts, c, QList<QPointF>(ring.begin(), ring.end()), outline);
+  QString out;
+  for (int r = 0; r < parts->table->rowCount(); ++r) {
+    const QTableWidgetItem* cns = parts->table->item(r, parts->column(QStringLiteral("CNS")));
+    const QTableWidgetItem* mat = parts->table->item(r, parts->column(QStringLiteral("Matrícula")));
+    const QString a = cns ? cns->text() : QString(), b = mat ? mat->text() : QString();
+    if (a.isEmpty() && b.isEmpty())
+      out += QLatin1Char('-');
+    else if (a.right(1) == b.right(1))
+      out += a.right(1);
+    else
+      out += QLatin1Char('?');
+  }
+  delete parts->dialog.data();
+  return out;
+}
+
+}  // namespace
+
+class TstNeighbourEdits : public QObject {
+  Q_OBJECT
+ private slots:
+  void followsTheLine_data();
+  void followsTheLine();
+};
+
+void TstNeighbourEdits::followsTheLine_data() {
+  QTest::addColumn<QString>("script");  // CanvasToolScript lines; "insert X Y", "remove X Y"
+  QTest::addColumn<QString>("stretches");
+  QTest::addColumn<QString>("memorial");
+  QTest::addColumn<QString>("sigef");  // per side, see sigefSides
+  QTest::addColumn<QString>("said");   // a sentence the edit must write, or empty
+  const QString kept = QStringLiteral("Ana 1-3 | Bento 3-6 | Carla 6-10 | Davi 10-1");
+  const QString keptMemorial = QStringLiteral("1:Ana 3:Bento 6:Carla 10:Davi");
+  const QString keptSides = QStringLiteral("AABBBCCCCDDD");
+  // The grip drags move the vertex and its point, as a surveyor moving a mark does.
+  QTest::newRow("grip drag of V-0002 by 5 cm")
+      << "select points 1\nclick w 306250 7399605\npress w 306300 7399610\n"
+         "move w 306300.02 7399610 held\n"
+         "move w 306300.05 7399610 held\nrelease w 306300.05 7399610\nmovepoint 2 0.05 0"
+      << kept << keptMemorial << keptSides << "";
+  QTest::newRow("grip drag of V-0002 by 4 m")
+      << "select points 1\nclick w 306250 7399605\npress w 306300 7399610\n"
+         "move w 306302 7399610 held\n"
+         "move w 306300 7399606 held\nrelease w 306300 7399606\nmovepoint 2 0 -4"
+      << kept << keptMemorial << keptSides << "";
+  QTest::newRow("whole perimeter and its marks moved 10 m")
+      << "select polylines 0\nselect points 0 1 2 3 4 5 6 7 8 9 10 11\ncall startMove\n"
+         "click w 306200 7399600\nclick w 306210 7399600"
+      << kept << keptMemorial << keptSides << "";
+  QTest::newRow("whole perimeter and its marks turned 90 degrees")
+      << "select polylines 0\nselect points 0 1 2 3 4 5 6 7 8 9 10 11\ncall startRotate\n"
+         "click w 306300 7399750\nclick w 306300 7399800"
+      << kept << keptMemorial << keptSides << "";
+  QTest::newRow("whole perimeter and its marks scaled 1.5")
+      << "select polylines 0\nselect points 0 1 2 3 4 5 6 7 8 9 10 11\nscaleBy 1.5" << kept
+      << keptMemorial << keptSides << "";
+  QTest::newRow("vertex inserted inside Bento's stretch")
+      << "insert 306490 7399700"
+      << "Ana 1-3 | Bento 3-7 | Carla 7-11 | Davi 11-1"
+      << "1:Ana 3:Bento 7:Carla 11:Davi"
+      << "AABBBBCCCCDDD"
+      << "";
+  QTest::newRow("inner vertex of Bento's stretch removed")
+      << "remove 306480 7399650"
+      << "Ana 1-3 | Bento 3-5 | Carla 5-9 | Davi 9-1"
+      << "1:Ana 3:Bento 5:Carla 9:Davi"
+      << "AABBCCCCDDD"
+      << "";
+  QTest::newRow("the vertex between Bento and Carla removed")
+      << "remove 306470 7399850"
+      << "Ana 1-3 | Bento 3-5 | Carla 5-9 | Davi 9-1"
+      << "1:Ana 3:Bento 5:Carla 9:Davi"
+      << "AABBCCCCDDD"
+      << "Confrontantes — o vértice 6 era ponta do trecho de Bento: o trecho agora vai do "
+         "vértice 3 ao 5";
+}
+
+void TstNeighbourEdits::followsTheLine() {
+  QFETCH(QString, script);
+  QFETCH(QString, stretches);
+  QFETCH(QString, memorial);
+  QFETCH(QString, sigef);
+  QFETCH(QString, said);
+  MrvdTestResponder responder;
+  responder.button(QMessageBox::Yes);
+  QTemporaryDir dir;
+  auto r = twelveVertices();
+  CadCanvas& c = r->canvas();
+  QStringList sentences;
+  c.textCallback = [&sentences](const QString& t) { sentences << t; };
+  QCOMPARE(::stretches(c), QStringLiteral("Ana 1-3 | Bento 3-6 | Carla 6-10 | Davi 10-1"));
+  const QByteArray before = saved(c, dir.path());
+  QVERIFY(!before.isEmpty());
+
+  for (const QString& line : script.split(QLatin1Char('\n'))) {
+    const QStringList w = line.split(QLatin1Char(' '));
+    QString error;
+    if (w.first() == QLatin1String("insert") || w.first() == QLatin1String("remove")) {
+      const QPointF at(w.value(1).toDouble(), w.value(2).toDouble());
+      const bool ok = w.first() == QLatin1String("insert")
+                          ? c.insertVertexAt(at, 1.0, &error, nullptr, nullptr)
+                          : c.removeVertexAt(at, 1.0, &error, nullptr, nullptr);
+      QVERIFY2(ok, qPrintable(error));
+    } else if (w.first() == QLatin1String("movepoint")) {
+      CadCanvas::SurveyPoint p = c.surveyPoint(w.value(1).toInt() - 1);
+      p.x += w.value(2).toDouble();
+      p.y += w.value(3).toDouble();
+      c.updateSurveyPoint(w.value(1).toInt() - 1, p);
+    } else {
+      QVERIFY2(CanvasToolScript::play(*r, line, &error), qPrintable(error));
+    }
+  }
+  CadCanvas::Vertices entered(kRing.begin(), kRing.end());
+  entered.push_back(kRing.front());
+  QVERIFY(c.polylines.at(0) != entered);
+  if (!said.isEmpty()) QVERIFY2(sentences.contains(said), qPrintable(sentences.join('\n')));
+
+  // Undo back to the drawing as opened and redo to the edited one, byte for byte.
+  const QByteArray after = saved(c, dir.path());
+  const int depth = c.undoDepth();
+  while (c.undoDepth() > 0) c.undo();
+  QCOMPARE(saved(c, dir.path()), before);
+  while (c.redoDepth() > 0) c.redo();
+  QCOMPARE(saved(c, dir.path()), after);
+  QCOMPARE(c.undoDepth(), depth);
+
+  QCOMPARE(::stretches(c), stretches);
+  QCOMPARE(::memorial(c), memorial);
+  QCOMPARE(sigefSides(c), sigef);
+  const int steps = c.undoDepth();
+  QCOMPARE(notified(c), QStringLiteral("Ana,Bento,Carla,Davi"));
+  // The request bound the neighbours to the line without a step of its own.
+  QCOMPARE(c.undoDepth(), steps);
+  for (const CadCanvas::ConfrontanteEntry& e : c.confrontantes) QCOMPARE(e.perimeterObjectIndex, 0);
+  QCOMPARE(::stretches(c), stretches);
+}
+
+QTEST_MAIN(TstNeighbourEdits)
+#include "tst_neighbour_edits.moc"
