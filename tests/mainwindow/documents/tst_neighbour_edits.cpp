@@ -6,6 +6,10 @@
 // drawing's bytes of before and after the edit, and no document takes an undo step.
 #include <QBuffer>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,7 +22,11 @@
 #include "mainwindow/sigef/SigefColumnPrefill.h"
 #include "tests/common/CanvasReplay.h"
 #include "tests/common/CanvasToolScript.h"
+#include "tests/common/RunTool.h"
 #include "tests/common/SigefTableFixture.h"
+#include "tests/common/TimeScale.h"
+#include "tests/mainwindow/WindowTestUtil.h"
+#include "tests/mainwindow/commands/CanvasClicks.h"
 
 namespace {
 
@@ -27,9 +35,7 @@ const std::vector<QPointF> kRing = {{306200, 7399600}, {306300, 7399610}, {30640
                                     {306400, 7399900}, {306300, 7399910}, {306200, 7399900},
                                     {306130, 7399850}, {306110, 7399750}, {306140, 7399650}};
 
-std::unique_ptr<CanvasReplay> twelveVertices() {
-  auto r = std::make_unique<CanvasReplay>();
-  CadCanvas& c = r->canvas();
+void fillTwelve(CadCanvas& c) {
   c.fusoUtm = 23;
   std::vector<QPointF> closed = kRing;
   closed.push_back(kRing.front());
@@ -64,6 +70,11 @@ std::unique_ptr<CanvasReplay> twelveVertices() {
   }
   c.undoSnapshots.clear();
   c.modified = false;
+}
+
+std::unique_ptr<CanvasReplay> twelveVertices() {
+  auto r = std::make_unique<CanvasReplay>();
+  fillTwelve(r->canvas());
   // 2 px a metre around the property's middle.
   r->setView(2, -2 * 306300, 2 * 7399750);
   return r;
@@ -173,6 +184,16 @@ QString sigefSides(CadCanvas& c) {
   return out;
 }
 
+// Each letter's first column (the stretch's vertex codes), by file name.
+const char* kLetterCodes = R"PY(
+import docx, json, sys
+out = {}
+for name in sys.argv[2:]:
+    d = docx.Document(sys.argv[1] + '/' + name)
+    out[name] = [r.cells[0].text for t in d.tables for r in t.rows]
+print(json.dumps(out, ensure_ascii=False))
+)PY";
+
 }  // namespace
 
 class TstNeighbourEdits : public QObject {
@@ -180,6 +201,10 @@ class TstNeighbourEdits : public QObject {
  private slots:
   void followsTheLine_data();
   void followsTheLine();
+  void letters_data();
+  void letters();
+  void offPerimeterNamed_data();
+  void offPerimeterNamed();
 };
 
 void TstNeighbourEdits::followsTheLine_data() {
@@ -292,6 +317,148 @@ void TstNeighbourEdits::followsTheLine() {
   QCOMPARE(c.undoDepth(), steps);
   for (const CadCanvas::ConfrontanteEntry& e : c.confrontantes) QCOMPARE(e.perimeterObjectIndex, 0);
   QCOMPARE(::stretches(c), stretches);
+}
+
+void TstNeighbourEdits::letters_data() {
+  QTest::addColumn<QString>("edit");
+  QTest::addColumn<QStringList>("stretches");  // the letters dialog's first column
+  QTest::addColumn<QStringList>("letters");    // each letter's vertex codes
+  QTest::newRow("vertex inserted inside Bento's stretch")
+      << "insert 306490 7399700"
+      << QStringList{"ABCD-V-0001 → ABCD-V-0003", "ABCD-V-0003 → ABCD-V-0006",
+                     "ABCD-V-0006 → ABCD-V-0010", "ABCD-V-0010 → ABCD-V-0001"}
+      << QStringList{"Ana: ABCD-V-0001 ABCD-V-0002 ABCD-V-0003",
+                     "Bento: ABCD-V-0003 ABCD-V-0004 Vértice ABCD-V-0005 ABCD-V-0006",
+                     "Carla: ABCD-V-0006 ABCD-V-0007 ABCD-V-0008 ABCD-V-0009 ABCD-V-0010",
+                     "Davi: ABCD-V-0010 ABCD-V-0011 ABCD-V-0012 ABCD-V-0001"};
+  QTest::newRow("the vertex between Bento and Carla removed")
+      << "remove 306470 7399850"
+      << QStringList{"ABCD-V-0001 → ABCD-V-0003", "ABCD-V-0003 → ABCD-V-0005",
+                     "ABCD-V-0005 → ABCD-V-0010", "ABCD-V-0010 → ABCD-V-0001"}
+      << QStringList{"Ana: ABCD-V-0001 ABCD-V-0002 ABCD-V-0003",
+                     "Bento: ABCD-V-0003 ABCD-V-0004 ABCD-V-0005",
+                     "Carla: ABCD-V-0005 ABCD-V-0007 ABCD-V-0008 ABCD-V-0009 ABCD-V-0010",
+                     "Davi: ABCD-V-0010 ABCD-V-0011 ABCD-V-0012 ABCD-V-0001"};
+  QTest::newRow("whole perimeter and its marks moved 10 m")
+      << "move 10 0"
+      << QStringList{"ABCD-V-0001 → ABCD-V-0003", "ABCD-V-0003 → ABCD-V-0006",
+                     "ABCD-V-0006 → ABCD-V-0010", "ABCD-V-0010 → ABCD-V-0001"}
+      << QStringList{"Ana: ABCD-V-0001 ABCD-V-0002 ABCD-V-0003",
+                     "Bento: ABCD-V-0003 ABCD-V-0004 ABCD-V-0005 ABCD-V-0006",
+                     "Carla: ABCD-V-0006 ABCD-V-0007 ABCD-V-0008 ABCD-V-0009 ABCD-V-0010",
+                     "Davi: ABCD-V-0010 ABCD-V-0011 ABCD-V-0012 ABCD-V-0001"};
+}
+
+// Gerar Anuência(s) after the edit, on the real window: the dialog's stretches and the
+// letters' vertices name the same vertices, one letter for each of the four neighbours.
+void TstNeighbourEdits::letters() {
+  QFETCH(QString, edit);
+  QFETCH(QStringList, stretches);
+  QFETCH(QStringList, letters);
+  MrvdTestResponder responder;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  fillTwelve(*c);
+  c->zoomExtents();
+  const QStringList e = edit.split(QLatin1Char(' '));
+  QString error;
+  if (e[0] == QLatin1String("insert"))
+    QVERIFY2(
+        c->insertVertexAt(QPointF(e[1].toDouble(), e[2].toDouble()), 1.0, &error, nullptr, nullptr),
+        qPrintable(error));
+  else if (e[0] == QLatin1String("remove"))
+    QVERIFY2(
+        c->removeVertexAt(QPointF(e[1].toDouble(), e[2].toDouble()), 1.0, &error, nullptr, nullptr),
+        qPrintable(error));
+  if (e[0] == QLatin1String("move")) {
+    c->selectedObjects = {0};
+    for (int i = 0; i < 12; ++i) c->selectedSurveyPoints.insert(i);
+    responder.button(QMessageBox::Yes);
+    QVERIFY(c->startMove());
+    CanvasClicks::click(c, kRing[0]);
+    CanvasClicks::click(c, kRing[0] + QPointF(e[1].toDouble(), e[2].toDouble()));
+    QCOMPARE(c->polylines.at(0).at(0), kRing[0] + QPointF(e[1].toDouble(), e[2].toDouble()));
+  }
+  c->zoomExtents();
+  QTemporaryDir dir;
+  // The folder, then "Gerar assim mesmo" for the heights the fixture leaves at 0.
+  responder.path(dir.path()).button(QMessageBox::Yes);
+  QStringList shown;
+  WindowTest::onNextDialog(QStringLiteral("Gerar Anuências — 4 confrontante(s) — dados comuns"),
+                           [&](QDialog* d) {
+                             auto* t = d->findChild<QTableWidget*>("anuenciasTabela");
+                             for (int r = 0; r < t->rowCount(); ++r) shown << t->item(r, 0)->text();
+                             for (QLineEdit* l : d->findChildren<QLineEdit*>())
+                               if (l->text().isEmpty()) l->setText(QStringLiteral("X"));
+                             for (QPushButton* b : d->findChildren<QPushButton*>())
+                               if (b->text() == QLatin1String("Gerar")) b->click();
+                           });
+  w->activateGerarAnuencias();
+  const CadCanvas::Vertices& v = c->polylines.at(0);
+  CanvasClicks::click(c, (v.at(0) + v.at(1)) / 2);
+  QTRY_VERIFY2_WITH_TIMEOUT(
+      WindowTest::history(*w).last().contains(QStringLiteral("documento(s) gerado(s)")),
+      qPrintable(WindowTest::history(*w).mid(WindowTest::history(*w).size() - 8).join('\n') +
+                 QStringLiteral("\n") + QString::number(responder.calls().size()) +
+                 (responder.calls().isEmpty() ? QString() : responder.calls().last().text)),
+      TimeScale::timeout(5000));
+  QCOMPARE(shown, stretches);
+  const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+  QCOMPARE(files.size(), 4);
+  const QJsonObject read =
+      RunTool::pythonJson(QString::fromUtf8(kLetterCodes), QStringList{dir.path()} + files);
+  QStringList got;
+  for (const QString& f : files) {
+    QStringList codes;
+    for (const QJsonValue& v : read.value(f).toArray()) codes << v.toString();
+    codes.removeAll(QStringLiteral("Código"));
+    got << f.section(QLatin1Char('_'), 2).section(QLatin1Char('.'), 0, 0) + QStringLiteral(": ") +
+               codes.join(QLatin1Char(' '));
+  }
+  QCOMPARE(got, letters);
+}
+
+void TstNeighbourEdits::offPerimeterNamed_data() {
+  QTest::addColumn<bool>("request");  // Gerar Requerimento CRI, else Gerar Anuência(s)
+  QTest::addColumn<QString>("line");  // the command's last line after "Não"
+  QTest::newRow("Gerar Anuência(s)")
+      << false
+      << "Gerar Anuência(s) — confrontante(s) fora do perímetro: Bento (trecho ABCD-V-0003 → "
+         "ABCD-V-0006); nada foi gerado";
+  QTest::newRow("Gerar Requerimento CRI")
+      << true
+      << "Gerar Requerimento CRI — confrontante(s) fora do perímetro: Bento (trecho ABCD-V-0003 "
+         "→ ABCD-V-0006); nada foi gerado";
+}
+
+// A neighbour whose stored stretch no longer lies on its perimeter (a drawing saved with a
+// stale stretch): the command names it with its stretch before anything is made, and "Não"
+// makes nothing; no other neighbour takes its sides.
+void TstNeighbourEdits::offPerimeterNamed() {
+  QFETCH(bool, request);
+  QFETCH(QString, line);
+  MrvdTestResponder responder;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  fillTwelve(*c);
+  for (QPointF& p : c->confrontantes[1].trechoVertexPositions) p += QPointF(2, 0);
+  c->zoomExtents();
+  responder.button(QMessageBox::No);
+  if (request)
+    w->activateGerarRequerimento();
+  else
+    w->activateGerarAnuencias();
+  const CadCanvas::Vertices& v = c->polylines.at(0);
+  CanvasClicks::click(c, (v.at(0) + v.at(1)) / 2);
+  QTRY_COMPARE_WITH_TIMEOUT(WindowTest::history(*w).last(), line, TimeScale::timeout(5000));
+  QCOMPARE(responder.calls().size(), 1);
+  QVERIFY2(responder.calls().first().text.contains(
+               QStringLiteral("• Bento (trecho ABCD-V-0003 → ABCD-V-0006)")),
+           qPrintable(responder.calls().first().text));
+  // Left bound to its perimeter, to be named again by the next document.
+  QCOMPARE(c->confrontantes[1].perimeterObjectIndex, 0);
 }
 
 QTEST_MAIN(TstNeighbourEdits)
