@@ -118,7 +118,8 @@ QString stretches(CadCanvas& c) {
 }
 
 // The memorial's neighbour at the first side of each run, "k:Name" (sides numbered by their
-// first vertex); every ring vertex without a point gets one named after it first.
+// first vertex, "-" for a side said to have none); every ring vertex without a point gets one
+// named after it first.
 QString memorial(CadCanvas& c) {
   const std::vector<QPointF> ring = ringOf(c);
   QList<Memorial::Vertex> vertices;
@@ -142,7 +143,8 @@ QString memorial(CadCanvas& c) {
   for (int k = 0; k < int(vertices.size()); ++k) {
     const QString& text = vertices[k].confrontante;
     if (text.isEmpty()) continue;
-    QString who = QStringLiteral("?");
+    QString who = text == QStringLiteral("confrontante não cadastrado") ? QStringLiteral("-")
+                                                                        : QStringLiteral("?");
     for (const char* n : {"Ana", "Bento", "Carla", "Davi"})
       if (text.contains(QLatin1String(n))) who = QLatin1String(n);
     out << QStringLiteral("%1:%2").arg(k + 1).arg(who);
@@ -162,12 +164,18 @@ QString notified(CadCanvas& c) {
 
 // The SIGEF sheet's rows filled in advance from the drawing: per side, the first letter of
 // the neighbour whose CNS and matrícula it got ("-" for none, "?" for a mixed pair).
-QString sigefSides(CadCanvas& c) {
+// `typed`: the rows' positions when the table's coordinates were typed over the drawing's,
+// each row on its vertex.
+QString sigefSides(CadCanvas& c, const QList<QPointF>& typed = {}) {
   const std::vector<QPointF> ring = ringOf(c);
   auto parts = SigefTableFixture::makeUnfilled(int(ring.size()), false);
   std::vector<QPointF> outline = ring;
   outline.push_back(ring.front());
-  SigefColumnPrefill::run(*parts, c, QList<QPointF>(ring.begin(), ring.end()), outline);
+  QList<int> rowVertex;
+  for (int i = 0; i < int(ring.size()); ++i) rowVertex << i;
+  SigefColumnPrefill::run(*parts, c,
+                          typed.isEmpty() ? QList<QPointF>(ring.begin(), ring.end()) : typed,
+                          outline, {}, rowVertex);
   QString out;
   for (int r = 0; r < parts->table->rowCount(); ++r) {
     const QTableWidgetItem* cns = parts->table->item(r, parts->column(QStringLiteral("CNS")));
@@ -203,6 +211,7 @@ class TstNeighbourEdits : public QObject {
   void followsTheLine();
   void letters_data();
   void letters();
+  void sheetRowTyped();
   void offPerimeterNamed_data();
   void offPerimeterNamed();
 };
@@ -419,6 +428,15 @@ void TstNeighbourEdits::letters() {
   QCOMPARE(got, letters);
 }
 
+// V-0002's coordinates typed 5 m away in the table: its rows keep their neighbours' CNS and
+// matrícula, found at the drawing's vertex.
+void TstNeighbourEdits::sheetRowTyped() {
+  auto r = twelveVertices();
+  QList<QPointF> typed(kRing.begin(), kRing.end());
+  typed[1] = QPointF(306303, 7399614);
+  QCOMPARE(sigefSides(r->canvas(), typed), QStringLiteral("AABBBCCCCDDD"));
+}
+
 void TstNeighbourEdits::offPerimeterNamed_data() {
   QTest::addColumn<bool>("request");  // Gerar Requerimento CRI, else Gerar Anuência(s)
   QTest::addColumn<QString>("line");  // the command's last line after "Não"
@@ -459,6 +477,8 @@ void TstNeighbourEdits::offPerimeterNamed() {
            qPrintable(responder.calls().first().text));
   // Left bound to its perimeter, to be named again by the next document.
   QCOMPARE(c->confrontantes[1].perimeterObjectIndex, 0);
+  // The memorial says its sides have no neighbour, rather than giving them to Ana.
+  QCOMPARE(memorial(*c), QStringLiteral("1:Ana 3:- 6:Carla 10:Davi"));
 }
 
 QTEST_MAIN(TstNeighbourEdits)
