@@ -174,8 +174,9 @@ class CadCanvas : public QWidget {
   QJsonObject extraData;
   CadList<TextLabel> textLabels;
   std::vector<ConfrontanteEntry> confrontantes;
-  // Per entry, whether its stretch lay on its bound line when the open undo step began.
-  std::vector<char> confrontantesOnLine;
+  // Per entry, the vertex count of its bound line when the open undo step began, if its
+  // stretch lay on the line then; -1 if not.
+  std::vector<int> confrontantesOnLine;
   QJsonObject requerimentoCri;
   QString pontuacaoSitio;
   QMap<QString, QString> individualProximo;

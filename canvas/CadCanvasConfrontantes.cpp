@@ -45,13 +45,22 @@ class VertexGrid {
   QMultiHash<std::pair<qint64, qint64>, int> cells_;
 };
 
-// The line's vertices as the stretch numbers count them: a closed ring's repeated vertex once.
-std::vector<QPointF> openRing(const CadCanvas::Vertices& v) {
-  std::vector<QPointF> ring(v.begin(), v.end());
-  if (ring.size() >= 4 &&
-      std::hypot(ring.back().x() - ring.front().x(), ring.back().y() - ring.front().y()) <= kMatch)
-    ring.pop_back();
-  return ring;
+// How many vertices the stretch numbers count on a line: a closed ring's repeated one once.
+std::size_t ringCount(const CadCanvas::Vertices& v) {
+  const std::size_t n = std::size_t(v.size());
+  if (n >= 4 && std::hypot(v.last().x() - v.first().x(), v.last().y() - v.first().y()) <= kMatch)
+    return n - 1;
+  return n;
+}
+
+// The positions of stretch s..e (1-based, forward, wrapping) read off the line in place.
+QList<QPointF> stretchOnLine(const CadCanvas::Vertices& v, std::size_t n, int s, int e) {
+  QList<QPointF> out;
+  for (std::size_t i = std::size_t(s - 1);; i = (i + 1) % n) {
+    out.push_back(v.at(qsizetype(i)));
+    if (i == std::size_t(e - 1)) break;
+  }
+  return out;
 }
 
 bool numbersFit(const CadCanvas::ConfrontanteEntry& e, std::size_t n) {
@@ -165,10 +174,10 @@ std::vector<CadCanvas::ConfrontanteEntry> CadCanvas::confrontantesOffPerimeter(
 bool CadCanvas::confrontanteOnItsLine(const ConfrontanteEntry& e) const {
   if (e.perimeterObjectIndex < 0 || std::size_t(e.perimeterObjectIndex) >= polylines.size())
     return false;
-  const std::vector<QPointF> ring = openRing(polylines.at(std::size_t(e.perimeterObjectIndex)));
-  if (!numbersFit(e, ring.size())) return false;
-  const QList<QPointF> expected =
-      ConfrontanteLabels::stretchPositions(e.vertexStart, e.vertexEnd, ring);
+  const Vertices& v = polylines.at(std::size_t(e.perimeterObjectIndex));
+  const std::size_t n = ringCount(v);
+  if (!numbersFit(e, n)) return false;
+  const QList<QPointF> expected = stretchOnLine(v, n, e.vertexStart, e.vertexEnd);
   if (expected.size() != e.trechoVertexPositions.size()) return false;
   for (qsizetype i = 0; i < expected.size(); ++i) {
     const QPointF d = expected[i] - e.trechoVertexPositions[i];
@@ -178,22 +187,28 @@ bool CadCanvas::confrontanteOnItsLine(const ConfrontanteEntry& e) const {
 }
 
 void CadCanvas::noteConfrontanteBindings() {
-  confrontantesOnLine.assign(confrontantes.size(), 0);
+  confrontantesOnLine.assign(confrontantes.size(), -1);
   for (std::size_t i = 0; i < confrontantes.size(); ++i)
-    confrontantesOnLine[i] = confrontanteOnItsLine(confrontantes[i]) ? 1 : 0;
+    if (confrontanteOnItsLine(confrontantes[i]))
+      confrontantesOnLine[i] =
+          int(ringCount(polylines.at(std::size_t(confrontantes[i].perimeterObjectIndex))));
 }
 
 void CadCanvas::followConfrontanteStretches() {
   // An entry list replaced during the step was written by its command against the line.
   if (confrontantesOnLine.size() != confrontantes.size()) return;
   for (std::size_t i = 0; i < confrontantes.size(); ++i) {
-    if (!confrontantesOnLine[i]) continue;
+    if (confrontantesOnLine[i] < 0) continue;
     ConfrontanteEntry& e = confrontantes[i];
     if (e.perimeterObjectIndex < 0 || std::size_t(e.perimeterObjectIndex) >= polylines.size())
       continue;
-    const std::vector<QPointF> ring = openRing(polylines.at(std::size_t(e.perimeterObjectIndex)));
-    if (!numbersFit(e, ring.size())) continue;
-    QList<QPointF> now = ConfrontanteLabels::stretchPositions(e.vertexStart, e.vertexEnd, ring);
+    const Vertices& v = polylines.at(std::size_t(e.perimeterObjectIndex));
+    const std::size_t n = ringCount(v);
+    // A line that gained or lost vertices other than by a vertex insert or removal (which
+    // renumbers the stretches) no longer has the vertices the numbers name: the stretch is
+    // left where it was, and the documents name it as off its perimeter.
+    if (int(n) != confrontantesOnLine[i] || !numbersFit(e, n)) continue;
+    QList<QPointF> now = stretchOnLine(v, n, e.vertexStart, e.vertexEnd);
     if (now != e.trechoVertexPositions) e.trechoVertexPositions = std::move(now);
   }
 }
@@ -211,7 +226,7 @@ QStringList CadCanvas::renumberConfrontantesForVertex(int poly, int inserted, in
     for (std::size_t i = 0; i < confrontantes.size(); ++i) {
       const ConfrontanteEntry& e = confrontantes[i];
       if (e.perimeterObjectIndex != poly || i >= confrontantesOnLine.size() ||
-          !confrontantesOnLine[i] || !numbersFit(e, std::size_t(n)))
+          confrontantesOnLine[i] != n || !numbersFit(e, std::size_t(n)))
         continue;
       if (e.vertexEnd - 1 == removed && e.vertexStart - 1 == (removed - 1 + n) % n) forward = true;
     }
@@ -223,8 +238,9 @@ QStringList CadCanvas::renumberConfrontantesForVertex(int poly, int inserted, in
   for (std::size_t i = 0; i < confrontantes.size(); ++i) {
     ConfrontanteEntry& e = confrontantes[i];
     if (e.perimeterObjectIndex != poly || i >= confrontantesOnLine.size() ||
-        !confrontantesOnLine[i] || !numbersFit(e, std::size_t(n)))
+        confrontantesOnLine[i] != n || !numbersFit(e, std::size_t(n)))
       continue;
+    confrontantesOnLine[i] = inserted >= 0 ? n + 1 : n - 1;
     const int s = e.vertexStart - 1, t = e.vertexEnd - 1;
     const QString name = e.nome.trimmed().isEmpty() ? QStringLiteral("sem nome") : e.nome.trimmed();
     if (removed >= 0 && (s == removed || t == removed)) {

@@ -318,6 +318,15 @@ void TstNeighbourEdits::followsTheLine() {
   QCOMPARE(c.undoDepth(), depth);
 
   QCOMPARE(::stretches(c), stretches);
+  // Saved and opened again, the drawing holds the same stretches.
+  {
+    CanvasReplay reopened;
+    QString error;
+    QVERIFY2(MrvdDrawingFile::read(reopened.canvas(), after, dir.filePath(QStringLiteral("d.mrvd")),
+                                   &error),
+             qPrintable(error));
+    QCOMPARE(::stretches(reopened.canvas()), stretches);
+  }
   QCOMPARE(::memorial(c), memorial);
   QCOMPARE(sigefSides(c), sigef);
   const int steps = c.undoDepth();
