@@ -5,11 +5,13 @@
 // whole, a removed stretch end moves the stretch and says so. Undo and redo give the saved
 // drawing's bytes of before and after the edit, and no document takes an undo step.
 #include <QBuffer>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -192,6 +194,46 @@ QString sigefSides(CadCanvas& c, const QList<QPointF>& typed = {}) {
   return out;
 }
 
+// The vertex table (GT, from the northmost vertex) of the drawing: "row's code:Name" for each
+// row whose Confrontante cell names a neighbour ("-" for a side said to have none).
+QStringList vertexTable(MainWindow& w, const QPointF& at) {
+  WindowTest::onNextDialog(QStringLiteral("Ponto de Início da Tabela"), [](QDialog* d) {
+    for (QRadioButton* r : d->findChildren<QRadioButton*>())
+      if (r->text() == QStringLiteral("Iniciar sempre pelo vértice mais ao norte"))
+        r->setChecked(true);
+    d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  WindowTest::type(w, QStringLiteral("GT"));
+  CadCanvas* c = w.canvas();
+  QTest::mouseMove(c, c->toScreen(at).toPoint());
+  QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, c->toScreen(at).toPoint());
+  QDialog* found = nullptr;
+  QTest::qWaitFor(
+      [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+          if (auto* d = qobject_cast<QDialog*>(top);
+              d && d->isVisible() && d->windowTitle().startsWith(QStringLiteral("Tabela do per")))
+            found = d;
+        return found != nullptr;
+      },
+      TimeScale::timeout(10000));
+  QStringList out;
+  if (!found) return {QStringLiteral("sem tabela")};
+  auto* t = found->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"));
+  for (int r = 0; t && r < t->rowCount(); ++r) {
+    const QString text = t->item(r, 12) ? t->item(r, 12)->text() : QString();
+    if (text.isEmpty()) continue;
+    QString who = text == QStringLiteral("confrontante não cadastrado") ? QStringLiteral("-")
+                                                                        : QStringLiteral("?");
+    for (const char* n : {"Ana", "Bento", "Carla", "Davi"})
+      if (text.contains(QLatin1String(n))) who = QLatin1String(n);
+    out << t->item(r, 0)->text() + QLatin1Char(':') + who;
+  }
+  found->close();
+  delete found;
+  return out;
+}
+
 // Each letter's first column (the stretch's vertex codes), by file name.
 const char* kLetterCodes = R"PY(
 import docx, json, sys
@@ -341,14 +383,17 @@ void TstNeighbourEdits::letters_data() {
   QTest::addColumn<QString>("edit");
   QTest::addColumn<QStringList>("stretches");  // the letters dialog's first column
   QTest::addColumn<QStringList>("letters");    // each letter's vertex codes
+  QTest::addColumn<QStringList>("table");      // the vertex table's Confrontante cells
   QTest::newRow("vertex inserted inside Bento's stretch")
       << "insert 306490 7399700"
       << QStringList{"ABCD-V-0001 → ABCD-V-0003", "ABCD-V-0003 → ABCD-V-0006",
                      "ABCD-V-0006 → ABCD-V-0010", "ABCD-V-0010 → ABCD-V-0001"}
       << QStringList{"Ana: ABCD-V-0001 ABCD-V-0002 ABCD-V-0003",
-                     "Bento: ABCD-V-0003 ABCD-V-0004 Vértice ABCD-V-0005 ABCD-V-0006",
+                     "Bento: ABCD-V-0003 ABCD-V-0004 ABCD-V-0013 ABCD-V-0005 ABCD-V-0006",
                      "Carla: ABCD-V-0006 ABCD-V-0007 ABCD-V-0008 ABCD-V-0009 ABCD-V-0010",
-                     "Davi: ABCD-V-0010 ABCD-V-0011 ABCD-V-0012 ABCD-V-0001"};
+                     "Davi: ABCD-V-0010 ABCD-V-0011 ABCD-V-0012 ABCD-V-0001"}
+      << QStringList{"ABCD-V-0008:Carla", "ABCD-V-0006:Bento", "ABCD-V-0003:Ana",
+                     "ABCD-V-0001:Davi", "ABCD-V-0010:Carla"};
   QTest::newRow("the vertex between Bento and Carla removed")
       << "remove 306470 7399850"
       << QStringList{"ABCD-V-0001 → ABCD-V-0003", "ABCD-V-0003 → ABCD-V-0005",
@@ -356,7 +401,9 @@ void TstNeighbourEdits::letters_data() {
       << QStringList{"Ana: ABCD-V-0001 ABCD-V-0002 ABCD-V-0003",
                      "Bento: ABCD-V-0003 ABCD-V-0004 ABCD-V-0005",
                      "Carla: ABCD-V-0005 ABCD-V-0007 ABCD-V-0008 ABCD-V-0009 ABCD-V-0010",
-                     "Davi: ABCD-V-0010 ABCD-V-0011 ABCD-V-0012 ABCD-V-0001"};
+                     "Davi: ABCD-V-0010 ABCD-V-0011 ABCD-V-0012 ABCD-V-0001"}
+      << QStringList{"ABCD-V-0008:Carla", "ABCD-V-0005:Bento", "ABCD-V-0003:Ana",
+                     "ABCD-V-0001:Davi", "ABCD-V-0010:Carla"};
   QTest::newRow("whole perimeter and its marks moved 10 m")
       << "move 10 0"
       << QStringList{"ABCD-V-0001 → ABCD-V-0003", "ABCD-V-0003 → ABCD-V-0006",
@@ -364,7 +411,9 @@ void TstNeighbourEdits::letters_data() {
       << QStringList{"Ana: ABCD-V-0001 ABCD-V-0002 ABCD-V-0003",
                      "Bento: ABCD-V-0003 ABCD-V-0004 ABCD-V-0005 ABCD-V-0006",
                      "Carla: ABCD-V-0006 ABCD-V-0007 ABCD-V-0008 ABCD-V-0009 ABCD-V-0010",
-                     "Davi: ABCD-V-0010 ABCD-V-0011 ABCD-V-0012 ABCD-V-0001"};
+                     "Davi: ABCD-V-0010 ABCD-V-0011 ABCD-V-0012 ABCD-V-0001"}
+      << QStringList{"ABCD-V-0008:Carla", "ABCD-V-0006:Bento", "ABCD-V-0003:Ana",
+                     "ABCD-V-0001:Davi", "ABCD-V-0010:Carla"};
 }
 
 // Gerar Anuência(s) after the edit, on the real window: the dialog's stretches and the
@@ -373,6 +422,7 @@ void TstNeighbourEdits::letters() {
   QFETCH(QString, edit);
   QFETCH(QStringList, stretches);
   QFETCH(QStringList, letters);
+  QFETCH(QStringList, table);
   MrvdTestResponder responder;
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
@@ -381,11 +431,18 @@ void TstNeighbourEdits::letters() {
   c->zoomExtents();
   const QStringList e = edit.split(QLatin1Char(' '));
   QString error;
-  if (e[0] == QLatin1String("insert"))
+  if (e[0] == QLatin1String("insert")) {
     QVERIFY2(
         c->insertVertexAt(QPointF(e[1].toDouble(), e[2].toDouble()), 1.0, &error, nullptr, nullptr),
         qPrintable(error));
-  else if (e[0] == QLatin1String("remove"))
+    // The new vertex gets its mark, as the surveyor sets one.
+    CadCanvas::SurveyPoint p;
+    p.name = QStringLiteral("ABCD-V-0013");
+    p.x = c->polylines.at(0).at(4).x();
+    p.y = c->polylines.at(0).at(4).y();
+    p.layer = QStringLiteral("Pontos_Importados");
+    c->addSurveyPoints(std::vector<CadCanvas::SurveyPoint>{p});
+  } else if (e[0] == QLatin1String("remove"))
     QVERIFY2(
         c->removeVertexAt(QPointF(e[1].toDouble(), e[2].toDouble()), 1.0, &error, nullptr, nullptr),
         qPrintable(error));
@@ -399,6 +456,8 @@ void TstNeighbourEdits::letters() {
     QCOMPARE(c->polylines.at(0).at(0), kRing[0] + QPointF(e[1].toDouble(), e[2].toDouble()));
   }
   c->zoomExtents();
+  const CadCanvas::Vertices& v = c->polylines.at(0);
+  QCOMPARE(vertexTable(*w, (v.at(0) + v.at(1)) / 2), table);
   QTemporaryDir dir;
   // The folder, then "Gerar assim mesmo" for the heights the fixture leaves at 0.
   responder.path(dir.path()).button(QMessageBox::Yes);
@@ -413,7 +472,6 @@ void TstNeighbourEdits::letters() {
                                if (b->text() == QLatin1String("Gerar")) b->click();
                            });
   w->activateGerarAnuencias();
-  const CadCanvas::Vertices& v = c->polylines.at(0);
   CanvasClicks::click(c, (v.at(0) + v.at(1)) / 2);
   QTRY_VERIFY2_WITH_TIMEOUT(
       WindowTest::history(*w).last().contains(QStringLiteral("documento(s) gerado(s)")),
@@ -473,11 +531,11 @@ void TstNeighbourEdits::offPerimeterNamed() {
   for (QPointF& p : c->confrontantes[1].trechoVertexPositions) p += QPointF(2, 0);
   c->zoomExtents();
   responder.button(QMessageBox::No);
+  const CadCanvas::Vertices& v = c->polylines.at(0);
   if (request)
     w->activateGerarRequerimento();
   else
     w->activateGerarAnuencias();
-  const CadCanvas::Vertices& v = c->polylines.at(0);
   CanvasClicks::click(c, (v.at(0) + v.at(1)) / 2);
   QTRY_COMPARE_WITH_TIMEOUT(WindowTest::history(*w).last(), line, TimeScale::timeout(5000));
   QCOMPARE(responder.calls().size(), 1);
