@@ -174,6 +174,9 @@ class CadCanvas : public QWidget {
   QJsonObject extraData;
   CadList<TextLabel> textLabels;
   std::vector<ConfrontanteEntry> confrontantes;
+  // Per entry, the vertex count of its bound line when the open undo step began, if its
+  // stretch lay on the line then; -1 if not.
+  std::vector<int> confrontantesOnLine;
   QJsonObject requerimentoCri;
   QString pontuacaoSitio;
   QMap<QString, QString> individualProximo;
@@ -764,6 +767,20 @@ class CadCanvas : public QWidget {
                                     const std::vector<ConfrontanteEntry>& entries);
   std::vector<ConfrontanteEntry> confrontantesForPerimeter(const std::vector<QPointF>& ring,
                                                            int perimeterIndex, bool claim);
+  // The entries bound to `perimeterIndex` whose stretch no longer lies on `ring`: a document
+  // names them rather than dropping them.
+  std::vector<ConfrontanteEntry> confrontantesOffPerimeter(const std::vector<QPointF>& ring,
+                                                           int perimeterIndex) const;
+  // The stretches follow their line (CadCanvasConfrontantes.cpp): at the start of an undo
+  // step the entries whose stored stretch lies on their bound line are noted; at its end
+  // their stored positions are rewritten from the line. A vertex inserted at, or removed
+  // from, 0-based vertex `inserted`/`removed` of line `poly` (of `countBefore` vertices, a
+  // closed ring's repeated one counted once) renumbers their stretches; the sentences say
+  // what happened to a stretch whose end was removed.
+  bool confrontanteOnItsLine(const ConfrontanteEntry& e) const;
+  void noteConfrontanteBindings();
+  void followConfrontanteStretches();
+  QStringList renumberConfrontantesForVertex(int poly, int inserted, int removed, int countBefore);
 
   static TableEntity buildTableEntity(const QString& title,
                                       const QList<std::pair<QString, int>>& groups,

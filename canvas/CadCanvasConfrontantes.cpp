@@ -1,4 +1,7 @@
-// The drawing's neighbour entries kept per perimeter and found again by geometry.
+// The drawing's neighbour entries kept per perimeter: each is bound to its perimeter line
+// and the line's vertex numbers, and every edit of the line carries the stretch with it
+// (the stored positions are rewritten from the line at the end of each undo step; a vertex
+// inserted or removed renumbers the stretches). Entries not bound yet are found by geometry.
 #include <QHash>
 #include <cmath>
 
@@ -42,6 +45,29 @@ class VertexGrid {
   QMultiHash<std::pair<qint64, qint64>, int> cells_;
 };
 
+// How many vertices the stretch numbers count on a line: a closed ring's repeated one once.
+std::size_t ringCount(const CadCanvas::Vertices& v) {
+  const std::size_t n = std::size_t(v.size());
+  if (n >= 4 && std::hypot(v.last().x() - v.first().x(), v.last().y() - v.first().y()) <= kMatch)
+    return n - 1;
+  return n;
+}
+
+// The positions of stretch s..e (1-based, forward, wrapping) read off the line in place.
+QList<QPointF> stretchOnLine(const CadCanvas::Vertices& v, std::size_t n, int s, int e) {
+  QList<QPointF> out;
+  for (std::size_t i = std::size_t(s - 1);; i = (i + 1) % n) {
+    out.push_back(v.at(qsizetype(i)));
+    if (i == std::size_t(e - 1)) break;
+  }
+  return out;
+}
+
+bool numbersFit(const CadCanvas::ConfrontanteEntry& e, std::size_t n) {
+  return n >= 3 && e.vertexStart >= 1 && e.vertexEnd >= 1 && std::size_t(e.vertexStart) <= n &&
+         std::size_t(e.vertexEnd) <= n;
+}
+
 bool matchesGeometry(const CadCanvas::ConfrontanteEntry& e, const VertexGrid& grid) {
   if (e.trechoVertexPositions.size() < 2) return false;
   for (const QPointF& p : e.trechoVertexPositions)
@@ -76,51 +102,167 @@ void CadCanvas::setConfrontantesForPerimeter(int perimeterIndex,
   confrontantes = std::move(next);
 }
 
-std::vector<CadCanvas::ConfrontanteEntry> CadCanvas::confrontantesForPerimeter(
-    const std::vector<QPointF>& ring, int perimeterIndex, bool claim) {
+namespace {
+// The entries of the perimeter: those whose stored stretch lies on the ring, or, when none
+// does, those bound to its line whose numbers fit it (`byIndex`).
+std::vector<std::size_t> matchedEntries(const std::vector<CadCanvas::ConfrontanteEntry>& all,
+                                        const std::vector<QPointF>& ring, int perimeterIndex,
+                                        bool* byIndex) {
   const VertexGrid grid(ring);
   std::vector<std::size_t> matched;
-  for (std::size_t i = 0; i < confrontantes.size(); ++i)
-    if (matchesGeometry(confrontantes[i], grid)) matched.push_back(i);
-  bool byIndex = false;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (matchesGeometry(all[i], grid)) matched.push_back(i);
+  *byIndex = false;
   if (matched.empty() && perimeterIndex >= 0) {
-    for (std::size_t i = 0; i < confrontantes.size(); ++i)
-      if (confrontantes[i].perimeterObjectIndex == perimeterIndex &&
-          indexFallbackFits(confrontantes[i], ring))
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if (all[i].perimeterObjectIndex == perimeterIndex && indexFallbackFits(all[i], ring))
         matched.push_back(i);
-    byIndex = !matched.empty();
+    *byIndex = !matched.empty();
   }
-  if (claim && ring.size() > 2) {
-    std::vector<bool> isMatched(confrontantes.size(), false);
-    for (std::size_t i : matched) isMatched[i] = true;
-    bool changed = !matched.empty();
-    // The claim is worked out on a copy: an entry it rebinds or whose stretch it rebuilds
-    // is a change of the drawing and takes an undo step of its own.
-    std::vector<ConfrontanteEntry> next = confrontantes;
+  return matched;
+}
+}  // namespace
+
+std::vector<CadCanvas::ConfrontanteEntry> CadCanvas::confrontantesForPerimeter(
+    const std::vector<QPointF>& ring, int perimeterIndex, bool claim) {
+  bool byIndex = false;
+  const std::vector<std::size_t> matched =
+      matchedEntries(confrontantes, ring, perimeterIndex, &byIndex);
+  if (claim && ring.size() > 2 && perimeterIndex >= 0) {
+    // The claim binds the entries found to the line, so that its edits carry them. It is no
+    // undo step of its own (a Ctrl+Z after a document would only undo the binding): the
+    // steps before and after hold drawings that are right as they stand. An entry bound to
+    // the line that no longer lies on it stays bound, for the documents to name it.
     bool rewritten = false;
-    for (std::size_t i = 0; i < next.size(); ++i) {
-      ConfrontanteEntry& e = next[i];
-      const ConfrontanteEntry& was = confrontantes[i];
-      if (isMatched[i]) {
+    for (std::size_t i : matched) {
+      ConfrontanteEntry& e = confrontantes[i];
+      if (e.perimeterObjectIndex != perimeterIndex) {
         e.perimeterObjectIndex = perimeterIndex;
-        if (byIndex)
-          e.trechoVertexPositions =
-              ConfrontanteLabels::stretchPositions(e.vertexStart, e.vertexEnd, ring);
-      } else if (perimeterIndex >= 0 && e.perimeterObjectIndex == perimeterIndex) {
-        e.perimeterObjectIndex = -1;
-        changed = true;
+        rewritten = true;
       }
-      rewritten = rewritten || e.perimeterObjectIndex != was.perimeterObjectIndex ||
-                  e.trechoVertexPositions != was.trechoVertexPositions;
+      if (byIndex) {
+        QList<QPointF> now = ConfrontanteLabels::stretchPositions(e.vertexStart, e.vertexEnd, ring);
+        if (now != e.trechoVertexPositions) {
+          e.trechoVertexPositions = std::move(now);
+          rewritten = true;
+        }
+      }
     }
-    if (rewritten) {
-      const Edit step(*this);
-      confrontantes = std::move(next);
-    }
-    if (changed) modified = true;
+    if (rewritten) documentEdited();
   }
   std::vector<ConfrontanteEntry> out;
   out.reserve(matched.size());
   for (std::size_t i : matched) out.push_back(confrontantes[i]);
   return out;
+}
+
+std::vector<CadCanvas::ConfrontanteEntry> CadCanvas::confrontantesOffPerimeter(
+    const std::vector<QPointF>& ring, int perimeterIndex) const {
+  std::vector<ConfrontanteEntry> out;
+  if (perimeterIndex < 0) return out;
+  bool byIndex = false;
+  const std::vector<std::size_t> matched =
+      matchedEntries(confrontantes, ring, perimeterIndex, &byIndex);
+  std::vector<bool> found(confrontantes.size(), false);
+  for (std::size_t i : matched) found[i] = true;
+  for (std::size_t i = 0; i < confrontantes.size(); ++i)
+    if (!found[i] && confrontantes[i].perimeterObjectIndex == perimeterIndex)
+      out.push_back(confrontantes[i]);
+  return out;
+}
+
+bool CadCanvas::confrontanteOnItsLine(const ConfrontanteEntry& e) const {
+  if (e.perimeterObjectIndex < 0 || std::size_t(e.perimeterObjectIndex) >= polylines.size())
+    return false;
+  const Vertices& v = polylines.at(std::size_t(e.perimeterObjectIndex));
+  const std::size_t n = ringCount(v);
+  if (!numbersFit(e, n)) return false;
+  const QList<QPointF> expected = stretchOnLine(v, n, e.vertexStart, e.vertexEnd);
+  if (expected.size() != e.trechoVertexPositions.size()) return false;
+  for (qsizetype i = 0; i < expected.size(); ++i) {
+    const QPointF d = expected[i] - e.trechoVertexPositions[i];
+    if (!(std::hypot(d.x(), d.y()) <= kMatch)) return false;
+  }
+  return true;
+}
+
+void CadCanvas::noteConfrontanteBindings() {
+  confrontantesOnLine.assign(confrontantes.size(), -1);
+  for (std::size_t i = 0; i < confrontantes.size(); ++i)
+    if (confrontanteOnItsLine(confrontantes[i]))
+      confrontantesOnLine[i] =
+          int(ringCount(polylines.at(std::size_t(confrontantes[i].perimeterObjectIndex))));
+}
+
+void CadCanvas::followConfrontanteStretches() {
+  // An entry list replaced during the step was written by its command against the line.
+  if (confrontantesOnLine.size() != confrontantes.size()) return;
+  for (std::size_t i = 0; i < confrontantes.size(); ++i) {
+    if (confrontantesOnLine[i] < 0) continue;
+    ConfrontanteEntry& e = confrontantes[i];
+    if (e.perimeterObjectIndex < 0 || std::size_t(e.perimeterObjectIndex) >= polylines.size())
+      continue;
+    const Vertices& v = polylines.at(std::size_t(e.perimeterObjectIndex));
+    const std::size_t n = ringCount(v);
+    // A line that gained or lost vertices other than by a vertex insert or removal (which
+    // renumbers the stretches) no longer has the vertices the numbers name: the stretch is
+    // left where it was, and the documents name it as off its perimeter.
+    if (int(n) != confrontantesOnLine[i] || !numbersFit(e, n)) continue;
+    QList<QPointF> now = stretchOnLine(v, n, e.vertexStart, e.vertexEnd);
+    if (now != e.trechoVertexPositions) e.trechoVertexPositions = std::move(now);
+  }
+}
+
+QStringList CadCanvas::renumberConfrontantesForVertex(int poly, int inserted, int removed,
+                                                      int countBefore) {
+  QStringList notes;
+  const int n = countBefore;
+  if (n < 3) return notes;
+  // A removed stretch end moves back to the vertex before it, in the stretch that ends
+  // there and in the one that starts there, unless that would leave the ending stretch
+  // without a side: then both move on to the vertex after it.
+  bool forward = false;
+  if (removed >= 0)
+    for (std::size_t i = 0; i < confrontantes.size(); ++i) {
+      const ConfrontanteEntry& e = confrontantes[i];
+      if (e.perimeterObjectIndex != poly || i >= confrontantesOnLine.size() ||
+          confrontantesOnLine[i] != n || !numbersFit(e, std::size_t(n)))
+        continue;
+      if (e.vertexEnd - 1 == removed && e.vertexStart - 1 == (removed - 1 + n) % n) forward = true;
+    }
+  const int moved = forward ? (removed + 1) % n : (removed - 1 + n) % n;
+  auto after = [&](int zeroBased) {  // a kept vertex's 1-based number after the edit
+    if (inserted >= 0) return (zeroBased >= inserted ? zeroBased + 1 : zeroBased) + 1;
+    return (zeroBased > removed ? zeroBased - 1 : zeroBased) + 1;
+  };
+  for (std::size_t i = 0; i < confrontantes.size(); ++i) {
+    ConfrontanteEntry& e = confrontantes[i];
+    if (e.perimeterObjectIndex != poly || i >= confrontantesOnLine.size() ||
+        confrontantesOnLine[i] != n || !numbersFit(e, std::size_t(n)))
+      continue;
+    confrontantesOnLine[i] = inserted >= 0 ? n + 1 : n - 1;
+    const int s = e.vertexStart - 1, t = e.vertexEnd - 1;
+    const QString name = e.nome.trimmed().isEmpty() ? QStringLiteral("sem nome") : e.nome.trimmed();
+    if (removed >= 0 && (s == removed || t == removed)) {
+      const int newStart = after(s == removed ? moved : s);
+      const int newEnd = after(t == removed ? moved : t);
+      e.vertexStart = newStart;
+      e.vertexEnd = newEnd;
+      notes << (newStart == newEnd
+                    ? QStringLiteral("o vértice %1 era ponta do trecho de %2, que ficou sem "
+                                     "lado no perímetro")
+                          .arg(removed + 1)
+                          .arg(name)
+                    : QStringLiteral("o vértice %1 era ponta do trecho de %2: o trecho agora "
+                                     "vai do vértice %3 ao %4")
+                          .arg(removed + 1)
+                          .arg(name)
+                          .arg(newStart)
+                          .arg(newEnd));
+      continue;
+    }
+    e.vertexStart = after(s);
+    e.vertexEnd = after(t);
+  }
+  return notes;
 }

@@ -86,6 +86,7 @@ void CadCanvas::mouseMoveEvent(QMouseEvent* e) {
     v[dragVertex] += d;
   }
   modified = true;  // the drag's one step was taken by beginGripChange
+  followConfrontanteStretches();
   dragStart = s;
   update();
 }

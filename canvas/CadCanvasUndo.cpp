@@ -88,11 +88,15 @@ void CadCanvas::pushUndo() {
 }
 
 CadCanvas::Edit::Edit(CadCanvas& canvas) : canvas_(canvas) {
-  if (canvas_.openEdits++ == 0) canvas_.pushUndo();
+  if (canvas_.openEdits++ == 0) {
+    canvas_.pushUndo();
+    canvas_.noteConfrontanteBindings();
+  }
 }
 
 CadCanvas::Edit::~Edit() {
   if (--canvas_.openEdits != 0) return;
+  canvas_.followConfrontanteStretches();
   canvas_.documentEdited();
   if (canvas_.documentEditedCallback) canvas_.documentEditedCallback();
 }
@@ -151,6 +155,7 @@ void CadCanvas::beginGripChange() {
   std::swap(h->redo, redoSnapshots);
   dragHistory = h;
   pushUndo();
+  noteConfrontanteBindings();
   dragChanged = true;
 }
 

@@ -51,8 +51,15 @@ double scaleOf(const CadCanvas& c) {
 
 // One undo step, the new vertex list, and the outputs (a closed ring counts its
 // repeated vertex once).
-bool commitVertexEdit(CadCanvas& c, int poly, const V& v, int* polylineIndex, int* vertexCount) {
+// `inserted`/`removed`: the 0-based vertex of the ring the edit adds or takes (-1 for none),
+// so the neighbours' stretches on the line are renumbered in the same step.
+bool commitVertexEdit(CadCanvas& c, int poly, const V& v, int* polylineIndex, int* vertexCount,
+                      int inserted, int removed) {
   const CadCanvas::Edit step(c);
+  const V& was = c.polylines.at(std::size_t(poly));
+  const QStringList notes = c.renumberConfrontantesForVertex(
+      poly, inserted, removed, int(was.size()) - (closedRing(was) ? 1 : 0));
+  for (const QString& note : notes) EditPick::say(c, QStringLiteral("Confrontantes — ") + note);
   c.polylines[std::size_t(poly)] = v;
   c.update();
   if (polylineIndex) *polylineIndex = poly;
@@ -117,7 +124,7 @@ bool CadCanvas::insertVertexAt(const QPointF& w, double tol, QString* error, int
     return fail(error,
                 QStringLiteral("já existe um vértice nesse ponto — clique no meio de um lado"));
   v.insert(seg, foot);
-  return commitVertexEdit(*this, poly, v, polylineIndex, vertexCount);
+  return commitVertexEdit(*this, poly, v, polylineIndex, vertexCount, seg, -1);
 }
 
 bool CadCanvas::removeVertexAt(const QPointF& w, double tol, QString* error, int* polylineIndex,
@@ -148,7 +155,8 @@ bool CadCanvas::removeVertexAt(const QPointF& w, double tol, QString* error, int
     if (v.size() == 4)
       return fail(error, QStringLiteral("um perímetro fechado precisa de pelo menos 3 vértices"));
     V ring = v.mid(0, v.size() - 1);
-    ring.removeAt(vert == int(v.size()) - 1 ? 0 : vert);
+    vert = vert == int(v.size()) - 1 ? 0 : vert;
+    ring.removeAt(vert);
     ring.push_back(ring.first());
     v = ring;
   } else {
@@ -156,7 +164,7 @@ bool CadCanvas::removeVertexAt(const QPointF& w, double tol, QString* error, int
       return fail(error, QStringLiteral("uma linha precisa de pelo menos 2 vértices"));
     v.removeAt(vert);
   }
-  return commitVertexEdit(*this, poly, v, polylineIndex, vertexCount);
+  return commitVertexEdit(*this, poly, v, polylineIndex, vertexCount, -1, vert);
 }
 
 bool CadCanvas::insertVertexAtScreen(const QPointF& widget, QString* error, int* vertexCount) {

@@ -219,6 +219,9 @@ class MainWindow : public QMainWindow {
   QLabel* crsLabel = nullptr;
   int drawingCounter = 0;
   QString lastCommand;
+  // The user declined to move survey points: the coordinate typed next was meant as the
+  // move's destination and creates no point.
+  bool moveRecusado = false;
   bool darkTheme = true;
   QColor drawingColor = QColor(0xd7, 0xdd, 0xe5);
   // Guarded: a module may delete an action it registered.

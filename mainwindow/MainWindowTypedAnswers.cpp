@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <utility>
 
 #include "base/CoordConvert.h"
 #include "base/NumeroBr.h"
@@ -246,7 +247,18 @@ bool MainWindow::runTypedAnswersBeforeEcho(QString& word) {
 bool MainWindow::runTypedAnswersAfterEcho(const QString& word) {
   CadCanvas* c = canvas();
 
-  // I. Coordinates typed on an idle drawing create a survey point.
+  // I. Coordinates typed on an idle drawing create a survey point, unless they follow a
+  // declined move, whose destination they were.
+  const bool afterDeclinedMove = std::exchange(moveRecusado, false);
+  double e = 0, n = 0;
+  if (afterDeclinedMove && c && c->toolMode == ToolMode::Idle &&
+      CoordConvert::parseCoordinatePair(word, &e, &n)) {
+    appendCommand(QStringLiteral("MOVE foi cancelado — a coordenada %1 não criou ponto nem moveu "
+                                 "nada; para criar um ponto, digite-a de novo")
+                      .arg(word));
+    focusCommandLine();
+    return true;
+  }
   if (c && c->toolMode == ToolMode::Idle && createPointFromCommand(word, true)) {
     focusCommandLine();
     return true;

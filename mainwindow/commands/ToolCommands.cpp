@@ -22,7 +22,13 @@ void MainWindow::activateMove() {
   CadCanvas* c = canvas();
   if (!c) return;
   // False when the user declined to move survey points: nothing recorded, nothing written.
-  if (!c->startMove()) return;
+  if (!c->startMove()) {
+    moveRecusado = true;
+    appendCommand(QStringLiteral(
+        "MOVE — cancelado: nada foi movido (os pontos de levantamento ficam onde estão)"));
+    return;
+  }
+  moveRecusado = false;
   lastCommand = QStringLiteral("M");
   appendCommand(
       c->hasMovableSelection()

@@ -189,13 +189,23 @@ void MainWindow::generateAnuenciaFiles(int objectIndex, const AnuenciaHeaderData
   CadCanvas* c = canvas();
   if (!c) return;
   std::vector<CadCanvas::ConfrontanteEntry> neighbours;
-  for (const CadCanvas::ConfrontanteEntry& e : c->confrontantes)
-    if (e.perimeterObjectIndex == objectIndex) neighbours.push_back(e);
-  if (neighbours.empty()) return;
-
   const CadCanvas::Vertices geometry = c->objectGeometry(objectIndex);
   std::vector<QPointF> closed(geometry.begin(), geometry.end());
   if (closed.size() >= 3 && !PerimeterRing::endsOnStart(closed)) closed.push_back(closed.front());
+  // An entry whose stretch left the line was named to the user and gets no letter.
+  const std::vector<CadCanvas::ConfrontanteEntry> off = c->confrontantesOffPerimeter(
+      std::vector<QPointF>(closed.begin(), closed.empty() ? closed.end() : closed.end() - 1),
+      objectIndex);
+  for (const CadCanvas::ConfrontanteEntry& e : c->confrontantes) {
+    if (e.perimeterObjectIndex != objectIndex) continue;
+    bool left = false;
+    for (const CadCanvas::ConfrontanteEntry& o : off)
+      left = left ||
+             (o.nome == e.nome && o.vertexStart == e.vertexStart && o.vertexEnd == e.vertexEnd &&
+              o.trechoVertexPositions == e.trechoVertexPositions);
+    if (!left) neighbours.push_back(e);
+  }
+  if (neighbours.empty()) return;
   QString tableProblem;
   const std::optional<VertexTableRows> shown =
       PlainVertexTableDialog::shownFor(this, objectIndex, &tableProblem);

@@ -13,6 +13,7 @@
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/documents/AnuenciasDialog.h"
+#include "mainwindow/documents/ConfrontantesFora.h"
 #include "mainwindow/documents/ConfrontantesRoad.h"
 #include "mainwindow/documents/DadosDoImovelDesenho.h"
 #include "mainwindow/stamps/Proprietarios.h"
@@ -85,6 +86,18 @@ void MainWindow::finishGerarAnuenciasPick(const std::vector<QPointF>& vertices, 
   std::vector<CadCanvas::ConfrontanteEntry> list =
       c->confrontantesForPerimeter(ring, objectIndex, true);
   const QStringList codes = perimeterVertexCodes(ring);
+  // Entries of this perimeter whose stretch is no longer on it get no letter: named first.
+  const QStringList off = ConfrontantesFora::nomeados(*c, ring, objectIndex, codes);
+  if (!off.isEmpty()) {
+    const bool go =
+        ConfrontantesFora::continuarSem(this, kBoxTitle, off, QStringLiteral("sem anuência"));
+    if (!c || c != canvas()) return focusCommandLine();
+    if (!go)
+      return finish(kLine + QStringLiteral(" — confrontante(s) fora do perímetro: ") +
+                    off.join(QStringLiteral("; ")) + QStringLiteral("; nada foi gerado"));
+    appendCommand(kBoxTitle + QStringLiteral(" — sem anuência, fora do perímetro: ") +
+                  off.join(QStringLiteral("; ")));
+  }
 
   // Replaces `list` by a sheet's neighbours bound to this perimeter; false when nothing was read.
   auto importList = [&](QWidget* parent) {

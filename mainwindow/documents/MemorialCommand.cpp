@@ -105,6 +105,9 @@ int fillMemorialConfrontantesFromDrawing(CadCanvas* c, QList<Memorial::Vertex>& 
       }
     }
     if (found < 0) {
+      // A blank side continues the run above it: a side no neighbour holds says so, or the
+      // memorial would give it to the neighbour of the side before.
+      if (previous >= 0) vertices[k].confrontante = QStringLiteral("confrontante não cadastrado");
       previous = -1;
       continue;
     }

@@ -14,6 +14,7 @@
 #include "documents/Requerimento.h"
 #include "mainwindow/DialogsOverCanvas.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/documents/ConfrontantesFora.h"
 #include "mainwindow/documents/DadosDoImovelDesenho.h"
 #include "mainwindow/documents/RequerimentoCommand.h"
 #include "mainwindow/documents/RequerimentoDialog.h"
@@ -214,6 +215,30 @@ void MainWindow::finishGerarRequerimentoPick(CadCanvas* picked,
     appendCommand(QStringLiteral("Gerar Requerimento CRI — perímetro aberto; nada foi gerado"));
     focusCommandLine();
     return;
+  }
+  {
+    // A neighbour whose stretch left the perimeter is named before the list leaves it out.
+    const std::vector<QPointF> open(closed.begin(), closed.end() - 1);
+    int index = c->objectIndexForGeometry(CadCanvas::Vertices(open.begin(), open.end()));
+    if (index < 0)
+      index = c->objectIndexForGeometry(CadCanvas::Vertices(closed.begin(), closed.end()));
+    const QStringList off =
+        ConfrontantesFora::nomeados(*c, open, index, perimeterVertexCodes(open));
+    if (!off.isEmpty()) {
+      const bool go = ConfrontantesFora::continuarSem(this, kTitulo, off,
+                                                      QStringLiteral("fora dos notificados"));
+      if (!c) return focusCommandLine();
+      if (!go) {
+        appendCommand(QStringLiteral("Gerar Requerimento CRI — confrontante(s) fora do "
+                                     "perímetro: %1; nada foi gerado")
+                          .arg(off.join(QStringLiteral("; "))));
+        focusCommandLine();
+        return;
+      }
+      appendCommand(
+          QStringLiteral("Gerar Requerimento CRI — fora dos notificados (fora do perímetro): %1")
+              .arg(off.join(QStringLiteral("; "))));
+    }
   }
   QStringList pessoas;
   const Requerimento::Data d = requerimentoDoDesenho(c, closed, &pessoas);

@@ -344,10 +344,14 @@ void PlainVertexTableDialog::fill() {
         }
       }
     }
-    table_->setItem(k, kConfrontante,
-                    centredItem(found >= 0 && found != previous
-                                    ? entries[std::size_t(found)].memorialDescricao()
-                                    : QString()));
+    // A blank cell continues the neighbour above: a side no neighbour holds says so, or it
+    // would read as that neighbour's.
+    table_->setItem(
+        k, kConfrontante,
+        centredItem(found >= 0 && found != previous
+                        ? entries[std::size_t(found)].memorialDescricao()
+                    : found < 0 && previous >= 0 ? QStringLiteral("confrontante não cadastrado")
+                                                 : QString()));
     previous = found;
     if (!offsetTips[k].isEmpty()) table_->item(k, 0)->setToolTip(offsetTips[k]);
   }

@@ -97,7 +97,8 @@ void setRole(SigefTableParts& parts, int row, const QString& header, int role,
 }  // namespace
 
 void run(SigefTableParts& parts, CadCanvas& canvas, const QList<QPointF>& rowPositions,
-         const std::vector<QPointF>& outline, const QStringList& editedNeighbours) {
+         const std::vector<QPointF>& outline, const QStringList& editedNeighbours,
+         const QList<int>& rowVertex) {
   if (!parts.table) return;
   const int rows = std::min(parts.table->rowCount(), int(rowPositions.size()));
   if (rows <= 0) return;
@@ -160,7 +161,13 @@ void run(SigefTableParts& parts, CadCanvas& canvas, const QList<QPointF>& rowPos
                    QStringLiteral("Confrontante digitado na tabela do perímetro"));
       continue;
     }
-    const int n = neighbours.at(a, b);
+    // The neighbours' stretches lie on the drawing's vertices: a row typed elsewhere in the
+    // table is looked up at its vertex.
+    const auto drawn = [&](int row, const QPointF& typedAt) {
+      const int v = rowVertex.value(row, -1);
+      return v >= 0 && std::size_t(v) < outline.size() ? outline[std::size_t(v)] : typedAt;
+    };
+    const int n = neighbours.at(drawn(r, a), drawn((r + 1) % rows, b));
     if (n < 0) continue;
     const CadCanvas::ConfrontanteEntry& entry = entries[std::size_t(n)];
     QStringList names;

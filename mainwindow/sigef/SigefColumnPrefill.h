@@ -17,7 +17,10 @@ namespace SigefColumnPrefill {
 // outline: the picked vertex list as handed over (its closing point may repeat the first).
 // editedNeighbours: per row, a neighbour the user typed over the drawing's; that stretch's
 // description is the typed text, and the old neighbour's CNS and matrícula are not carried.
+// rowVertex: per row, its vertex of `outline` (-1 for a row added in the table): a row whose
+// coordinates were typed over the drawing's keeps the neighbour of its vertex.
 void run(SigefTableParts& parts, CadCanvas& canvas, const QList<QPointF>& rowPositions,
-         const std::vector<QPointF>& outline, const QStringList& editedNeighbours = {});
+         const std::vector<QPointF>& outline, const QStringList& editedNeighbours = {},
+         const QList<int>& rowVertex = {});
 
 }  // namespace SigefColumnPrefill

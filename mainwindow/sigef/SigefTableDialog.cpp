@@ -322,6 +322,7 @@ void MainWindow::createSigefTable(const std::vector<QPointF>& points, const QPoi
   for (const QPointF& p : rows->positions) input.rowPositions.append(p);
   input.outline = rows->ring;
   input.editedNeighbours = rows->editedNeighbours;
+  input.rowVertex = rows->rowVertex;
   SigefTablePrefill::run(*this, parts, input);
   followUserEdits(parts, identification);
   sigefTableStageMs.append({QStringLiteral("preenchimento"), clock.nsecsElapsed() / 1e6});

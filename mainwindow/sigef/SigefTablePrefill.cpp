@@ -80,7 +80,8 @@ void run(MainWindow& window, const std::shared_ptr<SigefTableParts>& parts,
 
   SigefIdentificationPrefill::Resultado ident;
   if (CadCanvas* canvas = window.canvas()) {
-    SigefColumnPrefill::run(p, *canvas, input.rowPositions, input.outline, input.editedNeighbours);
+    SigefColumnPrefill::run(p, *canvas, input.rowPositions, input.outline, input.editedNeighbours,
+                            input.rowVertex);
     installCellHandlers(parts);
     ident = SigefIdentificationPrefill::run(p, *canvas, input.rowPositions);
   } else {

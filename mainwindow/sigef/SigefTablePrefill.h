@@ -16,6 +16,7 @@ struct SigefPrefillInput {
   QList<QPointF> rowPositions;   // the row points in table order
   std::vector<QPointF> outline;  // the picked outline as handed over (closed: first repeated)
   QStringList editedNeighbours;  // per row, a neighbour typed over the drawing's; empty: none
+  QList<int> rowVertex;          // per row, its vertex of the outline (0-based), -1 for a row added
 };
 
 namespace SigefTablePrefill {

@@ -323,7 +323,8 @@ void TstConfrontanteLabels::storeAndFind() {
   QCOMPARE(found[0].nome, QString("Ana"));
   QCOMPARE(c.confrontantes[1].perimeterObjectIndex, 0);
 
-  // Claiming binds the matches to the index and unbinds others that carried it.
+  // Claiming binds the matches to the index; an entry that carried it and no longer lies
+  // on the ring stays bound, for the documents to name it.
   c.confrontantes[0].perimeterObjectIndex = 7;  // Caio, stale
   c.modified = false;
   const int claimDepth = c.undoDepth();
@@ -331,22 +332,16 @@ void TstConfrontanteLabels::storeAndFind() {
   QCOMPARE(int(found.size()), 2);
   QCOMPARE(c.confrontantes[1].perimeterObjectIndex, 7);
   QCOMPARE(c.confrontantes[2].perimeterObjectIndex, 7);
-  QCOMPARE(c.confrontantes[0].perimeterObjectIndex, -1);
+  QCOMPARE(c.confrontantes[0].perimeterObjectIndex, 7);
+  auto off = c.confrontantesOffPerimeter(moved, 7);
+  QCOMPARE(int(off.size()), 1);
+  QCOMPARE(off[0].nome, QString("Caio"));
   QVERIFY(c.modified);
-  // The claim that rebinds entries is an undo step of its own; one that changes nothing
-  // takes none.
-  const auto indices = [&c] {
-    QList<int> out;
-    for (const CadCanvas::ConfrontanteEntry& e : c.confrontantes) out << e.perimeterObjectIndex;
-    return out;
-  };
-  QCOMPARE(c.undoDepth(), claimDepth + 1);
-  c.undo();
-  QCOMPARE(indices(), (QList<int>{7, 0, 0}));
-  c.redo();
-  QCOMPARE(indices(), (QList<int>{-1, 7, 7}));
+  // The claim takes no undo step: a Ctrl+Z after it undoes the change before it, and never
+  // only the binding.
+  QCOMPARE(c.undoDepth(), claimDepth);
   c.confrontantesForPerimeter(moved, 7, true);
-  QCOMPARE(c.undoDepth(), claimDepth + 1);
+  QCOMPARE(c.undoDepth(), claimDepth);
 
   // 0.011 m away no longer matches by geometry; the index fallback takes an entry whose
   // stored stretch lies on this ring, and recomputes its positions on claim.
@@ -363,7 +358,10 @@ void TstConfrontanteLabels::storeAndFind() {
   found = c.confrontantesForPerimeter(other, 1, true);
   QVERIFY(found.empty());
   QCOMPARE(c.confrontantes[0].trechoVertexPositions.first(), b[0]);
-  QCOMPARE(c.confrontantes[0].perimeterObjectIndex, -1);
+  QCOMPARE(c.confrontantes[0].perimeterObjectIndex, 1);
+  off = c.confrontantesOffPerimeter(other, 1);
+  QCOMPARE(int(off.size()), 1);
+  QCOMPARE(off[0].nome, QString("Caio"));
 
   // A ring of two vertices never changes the stored entries.
   const auto before = c.confrontantes;

@@ -998,12 +998,13 @@ void TestUndoSteps::stepBackAndForth_data() {
                      "confrontantes:Ana Souza;Rio Claro Ltda",
                      "wait:Inserir Confrontantes — 2 trecho(s) salvo(s)"}
       << QStringList{"layerNames"};
-  // A perimeter moved half a metre keeps its neighbours by their stretch numbers: the
-  // letters' command rebuilds their stretches as a step; the zone it asks for goes back with
-  // the move it came after, the step's own. The drawing's figures are local ones: no letter
-  // is written (no vertex has a place), the stretches are rebuilt all the same.
+  // A perimeter moved half a metre carries its neighbours' stretches with it: the letters'
+  // command finds them as they are and takes no undo step, so Ctrl+Z after it never undoes
+  // only a binding. The drawing's figures are local ones: no letter is written (no vertex
+  // has a place).
   QTest::newRow("M, depois Gerar Anuências")
-      << QStringList{"click:Gerar Anuências — 1 confrontante(s) — dados comuns>"
+      << QStringList{"undos:0",
+                     "click:Gerar Anuências — 1 confrontante(s) — dados comuns>"
                      "anuenciasBairro=Centro>anuenciasMunicipio=Itu>anuenciasCidade=Itu>"
                      "anuenciasTitulo=Engenheiro Agrimensor>anuenciasNome=Beto Lima>"
                      "anuenciasCrea=123/D>anuenciasIncra=XPTO>Gerar",
@@ -1012,11 +1013,13 @@ void TestUndoSteps::stepBackAndForth_data() {
                      "c:0,0",  "t:0.5,0",
                      "mark",   "menu:Georreferenciamento/Gerar Anuências",
                      "c:50,0", "wait:Gerar Anuência(s) — Vértice"}
-      // The property data typed for the letters is kept in the drawing outside the history.
-      << QStringList{"extra"};
-  // The stretches rebuilt when the perimeter is picked, then the entries saved: a step each.
+      // The property data typed for the letters is kept in the drawing outside the history,
+      // and so is the zone it asked for.
+      << QStringList{"extra", "fusoUtm"};
+  // The stretches moved with the perimeter: the pick rebuilds nothing, the entries saved are
+  // the one step.
   QTest::newRow("M, depois Inserir Confrontantes")
-      << QStringList{"undos:2"}
+      << none
       << QStringList{"c:50,0",
                      "w:M",
                      "c:0,0",

@@ -3,6 +3,8 @@
 // leave in the drawing.
 #include <QtTest>
 
+#include "base/MrvdTestResponder.h"
+
 #include "mainwindow/NumberTexts.h"
 #include "tests/common/CanvasToolScript.h"
 #include "tests/mainwindow/WindowTestUtil.h"
@@ -21,6 +23,8 @@ class TestToolCommands : public QObject {
   void closePolyline_data();
   void closePolyline();
   void noDrawing();
+  void declinedMoveTypesNoPoint_data();
+  void declinedMoveTypesNoPoint();
 };
 
 void TestToolCommands::starts_data() {
@@ -196,6 +200,51 @@ void TestToolCommands::noDrawing() {
   QCOMPARE(WindowTest::history(*w), before);
   QCOMPARE(w->lastCommand, QString());
   QCOMPARE(w->alongarAguardando, 0);
+}
+
+void TestToolCommands::declinedMoveTypesNoPoint_data() {
+  QTest::addColumn<bool>("esc");
+  QTest::newRow("Esc") << true;
+  QTest::newRow("Não") << false;
+}
+
+// The question before moving a survey point declined: the destination typed next, meant for
+// the move, neither moves anything nor creates a point; typed again, it creates one.
+void TestToolCommands::declinedMoveTypesNoPoint() {
+  QFETCH(bool, esc);
+  MrvdTestResponder responder;
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  c->fusoUtm = 23;
+  CadCanvas::SurveyPoint p;
+  p.name = QStringLiteral("M-01");
+  p.x = 306200;
+  p.y = 7399600;
+  c->addSurveyPoints(std::vector<CadCanvas::SurveyPoint>{p});
+  c->selectedSurveyPoints = {0};
+  if (esc)
+    responder.cancel();
+  else
+    responder.button(QMessageBox::No);
+  int before = WindowTest::history(*w).size();
+  WindowTest::type(*w, QStringLiteral("M"));
+  QCOMPARE(responder.calls().size(), 1);
+  QCOMPARE(responder.calls().first().title, QStringLiteral("Mover ponto de levantamento"));
+  WindowTest::type(*w, QStringLiteral("306253,7399654"));
+  QCOMPARE(c->surveyPoints.size(), 1);
+  QCOMPARE(c->surveyPoint(0).x, 306200.0);
+  QCOMPARE(c->undoDepth(), 1);
+  QStringList lines = WindowTest::newLines(*w, before);
+  lines.removeAll(QStringLiteral("Comando: M"));
+  lines.removeAll(QStringLiteral("Comando: 306253,7399654"));
+  QCOMPARE(lines,
+           (QStringList{"MOVE — cancelado: nada foi movido (os pontos de levantamento ficam onde "
+                        "estão)",
+                        "MOVE foi cancelado — a coordenada 306253,7399654 não criou ponto nem "
+                        "moveu nada; para criar um ponto, digite-a de novo"}));
+  WindowTest::type(*w, QStringLiteral("306253,7399654"));
+  QCOMPARE(c->surveyPoints.size(), 2);
 }
 
 QTEST_MAIN(TestToolCommands)

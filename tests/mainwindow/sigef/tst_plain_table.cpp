@@ -430,9 +430,11 @@ void TstPlainTable::reportsAndNeighbours() {
   w->memorialEmAndamento = false;
   QVERIFY(d);
   auto* t = d->findChild<QTableWidget*>(QStringLiteral("tabelaPerimetro"));
-  // Rows B, C, D, A: X along B-C and C-D (phrase on the first only), none along D-A, Y along A-B.
+  // Rows B, C, D, A: X along B-C and C-D (phrase on the first only), none along D-A (said, not
+  // left blank, which would give the side to X), Y along A-B.
   QCOMPARE(column(t, 0), (QStringList{"B", "C", "D", "A"}));
-  QCOMPARE(column(t, 12), (QStringList{x.memorialDescricao(), "", "", y.memorialDescricao()}));
+  QCOMPARE(column(t, 12), (QStringList{x.memorialDescricao(), "", "confrontante não cadastrado",
+                                       y.memorialDescricao()}));
   QVERIFY(!x.memorialDescricao().isEmpty());
   QCOMPARE(column(t, 6), (QStringList{"—", "—", "—", "—"}));
   QCOMPARE(column(t, 8), (QStringList{"0,000", "0,000", "0,000", "0,000"}));
