@@ -35,13 +35,6 @@ void setElevation(CadCanvas& c, std::size_t line, double z) {
   c.polylineElevations[line] = z;
 }
 
-std::size_t elevationCount(const CadCanvas& c) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < c.polylineElevations.size() && i < c.polylines.size(); ++i)
-    n += std::isfinite(c.polylineElevations.at(i)) ? 1 : 0;
-  return n;
-}
-
 void linesRemoved(CadCanvas& c, const std::set<int>& removed) {
   CadList<double>& z = c.polylineElevations;
   if (z.empty() || removed.empty()) return;
@@ -65,10 +58,6 @@ void linesReordered(CadCanvas& c, const std::vector<int>& newIndexOfOld) {
     if (to >= 0 && std::size_t(to) < z.size()) z[std::size_t(to)] = old.at(i);
   }
   c.polylineElevations = std::move(z);
-}
-
-void carry(CadCanvas& c, std::size_t from, std::size_t to) {
-  setElevation(c, to, elevation(c, from));
 }
 
 void takeFromFile(CadCanvas& c) {

@@ -81,6 +81,12 @@ void TstContourEdits::edits_data() {
   QTest::newRow("Explodir, then Unir the pieces")
       << QString() << "explode join"
       << QStringList{"0,10 815", "0,20 820", "10,-5 0", "30,-5 0", "0,0 810"};
+  QTest::newRow("the 815 m contour deleted: the later lines keep theirs")
+      << "select polylines 1\nkey Delete" << QString()
+      << QStringList{"0,0 810", "0,20 820", "10,-5 0", "30,-5 0"};
+  QTest::newRow("the 820 m contour sent to the back")
+      << QString() << "back"
+      << QStringList{"0,20 820", "0,0 810", "0,10 815", "10,-5 0", "30,-5 0"};
   QTest::newRow("Ctrl+C, Colar at a point")
       << sel + "call copySelection\ncall startPaste\nclick w 100 100" << QString()
       << QStringList{"0,0 810", "0,10 815", "0,20 820", "10,-5 0", "30,-5 0", "80,99 810"};
@@ -110,6 +116,10 @@ void TstContourEdits::edits() {
   if (call == "trim") {
     c.trimEdges = {3, 4};
     c.trimAt(c.toScreen(QPointF(15, 1.5)));
+  }
+  if (call == "back") {
+    c.selectedObjects = {2};
+    c.sendSelectionToBack();
   }
   if (call.startsWith("explode")) {
     c.selectedObjects = {0};
