@@ -170,6 +170,14 @@ class TestCanvasTransforms : public QObject {
                .replace("L 0,0 10,0 10,10", "L 0,0 20,0 20,20")
                .replace("K 50,5", "K 100,10")
         << 0 << 1 << QStringList{"focusCommandLine()", "focusCommandLine()", "typedScale=1"};
+    QTest::newRow("Colar at a point takes the copied identification block along")
+        << "select polylines 0\nselect infoblocks 0\ncall copySelection\ncall startPaste\nclick w "
+           "100 100"
+        << QStringList{}
+        << QString(kFixture)
+               .replace("L 0,0 10,0 10,10 0\n", "L 0,0 10,0 10,10 0\nL 75,95 85,95 85,105 0\n")
+               .replace("K 50,5\n", "K 50,5\nK 125,100\n")
+        << 0 << 1 << QStringList{"copySelection=1", "focusCommandLine()", "focusCommandLine()"};
     QTest::newRow("a rotate click on the base is ignored")
         << "select polylines 0\ncall startRotate\nclick w 3 3\nclick w 3 3" << QStringList{}
         << kFixture << int(ToolMode::RotateTarget) << 0 << QStringList{};
