@@ -42,6 +42,8 @@ class TstContourEdits : public QObject {
  private slots:
   void edits_data();
   void edits();
+  void indicesMove_data();
+  void indicesMove();
   void pasteIntoNewDrawing();
   void savedAndReopened();
 };
@@ -81,12 +83,6 @@ void TstContourEdits::edits_data() {
   QTest::newRow("Explodir, then Unir the pieces")
       << QString() << "explode join"
       << QStringList{"0,10 815", "0,20 820", "10,-5 0", "30,-5 0", "0,0 810"};
-  QTest::newRow("the 815 m contour deleted: the later lines keep theirs")
-      << "select polylines 1\nkey Delete" << QString()
-      << QStringList{"0,0 810", "0,20 820", "10,-5 0", "30,-5 0"};
-  QTest::newRow("the 820 m contour sent to the back")
-      << QString() << "back"
-      << QStringList{"0,20 820", "0,0 810", "0,10 815", "10,-5 0", "30,-5 0"};
   QTest::newRow("Ctrl+C, Colar at a point")
       << sel + "call copySelection\ncall startPaste\nclick w 100 100" << QString()
       << QStringList{"0,0 810", "0,10 815", "0,20 820", "10,-5 0", "30,-5 0", "80,99 810"};
@@ -94,6 +90,23 @@ void TstContourEdits::edits_data() {
       << "select polylines 1\ncall startMove\nclick w 0 0\nclick w 0 200\n" + sel +
              "call startMove\nclick w 0 0\nclick w 0 10"
       << QString() << QStringList{"0,10 810", "0,210 815", "0,20 820", "10,-5 0", "30,-5 0"};
+}
+
+// Removal and reordering move later lines to other indices: the records move with them.
+void TstContourEdits::indicesMove_data() {
+  QTest::addColumn<QString>("script");
+  QTest::addColumn<QString>("call");
+  QTest::addColumn<QStringList>("after");
+  QTest::newRow("the 815 m contour deleted: the later lines keep theirs")
+      << "select polylines 1\nkey Delete" << QString()
+      << QStringList{"0,0 810", "0,20 820", "10,-5 0", "30,-5 0"};
+  QTest::newRow("the 820 m contour sent to the back")
+      << QString() << "back"
+      << QStringList{"0,20 820", "0,0 810", "0,10 815", "10,-5 0", "30,-5 0"};
+}
+
+void TstContourEdits::indicesMove() {
+  edits();
 }
 
 void TstContourEdits::edits() {
