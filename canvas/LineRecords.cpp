@@ -1,8 +1,10 @@
 #include "canvas/LineRecords.h"
 
 #include <QJsonValue>
+#include <QSet>
 
 #include <cmath>
+#include <map>
 
 #include "canvas/CadCanvas.h"
 #include "canvas/PositionKeys.h"
@@ -60,19 +62,25 @@ void linesReordered(CadCanvas& c, const std::vector<int>& newIndexOfOld) {
   c.polylineElevations = std::move(z);
 }
 
+// Both walk the lines once and fill the member in key order, so each insertion lands at the
+// end of the object: no copying of the keys before it, however many contours.
 void takeFromFile(CadCanvas& c) {
   c.polylineElevations.clear();
   const QJsonObject stored = c.extraData.value(member()).toObject();
   if (stored.isEmpty()) return;
-  QJsonObject left = stored;
+  QSet<QString> used;
   for (std::size_t i = 0; i < c.polylines.size(); ++i) {
     const QString key = keyOf(c.polylines.at(i));
     if (key.isEmpty()) continue;
     const QJsonValue v = stored.value(key);
     if (!v.isDouble()) continue;
     setElevation(c, i, v.toDouble());
-    left.remove(key);
+    used.insert(key);
   }
+  if (used.isEmpty()) return;
+  QJsonObject left;
+  for (auto it = stored.begin(); it != stored.end(); ++it)
+    if (!used.contains(it.key())) left.insert(it.key(), it.value());
   if (left.isEmpty())
     c.extraData.remove(member());
   else
@@ -81,16 +89,20 @@ void takeFromFile(CadCanvas& c) {
 
 QJsonObject extraForFile(const CadCanvas& c) {
   QJsonObject extra = c.extraData;
-  QJsonObject stored = extra.value(member()).toObject();
+  const QJsonObject left = extra.value(member()).toObject();
+  std::map<QString, QJsonValue> merged;
+  for (auto it = left.begin(); it != left.end(); ++it) merged.emplace(it.key(), it.value());
   // Lines without an elevation first, so a line sharing its key with a contour keeps the
   // contour's value.
   for (std::size_t i = 0; i < c.polylines.size(); ++i)
-    if (std::isnan(elevation(c, i))) stored.remove(keyOf(c.polylines.at(i)));
+    if (std::isnan(elevation(c, i))) merged.erase(keyOf(c.polylines.at(i)));
   for (std::size_t i = 0; i < c.polylines.size(); ++i) {
     const double z = elevation(c, i);
     const QString key = keyOf(c.polylines.at(i));
-    if (!std::isnan(z) && !key.isEmpty()) stored.insert(key, z);
+    if (!std::isnan(z) && !key.isEmpty()) merged[key] = z;
   }
+  QJsonObject stored;
+  for (const auto& [key, value] : merged) stored.insert(key, value);
   if (stored.isEmpty())
     extra.remove(member());
   else
