@@ -8,6 +8,7 @@ std::vector<CadCanvas::SurveyPoint> CadCanvas::clipboardPoints_;
 std::vector<CadCanvas::TextLabel> CadCanvas::clipboardTextLabels_;
 std::vector<CadCanvas::HatchEntity> CadCanvas::clipboardHatches_;
 std::vector<CadCanvas::ImageEntity> CadCanvas::clipboardImages_;
+std::vector<CadCanvas::PropertyInfoBlock> CadCanvas::clipboardInfoBlocks_;
 std::vector<CadCanvas::ClipboardRaster> CadCanvas::clipboardRasters_;
 bool CadCanvas::clipboardHasContent_ = false;
 QPointF CadCanvas::clipboardAnchor_;

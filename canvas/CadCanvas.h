@@ -40,6 +40,7 @@
 #include "canvas/DocumentSnapshot.h"
 #include "canvas/DrawingReadLosses.h"
 #include "canvas/DrawingRecords.h"
+#include "canvas/LineRecords.h"
 #include "symbology/Simbologia.h"
 
 class QAction;
@@ -152,6 +153,9 @@ class CadCanvas : public QWidget {
   int openEdits = 0;
   CadList<QColor> polylineColors;
   CadList<LineStyle> polylineStyles;
+  // Each line's contour elevation (NaN: none), at the line's index; shorter than the lines
+  // when the last ones have none. Changed only through the carrier (LineRecords.h).
+  CadList<double> polylineElevations;
   double pixelsPerMm = 3.78;
   CadList<QString> polylineLayers;
   LotPreview lotPreview;
@@ -393,6 +397,7 @@ class CadCanvas : public QWidget {
   static std::vector<TextLabel> clipboardTextLabels_;
   static std::vector<HatchEntity> clipboardHatches_;
   static std::vector<ImageEntity> clipboardImages_;
+  static std::vector<PropertyInfoBlock> clipboardInfoBlocks_;
   static std::vector<ClipboardRaster> clipboardRasters_;
   static bool clipboardHasContent_;
   static QPointF clipboardAnchor_;
@@ -421,6 +426,7 @@ class CadCanvas : public QWidget {
       polylineColors.push_back(o.color);
       polylineLayers.push_back(normalizeLayer(layer));
       polylineStyles.push_back(LineStyle{o.lineType, currentLineStyle.weightMm});
+      LineRecords::setElevation(*this, polylines.size() - 1, o.elevation);
     }
     if (zoom) zoomExtents();
     update();
@@ -910,9 +916,9 @@ class CadCanvas : public QWidget {
   bool acceptsTypedPoint() const;
   bool submitTypedPoint(const QPointF& world);
   // The one way a tool adds a polyline: the side lists are padded first, so the new
-  // entries line up with the new geometry.
+  // entries line up with the new geometry. A copy or piece of a contour passes its elevation.
   void appendPolyline(const Vertices& vertices, const QColor& color, const QString& layer,
-                      const LineStyle& style);
+                      const LineStyle& style, double elevation = LineRecords::kNoElevation);
   // A grip drag given up (cancel, focus loss, double click): the vertex goes back and
   // the undo and redo stacks and `modified` are as before the drag.
   void abandonGripDrag();

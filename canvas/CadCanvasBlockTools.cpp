@@ -104,6 +104,7 @@ CadCanvas::BlockDefinition SelectionTransform::selectionCopy(const CadCanvas& c,
     p.color = u < c.polylineColors.size() ? c.polylineColors.at(u) : c.currentColor;
     p.layer = u < c.polylineLayers.size() ? c.polylineLayers.at(u) : c.currentLayer;
     p.style = u < c.polylineStyles.size() ? c.polylineStyles.at(u) : c.currentLineStyle;
+    p.elevation = LineRecords::elevation(c, u);
     d.polylines.push_back(std::move(p));
   };
   if (staged) {
@@ -154,7 +155,8 @@ void SelectionTransform::appendCopies(CadCanvas& c, const CadCanvas::BlockDefini
   if (select) c.clearAllSelections();
   for (const CadCanvas::ClipboardPolyline& p : d.polylines) {
     c.ensureLayer(p.layer);
-    c.appendPolyline(moves ? mapped(p.points, shift) : p.points, p.color, p.layer, p.style);
+    c.appendPolyline(moves ? mapped(p.points, shift) : p.points, p.color, p.layer, p.style,
+                     p.elevation);
     pick(c.selectedObjects, c.polylines.size());
   }
   for (CadCanvas::TableEntity t : d.tables) {

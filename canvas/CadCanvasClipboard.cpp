@@ -17,7 +17,7 @@ bool within(int i, const T& list) {
 bool CadCanvas::copySelection() {
   if (selectedObjects.empty() && selectedTables.empty() && selectedSurveyPoints.empty() &&
       selectedTextLabels.empty() && selectedHatches.empty() && selectedImages.empty() &&
-      selectedRasters.empty())
+      selectedRasters.empty() && selectedInfoBlocks.empty())
     return false;
   clipboardPolylines_.clear();
   clipboardTables_.clear();
@@ -25,6 +25,7 @@ bool CadCanvas::copySelection() {
   clipboardTextLabels_.clear();
   clipboardHatches_.clear();
   clipboardImages_.clear();
+  clipboardInfoBlocks_.clear();
   clipboardRasters_.clear();
   WorldBounds wb;
   auto take = [&wb](double x, double y) { wb.take(x, y); };
@@ -37,6 +38,7 @@ bool CadCanvas::copySelection() {
     p.color = u < c.polylineColors.size() ? c.polylineColors[u] : currentColor;
     p.layer = u < c.polylineLayers.size() ? c.polylineLayers[u] : currentLayer;
     p.style = u < c.polylineStyles.size() ? c.polylineStyles[u] : currentLineStyle;
+    p.elevation = LineRecords::elevation(c, u);
     for (const QPointF& q : p.points) take(q.x(), q.y());
     clipboardPolylines_.push_back(p);
   }
@@ -72,6 +74,12 @@ bool CadCanvas::copySelection() {
     take(img.centerX, img.centerY);
     clipboardImages_.push_back(img);
   }
+  for (int i : selectedInfoBlocks) {
+    if (!within(i, c.infoBlocks)) continue;
+    const PropertyInfoBlock& b = c.infoBlocks[std::size_t(i)];
+    take(b.x, b.y);
+    clipboardInfoBlocks_.push_back(b);
+  }
   for (int i : selectedRasters) {
     if (!within(i, c.rasters)) continue;
     const RasterLayer& r = c.rasters[std::size_t(i)];
@@ -91,7 +99,7 @@ bool CadCanvas::copySelection() {
   clipboardHasContent_ = !clipboardPolylines_.empty() || !clipboardTables_.empty() ||
                          !clipboardPoints_.empty() || !clipboardTextLabels_.empty() ||
                          !clipboardHatches_.empty() || !clipboardImages_.empty() ||
-                         !clipboardRasters_.empty();
+                         !clipboardInfoBlocks_.empty() || !clipboardRasters_.empty();
   return clipboardHasContent_;
 }
 
@@ -101,7 +109,7 @@ void CadCanvas::pasteAtCoordinate() {
   clearAllSelections();
   for (const ClipboardPolyline& p : clipboardPolylines_) {
     ensureLayer(p.layer);
-    appendPolyline(p.points, p.color, p.layer, p.style);
+    appendPolyline(p.points, p.color, p.layer, p.style, p.elevation);
     selectedObjects.insert(int(polylines.size()) - 1);
   }
   for (const TableEntity& t : clipboardTables_) {
@@ -129,6 +137,11 @@ void CadCanvas::pasteAtCoordinate() {
     images.push_back(img);
     selectedImages.insert(int(images.size()) - 1);
   }
+  for (const PropertyInfoBlock& b : clipboardInfoBlocks_) {
+    ensureLayer(b.layer);
+    infoBlocks.push_back(b);
+    selectedInfoBlocks.insert(int(infoBlocks.size()) - 1);
+  }
   update();
   if (focusCommandLineCallback) focusCommandLineCallback();
 }
@@ -140,5 +153,6 @@ int CadCanvas::clipboardRasterSourceZone() const {
 
 bool CadCanvas::clipboardHasNonRaster() const {
   return !clipboardPolylines_.empty() || !clipboardTables_.empty() || !clipboardPoints_.empty() ||
-         !clipboardTextLabels_.empty() || !clipboardHatches_.empty() || !clipboardImages_.empty();
+         !clipboardTextLabels_.empty() || !clipboardHatches_.empty() || !clipboardImages_.empty() ||
+         !clipboardInfoBlocks_.empty();
 }

@@ -44,6 +44,7 @@ void CadCanvas::addImportedObjects(const std::vector<ImportedObject>& objects, b
     polylineColors.push_back(o.color);
     polylineLayers.push_back(name);
     polylineStyles.push_back(LineStyle{o.lineType, currentLineStyle.weightMm});
+    LineRecords::setElevation(*this, polylines.size() - 1, o.elevation);
   }
   if (zoom) zoomExtents();
   update();

@@ -126,18 +126,23 @@ int CadCanvas::explodeSelected() {
   const Edit step(*this);
   // Polylines, highest first; the segments of each are appended in that order.
   std::vector<Produced> pieces;
+  std::vector<double> pieceElevations;  // each segment keeps its contour's elevation
   for (int i : polys) {
     const V& v = polylines.at(std::size_t(i));
     const QColor color = EditPick::colorOf(*this, i);
     const QString layer = EditPick::layerOf(*this, i);
     const LineStyle style = EditPick::styleOf(*this, i);
-    for (qsizetype k = 1; k < v.size(); ++k)
+    const double z = LineRecords::elevation(*this, std::size_t(i));
+    for (qsizetype k = 1; k < v.size(); ++k) {
       pieces.push_back(Produced{V{v.at(k - 1), v.at(k)}, color, layer, style});
+      pieceElevations.push_back(z);
+    }
   }
   selectedObjects.clear();
   removePolylineIndices(std::set<int>(polys.begin(), polys.end()));
-  for (const Produced& p : pieces) {
-    appendPolyline(p.points, p.color, p.layer, p.style);
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const Produced& p = pieces[k];
+    appendPolyline(p.points, p.color, p.layer, p.style, pieceElevations[k]);
     selectedObjects.insert(int(polylines.size()) - 1);
   }
   // Hatches.

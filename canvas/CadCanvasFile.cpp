@@ -75,7 +75,8 @@ QJsonObject CadCanvas::documentToJson(const QString& filePathForRasters) {
     for (const RasterLayer& r : cp.rasters) rs.append(E::rasterToJson(r, dir));
     root.insert(k("rasters"), rs);
   }
-  if (!extraData.isEmpty()) root.insert(k("extra"), extraData);
+  const QJsonObject extra = LineRecords::extraForFile(*this);
+  if (!extra.isEmpty()) root.insert(k("extra"), extra);
   QJsonArray blocks;
   for (const PropertyInfoBlock& b : cp.infoBlocks) blocks.append(E::infoBlockToJson(b));
   root.insert(k("infoBlocks"), blocks);

@@ -69,6 +69,16 @@ bool CadCanvas::joinSelected(QString* error) {
   for (int i : sel)
     if (i < 0 || std::size_t(i) >= polylines.size() || polylines.at(std::size_t(i)).size() < 2)
       return fail("seleção inválida");
+  // The joined line keeps the contour elevation its pieces share; lines of two elevations are
+  // not one contour, and neither elevation may be dropped in silence.
+  double elevation = LineRecords::kNoElevation;
+  for (int i : sel) {
+    const double z = LineRecords::elevation(*this, std::size_t(i));
+    if (std::isnan(z)) continue;
+    if (!std::isnan(elevation) && z != elevation)
+      return fail("as polilinhas selecionadas são curvas de nível de cotas diferentes");
+    elevation = z;
+  }
   std::deque<QPointF> chain;
   {
     const Vertices& first = polylines.at(std::size_t(sel.front()));
@@ -137,7 +147,7 @@ bool CadCanvas::joinSelected(QString* error) {
   const std::set<int> doomed(sel.begin(), sel.end());
   selectedObjects.clear();
   removePolylineIndices(doomed);
-  appendPolyline(Vertices(chain.begin(), chain.end()), color, layer, style);
+  appendPolyline(Vertices(chain.begin(), chain.end()), color, layer, style, elevation);
   selectedObjects = {int(polylines.size()) - 1};
   update();
   if (focusCommandLineCallback) focusCommandLineCallback();

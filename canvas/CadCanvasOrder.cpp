@@ -73,6 +73,7 @@ static void moveSelection(CadCanvas& c, bool toEnd) {
     reorderIndices(c.polylineLayers, s2, toEnd);
     reorderIndices(c.polylineStyles, s3, toEnd);
     c.selectedObjects = selection;
+    LineRecords::linesReordered(c, pos);
     c.remapConfrontantesAfterReorder(pos);
   }
   reorderIndices(c.tables, c.selectedTables, toEnd);
@@ -111,6 +112,7 @@ void CadCanvas::removePolylineIndices(const std::set<int>& indices) {
   if (!c.empty()) apagarIndices(polylineLayers, c);
   const std::set<int> d = within(polylineStyles.size());
   if (!d.empty()) apagarIndices(polylineStyles, d);
+  LineRecords::linesRemoved(*this, a);
   remapConfrontantesAfterRemoval(a);
   renumberHeldPolylines(a);
 }

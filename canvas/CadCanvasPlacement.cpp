@@ -4,6 +4,7 @@
 #include "canvas/SelectionTransform.h"
 #include "canvas/ToolMode.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ST = SelectionTransform;
@@ -163,7 +164,10 @@ void CadCanvas::pasteClick(const QPointF& click) {
   contents.hatches = clipboardHatches_;
   contents.images = clipboardImages_;
   const QPointF d = click - clipboardAnchor_;
-  if (!ST::fits(contents, d)) {
+  const bool blocksFit = std::all_of(
+      clipboardInfoBlocks_.begin(), clipboardInfoBlocks_.end(),
+      [&d](const PropertyInfoBlock& b) { return editablePoint(QPointF(b.x, b.y) + d); });
+  if (!blocksFit || !ST::fits(contents, d)) {
     if (textCallback)
       textCallback(QStringLiteral(
           "Colar — o resultado passaria do limite de coordenadas do desenho — ignorado"));
@@ -171,6 +175,13 @@ void CadCanvas::pasteClick(const QPointF& click) {
   }
   const Edit step(*this);
   ST::appendCopies(*this, contents, d, true);
+  for (PropertyInfoBlock b : clipboardInfoBlocks_) {
+    b.x += d.x();
+    b.y += d.y();
+    ensureLayer(b.layer);
+    infoBlocks.push_back(std::move(b));
+    selectedInfoBlocks.insert(int(infoBlocks.size()) - 1);
+  }
   endTool(*this);
 }
 

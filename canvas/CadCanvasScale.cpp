@@ -20,7 +20,7 @@ bool anyOfEight(const CadCanvas& c) {
 }
 
 bool factorFits(const CadCanvas& c, const QPointF& base, double f, ST::MappedPolylines* staged) {
-  return std::isfinite(f) && ST::stage(c, ST::Scaling{base, f}, false, staged);
+  return std::isfinite(f) && ST::stage(c, ST::Scaling{base, f}, true, staged);
 }
 
 bool factorFits(const CadCanvas& c, const QPointF& base, double f) {
@@ -98,6 +98,11 @@ void CadCanvas::applyScaleFactorAndFinish(double f) {
         ImageEntity& img = images[std::size_t(i)];
         img.widthMetres *= f;
         if (img.heightMetres > 0) img.heightMetres *= f;
+      }
+    for (int i : selectedInfoBlocks)
+      if (ST::within(i, infoBlocks)) {
+        PropertyInfoBlock& b = infoBlocks[std::size_t(i)];
+        ST::mapPoint(b.x, b.y, ST::Scaling{base, f});
       }
   } else if (f > 1e-6 && textCallback) {
     textCallback(QStringLiteral(

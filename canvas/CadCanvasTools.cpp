@@ -39,7 +39,7 @@ bool CadCanvas::editablePoint(const QPointF& p) {
 }
 
 void CadCanvas::appendPolyline(const Vertices& vertices, const QColor& color, const QString& layer,
-                               const LineStyle& style) {
+                               const LineStyle& style, double elevation) {
   // A shorter side list is padded to the polylines before, so the new entries are the
   // new polyline's and not an earlier one's.
   const std::size_t n = polylines.size();
@@ -50,6 +50,7 @@ void CadCanvas::appendPolyline(const Vertices& vertices, const QColor& color, co
   polylineColors.push_back(color);
   polylineLayers.push_back(layer);
   polylineStyles.push_back(style);
+  LineRecords::setElevation(*this, n, elevation);
 }
 
 void CadCanvas::startPolyline() {

@@ -100,13 +100,21 @@ void CadCanvas::copyTargetClick(const QPointF& click) {
   const QPointF d = targetOf(*this, click) - basePoint;
   const ST::Shift shift{d};
   ST::MappedPolylines copies;
-  if (!ST::stage(*this, shift, false, &copies)) {
+  if (!ST::stage(*this, shift, true, &copies)) {
     say(*this, kBeyond.arg(QStringLiteral("Copiar")));
     return;
   }
   const Edit step(*this);
   // The sources stay selected, so each click copies them again at its own offset.
   ST::appendCopies(*this, ST::selectionCopy(*this, d, &copies), QPointF(), false);
+  const std::set<int> blocks = selectedInfoBlocks;
+  for (int i : blocks)
+    if (ST::within(i, infoBlocks)) {
+      PropertyInfoBlock b = infoBlocks[std::size_t(i)];
+      b.x += d.x();
+      b.y += d.y();
+      infoBlocks.push_back(std::move(b));
+    }
   update();
 }
 
@@ -116,7 +124,7 @@ void CadCanvas::rotateTargetClick(const QPointF& click) {
   const double theta = std::atan2(d.y(), d.x());
   const ST::Rotation turn = ST::Rotation::about(basePoint, theta);
   ST::MappedPolylines turned;
-  if (!ST::stage(*this, turn, false, &turned)) {
+  if (!ST::stage(*this, turn, true, &turned)) {
     say(*this, kBeyond.arg(QStringLiteral("Girar")));
     return;
   }
@@ -125,5 +133,17 @@ void CadCanvas::rotateTargetClick(const QPointF& click) {
   const double degrees = theta * 180.0 / M_PI;
   for (int i : selectedTextLabels)
     if (ST::within(i, textLabels)) textLabels[std::size_t(i)].rotation += degrees;
+  // A picture turns with its frame, about its own centre once the centre is carried.
+  for (int i : selectedImages)
+    if (ST::within(i, images)) {
+      ImageEntity& img = images[std::size_t(i)];
+      img.rotation += degrees;
+      img.scaledCache = QPixmap();
+    }
+  for (int i : selectedInfoBlocks)
+    if (ST::within(i, infoBlocks)) {
+      PropertyInfoBlock& b = infoBlocks[std::size_t(i)];
+      ST::mapPoint(b.x, b.y, turn);
+    }
   endTool(*this);
 }

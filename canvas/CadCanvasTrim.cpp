@@ -267,8 +267,10 @@ void CadCanvas::trimAt(const QPointF& press) {
     const QColor color = EditPick::colorOf(*this, T);
     const QString layer = EditPick::layerOf(*this, T);
     const LineStyle style = EditPick::styleOf(*this, T);
+    const double z = LineRecords::elevation(*this, std::size_t(T));
     polylines[std::size_t(T)] = pieces.front();
-    for (std::size_t k = 1; k < pieces.size(); ++k) appendPolyline(pieces[k], color, layer, style);
+    for (std::size_t k = 1; k < pieces.size(); ++k)
+      appendPolyline(pieces[k], color, layer, style, z);
   }
   // 10.
   finishEdit(*this);

@@ -14,6 +14,7 @@ DocumentSnapshot snapshotOf(const CadCanvas& c) {
   s.polylineColors = c.polylineColors;
   s.polylineLayers = c.polylineLayers;
   s.polylineStyles = c.polylineStyles;
+  s.polylineElevations = c.polylineElevations;
   s.surveyPoints = c.surveyPoints;
   s.tables = c.tables;
   s.textLabels = c.textLabels;
@@ -36,6 +37,7 @@ void exchange(CadCanvas& c, DocumentSnapshot& s) {
   swap(c.polylineColors, s.polylineColors);
   swap(c.polylineLayers, s.polylineLayers);
   swap(c.polylineStyles, s.polylineStyles);
+  swap(c.polylineElevations, s.polylineElevations);
   swap(c.surveyPoints, s.surveyPoints);
   swap(c.tables, s.tables);
   swap(c.textLabels, s.textLabels);

@@ -7,14 +7,12 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <unordered_map>
 
 #include "base/CoordConvert.h"
 #include "base/ZoneCheckUtm.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/Cotas.h"
 #include "canvas/ImageCorners.h"
-#include "canvas/PositionKeys.h"
 #include "raster/RasterReader.h"
 
 namespace {
@@ -351,34 +349,6 @@ void planRasters(const CadCanvas& c, Plan& plan, int zone) {
   }
 }
 
-// Contour elevations are kept by their line's positions: each goes to the key of its carried
-// line, in the same step.
-std::vector<QString> lineKeys(const CadCanvas& c) {
-  std::vector<QString> keys;
-  keys.reserve(c.polylines.size());
-  for (std::size_t i = 0; i < c.polylines.size(); ++i) {
-    const CadCanvas::Vertices& v = c.polylines.at(i);
-    keys.push_back(v.isEmpty() ? QString() : PositionKeys::lineKey(v.size(), v.front(), v.back()));
-  }
-  return keys;
-}
-
-void rekeyElevations(CadCanvas& c, const std::vector<QString>& before) {
-  const QString member = QString::fromLatin1(PositionKeys::kContourElevations);
-  const QJsonObject old = c.extraData.value(member).toObject();
-  if (old.isEmpty()) return;
-  const std::vector<QString> after = lineKeys(c);
-  std::unordered_map<QString, QString> moved;
-  for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
-    if (!before[i].isEmpty()) moved.emplace(before[i], after[i]);
-  QJsonObject carried;
-  for (auto it = old.begin(); it != old.end(); ++it) {
-    const auto m = moved.find(it.key());
-    carried.insert(m == moved.end() ? it.key() : m->second, it.value());
-  }
-  c.extraData.insert(member, carried);
-}
-
 }  // namespace
 
 bool CadCanvas::holdsContent() const {
@@ -426,11 +396,9 @@ bool CadCanvas::carryToZone(int zone, QString* error, int* keptLocal, const Rest
                    .arg(where);
     return false;
   }
-  const std::vector<QString> keys = lineKeys(*this);
   const std::vector<Cotas::Stated> sides = Cotas::statedLabels(*this);
   Edit step(*this);
   for (const auto& put : plan.put) put(*this);
-  rekeyElevations(*this, keys);
   Cotas::restate(*this, sides);
   if (restate) {
     const int from = fusoUtm;

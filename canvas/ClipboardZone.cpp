@@ -26,6 +26,7 @@ void eachPosition(Visit&& visit) {
   for (CadCanvas::TableEntity& t : CadCanvas::clipboardTables_) visit(t.originX, t.originY);
   for (CadCanvas::SurveyPoint& p : CadCanvas::clipboardPoints_) visit(p.x, p.y);
   for (CadCanvas::TextLabel& t : CadCanvas::clipboardTextLabels_) visit(t.x, t.y);
+  for (CadCanvas::PropertyInfoBlock& b : CadCanvas::clipboardInfoBlocks_) visit(b.x, b.y);
   for (CadCanvas::HatchEntity& h : CadCanvas::clipboardHatches_) {
     for (QPointF& q : h.boundary) visit(q.rx(), q.ry());
     for (auto& loop : h.extraLoops)

@@ -18,6 +18,7 @@ struct DocumentSnapshot {
   CadList<QColor> polylineColors;
   CadList<QString> polylineLayers;
   CadList<DrawingRecords::LineStyle> polylineStyles;
+  CadList<double> polylineElevations;
   CadList<DrawingRecords::SurveyPoint> surveyPoints;
   CadList<DrawingRecords::TableEntity> tables;
   CadList<DrawingRecords::TextLabel> textLabels;

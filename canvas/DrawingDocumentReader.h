@@ -407,6 +407,7 @@ class DocumentReader {
     c.images = std::move(im);
 
     c.extraData = std::move(extra_);
+    LineRecords::takeFromFile(c);
     for (const auto& b : std::as_const(ib_)) c.ensureLayer(b.layer);
     c.infoBlocks = std::move(ib_);
     DrawingReadLosses lost = lost_;

@@ -218,7 +218,8 @@ bool write(CadCanvas& c, QIODevice* out, const QDir& dir) {
     for (const QString& n : names) w.key(n), w.value(Simbologia::toJson(cp.layerSymbols.value(n)));
     w.endObject();
   }
-  if (!cp.extraData.isEmpty()) w.key(L("extra")), w.value(cp.extraData);
+  const QJsonObject extra = LineRecords::extraForFile(cp);
+  if (!extra.isEmpty()) w.key(L("extra")), w.value(extra);
   if (cp.fusoUtm > 0) w.key(L("fusoUtm")), w.value(cp.fusoUtm);
   w.key(L("hatches")), w.beginArray();
   for (const auto& h : cp.hatches) writeHatch(w, h);

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -195,6 +196,8 @@ struct ImportedObject {
   QColor color;
   QString layer;
   int lineType = 1;
+  // A contour's elevation, NaN for any other line.
+  double elevation = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The same with the vertex list in the drawing's form, for callers that build it themselves:
@@ -204,6 +207,7 @@ struct ImportedLine {
   Vertices points;
   QColor color;
   int lineType = 1;
+  double elevation = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct ClipboardPolyline {
@@ -211,6 +215,8 @@ struct ClipboardPolyline {
   QColor color;
   QString layer;
   LineStyle style;
+  // The copied line's contour elevation (NaN: none): the copy gets its own.
+  double elevation = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct ClipboardRaster {

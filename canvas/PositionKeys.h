@@ -1,7 +1,7 @@
 #pragma once
-// Keys of records a drawing keeps beside a line and finds again by the line's own positions
-// (the elevation of a contour): one spelling for the readers that store them and for the zone
-// conversion, which moves each record to its line's carried key.
+// The drawing file's keys of contour elevations, by each line's own positions. Only the file's
+// form: in the open drawing an elevation lives on its line (LineRecords.h), which alone reads
+// and writes these keys, on opening and saving.
 #include <QPointF>
 #include <QString>
 

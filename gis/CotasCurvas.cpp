@@ -1,11 +1,8 @@
 #include "gis/CotasCurvas.h"
 
-#include <QJsonValue>
 #include <QRegularExpression>
 
 #include <cmath>
-
-#include "canvas/PositionKeys.h"
 
 namespace CotasCurvas {
 
@@ -14,28 +11,6 @@ double dist(const QPointF& a, const QPointF& b) {
   return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
 }  // namespace
-
-QString chave(const Linha& p) {
-  if (p.empty()) return QString();
-  return PositionKeys::lineKey(qsizetype(p.size()), p.front(), p.back());
-}
-
-void guardar(QJsonObject& object, const std::vector<Linha>& polylines,
-             const std::vector<double>& elevations, bool keepZero) {
-  const std::size_t n = std::min(polylines.size(), elevations.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const double z = elevations[i];
-    if (!std::isfinite(z) || (z == 0 && !keepZero) || polylines[i].size() < 2) continue;
-    object.insert(chave(polylines[i]), z);
-  }
-}
-
-bool cotaGuardada(const QJsonObject& object, const Linha& polyline, double* elevation) {
-  const QJsonValue v = object.value(chave(polyline));
-  if (!v.isDouble()) return false;
-  if (elevation) *elevation = v.toDouble();
-  return true;
-}
 
 namespace {
 // The label's number as written, its prefix ("Cota:", "CN=") and unit dropped; empty when the

@@ -12,7 +12,6 @@
 #include "base/LastFolder.h"
 #include "base/ZoneCheckUtm.h"
 #include "canvas/CadCanvas.h"
-#include "gis/CotasCurvas.h"
 #include "gis/DxfExport.h"
 #include "gis/SurveyLabelSpots.h"
 
@@ -188,8 +187,7 @@ Report apply(CadCanvas& canvas, Opened& opened, const QString& path) {
 
   // Each line's vertices go into the drawing's own list and the record's are freed at once,
   // and each chunk of records is given back once taken: the drawing is never held twice.
-  std::vector<CotasCurvas::Linha> contourLines;
-  std::vector<double> contourZ;
+  int contours = 0;
   canvas.addImportedLines(
       r.polylines.size(),
       [&](std::size_t i, CadCanvas::ImportedLine& o) -> const QString& {
@@ -197,9 +195,9 @@ Report apply(CadCanvas& canvas, Opened& opened, const QString& path) {
         if (i % DxfImport::Polylines::chunkSize() == 0) r.polylines.releaseBefore(i);
         DxfImport::Polyline& p = r.polylines[i];
         // A DXF elevation of 0 is also the format's default: only other values are contours.
-        if (std::isfinite(p.elevation) && p.elevation != 0) {
-          contourLines.push_back(p.points);
-          contourZ.push_back(p.elevation);
+        if (std::isfinite(p.elevation) && p.elevation != 0 && p.points.size() >= 2) {
+          o.elevation = p.elevation;
+          ++contours;
         }
         o.points = CadCanvas::Vertices(p.points.begin(), p.points.end());
         std::vector<QPointF>().swap(p.points);
@@ -299,12 +297,7 @@ Report apply(CadCanvas& canvas, Opened& opened, const QString& path) {
   // Counted once every entity has brought its layer: many files name layers their table lacks.
   rep.layers = int(canvas.layerNames().size());
 
-  if (!contourLines.empty()) {
-    QJsonObject cotas = canvas.extraData.value(QStringLiteral("cotasCurvas")).toObject();
-    CotasCurvas::guardar(cotas, contourLines, contourZ);
-    canvas.extraData.insert(QStringLiteral("cotasCurvas"), cotas);
-    rep.contours = int(contourLines.size());
-  }
+  if (contours > 0) rep.contours = contours;
   // An opened file is where the history starts: undo must not take parts of it away.
   canvas.undoSnapshots.clear();
   canvas.redoSnapshots.clear();

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gis/CotasCurvas.h"
 #include "gis/DxfExportContext.h"
 #include "gis/PaintedShapes.h"
 #include "gis/SurveyLabelSpots.h"
@@ -166,14 +165,12 @@ void Context::marvendoPointData(const CadCanvas::SurveyPoint& p, int order) {
 void writeEntities(Context& x) {
   const CadCanvas& c = x.c;
   DxfWriter& w = x.w;
-  const QJsonObject contours = c.extraData.value(QStringLiteral("cotasCurvas")).toObject();
 
   for (std::size_t i = 0; i < c.polylines.size(); ++i) {
     const CadCanvas::Vertices& v = c.polylines.at(i);
     if (v.size() < 2) continue;
     const std::vector<QPointF> pts(v.begin(), v.end());
-    double z = std::nan("");
-    CotasCurvas::cotaGuardada(contours, pts, &z);
+    const double z = LineRecords::elevation(c, i);
     const QColor col = i < c.polylineColors.size() ? c.polylineColors.at(i) : QColor();
     const QString layer =
         i < c.polylineLayers.size() ? c.polylineLayers.at(i) : QStringLiteral("0");

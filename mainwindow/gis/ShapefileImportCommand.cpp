@@ -15,7 +15,6 @@
 #include "base/WorkerPool.h"
 #include "base/ZoneCheckUtm.h"
 #include "canvas/CadCanvas.h"
-#include "gis/CotasCurvas.h"
 #include "gis/ShpImport.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/UtmZone.h"
@@ -132,9 +131,6 @@ void MainWindow::importShapefilePaths(const QStringList& paths) {
     CadCanvas* c = alive.data();
     std::vector<CadCanvas::ImportedObject> objects;
     std::vector<CadCanvas::SurveyPoint> points;
-    std::vector<CotasCurvas::Linha> contourLines;
-    std::vector<double> contourZ;
-    bool keepZero = false;
     QStringList summary;
     for (const ReadOutcome& o : outcomes) {
       const QString file = QFileInfo(o.path).fileName();
@@ -165,12 +161,9 @@ void MainWindow::importShapefilePaths(const QStringList& paths) {
           obj.points.assign(l.lines[i].begin(), l.lines[i].end());
           obj.color = color;
           obj.layer = l.name;
+          // A value read from an elevation field is the contour's, 0 m included.
           const double z = i < l.lineElevations.size() ? l.lineElevations[i] : std::nan("");
-          if (std::isfinite(z)) {
-            contourLines.push_back(obj.points);
-            contourZ.push_back(z);
-            if (!l.elevationField.isEmpty()) keepZero = true;
-          }
+          if (std::isfinite(z) && (z != 0 || !l.elevationField.isEmpty())) obj.elevation = z;
           objects.push_back(std::move(obj));
           ++lineCount;
         }
@@ -208,11 +201,6 @@ void MainWindow::importShapefilePaths(const QStringList& paths) {
       for (const CadCanvas::SurveyPoint& p : points) {
         c->ensureLayer(p.layer);
         c->surveyPoints.push_back(p);
-      }
-      if (!contourLines.empty()) {
-        QJsonObject cotas = c->extraData.value(QStringLiteral("cotasCurvas")).toObject();
-        CotasCurvas::guardar(cotas, contourLines, contourZ, keepZero);
-        c->extraData.insert(QStringLiteral("cotasCurvas"), cotas);
       }
       if (!isValidUtmZone(c->fusoUtm)) setImportedUtmZone(zone);
       c->zoomExtents();

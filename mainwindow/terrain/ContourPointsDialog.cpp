@@ -81,7 +81,6 @@ ContourPointsDialog::ContourPointsDialog(const CadCanvas& canvas, const QStringL
                                          const QHash<QString, int>& lineCount, QWidget* parent)
     : QDialog(parent), canvas_(canvas) {
   const CadCanvas* c = &canvas;
-  stored_ = c->extraData.value(QStringLiteral("cotasCurvas")).toObject();
   QList<CotasCurvas::Texto> texts;
   for (std::size_t i = 0; i < c->textLabels.size(); ++i) {
     const CadCanvas::TextLabel& t = c->textLabels[i];
@@ -94,7 +93,7 @@ ContourPointsDialog::ContourPointsDialog(const CadCanvas& canvas, const QStringL
   {
     QHash<QString, int> withStored;
     for (std::size_t i = 0; i < c->polylines.size(); ++i)
-      if (c->polylines[i].size() >= 2 && CotasCurvas::cotaGuardada(stored_, lineOf(*c, i)))
+      if (c->polylines[i].size() >= 2 && std::isfinite(LineRecords::elevation(*c, i)))
         ++withStored[c->objectLayer(static_cast<int>(i))];
     int best = 0;
     for (const QString& l : layers)
@@ -193,7 +192,8 @@ void ContourPointsDialog::refresh() {
     ++lines;
     Contour k;
     k.vertices = lineOf(*c, i);
-    if (CotasCurvas::cotaGuardada(stored_, k.vertices, &k.elevation)) {
+    if (std::isfinite(LineRecords::elevation(*c, i))) {
+      k.elevation = LineRecords::elevation(*c, i);
       k.source = 1;
       ++fromFile;
     } else if (useTexts_->isChecked() &&

@@ -42,7 +42,6 @@ class ContourPointsDialog : public QDialog {
   void refresh();
 
   const CadCanvas& canvas_;
-  QJsonObject stored_;
   std::unique_ptr<TextGrid> grid_;
   NumerosColuna::Convencao convencao_ = NumerosColuna::Convencao::Virgula;
   std::vector<Contour> contours_;

@@ -364,7 +364,7 @@ void MdtCurvasDialog::generate() {
     masters += k.mestra ? 1 : 0;
     objects.push_back({std::vector<QPointF>(k.pontos.begin(), k.pontos.end()),
                        k.mestra ? kCorMestra : kCorIntermediaria,
-                       k.mestra ? kMestras : kIntermediarias, 1});
+                       k.mestra ? kMestras : kIntermediarias, 1, k.nivel});
   }
   std::vector<CadCanvas::TextLabel> labels;
   if (escreverCotas_->isChecked()) {

@@ -14,6 +14,7 @@ class TstCanvasClipboardBlocks : public QObject {
  private slots:
   void initTestCase();
   void copyNeedsASelection();
+  void identificationBlockPasted();
   void copyInOnePasteInAnotherCreatedLater();
   void pasteWithShortSideLists_data();
   void pasteWithShortSideLists();
@@ -33,6 +34,30 @@ void TstCanvasClipboardBlocks::initTestCase() {
   CadCanvas::blocks_.clear();
 }
 
+// Ctrl+C and Ctrl+V into another drawing take the identification block along, where it was,
+// and undo takes it back.
+void TstCanvasClipboardBlocks::identificationBlockPasted() {
+  CadCanvas a;
+  CadCanvas::PropertyInfoBlock b;
+  b.x = 50;
+  b.y = 5;
+  b.imovel = "Fazenda Boa Vista";
+  a.infoBlocks.push_back(b);
+  a.appendPolyline({QPointF(0, 0), QPointF(10, 0)}, Qt::white, "0", {});
+  a.selectedObjects = {0};
+  a.selectedInfoBlocks = {0};
+  QVERIFY(a.copySelection());
+  CadCanvas d;
+  d.pasteAtCoordinate();
+  QCOMPARE(d.infoBlocks.size(), std::size_t(1));
+  QCOMPARE(d.infoBlocks.at(0).x, 50.0);
+  QCOMPARE(d.infoBlocks.at(0).y, 5.0);
+  QCOMPARE(d.infoBlocks.at(0).imovel, QString("Fazenda Boa Vista"));
+  QCOMPARE(d.selectedInfoBlocks, std::set<int>{0});
+  d.undo();
+  QVERIFY(d.infoBlocks.empty());
+}
+
 void TstCanvasClipboardBlocks::copyNeedsASelection() {
   CadCanvas c;
   CadCanvas::TextLabel t;
@@ -43,8 +68,9 @@ void TstCanvasClipboardBlocks::copyNeedsASelection() {
   c.infoBlocks.push_back({});
   c.clearAllSelections();
   c.selectedInfoBlocks = {0};
-  QVERIFY(!c.copySelection());
-  QCOMPARE(CadCanvas::clipboardTextLabels_.size(), std::size_t(1));  // the earlier copy stays
+  QVERIFY(c.copySelection());  // an identification block is copied as any other object
+  QCOMPARE(CadCanvas::clipboardInfoBlocks_.size(), std::size_t(1));
+  QCOMPARE(CadCanvas::clipboardTextLabels_.size(), std::size_t(0));
   c.clearAllSelections();
   c.selectedObjects = {5};  // all outside: emptied, false
   QVERIFY(!c.copySelection());

@@ -10,6 +10,7 @@
 
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
+#include "canvas/ImageCorners.h"
 #include "canvas/ToolMode.h"
 #include "tests/common/CanvasReplay.h"
 #include "tests/common/CanvasToolScript.h"
@@ -129,7 +130,8 @@ class TestCanvasTransforms : public QObject {
                "startMove=1", "submitTypedPoint=1",
                "text(Mover — o resultado passaria do limite de coordenadas do desenho — ignorado)",
                "submitTypedPoint=1"};
-    QTest::newRow("three copy clicks leave four instances, rasters and blocks stay single")
+    QTest::newRow(
+        "three copy clicks leave four instances, identification blocks too, rasters single")
         << all +
                "select points 0\nselect rasters 0\ncall startCopy\nclick w 0 0\nclick w 1 0\nclick "
                "w 2 0\nclick w 3 0"
@@ -142,7 +144,8 @@ class TestCanvasTransforms : public QObject {
            "3,21 3,22 2,21 s=1 SOLIDO 0\n"
            "H 2,20 8,20 8,26 2,20|3,21 4,21 4,22 3,21 s=1 SOLIDO 0\nH 3,20 9,20 9,26 3,20|4,21 "
            "5,21 5,22 4,21 s=1 SOLIDO 0\n"
-           "I 40,10 w=5 h=0\nI 41,10 w=5 h=0\nI 42,10 w=5 h=0\nI 43,10 w=5 h=0\nK 50,5\n" +
+           "I 40,10 w=5 h=0\nI 41,10 w=5 h=0\nI 42,10 w=5 h=0\nI 43,10 w=5 h=0\nK 50,5\nK 51,5\n"
+           "K 52,5\nK 53,5\n" +
                kRasters
         << int(ToolMode::CopyTarget) << 3 << QStringList{};
     QTest::newRow("a right click ends the copy")
@@ -150,16 +153,31 @@ class TestCanvasTransforms : public QObject {
         << QStringList{}
         << "L 0,0 10,0 10,10 0\nL 1,0 11,0 11,10 0\n" + kFixture.mid(kFixture.indexOf("T ")) << 0
         << 1 << QStringList{"focusCommandLine()"};
-    QTest::newRow("a click due north turns a quarter and adds 90 degrees to texts")
+    QTest::newRow("a click due north turns a quarter, texts by 90 degrees, the block with them")
         << "select polylines 0\nselect texts 0\nselect hatches 0\nselect infoblocks 0\nselect "
            "rasters 0\n"
            "call startRotate\nclick w 0 0\nclick w 0 10"
         << QStringList{}
         << "L 0,0 0,10 -10,10 0\nT -5,5 h=1 r=120 A 0\nP P1 20,20 m=0.1 t=0.1 s=0.01 z=7 0\n"
            "H -20,0 -20,6 -26,6 -20,0|-21,1 -21,2 -22,2 -21,1 s=1 SOLIDO 0\nI 40,10 w=5 h=0\nK "
-           "50,5\n" +
+           "-5,50\n" +
                kRasters
         << 0 << 1 << QStringList{"focusCommandLine()"};
+    QTest::newRow("2 typed after the base doubles the line and carries the block")
+        << "select polylines 0\nselect infoblocks 0\ncall startScale\nclick w 0 0\nscale 2"
+        << QStringList{}
+        << QString(kFixture)
+               .replace("L 0,0 10,0 10,10", "L 0,0 20,0 20,20")
+               .replace("K 50,5", "K 100,10")
+        << 0 << 1 << QStringList{"focusCommandLine()", "focusCommandLine()", "typedScale=1"};
+    QTest::newRow("Colar at a point takes the copied identification block along")
+        << "select polylines 0\nselect infoblocks 0\ncall copySelection\ncall startPaste\nclick w "
+           "100 100"
+        << QStringList{}
+        << QString(kFixture)
+               .replace("L 0,0 10,0 10,10 0\n", "L 0,0 10,0 10,10 0\nL 75,95 85,95 85,105 0\n")
+               .replace("K 50,5\n", "K 50,5\nK 125,100\n")
+        << 0 << 1 << QStringList{"copySelection=1", "focusCommandLine()", "focusCommandLine()"};
     QTest::newRow("a rotate click on the base is ignored")
         << "select polylines 0\ncall startRotate\nclick w 3 3\nclick w 3 3" << QStringList{}
         << kFixture << int(ToolMode::RotateTarget) << 0 << QStringList{};
@@ -477,6 +495,63 @@ print(json.dumps({"lines": lines, "anchors": pts}))
                         std::fabs(s.y - ea.at(2 * k + 1).toArray().at(1).toDouble())});
     }
     QVERIFY2(worst <= 1e-9, qPrintable(QString::number(worst)));
+  }
+
+  // A picture and a frame on its edges turned together: the picture turns with the frame.
+  // Expected corners: shapely.affinity.rotate of the frame polygon about the base, by the
+  // click's angle (use_radians), in ImageCorners' order.
+  void pictureTurns_data() {
+    QTest::addColumn<QPointF>("centre");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<double>("rotation");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QList<QPointF>>("corners");
+    QTest::newRow("40 x 20 m and its frame, a quarter turn about a corner")
+        << QPointF(20, 10) << QSizeF(40, 20) << 0.0 << "call startRotate\nclick w 0 0\nclick w 0 10"
+        << QList<QPointF>{{0, 0}, {0, 40}, {-20, 40}, {-20, 0}};
+    QTest::newRow("100 x 50 m at 30 degrees, turned about a point outside it")
+        << QPointF(200, 100) << QSizeF(100, 50) << 30.0
+        << "call startRotate\nclick w 150 60\nclick w 153 64"
+        << QList<QPointF>{{166.8397, 71.3686},
+                          {178.8013, 170.6506},
+                          {129.1603, 176.6314},
+                          {117.1987, 77.3494}};
+  }
+  void pictureTurns() {
+    QFETCH(QPointF, centre);
+    QFETCH(QSizeF, size);
+    QFETCH(double, rotation);
+    QFETCH(QString, script);
+    QFETCH(QList<QPointF>, corners);
+    CanvasReplay r(QSize(800, 600));
+    CadCanvas& c = r.canvas();
+    CadCanvas::ImageEntity img;
+    img.pixmap = QPixmap(40, 20);
+    img.centerX = centre.x();
+    img.centerY = centre.y();
+    img.widthMetres = size.width();
+    img.heightMetres = size.height();
+    img.rotation = rotation;
+    c.images.push_back(img);
+    const std::array<QPointF, 4> k = ImageCorners::of(img);
+    c.appendPolyline({k[0], k[1], k[2], k[3], k[0]}, QColor("#d7dde5"), "0", {});
+    c.selectedObjects = {0};
+    c.selectedImages = {0};
+    r.setView(2, -300, 200);
+    QString error;
+    QVERIFY2(CanvasToolScript::play(r, script, &error), qPrintable(error));
+    QCOMPARE(c.undoDepth(), 1);
+    const std::array<QPointF, 4> got = ImageCorners::of(c.images.at(0));
+    for (int i = 0; i < 4; ++i) {
+      const QString where = QStringLiteral("corner %1: %2, %3")
+                                .arg(i)
+                                .arg(got[std::size_t(i)].x())
+                                .arg(got[std::size_t(i)].y());
+      QVERIFY2(QLineF(got[std::size_t(i)], corners[i]).length() < 0.01, qPrintable(where));
+      QVERIFY2(QLineF(c.polylines.at(0).at(i), corners[i]).length() < 0.01, qPrintable(where));
+    }
+    c.undo();
+    QCOMPARE(c.images.at(0).rotation, rotation);
   }
 
   void align_data() {

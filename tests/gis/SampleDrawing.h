@@ -27,8 +27,6 @@ inline void fill(CadCanvas& c, quint32 seed, int lines = 14) {
   c.layerColors["0"] = QColor(0xd7, 0xdd, 0xe5);
   c.layerVisible["Desligada"] = false;
   auto color = [&] { return QColor::fromRgb(g.bounded(256), g.bounded(256), g.bounded(256)); };
-  std::vector<CotasCurvas::Linha> contours;
-  std::vector<double> zs;
   for (int i = 0; i < lines; ++i) {
     CadCanvas::Vertices v;
     const int n = 2 + g.bounded(6);
@@ -38,14 +36,9 @@ inline void fill(CadCanvas& c, quint32 seed, int lines = 14) {
     c.polylineColors.push_back(i == 0 ? QColor(0xd7, 0xdd, 0xe5) : color());
     c.polylineLayers.push_back(layers[i % layers.size()]);
     c.polylineStyles.push_back(CadCanvas::LineStyle{1 + i % 6, 0.25});
-    if (i % 3 == 2) {
-      contours.push_back(std::vector<QPointF>(v.begin(), v.end()));
-      zs.push_back(i == 5 ? -12.5 : 800 + i * 2.5);
-    }
+    if (i % 3 == 2)
+      LineRecords::setElevation(c, c.polylines.size() - 1, i == 5 ? -12.5 : 800 + i * 2.5);
   }
-  QJsonObject cotas;
-  CotasCurvas::guardar(cotas, contours, zs);
-  c.extraData.insert("cotasCurvas", cotas);
   const QStringList names{"P1", "M-001", "Vértice ç", "V02"};
   for (int i = 0; i < 6; ++i) {
     CadCanvas::SurveyPoint p;

@@ -1,4 +1,4 @@
-// Contour elevations: keys, storing and finding them, label numbers, the label that belongs
+// Contour elevations: the file's keys and records, label numbers, the label that belongs
 // to a line, and distance and resampling checked against shapely.
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "canvas/CadCanvas.h"
+#include "canvas/PositionKeys.h"
 #include "gis/CotasCurvas.h"
 #include "tests/common/RunTool.h"
 
@@ -28,34 +30,37 @@ class TstCotasCurvas : public QObject {
 };
 
 void TstCotasCurvas::keys() {
-  QCOMPARE(CotasCurvas::chave({QPointF(0.0625, 0.25), QPointF(9, 9), QPointF(-0.0625, 0.5)}),
-           QString("3|63,250|-63,500"));
-  QCOMPARE(CotasCurvas::chave({}), QString());
-  QCOMPARE(CotasCurvas::chave({QPointF(712345.6785, 8123456.1234)}),
+  using PositionKeys::lineKey;
+  QCOMPARE(lineKey(3, QPointF(0.0625, 0.25), QPointF(-0.0625, 0.5)), QString("3|63,250|-63,500"));
+  QCOMPARE(lineKey(1, QPointF(712345.6785, 8123456.1234), QPointF(712345.6785, 8123456.1234)),
            QString("1|712345679,8123456123|712345679,8123456123"));
 }
 
+// The file keeps elevations under "cotasCurvas" by each line's key: written from the lines,
+// read back onto them; keys no line answers stay as they stood, and a line without an
+// elevation takes its key out (a stale key never lands on it).
 void TstCotasCurvas::store() {
-  QJsonObject o{{"keep", 1.5}};
-  const Linha a{QPointF(0, 0), QPointF(1, 0)}, b{QPointF(0, 0), QPointF(5, 5), QPointF(1, 1)},
-      c{QPointF(0, 0), QPointF(3, 3), QPointF(1, 1)}, one{QPointF(2, 2)};
-  CotasCurvas::guardar(o, {a, b, one}, {850, 0});
-  QCOMPARE(o, (QJsonObject{{"keep", 1.5}, {"2|0,0|1000,0", 850}}));
-  CotasCurvas::guardar(o, {b, c, one, a}, {std::nan(""), 860, 870, 0});
-  QCOMPARE(o, (QJsonObject{{"keep", 1.5}, {"2|0,0|1000,0", 850}, {"3|0,0|1000,1000", 860}}));
-  CotasCurvas::guardar(o, {b, c}, {861, 862});  // same key: the later one stays
-  // A table field's 0 m contour is kept when asked; NaN and single points still are not.
-  QJsonObject zero;
-  CotasCurvas::guardar(zero, {a, one, c}, {0, 0, std::nan("")}, true);
-  QCOMPARE(zero, (QJsonObject{{"2|0,0|1000,0", 0.0}}));
-  double z = 0;
-  QVERIFY(CotasCurvas::cotaGuardada(o, b, &z));
-  QCOMPARE(z, 862.0);
-  o.insert("2|0,0|5000,0", "850");
-  z = -1;
-  QVERIFY(!CotasCurvas::cotaGuardada(o, {QPointF(0, 0), QPointF(5, 0)}, &z));
-  QCOMPARE(z, -1.0);
-  QVERIFY(!CotasCurvas::cotaGuardada(o, {QPointF(0, 0), QPointF(6, 0)}));
+  CadCanvas c;
+  const CadCanvas::Vertices a{QPointF(0, 0), QPointF(1, 0)},
+      b{QPointF(0, 0), QPointF(5, 5), QPointF(1, 1)},
+      d{QPointF(0, 0), QPointF(3, 3), QPointF(1, 1)}, e{QPointF(7, 7), QPointF(8, 8)};
+  for (const CadCanvas::Vertices& v : {a, b, d, e}) c.appendPolyline(v, Qt::white, "0", {});
+  c.extraData.insert("cotasCurvas", QJsonObject{{"keep", 1.5}, {"2|7000,7000|8000,8000", 900}});
+  LineRecords::setElevation(c, 0, 850);
+  LineRecords::setElevation(c, 1, 0);    // a table field's 0 m contour is one
+  LineRecords::setElevation(c, 2, 862);  // same key as b: the later one stays
+  const QJsonObject file = LineRecords::extraForFile(c).value("cotasCurvas").toObject();
+  QCOMPARE(file, (QJsonObject{{"keep", 1.5}, {"2|0,0|1000,0", 850}, {"3|0,0|1000,1000", 862}}));
+
+  CadCanvas r;
+  for (const CadCanvas::Vertices& v : {e, a, d}) r.appendPolyline(v, Qt::white, "0", {});
+  r.extraData.insert("cotasCurvas", file);
+  LineRecords::takeFromFile(r);
+  QVERIFY(std::isnan(LineRecords::elevation(r, 0)));
+  QCOMPARE(LineRecords::elevation(r, 1), 850.0);
+  QCOMPARE(LineRecords::elevation(r, 2), 862.0);
+  QCOMPARE(r.extraData.value("cotasCurvas").toObject(), (QJsonObject{{"keep", 1.5}}));
+  QCOMPARE(LineRecords::extraForFile(r).value("cotasCurvas").toObject(), file);
 }
 
 void TstCotasCurvas::numbers_data() {
@@ -215,5 +220,5 @@ print(json.dumps(out))
   }
 }
 
-QTEST_GUILESS_MAIN(TstCotasCurvas)
+QTEST_MAIN(TstCotasCurvas)
 #include "tst_cotas_curvas.moc"

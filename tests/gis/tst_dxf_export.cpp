@@ -163,7 +163,6 @@ print(json.dumps(out))
 
   // Entities in drawing order: polylines, points with their labels, texts, hatches.
   const QJsonArray ents = o["entities"].toArray();
-  const QJsonObject contours = c.extraData["cotasCurvas"].toObject();
   int k = 0;
   const char* lt[] = {"", "Continuous", "DASHED", "DOT", "DASHDOT", "DIVIDE", "DASHED2"};
   for (std::size_t i = 0; i < c.polylines.size(); ++i, ++k) {
@@ -178,8 +177,7 @@ print(json.dumps(out))
       QCOMPARE(pts[j].toArray()[0].toDouble(), v[j].x());
       QCOMPARE(pts[j].toArray()[1].toDouble(), v[j].y());
     }
-    double z = 0;
-    CotasCurvas::cotaGuardada(contours, std::vector<QPointF>(v.begin(), v.end()), &z);
+    const double z = std::isnan(LineRecords::elevation(c, i)) ? 0 : LineRecords::elevation(c, i);
     QCOMPARE(e["z"].toDouble(), z);
     QCOMPARE(e["layer"].toString(), dxfLayer(c.polylineLayers.at(i)));
     QCOMPARE(e["aci"].toInt(), DxfExport::nearestAci(c.polylineColors.at(i)));

@@ -89,8 +89,8 @@ void TstDxfRoundTrip::drawingComesBack() {
     QCOMPARE(b.polylineColors.at(i), col(a.polylineColors.at(i)));
     QCOMPARE(b.polylineLayers.at(i), dxfLayer(a.polylineLayers.at(i)));
     QCOMPARE(b.polylineStyles.at(i).type, a.polylineStyles.at(i).type);
+    QCOMPARE(LineRecords::elevation(b, i), LineRecords::elevation(a, i));  // NaN: none
   }
-  QCOMPARE(b.extraData["cotasCurvas"].toObject(), a.extraData["cotasCurvas"].toObject());
 
   // Survey points with their labels.
   QCOMPARE(b.surveyPoints.size(), a.surveyPoints.size());

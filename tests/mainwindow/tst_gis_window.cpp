@@ -25,10 +25,12 @@
 #include "canvas/CadCanvas.h"
 #include "gis/CotasCurvas.h"
 #include "gis/DwgConvert.h"
+#include "gis/DxfExport.h"
 #include "gis/KmlExport.h"
 #include "gis/ShpImport.h"
 #include "mainwindow/UtmZone.h"
 #include "sigef/SigefBase.h"
+#include "tests/common/DxfElevations.h"
 #include "tests/common/RunTool.h"
 #include "tests/common/SharedFolders.h"
 #include "tests/common/TestAccount.h"
@@ -168,10 +170,12 @@ void TstGisWindow::shapefileFromOgr2ogr() {
   QCOMPARE(c->polylineLayers[0], QStringLiteral("curvas"));
   QCOMPARE(c->polylineLayers[1], QStringLiteral("curvas"));
   // The field's 0 m contour is kept beside the 850.5 m one.
-  const QJsonObject cotas = c->extraData.value("cotasCurvas").toObject();
-  const std::vector<QPointF> l0(c->polylines[0].begin(), c->polylines[0].end());
-  const std::vector<QPointF> l1(c->polylines[1].begin(), c->polylines[1].end());
-  QCOMPARE(cotas, (QJsonObject{{CotasCurvas::chave(l0), 0.0}, {CotasCurvas::chave(l1), 850.5}}));
+  QCOMPARE(LineRecords::elevation(*c, 0), 0.0);
+  QCOMPARE(LineRecords::elevation(*c, 1), 850.5);
+  QStringList exported;  // where the DXF export reads them
+  for (const QString& l : DxfElevations::of(DxfExport::build(*c, false)))
+    exported << l.section(' ', 1);
+  QCOMPARE(exported, (QStringList{"0", "850.5"}));
   const QList<ShpImport::Layer> layers = ShpImport::readFile(shp, 23);
   QCOMPARE(layers.size(), 1);
   QCOMPARE(WindowTest::newLines(*w, before),

@@ -210,16 +210,12 @@ void fillSurvey(MainWindow& w, const QString& tif) {
     };
     line({kA, kA + QPointF(200, 0), kA + QPointF(200, 200), kA + QPointF(0, 200), kA},
          QStringLiteral("0"));
-    std::vector<CotasCurvas::Linha> contours;
     for (int k = 0; k < 3; ++k) {
       const double y = 8118700 + 50 * k;
       line({QPointF(233700, y), QPointF(233900, y + 5), QPointF(234100, y)},
            QStringLiteral("CURVAS"));
-      contours.push_back({QPointF(233700, y), QPointF(233900, y + 5), QPointF(234100, y)});
+      LineRecords::setElevation(*c, c->polylines.size() - 1, 810 + 5 * k);
     }
-    QJsonObject cotas;
-    CotasCurvas::guardar(cotas, contours, {810, 815, 820});
-    c->extraData.insert(QStringLiteral("cotasCurvas"), cotas);
     line({QPointF(233800, 8118700), QPointF(233800, 8119300)}, QStringLiteral("MALHA_LINHAS"));
     auto text = [c](const QPointF& at, const QString& words, double rotation) {
       CadCanvas::TextLabel t;

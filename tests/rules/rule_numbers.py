@@ -61,7 +61,7 @@ EXCEPTIONS = [
     ("canvas/MrvdJsonView.h", ".toDouble()", JSON),
     ("canvas/RasterLayerReader.h", "v.toDouble()", JSON),
     ("documents/RequerimentoJson.cpp", "v.toDouble(0.0)", JSON),
-    ("gis/CotasCurvas.cpp", "*elevation = v.toDouble()", JSON),
+    ("canvas/LineRecords.cpp", "setElevation(c, i, v.toDouble());", JSON),
     ("imagery/Satellite.cpp", "xy.at(0).toDouble()", "the imagery catalogue's JSON numbers"),
     ("imagery/Satellite.cpp", "c.toDouble()", "the imagery catalogue's JSON numbers"),
     ("mainwindow/documents/ConfrontantesDialog.cpp", "v.toDouble()", JSON),

@@ -48,9 +48,7 @@ void drawing(CadCanvas* c) {
   const std::vector<QPointF> far{{700100, 7400100}, {700140, 7400100}};
   c->addPolylines({a, b}, QStringLiteral("Curvas"), false);
   c->addPolylines({far}, QStringLiteral("Outra"), false);
-  QJsonObject stored;
-  CotasCurvas::guardar(stored, {a}, {812});
-  c->extraData.insert(QStringLiteral("cotasCurvas"), stored);
+  LineRecords::setElevation(*c, 0, 812);
   CadCanvas::TextLabel t;
   t.x = 700005;
   t.y = 7400052.5;

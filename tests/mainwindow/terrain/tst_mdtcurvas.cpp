@@ -13,8 +13,13 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/MrvdTestResponder.h"
+#include "gis/DxfExport.h"
 #include "terrain/Terreno.h"
+#include "tests/common/DxfElevations.h"
 #include "tests/common/JsonOracle.h"
 #include "tests/mainwindow/WindowTestUtil.h"
 
@@ -105,6 +110,7 @@ class TstMdtCurvas : public QObject {
   void generate_data();
   void generate();
   void cancelWritesNothing();
+  void planeElevationsInDxf();
 };
 
 void TstMdtCurvas::init() {
@@ -556,6 +562,41 @@ void TstMdtCurvas::cancelWritesNothing() {
   QCOMPARE(WindowTest::history(*w), historyBefore);
   QVERIFY(WindowTest::settings().childGroups().indexOf(QStringLiteral("MDT")) < 0);
   QTRY_COMPARE(QApplication::focusWidget(), w->commandLine);
+}
+
+// 25 survey points on the plane z = 800 + 0,1·(E − 500 000): the nine contours reach the DXF
+// export at their own elevations, 801 to 809 m, each on its easting (E = 500 000 + 10·(z − 800)).
+void TstMdtCurvas::planeElevationsInDxf() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  QList<P> pts;
+  for (int j = 0; j < 5; ++j)
+    for (int i = 0; i < 5; ++i) {
+      const double e = 500005 + 22.5 * i;
+      pts.append({e, 7400000 + 22.5 * j, 800 + 0.1 * (e - 500000), QStringLiteral("Levantamento")});
+    }
+  addPoints(c, pts);
+  QDialog* d = openDialog(*w);
+  QVERIFY(d);
+  d->findChild<QDoubleSpinBox*>(QStringLiteral("mdtEquidistancia"))->setValue(1);
+  d->findChild<QSpinBox*>(QStringLiteral("mdtMestraACada"))->setValue(5);
+  d->findChild<QCheckBox*>(QStringLiteral("mdtDesenharTriangulos"))->setChecked(false);
+  d->findChild<QCheckBox*>(QStringLiteral("mdtEscreverCotas"))->setChecked(false);
+  d->findChild<QCheckBox*>(QStringLiteral("mdtSuavizar"))->setChecked(false);
+  QVERIFY(settled(d));
+  QTest::mouseClick(gerar(d), Qt::LeftButton);
+  QTRY_VERIFY(!w->findChild<QDialog*>(QStringLiteral("mdtCurvasDialog")));
+  const QStringList lines = DxfElevations::of(DxfExport::build(*c, false));
+  QStringList zs;
+  for (const QString& l : lines) {
+    const QString z = l.section(' ', 1);
+    const double e = l.section(' ', 0, 0).section(',', 0, 0).toDouble();
+    QVERIFY2(std::fabs(e - (500000 + 10 * (z.toDouble() - 800))) < 1e-3, qPrintable(l));
+    zs << z;
+  }
+  std::sort(zs.begin(), zs.end());
+  QCOMPARE(zs, (QStringList{"801", "802", "803", "804", "805", "806", "807", "808", "809"}));
 }
 
 QTEST_MAIN(TstMdtCurvas)
