@@ -46,17 +46,15 @@ QVector<QPointF> imageCorners() {
 
 // The clipboard's content as a drawing's, in the same order, and back.
 void toCanvas(CadCanvas& d) {
-  for (const CadCanvas::ClipboardPolyline& p : CadCanvas::clipboardPolylines_) {
-    d.polylines.push_back(p.points);
-    d.polylineColors.push_back(p.color);
-    d.polylineLayers.push_back(p.layer);
-    d.polylineStyles.push_back(p.style);
-  }
+  for (const CadCanvas::ClipboardPolyline& p : CadCanvas::clipboardPolylines_)
+    d.appendPolyline(p.points, p.color, p.layer, p.style, p.elevation);
   for (const CadCanvas::TableEntity& t : CadCanvas::clipboardTables_) d.tables.push_back(t);
   for (const CadCanvas::SurveyPoint& p : CadCanvas::clipboardPoints_) d.surveyPoints.push_back(p);
   for (const CadCanvas::TextLabel& t : CadCanvas::clipboardTextLabels_) d.textLabels.push_back(t);
   for (const CadCanvas::HatchEntity& h : CadCanvas::clipboardHatches_) d.hatches.push_back(h);
   for (const CadCanvas::ImageEntity& i : CadCanvas::clipboardImages_) d.images.push_back(i);
+  for (const CadCanvas::PropertyInfoBlock& b : CadCanvas::clipboardInfoBlocks_)
+    d.infoBlocks.push_back(b);
 }
 
 void fromCanvas(const CadCanvas& d) {
@@ -72,6 +70,8 @@ void fromCanvas(const CadCanvas& d) {
     CadCanvas::clipboardHatches_[i] = d.hatches.at(i);
   for (std::size_t i = 0; i < CadCanvas::clipboardImages_.size(); ++i)
     CadCanvas::clipboardImages_[i] = d.images.at(i);
+  for (std::size_t i = 0; i < CadCanvas::clipboardInfoBlocks_.size(); ++i)
+    CadCanvas::clipboardInfoBlocks_[i] = d.infoBlocks.at(i);
 }
 
 // The paste's anchor: a position of zone `from` written in `to`.
