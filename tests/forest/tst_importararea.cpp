@@ -812,9 +812,14 @@ class TstImportarArea : public QObject {
     const QString unidas = QStringLiteral(
         "Talhão \"%1\": partes que se sobrepõem foram unidas — a área comum foi contada uma vez.");
     QStringList notas;
-    if (furos == 0) notas << unidas.arg("DENTRO");
-    notas << unidas.arg("METADE") << unidas.arg("CRUZ")
-          << "Talhão \"ZERO\": a área medida é 0 ha — o talhão não foi importado.";
+    // The KML's ZERO is a line out and back, refused as it is read; the shapefile's, a ring
+    // of no area, once its parts are measured.
+    if (furos == 0)
+      notas << "Talhão \"ZERO\": a linha vai e volta sobre si mesma e não cerca área nenhuma — "
+               "o talhão não foi importado."
+            << unidas.arg("DENTRO");
+    notas << unidas.arg("METADE") << unidas.arg("CRUZ");
+    if (furos != 0) notas << "Talhão \"ZERO\": a área medida é 0 ha — o talhão não foi importado.";
     QCOMPARE(erro.split('\n'), notas);
     const QMap<QString, double> area{
         {"DENTRO", dentro}, {"METADE", 678.180047}, {"CRUZ", 772.361954}};
