@@ -26,10 +26,11 @@ QString bare(QString t) {
   return t;
 }
 
-// A typed area may be written "53,2105 ha" alone: the hectares the stamp writes first.
+// A typed area may be written "53,2105 ha" or "532.105,00 m²" alone: one of the two the
+// stamp writes.
 bool sameArea(const QString& block, const QString& ring) {
   const QString b = bare(block), r = bare(ring);
-  return b == r || b == r.section(QLatin1Char('|'), 0, 0);
+  return b == r || b == r.section(QLatin1Char('|'), 0, 0) || b == r.section(QLatin1Char('|'), 1, 1);
 }
 
 bool samePerimeter(const QString& block, const QString& ring) {

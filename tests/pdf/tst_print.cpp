@@ -686,26 +686,34 @@ void TestPrint::blockFigures_data() {
   QTest::addColumn<QString>("answer");
   QTest::addColumn<QStringList>("shown");
   QTest::addColumn<QString>("said");
+  QTest::addColumn<QStringList>("block");
   const QString area = QStringLiteral("1,0250ha | 10.250,00m²");
+  const QStringList before{"1,0000ha | 10.000,00m²", "400,00 m"};
   QTest::newRow("calculadas") << true << QString() << QStringList{area, "405,12 m"}
                               << "Imprimir — o Bloco de Identificação foi calculado antes de o "
                                  "perímetro mudar; o carimbo traz o que os vértices medem agora: "
                                  "área 1,0000ha | 10.000,00m² → 1,0250ha | 10.250,00m²; "
-                                 "perímetro 400,00 m → 405,12 m";
+                                 "perímetro 400,00 m → 405,12 m"
+                              << before;
   QTest::newRow("digitadas, do perímetro")
       << false << "Usar %1 (do perímetro)" << QStringList{area, "405,12 m"}
       << "Imprimir — o carimbo traz o que os vértices medem no lugar do digitado no Bloco de "
          "Identificação: área 1,0000ha | 10.000,00m² → 1,0250ha | 10.250,00m²; perímetro "
-         "400,00 m → 405,12 m";
+         "400,00 m → 405,12 m"
+      << before;
   QTest::newRow("digitadas, mantidas")
       << false << "Manter %2" << QStringList{"1,0000ha | 10.000,00m²", "400,00 m"}
       << "Imprimir — o carimbo mantém o digitado no Bloco de Identificação: área 1,0000ha | "
          "10.000,00m² (os vértices medem 1,0250ha | 10.250,00m²); perímetro 400,00 m (os "
-         "vértices medem 405,12 m)";
+         "vértices medem 405,12 m)"
+      << before;
   QTest::newRow("digitadas, voltar")
       << false << "Voltar" << QStringList{"1,0000ha | 10.000,00m²", "400,00 m"}
-      << "Imprimir — cancelado: o Bloco de Identificação ficou "
-         "como estava.";
+      << "Imprimir — cancelado: o Bloco de Identificação ficou como estava." << before;
+  // Typed as the perimeter measures it now, in square metres alone: nothing to ask or say.
+  QTest::newRow("digitadas, iguais")
+      << false << QString() << QStringList{"10.250,00 m²", "405,12 m"} << QString()
+      << QStringList{"10.250,00 m²", "405,12 m"};
 }
 
 void TestPrint::blockFigures() {
@@ -713,13 +721,14 @@ void TestPrint::blockFigures() {
   QFETCH(QString, answer);
   QFETCH(QStringList, shown);
   QFETCH(QString, said);
+  QFETCH(QStringList, block);
   CadCanvas* c = w_->canvas();
   c->infoBlocks.clear();
   CadCanvas::PropertyInfoBlock b;
   b.x = kX0 + 300;
   b.y = kY0;
-  b.areaTotal = QStringLiteral("1,0000ha | 10.000,00m²");
-  b.perimetro = QStringLiteral("400,00 m");
+  b.areaTotal = block.at(0);
+  b.perimetro = block.at(1);
   if (computed) b.areaSistema = b.perimetroSistema = QStringLiteral("plano UTM");
   c->infoBlocks.append(b);
   for (const char* role : {"areaTotal", "perimetro"}) {
@@ -740,12 +749,13 @@ void TestPrint::blockFigures() {
     if (!answer.isEmpty()) r.buttonText(QString(answer).replace("%1", figure).replace("%2", typed));
     if (answer == QLatin1String("Voltar")) break;
   }
+  const int logged = int(logLines().size());
   PrintDialog* d = open();
   QCOMPARE(bool(d), answer != QLatin1String("Voltar"));
   QStringList asked;
   for (const MrvdTestResponder::Call& k : r.calls()) asked << k.text + " | " + k.informativeText;
   QStringList want;
-  if (!computed) {
+  if (!computed && !answer.isEmpty()) {
     want << "A área do Bloco de Identificação não é a que os vértices medem | O Bloco de "
             "Identificação traz 1,0000ha | 10.000,00m² (digitado); os vértices do perímetro "
             "medem 1,0250ha | 10.250,00m².\n\nQual escrever no carimbo?";
@@ -760,10 +770,12 @@ void TestPrint::blockFigures() {
   for (const CadCanvas::TextLabel& t : std::as_const(c->textLabels))
     if (!t.infoRole.isEmpty()) texts << t.text;
   QCOMPARE(texts, shown);
-  const QStringList lines = logLines();
-  QVERIFY2(
-      std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.endsWith(said); }),
-      qPrintable(lines.join('\n')));
+  const QStringList lines = logLines().mid(logged);
+  const auto saysBlock = [](const QString& l) { return l.contains("Bloco de Identificação"); };
+  QVERIFY2(said.isEmpty() ? std::none_of(lines.begin(), lines.end(), saysBlock)
+                          : std::any_of(lines.begin(), lines.end(),
+                                        [&](const QString& l) { return l.endsWith(said); }),
+           qPrintable(lines.join('\n')));
   // The later rows close the drawing without a question about saving it.
   c->infoBlocks.clear();
   c->modified = false;
