@@ -4,6 +4,7 @@
 
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/printing/PrintDialog.h"
+#include "mainwindow/stamps/StampFiguresCheck.h"
 
 void MainWindow::activatePrint() {
   QString reason;
@@ -11,6 +12,15 @@ void MainWindow::activatePrint() {
     appendCommand(reason);
     return;
   }
+  // The stamp prints the identification block's figures: they are those of its perimeter now.
+  QStringList said;
+  if (!StampFiguresCheck::check(*canvas(), this, QStringLiteral("Imprimir"), &said)) {
+    appendCommand(
+        QStringLiteral("Imprimir — cancelado: o Bloco de Identificação ficou como "
+                       "estava."));
+    return;
+  }
+  for (const QString& line : said) appendCommand(line);
   // The dialog opens itself and deletes itself after its close step.
   auto* dialog = new PrintDialog([this] { return canvas(); }, this);
   connect(dialog, &PrintDialog::logMessage, this,

@@ -8,9 +8,6 @@
 
 namespace StampFiguresZone {
 
-namespace {
-
-// The ring of a closed line without its closing vertex; empty for an open one.
 std::vector<QPointF> ringOf(const CadCanvas::Vertices& v) {
   if (v.size() < 4 || QLineF(v.front(), v.back()).length() > 0.01) return {};
   return std::vector<QPointF>(v.begin(), v.end() - 1);
@@ -26,8 +23,6 @@ QString perimeterOf(const std::vector<QPointF>& ring) {
     length += QLineF(ring[i], ring[(i + 1) % ring.size()]).length();
   return CamposFormatados::perimetroTexto(length);
 }
-
-}  // namespace
 
 std::vector<Source> sources(const CadCanvas& c) {
   std::vector<Source> out;

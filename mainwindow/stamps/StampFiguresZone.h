@@ -21,4 +21,10 @@ std::vector<Source> sources(const CadCanvas& canvas);
 // Each block's area and perimeter written again from its line as it is now.
 void restate(CadCanvas& canvas, const std::vector<Source>& sources);
 
+// The ring of a closed line without its closing vertex; empty for an open one.
+std::vector<QPointF> ringOf(const CadCanvas::Vertices& line);
+// A ring's area and perimeter as the block writes them.
+QString areaOf(const std::vector<QPointF>& ring);
+QString perimeterOf(const std::vector<QPointF>& ring);
+
 }  // namespace StampFiguresZone

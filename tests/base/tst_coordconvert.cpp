@@ -383,6 +383,42 @@ class TstCoordConvert : public QObject {
     }
   }
 
+  // Far from the central meridian (3° to 8° of zone 22S, north and south), both ways within
+  // a tenth of a millimetre of pyproj (EPSG:4674 -> 31982, to 0,1 mm): a carried ring's area
+  // keeps its last written digit.
+  void farFromMeridianAgreesWithPyproj_data() {
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<double>("easting");
+    QTest::addColumn<double>("northing");
+    QTest::newRow("+3° +3°") << 3.0 << -48.0 << 833523.0670 << 10332050.4747;
+    QTest::newRow("+3° -4.5°") << 3.0 << -55.5 << -571.2005 << 10332623.5796;
+    QTest::newRow("+3° +6°") << 3.0 << -45.0 << 1167964.3602 << 10333428.7126;
+    QTest::newRow("+3° -8°") << 3.0 << -59.0 << -391894.1555 << 10334868.1422;
+    QTest::newRow("-10° +3°") << -10.0 << -48.0 << 828928.7361 << 8893091.1458;
+    QTest::newRow("-10° -4.5°") << -10.0 << -55.5 << 6339.8798 << 8891215.9924;
+    QTest::newRow("-10° +6°") << -10.0 << -45.0 << 1158712.8477 << 8888581.9672;
+    QTest::newRow("-10° -8°") << -10.0 << -59.0 << -379471.0151 << 8883873.7075;
+    QTest::newRow("-25° +3°") << -25.0 << -48.0 << 802818.6878 << 7231699.7813;
+    QTest::newRow("-25° -4.5°") << -25.0 << -55.5 << 45603.9876 << 7227500.6279;
+    QTest::newRow("-25° +6°") << -25.0 << -45.0 << 1106175.0651 << 7221605.7773;
+    QTest::newRow("-25° -8°") << -25.0 << -59.0 << -308977.6166 << 7211079.6309;
+  }
+  void farFromMeridianAgreesWithPyproj() {
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(double, easting);
+    QFETCH(double, northing);
+    const Utm u = geoToUtm({latitude, longitude}, Sirgas2000, 22);
+    QVERIFY2(
+        std::abs(u.easting - easting) < 1e-4 && std::abs(u.northing - northing) < 1e-4,
+        qPrintable(QStringLiteral("%1 %2").arg(u.easting, 0, 'f', 5).arg(u.northing, 0, 'f', 5)));
+    // Back from pyproj's figures, written to 0,1 mm: within 0,1 mm on the ground.
+    const Geo g = utmToGeo({easting, northing, 22}, Sirgas2000);
+    QVERIFY2(groundGap(g, {latitude, longitude}) < 1e-4,
+             qPrintable(QString::number(groundGap(g, {latitude, longitude}))));
+  }
+
   // A position of one zone written in the next zone west and east, against cs2cs from one
   // zone's EPSG code to the other's; the same zone gives the position back untouched.
   void zoneToZoneAgreesWithCs2cs_data() {

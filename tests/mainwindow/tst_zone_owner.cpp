@@ -406,6 +406,7 @@ class TstZoneOwner : public QObject {
   void converterOffersTheLastZoneMarked();
   void carriesWhatTheDrawingStates_data();
   void carriesWhatTheDrawingStates();
+  void blockFollowsAnIrregularRing();
   void pasteCarriesAPictureByItsCorners();
 };
 
@@ -919,6 +920,37 @@ void TstZoneOwner::carriesWhatTheDrawingStates() {
 
 // The 400 m picture copied from the 23S survey and pasted into a filled 22S drawing lands on
 // cs2cs's corners, turned with grid north, as the conversion carries it.
+// A block computed from an irregular ring of 8 ha, 2,4° west of 23S's meridian and 3,6° east
+// of 22S's, follows it to the last written digit: shapely of the ring in 23S (81.157,7675 m²,
+// 1.143,146670 m) and of pyproj's carried corners in 22S (81.294,292236 m², 1.144,107783 m).
+void TstZoneOwner::blockFollowsAnIrregularRing() {
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  QVERIFY(w->setDrawingUtmZone(23));
+  CadCanvas* c = w->canvas();
+  {
+    CadCanvas::Edit step(*c);
+    c->polylines.push_back({QPointF(233600, 8118700), QPointF(233900, 8118700),
+                            QPointF(233910, 8118965.887), QPointF(233595, 8118962),
+                            QPointF(233600, 8118700)});
+    c->polylineColors.push_back(QColor(Qt::white));
+    c->polylineLayers.push_back(QStringLiteral("0"));
+    c->polylineStyles.push_back({});
+    CadCanvas::PropertyInfoBlock block;
+    block.x = 234500;
+    block.y = 8118500;
+    block.areaTotal = QStringLiteral("8,1158ha | 81.157,77m²");
+    block.perimetro = QStringLiteral("1.143,15 m");
+    block.areaSistema = block.perimetroSistema = QStringLiteral("plano UTM");
+    c->infoBlocks.push_back(block);
+  }
+  fuso(*w, 22, QStringLiteral("Converter para o 22S"));
+  QCOMPARE(c->fusoUtm, 22);
+  const CadCanvas::PropertyInfoBlock& b = c->infoBlocks.at(0);
+  QCOMPARE((QStringList{b.areaTotal, b.perimetro}),
+           (QStringList{"8,1294ha | 81.294,29m²", "1.144,11 m"}));
+}
+
 void TstZoneOwner::pasteCarriesAPictureByItsCorners() {
   QTemporaryDir dir;
   auto w = WindowTest::makeWindow();

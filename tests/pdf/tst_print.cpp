@@ -4,6 +4,8 @@
 // JPEG tables), pdftotext (the label), qpdf --check; signed PDFs by pdfsig and openssl.
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -91,6 +93,7 @@ void fill(CadCanvas* c, bool wide = false, bool square = true, bool label = true
   c->hatches.clear();
   c->surveyPoints.clear();
   c->tables.clear();
+  c->infoBlocks.clear();
   const auto add = [c](const QList<QPointF>& pts) {
     c->polylines.append(pts);
     c->polylineColors.append(QColor(Qt::black));
@@ -197,6 +200,8 @@ class TestPrint : public QObject {
   void rowsPerOutput();
   void windowPick();
   void cancel();
+  void blockFigures_data();
+  void blockFigures();
   void refusedScale();
   void pdf_data();
   void pdf();
@@ -670,6 +675,110 @@ void TestPrint::cancel() {
   QVERIFY(!w_->canvas()->printPreviewCacheEnabled);
   QVERIFY(!w_->canvas()->printPreviewCanvas);
   QTRY_COMPARE(w_->focusWidget(), static_cast<QWidget*>(w_->commandLine));
+}
+
+// The stamp prints the identification block's figures of the square as it was; its second
+// vertex has since moved 5 m east (shapely of the moved ring: 10.250,00 m², 405,124922 m).
+// Computed figures follow the line and the history says from what; typed ones are asked
+// about, both figures named, and going back leaves the block and opens no dialog.
+void TestPrint::blockFigures_data() {
+  QTest::addColumn<bool>("computed");
+  QTest::addColumn<QString>("answer");
+  QTest::addColumn<QStringList>("shown");
+  QTest::addColumn<QString>("said");
+  QTest::addColumn<QStringList>("block");
+  const QString area = QStringLiteral("1,0250ha | 10.250,00m²");
+  const QStringList before{"1,0000ha | 10.000,00m²", "400,00 m"};
+  QTest::newRow("calculadas") << true << QString() << QStringList{area, "405,12 m"}
+                              << "Imprimir — o Bloco de Identificação foi calculado antes de o "
+                                 "perímetro mudar; o carimbo traz o que os vértices medem agora: "
+                                 "área 1,0000ha | 10.000,00m² → 1,0250ha | 10.250,00m²; "
+                                 "perímetro 400,00 m → 405,12 m"
+                              << before;
+  QTest::newRow("digitadas, do perímetro")
+      << false << "Usar %1 (do perímetro)" << QStringList{area, "405,12 m"}
+      << "Imprimir — o carimbo traz o que os vértices medem no lugar do digitado no Bloco de "
+         "Identificação: área 1,0000ha | 10.000,00m² → 1,0250ha | 10.250,00m²; perímetro "
+         "400,00 m → 405,12 m"
+      << before;
+  QTest::newRow("digitadas, mantidas")
+      << false << "Manter %2" << QStringList{"1,0000ha | 10.000,00m²", "400,00 m"}
+      << "Imprimir — o carimbo mantém o digitado no Bloco de Identificação: área 1,0000ha | "
+         "10.000,00m² (os vértices medem 1,0250ha | 10.250,00m²); perímetro 400,00 m (os "
+         "vértices medem 405,12 m)"
+      << before;
+  QTest::newRow("digitadas, voltar")
+      << false << "Voltar" << QStringList{"1,0000ha | 10.000,00m²", "400,00 m"}
+      << "Imprimir — cancelado: o Bloco de Identificação ficou como estava." << before;
+  // Typed as the perimeter measures it now, in square metres alone: nothing to ask or say.
+  QTest::newRow("digitadas, iguais")
+      << false << QString() << QStringList{"10.250,00 m²", "405,12 m"} << QString()
+      << QStringList{"10.250,00 m²", "405,12 m"};
+}
+
+void TestPrint::blockFigures() {
+  QFETCH(bool, computed);
+  QFETCH(QString, answer);
+  QFETCH(QStringList, shown);
+  QFETCH(QString, said);
+  QFETCH(QStringList, block);
+  CadCanvas* c = w_->canvas();
+  c->infoBlocks.clear();
+  CadCanvas::PropertyInfoBlock b;
+  b.x = kX0 + 300;
+  b.y = kY0;
+  b.areaTotal = block.at(0);
+  b.perimetro = block.at(1);
+  if (computed) b.areaSistema = b.perimetroSistema = QStringLiteral("plano UTM");
+  c->infoBlocks.append(b);
+  for (const char* role : {"areaTotal", "perimetro"}) {
+    CadCanvas::TextLabel t;
+    t.x = kX0 + 300;
+    t.y = kY0 + (role[0] == 'a' ? 10 : 5);
+    t.text = role[0] == 'a' ? b.areaTotal : b.perimetro;
+    t.infoRole = QString::fromLatin1(role);
+    t.layer = QStringLiteral("FOLHA");
+    t.height = 2;
+    c->textLabels.append(t);
+  }
+  c->polylines[0][1] = QPointF(kX0 + 105, kY0);
+  MrvdTestResponder r;
+  for (const QString& figure :
+       {QStringLiteral("1,0250ha | 10.250,00m²"), QStringLiteral("405,12 m")}) {
+    const QString typed = figure.startsWith('1') ? b.areaTotal : b.perimetro;
+    if (!answer.isEmpty()) r.buttonText(QString(answer).replace("%1", figure).replace("%2", typed));
+    if (answer == QLatin1String("Voltar")) break;
+  }
+  const int logged = int(logLines().size());
+  PrintDialog* d = open();
+  QCOMPARE(bool(d), answer != QLatin1String("Voltar"));
+  QStringList asked;
+  for (const MrvdTestResponder::Call& k : r.calls()) asked << k.text + " | " + k.informativeText;
+  QStringList want;
+  if (!computed && !answer.isEmpty()) {
+    want << "A área do Bloco de Identificação não é a que os vértices medem | O Bloco de "
+            "Identificação traz 1,0000ha | 10.000,00m² (digitado); os vértices do perímetro "
+            "medem 1,0250ha | 10.250,00m².\n\nQual escrever no carimbo?";
+    if (answer != QLatin1String("Voltar"))
+      want << "O perímetro do Bloco de Identificação não é o que os vértices medem | O Bloco de "
+              "Identificação traz 400,00 m (digitado); os vértices do perímetro medem 405,12 m."
+              "\n\nQual escrever no carimbo?";
+  }
+  QCOMPARE(asked, want);
+  QCOMPARE((QStringList{c->infoBlocks.at(0).areaTotal, c->infoBlocks.at(0).perimetro}), shown);
+  QStringList texts;
+  for (const CadCanvas::TextLabel& t : std::as_const(c->textLabels))
+    if (!t.infoRole.isEmpty()) texts << t.text;
+  QCOMPARE(texts, shown);
+  const QStringList lines = logLines().mid(logged);
+  const auto saysBlock = [](const QString& l) { return l.contains("Bloco de Identificação"); };
+  QVERIFY2(said.isEmpty() ? std::none_of(lines.begin(), lines.end(), saysBlock)
+                          : std::any_of(lines.begin(), lines.end(),
+                                        [&](const QString& l) { return l.endsWith(said); }),
+           qPrintable(lines.join('\n')));
+  // The later rows close the drawing without a question about saving it.
+  c->infoBlocks.clear();
+  c->modified = false;
 }
 
 // A scale text that was not read prints nothing: the box says why and the dialog stays.
