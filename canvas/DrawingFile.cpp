@@ -3,6 +3,7 @@
 #include "canvas/DrawingFile.h"
 #include "base/AtomicFile.h"
 #include "base/NumeroBr.h"
+#include "base/WriteCause.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -71,9 +72,9 @@ class ImagesInPlace {
 
 bool readWholeFile(const QString& path, QByteArray* bytes, QString* error) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    if (error)
-      *error = QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, f.errorString());
+  QString cause;
+  if (!WriteCause::openForReading(f, &cause)) {
+    if (error) *error = QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, cause);
     return false;
   }
   const qint64 size = f.size();
@@ -94,7 +95,8 @@ bool readWholeFile(const QString& path, QByteArray* bytes, QString* error) {
   }
   if (f.error() != QFileDevice::NoError) {
     if (error)
-      *error = QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, f.errorString());
+      *error =
+          QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, WriteCause::ofRead(f, 0));
     return false;
   }
   return true;
