@@ -53,7 +53,7 @@ struct DeviceError : QIODevice {
 QString remember(QSaveFile& file, QString cause) {
   const QString first = file.property(kCause).toString();
   if (!first.isEmpty()) cause = first;
-  if (cause.isEmpty()) cause = file.errorString();
+  if (cause.isEmpty()) cause = WriteCause::ofFileError(file.error());
   file.setProperty(kCause, cause);
   return cause;
 }
@@ -155,9 +155,9 @@ bool open(QSaveFile& file, QIODevice::OpenMode mode) {
 QString errorText(const QSaveFile& file) {
   QString cause = file.property(kCause).toString();
   // A failure outside the file (a PDF painter that would not start): what the folder shows,
-  // else Qt's own text.
+  // else Qt's kind of failure (its own text is the system's English).
   if (cause.isEmpty()) cause = WriteCause::diagnose(file.fileName());
-  return cause.isEmpty() ? file.errorString() : cause;
+  return cause.isEmpty() ? WriteCause::ofFileError(file.error()) : cause;
 }
 
 bool write(QSaveFile& file, const char* data, qint64 size) {

@@ -101,6 +101,53 @@ QString ofLink(Link why, const QString& link) {
   return QStringLiteral("%1 leva a links simbólicos demais").arg(who);
 }
 
+QString ofFileError(QFileDevice::FileError kind) {
+  switch (kind) {
+    case QFileDevice::ReadError:
+      return QStringLiteral("erro de leitura");
+    case QFileDevice::WriteError:
+      return QStringLiteral("erro de gravação");
+    case QFileDevice::FatalError:
+      return QStringLiteral("erro grave no sistema de arquivos");
+    case QFileDevice::ResourceError:
+      return QStringLiteral("faltam recursos do sistema (memória ou arquivos abertos)");
+    case QFileDevice::OpenError:
+      return QStringLiteral("o arquivo não pôde ser aberto");
+    case QFileDevice::AbortError:
+      return QStringLiteral("operação cancelada");
+    case QFileDevice::TimeOutError:
+      return QStringLiteral("tempo esgotado");
+    case QFileDevice::RemoveError:
+      return QStringLiteral("o arquivo não pôde ser removido");
+    case QFileDevice::RenameError:
+      return QStringLiteral("o arquivo não pôde ser renomeado");
+    case QFileDevice::PositionError:
+      return QStringLiteral("erro ao posicionar no arquivo");
+    case QFileDevice::ResizeError:
+      return QStringLiteral("o tamanho do arquivo não pôde ser mudado");
+    case QFileDevice::PermissionsError:
+      return QStringLiteral("as permissões do arquivo não puderam ser mudadas");
+    case QFileDevice::CopyError:
+      return QStringLiteral("o arquivo não pôde ser copiado");
+    default:
+      return QStringLiteral("causa desconhecida");
+  }
+}
+
+QString ofRead(const QFileDevice& file, int err) {
+  return err != 0 ? readCause(err) : ofFileError(file.error());
+}
+
+bool openForReading(QFile& file, QString* cause) {
+  errno = 0;
+  if (file.open(QIODevice::ReadOnly)) return true;
+  // Taken before anything else may change it; Qt refuses a folder itself, without one.
+  int err = errno;
+  if (err == 0 && QFileInfo(file.fileName()).isDir()) err = EISDIR;
+  if (cause) *cause = ofRead(file, err);
+  return false;
+}
+
 QString fileNotWritable() {
   return QStringLiteral("sem permissão para gravar no arquivo existente");
 }

@@ -2,6 +2,8 @@
 // Why a write failed, in words a user understands: the first failing call's error number,
 // or, where the system gave none (a count cut short without an error), what the folder and
 // the process limits show.
+#include <QFile>
+#include <QFileDevice>
 #include <QString>
 
 namespace WriteCause {
@@ -14,6 +16,15 @@ QString fromErrno(int err);
 // Why a file could not be read, for the same error numbers: "sem permissão para ler o
 // arquivo", "é uma pasta", "não é um arquivo comum"... (fromErrno for the others).
 QString readCause(int err);
+
+// For a file's failure where no error number was kept: Qt's kind of failure, in Portuguese
+// (Qt's own errorString is the system's English text); never empty.
+QString ofFileError(QFileDevice::FileError kind);
+// Why opening or reading `file` failed: the error number taken right after the failing call
+// (readCause), else the file's kind of failure.
+QString ofRead(const QFileDevice& file, int err);
+// Opens `file` read-only; false with the cause (ofRead) in `cause` when it does not open.
+bool openForReading(QFile& file, QString* cause);
 
 // For a failure that came without an error number: looks at the folder `path` is written
 // into, its free room and the file-size limit (`bytes`: how large the file was to become, 0

@@ -10,6 +10,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/LinkRule.h"
+#include "base/WriteCause.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/CadCanvasFileEntities.h"
 #include "canvas/DrawingEntityReaders.h"
@@ -66,10 +67,11 @@ bool CadCanvas::loadBlocksFromDisk(QString* error) {
   const QString path = blocksFilePath();
   QFile f(path);
   if (!f.exists()) return true;
-  if (!f.open(QIODevice::ReadOnly)) {
+  QString cause;
+  if (!WriteCause::openForReading(f, &cause)) {
     if (error)
-      *error = QStringLiteral("Não foi possível ler a biblioteca de blocos “%1”: %2")
-                   .arg(path, f.errorString());
+      *error =
+          QStringLiteral("Não foi possível ler a biblioteca de blocos “%1”: %2").arg(path, cause);
     return false;
   }
   const QByteArray bytes = f.readAll();

@@ -4,6 +4,7 @@
 #include "base/AtomicFile.h"
 #include "base/BoundedRead.h"
 #include "base/NumeroBr.h"
+#include "base/WriteCause.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -91,7 +92,8 @@ bool readOpenWhole(QFile& f, const QString& path, QByteArray* bytes, QString* er
   bool over = false;
   if (!BoundedRead::readAll(f, kWholeReadMax, bytes, &over)) {
     if (error)
-      *error = QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, f.errorString());
+      *error =
+          QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, WriteCause::ofRead(f, 0));
     return false;
   }
   if (over) {
@@ -106,7 +108,8 @@ bool readWholeFile(const QString& path, QByteArray* bytes, QString* error) {
   QFile f;
   if (!BoundedRead::open(f, path)) {
     if (error)
-      *error = QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, f.errorString());
+      *error =
+          QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, WriteCause::ofRead(f, 0));
     return false;
   }
   return readOpenWhole(f, path, bytes, error);
@@ -188,7 +191,8 @@ bool readFile(CadCanvas& c, const QString& path, QString* error) {
     QFile f;
     if (!BoundedRead::open(f, path)) {
       if (error)
-        *error = QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, f.errorString());
+        *error =
+            QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, WriteCause::ofRead(f, 0));
       return false;
     }
     const bool regular = BoundedRead::isRegular(f);
@@ -203,7 +207,8 @@ bool readFile(CadCanvas& c, const QString& path, QString* error) {
       if (tooLargeWhole(path, size, error)) return false;
       if (!f.seek(0)) {
         if (error)
-          *error = QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, f.errorString());
+          *error =
+              QStringLiteral("Não foi possível abrir “%1”: %2").arg(path, WriteCause::ofRead(f, 0));
         return false;
       }
     }

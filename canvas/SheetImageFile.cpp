@@ -71,7 +71,8 @@ bool write(const QImage& image, const QString& path, int jpegQuality, QString* e
   } else {
     const int err = errno;
     cause = WriteCause::diagnose(path);
-    if (cause.isEmpty()) cause = err ? WriteCause::fromErrno(err) : file.errorString();
+    if (cause.isEmpty())
+      cause = err ? WriteCause::fromErrno(err) : WriteCause::ofFileError(file.error());
   }
   if (error) *error = QStringLiteral("Não foi possível gravar a imagem: %1.").arg(cause);
   return false;

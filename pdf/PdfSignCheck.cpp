@@ -4,6 +4,7 @@
 #include <QTimeZone>
 
 #include "base/MappedFile.h"
+#include "base/WriteCause.h"
 #include "pdf/PdfSign.h"
 #include "pdf/PdfSignInterno.h"
 
@@ -312,7 +313,7 @@ bool inspectFile(QFile& file, DocumentInfo* info, QString* error) {
   if (!map.map(file)) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-      if (error) *error = file.errorString();
+      if (error) *error = WriteCause::ofRead(file, 0);
       return false;
     }
     return inspect(bytes, info, error);

@@ -18,6 +18,7 @@
 #include <QTimeZone>
 #include <algorithm>
 
+#include "base/WriteCause.h"
 #include "pdf/PdfSignInterno.h"
 #include "pdf/Pkcs11Store.h"
 
@@ -94,9 +95,9 @@ bool openPfx(const QString& path, const Secret& password, PfxParts* parts, QStri
     return fail(QStringLiteral("senha do certificado incorreta"));
   };
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return fail(QStringLiteral("não foi possível abrir o arquivo do certificado: ") +
-                f.errorString());
+  QString cause;
+  if (!WriteCause::openForReading(f, &cause))
+    return fail(QStringLiteral("não foi possível abrir o arquivo do certificado: ") + cause);
   const QByteArray der = f.readAll();
   const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
   PKCS12* p12 = d2i_PKCS12(nullptr, &p, der.size());

@@ -7,6 +7,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/MappedFile.h"
+#include "base/WriteCause.h"
 #include "pdf/PdfSign.h"
 #include "pdf/PdfSignInterno.h"
 
@@ -524,8 +525,9 @@ bool signBytes(const QByteArray& input, const StampInfo& stamp, const Signer& si
 bool signFileTo(const QString& inputPath, const QString& outputPath, const StampInfo& stamp,
                 const Signer& signer, QString* error) {
   QFile f(inputPath);
-  if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("não foi possível abrir o PDF: ") + f.errorString();
+  QString cause;
+  if (!WriteCause::openForReading(f, &cause)) {
+    if (error) *error = QStringLiteral("não foi possível abrir o PDF: ") + cause;
     return false;
   }
   const qint64 size = f.size();
@@ -534,7 +536,7 @@ bool signFileTo(const QString& inputPath, const QString& outputPath, const Stamp
     return false;
   }
   const auto readFail = [&] {
-    if (error) *error = QStringLiteral("não foi possível abrir o PDF: ") + f.errorString();
+    if (error) *error = QStringLiteral("não foi possível abrir o PDF: ") + WriteCause::ofRead(f, 0);
     return false;
   };
   // The structure is read over the file mapped (read whole where it cannot be), giving back

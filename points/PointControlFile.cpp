@@ -16,6 +16,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/LinkRule.h"
+#include "base/WriteCause.h"
 #include "points/PointControl.h"
 
 namespace PointControl {
@@ -168,12 +169,13 @@ QList<Site> load(bool* unreadable, QString* error, int* leftOut) {
   QJsonParseError err{};
   QJsonDocument doc;
   QString reason;
-  if (!f.open(QIODevice::ReadOnly))
-    reason = f.errorString();
-  else if (doc = QJsonDocument::fromJson(f.readAll(), &err); err.error != QJsonParseError::NoError)
-    reason = err.errorString();
-  else if (!doc.isArray())
-    reason = QStringLiteral("não é uma lista de sítios");
+  if (WriteCause::openForReading(f, &reason)) {
+    doc = QJsonDocument::fromJson(f.readAll(), &err);
+    if (err.error != QJsonParseError::NoError)
+      reason = err.errorString();
+    else if (!doc.isArray())
+      reason = QStringLiteral("não é uma lista de sítios");
+  }
   if (!reason.isEmpty()) {
     if (unreadable) *unreadable = true;
     if (error) *error = QStringLiteral("o cadastro de pontos não pôde ser lido: %1").arg(reason);

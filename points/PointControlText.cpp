@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "base/AtomicFile.h"
+#include "base/WriteCause.h"
 #include "points/PointControl.h"
 
 namespace PointControl {
@@ -130,10 +131,11 @@ bool writeExport(const QString& path, const QString& text, QString* error) {
 QList<Site> importFile(const QString& path, QString* error, int* leftOut) {
   if (leftOut) *leftOut = 0;
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
+  QString cause;
+  if (!WriteCause::openForReading(f, &cause)) {
     if (error)
       *error = QStringLiteral("Não foi possível abrir %1: %2")
-                   .arg(QDir::toNativeSeparators(path), f.errorString());
+                   .arg(QDir::toNativeSeparators(path), cause);
     return {};
   }
   // Read one byte past the limit so that a larger file (or a pipe) is told apart.

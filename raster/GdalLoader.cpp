@@ -1,6 +1,8 @@
 // Finds GDAL on this machine at run time, resolves its entry points and
 // configures it once per process.
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +15,8 @@
 #include <optional>
 
 #include "base/AtomicFile.h"
+#include "base/LibraryFileSafety.h"
+#include "base/LibrarySearch.h"
 #include "base/SafeFolder.h"
 #include "raster/Gdal.h"
 #include "raster/GdalApi.h"
@@ -215,6 +219,46 @@ void configure(GdalApi& a) {
   setOpt(a, "GDAL_HTTP_MULTIPLEX", "YES");
   setOpt(a, "CPL_VSIL_CURL_CACHE_SIZE", "134217728");
 }
+enum class LoadOutcome { Missing, Failed, Refused, Loaded };
+
+// A candidate (a file, or a soname found where the dynamic loader would find it) is checked
+// before any of its code runs: the file and every folder above it must be this account's or
+// root's and writable by no other. It is then loaded by its real path, whose folders were
+// all checked, so no other account can change what that path names; a descriptor's name
+// (/proc/self/fd/N) would do as well for the code, but GDAL finds its data and plug-in
+// folders beside the path it was loaded from. A file that fails the check stops the search:
+// the imagery features stay off and `refused` says why.
+LoadOutcome loadChecked(QLibrary& lib, const QString& candidate, QString* refused) {
+  const QString file = LibrarySearch::find(candidate);
+  if (file.isEmpty() || !QFileInfo(file).isFile()) return LoadOutcome::Missing;
+  QString real;
+  const int fd = LibraryFileSafety::openSafe(file, &real);
+  const QString shown = QDir::toNativeSeparators(real.isEmpty() ? file : real);
+  const QString off =
+      QStringLiteral("A GDAL em %1 não foi carregada e os recursos de imagem ficam desligados. %2");
+  if (fd < 0) {
+    QString why = LibraryFileSafety::whyUnsafe(file);
+    if (why.isEmpty()) why = QStringLiteral("O arquivo mudou durante a verificação.");
+    *refused = off.arg(shown, why);
+    return LoadOutcome::Refused;
+  }
+  // Only this account or root could have replaced the file since; that is still said.
+  struct stat held {
+  }, named{};
+  const bool same = ::fstat(fd, &held) == 0 &&
+                    ::stat(QFile::encodeName(real).constData(), &named) == 0 &&
+                    held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  if (!same) {
+    ::close(fd);
+    *refused = off.arg(shown, QStringLiteral("O arquivo mudou durante a verificação."));
+    return LoadOutcome::Refused;
+  }
+  lib.setFileName(real);
+  const bool loaded = lib.load();
+  ::close(fd);
+  return loaded ? LoadOutcome::Loaded : LoadOutcome::Failed;
+}
+
 }  // namespace
 
 GdalApi& api() {
@@ -247,15 +291,14 @@ bool loadApi(QString* error) {
   }
   ++g_searchCount;
   bool any = false;
+  QString refused;
   for (const QString& c : candidateLibraries()) {
-    a.lib.setFileName(c);
-    if (a.lib.load()) {
-      any = true;
-      break;
-    }
+    const LoadOutcome o = loadChecked(a.lib, c, &refused);
+    if (o == LoadOutcome::Loaded) any = true;
+    if (o == LoadOutcome::Loaded || o == LoadOutcome::Refused) break;
   }
   if (!any) {
-    a.error = QString::fromUtf8(kNotFound);
+    a.error = refused.isEmpty() ? QString::fromUtf8(kNotFound) : refused;
     if (error) *error = a.error;
     return false;
   }
@@ -364,6 +407,10 @@ namespace GdalTesting {
 void setCandidates(const QStringList& files) {
   QMutexLocker lock(&apiMutex());
   g_candidateOverride = files;
+}
+void useProgramCandidates() {
+  QMutexLocker lock(&apiMutex());
+  g_candidateOverride.reset();
 }
 void resetFailedLoad() {
   QMutexLocker lock(&apiMutex());

@@ -6,6 +6,8 @@ namespace GdalTesting {
 // Replaces the list of libraries tried (a list naming no real file simulates
 // "GDAL not found"). Takes effect at the next load.
 void setCandidates(const QStringList& files);
+// Back to the program's own list (MARVENDO_GDAL_LIBRARY, then the sonames).
+void useProgramCandidates();
 // Forgets a failed load so that another case can run; does nothing once GDAL is loaded.
 void resetFailedLoad();
 // How many times the library search has run in this process.

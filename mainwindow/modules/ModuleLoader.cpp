@@ -181,7 +181,11 @@ void MainWindow::loadModules() {
         module = root ? qobject_cast<MarvModulo*>(root) : nullptr;
         if (!module) {
           entry.name = fileName;
-          entry.message = QStringLiteral("não abriu (") + loader->errorString() + QLatin1Char(')');
+          // Loaded without the module interface, Qt's text would be an English "Unknown error".
+          const QString why = loader->isLoaded()
+                                  ? QStringLiteral("a biblioteca não oferece a interface de módulo")
+                                  : loader->errorString();
+          entry.message = QStringLiteral("não abriu (") + why + QLatin1Char(')');
         }
       }
       bool keepLoaded = false;

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "base/MrvdFile.h"
+#include "base/WriteCause.h"
 #include "mainwindow/signing/AssinarPdfDialog.h"
 #include "mainwindow/signing/CertificateChoice.h"
 
@@ -40,15 +41,13 @@ void AssinarPdfDialog::fillVerify(const QString& path) {
   PdfSign::DocumentInfo info;
   QString error;
   bool ok = false;
-  if (f.open(QIODevice::ReadOnly)) {
+  if (WriteCause::openForReading(f, &error)) {
     if (f.size() > PdfSign::kMaxSignableSize) {
       error = QStringLiteral("o PDF é grande demais para ser conferido");
     } else {
       ok = PdfSign::inspectFile(f, &info, &error);
-      if (!ok && error.isEmpty()) error = f.errorString();
+      if (!ok && error.isEmpty()) error = WriteCause::ofRead(f, 0);
     }
-  } else {
-    error = f.errorString();
   }
   const auto message = [&](const QString& text) {
     auto* row = new QTreeWidgetItem(verifyList);

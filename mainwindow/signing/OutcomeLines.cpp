@@ -1,4 +1,5 @@
 #include "mainwindow/signing/OutcomeLines.h"
+#include "base/WriteCause.h"
 
 #include <QFile>
 
@@ -7,8 +8,9 @@ namespace OutcomeLines {
 Confirmed confirm(const QString& path) {
   Confirmed c;
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    c.why = QStringLiteral("o PDF assinado não pôde ser relido: ") + f.errorString();
+  QString cause;
+  if (!WriteCause::openForReading(f, &cause)) {
+    c.why = QStringLiteral("o PDF assinado não pôde ser relido: ") + cause;
     return c;
   }
   QString error;

@@ -25,6 +25,7 @@
 #include "base/SafeFolder.h"
 #include "base/ScratchFile.h"
 #include "base/StagedFile.h"
+#include "base/WriteCause.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/SharedFolders.h"
 #include "tests/common/TestAccount.h"
@@ -94,6 +95,8 @@ class TstAtomicFile : public QObject {
   void scratchTempFolder();
   void killedSaveSweptByTheNext_data();
   void killedSaveSweptByTheNext();
+  void causesInPortuguese_data();
+  void causesInPortuguese();
 };
 
 void TstAtomicFile::cutWriteKeepsTheOldFile_data() {
@@ -993,4 +996,33 @@ int main(int argc, char** argv) {
   QTEST_SET_MAIN_SOURCE_PATH
   return QTest::qExec(&tc, argc, argv);
 }
+// A failure with no cause recorded, and a file that does not open for reading, are said in
+// Portuguese, never in the system's English ("Unknown error", "No such file or directory").
+void TstAtomicFile::causesInPortuguese_data() {
+  QTest::addColumn<QString>("what");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("save, nothing recorded") << "save"
+                                          << "causa desconhecida";
+  QTest::newRow("read, missing file") << "missing"
+                                      << "o arquivo não existe";
+  QTest::newRow("read, a folder") << "folder"
+                                  << "é uma pasta";
+}
+
+void TstAtomicFile::causesInPortuguese() {
+  QFETCH(QString, what);
+  QFETCH(QString, expected);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  QString text;
+  if (what == "save") {
+    QSaveFile file(dir.filePath("nunca.bin"));
+    text = AtomicFile::errorText(file);
+  } else {
+    QFile file(what == "folder" ? dir.path() : dir.filePath("sumiu.bin"));
+    QVERIFY(!WriteCause::openForReading(file, &text));
+  }
+  QCOMPARE(text, expected);
+}
+
 #include "tst_atomicfile.moc"

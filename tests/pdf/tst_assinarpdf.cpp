@@ -1507,8 +1507,8 @@ void TestAssinarPdf::check_data() {
   QTest::newRow("unsigned") << save("unsigned.pdf", plain)
                             << QStringList{"|Este PDF não tem assinatura digital.||"} << "";
   QTest::newRow("missing file")
-      << work_ + "/sumiu.pdf"
-      << QStringList{"|Não foi possível ler o PDF: No such file or directory||"} << "";
+      << work_ + "/sumiu.pdf" << QStringList{"|Não foi possível ler o PDF: o arquivo não existe||"}
+      << "";
 }
 
 void TestAssinarPdf::check() {

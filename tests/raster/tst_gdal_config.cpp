@@ -24,6 +24,13 @@ class TstGdalConfig : public QObject {
     QVERIFY(api().CPLGetConfigOption);
   }
 
+  void systemLibraryByItsRealPath() {
+    // By soname, found where the loader finds it, checked, and loaded by its real path.
+    const QString system = QFileInfo("/usr/lib/x86_64-linux-gnu/libgdal.so.32").canonicalFilePath();
+    if (system.isEmpty()) QSKIP("GDAL is not in the multiarch folder on this machine");
+    QCOMPARE(Gdal::libraryPath(), system);
+  }
+
   void settingsReadBack_data() {
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QString>("value");

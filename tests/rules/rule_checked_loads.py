@@ -38,10 +38,10 @@ EXCEPTIONS = [
     ("gis/DwgConvert.cpp", "p.setProgram(work.path()",
      "the DWG converter: a copy of the checked and approved file's bytes, their digest compared, "
      "in the conversion's private work folder"),
-    ("raster/GdalLoader.cpp", "a.lib.setFileName(c)",
-     "GDAL by its soname from the system loader's own folders, or the file the user names in the "
-     "program's environment (MARVENDO_GDAL_LIBRARY); no settings key names it, and its data "
-     "and plug-in folders are found beside the file loaded"),
+    ("raster/GdalLoader.cpp", "lib.setFileName(real)",
+     "GDAL, loaded after openSafe checked it, by its real path: the file and every folder of "
+     "that path were checked, so no other account can change what it names, and GDAL finds "
+     "its data and plug-in folders beside the path it was loaded from"),
 ]
 
 PLANTS = [

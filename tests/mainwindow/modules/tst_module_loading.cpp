@@ -216,8 +216,8 @@ void TstModuleLoading::versionRules_data() {
                                  << "";
   QTest::newRow("root without the interface")
       << "no_interface"
-      << "-1|f||f|não abriu (Unknown error)|false|0|0"
-      << "Módulo f: Desabilitado — não abriu (Unknown error).";
+      << "-1|f||f|não abriu (a biblioteca não oferece a interface de módulo)|false|0|0"
+      << "Módulo f: Desabilitado — não abriu (a biblioteca não oferece a interface de módulo).";
   QTest::newRow("initialisation throws")
       << "throws"
       << "7|Tilvane|1.0|f|erro ao iniciar (tabela de licenças ausente)|false|14|0"
