@@ -43,6 +43,26 @@ QVariantList desligado(const Inventario::Estrato& s, qsizetype colunas, bool com
   return l << kDesligado;
 }
 
+// The stands switched off in step 1, by name.
+QSet<QString> foraDoInventario(const Pacote& p) {
+  QSet<QString> fora;
+  for (const Inventario::Estrato& s : p.entrada.estratos)
+    if (!s.usar) fora.insert(s.nome);
+  return fora;
+}
+
+// The trees and felled trees of a switched-off stand are listed as measured, with the mark in
+// a last column named only where a row holds it.
+void marcarDesligados(XlsxSimples::Aba& a, const QVector<bool>& marcadas, const QString& marca) {
+  if (!marcadas.contains(true)) return;
+  a.cabecalho << QStringLiteral("Inventário");
+  for (qsizetype k = 0; k < a.linhas.size(); ++k)
+    if (marcadas[k]) {
+      while (a.linhas[k].size() < a.cabecalho.size() - 1) a.linhas[k] << QVariant();
+      a.linhas[k] << marca;
+    }
+}
+
 XlsxSimples::Aba porTalhao(const Pacote& p) {
   XlsxSimples::Aba a{QStringLiteral("Por talhão"), kCabTalhoes, {}};
   const QVariant traco(QStringLiteral("—"));
@@ -142,9 +162,7 @@ XlsxSimples::Aba parcelas(const Pacote& p) {
     porNome.insert(p.resultado.parcelas[k].parcela, k);
   const QVector<Lumbrasi::PosicaoEscrita> posicoes =
       Lumbrasi::posicoesEscritas(p.entrada.estratos, p.parcelas, p.fuso, p.norte);
-  QSet<QString> fora;
-  for (const Inventario::Estrato& s : p.entrada.estratos)
-    if (!s.usar) fora.insert(s.nome);
+  const QSet<QString> fora = foraDoInventario(p);
   for (qsizetype j = 0; j < p.parcelas.size(); ++j) {
     const Inventario::Parcela& pc = p.parcelas[j];
     const Lumbrasi::PosicaoEscrita& w = posicoes[j];
@@ -183,8 +201,11 @@ XlsxSimples::Aba arvores(const Pacote& p) {
                       QStringLiteral("Situação"), QStringLiteral("Obs.")},
                      {}};
   const QStringList situacoes = Inventario::nomesSituacao();
+  const QSet<QString> fora = foraDoInventario(p);
+  QVector<bool> marcadas;
   for (const Inventario::Parcela& pc : p.parcelas)
     for (const Inventario::Arvore& t : pc.arvores) {
+      marcadas << fora.contains(pc.talhao);
       const bool medida = t.medida > 0;
       const int s = static_cast<int>(t.sit);
       a.linhas << QVariantList{pc.nome,
@@ -197,6 +218,7 @@ XlsxSimples::Aba arvores(const Pacote& p) {
                                s >= 0 && s < situacoes.size() ? QVariant(situacoes[s]) : QVariant(),
                                t.obs};
     }
+  marcarDesligados(a, marcadas, kDesligado);
   return a;
 }
 
@@ -207,11 +229,17 @@ XlsxSimples::Aba cubagem(const Pacote& p) {
        QStringLiteral("DAP (cm)"), QStringLiteral("Ht (m)"), QStringLiteral("V c/c (m³)"),
        QStringLiteral("V s/c (m³)"), QStringLiteral("Fator de forma")},
       {}};
+  const QSet<QString> fora = foraDoInventario(p);
+  QVector<bool> marcadas;
   for (const Inventario::ArvoreCubada& c : p.cubadas) {
     const Inventario::ResultadoCubagem r = Inventario::cubar(c);
     a.linhas << QVariantList{c.id,    c.talhao, c.material, d(r.dap),
                              d(r.ht), d(r.vcc), d(r.vsc),   d(r.fatorForma)};
+    marcadas << fora.contains(c.talhao);
   }
+  // A felled tree is fitted with its material's others whatever its stand: said so, lest the
+  // mark be read as left out of the equation.
+  marcarDesligados(a, marcadas, kDesligado + QStringLiteral(" (entra no ajuste do material)"));
   return a;
 }
 

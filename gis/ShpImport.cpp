@@ -73,12 +73,15 @@ double turn(const QVector<QPointF>& r) {
 // Marks the holes of one polygon record by the format's rule, as GDAL reads it: a clockwise
 // ring is an outer ring, a counter-clockwise one a hole of the clockwise ring that holds it.
 // Overlapping outer rings stay outer rings (containment alone would make one a hole); a
-// counter-clockwise ring inside none (a writer that turned every ring) is a ring of its own.
+// counter-clockwise ring inside none is a ring of its own. The largest ring of a record is an
+// outer one whatever the writer did: where it turns counter-clockwise the writer turned every
+// ring, and the turns are read the other way (GDAL reads such a file so).
 void markHoles(Layer& layer, qsizetype first, qint64* budget) {
   const qsizetype n = layer.lines.size() - first;
   if (n < 2) return;
   QVector<QRectF> boxes;
   QVector<bool> clockwise;
+  double largest = 0;  // the turn of the largest ring
   boxes.reserve(n);
   clockwise.reserve(n);
   for (qsizetype k = first; k < layer.lines.size(); ++k) {
@@ -91,8 +94,12 @@ void markHoles(Layer& layer, qsizetype first, qint64* budget) {
       y1 = std::max(y1, p.y());
     }
     boxes.append(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
-    clockwise.append(turn(r) < 0);
+    const double t = turn(r);
+    if (std::fabs(t) > std::fabs(largest)) largest = t;
+    clockwise.append(t < 0);
   }
+  if (largest > 0)
+    for (bool& c : clockwise) c = !c;
   for (qsizetype a = 0; a < n; ++a) {
     if (clockwise[a]) continue;
     const QVector<QPointF>& ring = layer.lines[first + a];

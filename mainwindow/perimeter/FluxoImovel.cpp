@@ -354,6 +354,28 @@ void retomarDaSessao(MainWindow& w, int etapa) {
   }
 }
 
+// The steps from `etapa` on lose their mark in the session kept in the drawing: what made them
+// was undone.
+void desmarcarDesde(MainWindow& w, CadCanvas* c, int etapa) {
+  for (const QJsonValue& s : PS::piSessoes(c)) {
+    QJsonObject sessao = s.toObject();
+    if (sessao.value(QStringLiteral("id")).toString() != w.fluxoNome) continue;
+    QJsonObject feitos = sessao.value(QStringLiteral("feitos")).toObject();
+    const char* const chaves[] = {"vertices", "confrontante", "tabela", "carimbo"};
+    for (int k = etapa; k <= 4; ++k) feitos.remove(QLatin1String(chaves[k - 1]));
+    sessao.insert(QStringLiteral("feitos"), feitos);
+    PS::piGravarSessao(c, sessao);
+    return;
+  }
+}
+
+// The step of the mirror `e` (1-4), 0 when it holds none.
+int etapaDoEspelho(const QJsonObject& e) {
+  const QJsonValue ev = e.value(QStringLiteral("etapa"));
+  const double lida = ev.isDouble() ? ev.toDouble() : 0;
+  return lida >= 1 && lida <= 4 && lida == std::floor(lida) ? int(lida) : 0;
+}
+
 // A tool of the workflow's drawing (a pick of a step) is stopped before another step opens.
 void cancelarFerramenta(MainWindow& w) {
   if (CadCanvas* c = w.fluxoDesenho.data(); c && c->toolMode != 0) c->cancelCommand();
@@ -382,6 +404,7 @@ QString estiloEtapa(int i, int atual, bool escuro, bool pulada) {
 
 void MainWindow::fluxoIniciar(const std::vector<QPointF>& perimetro, int etapa,
                               const QString& sessaoId) {
+  const bool parado = !fluxoAtivo;
   fluxoAtivo = true;
   fluxoEtapa = std::clamp(etapa, 1, 4);
   fluxoPerimetro = perimetro;
@@ -392,6 +415,16 @@ void MainWindow::fluxoIniciar(const std::vector<QPointF>& perimetro, int etapa,
   fluxoAbrirAoVoltar = false;
   fluxoAusente = false;
   fluxoDesenho = canvas();
+  // The session is kept outside the drawing's history: a step undone while the workflow was
+  // not running left its mark there. The drawing's mirror went back with the undo. (A running
+  // workflow followed its drawing all along.)
+  if (CadCanvas* c = fluxoDesenho.data(); c && parado) {
+    const int noDesenho = etapaDoEspelho(espelhoNoDesenho(*c, fluxoNome));
+    if (noDesenho >= 1 && noDesenho < fluxoEtapa) {
+      fluxoEtapa = noDesenho;
+      desmarcarDesde(*this, c, noDesenho);
+    }
+  }
   retomarDaSessao(*this, fluxoEtapa);
   // Each start is numbered: only the latest start's drawing ends the workflow when it closes.
   // (The widget tells while it is being destroyed, when it can no longer be read as a
@@ -750,11 +783,8 @@ void seguirDesenho(MainWindow& w) {
   for (const QPointF& p : PS::piPontosDe(e.value(QStringLiteral("perimetro"))))
     perimetro.push_back(p);
   const QList<QPair<QString, QPointF>> tabelas = tabelasDe(e.value(QStringLiteral("tabelas")));
-  const QJsonValue ev = e.value(QStringLiteral("etapa"));
-  const double etapaLida = ev.isDouble() ? ev.toDouble() : 0;
-  const int etapa = etapaLida >= 1 && etapaLida <= 4 && etapaLida == std::floor(etapaLida)
-                        ? int(etapaLida)
-                        : w.fluxoEtapa;
+  const int lida = etapaDoEspelho(e);
+  const int etapa = lida > 0 ? lida : w.fluxoEtapa;
   if (perimetro.size() >= 4) w.fluxoPerimetro = perimetro;
   w.fluxoTabelas = tabelas;
   if (etapa == w.fluxoEtapa) {
@@ -768,16 +798,7 @@ void seguirDesenho(MainWindow& w) {
   ++w.fluxoGeracao;
   w.fluxoEtapa = etapa;
   if (voltou) {
-    for (const QJsonValue& s : PS::piSessoes(c)) {
-      QJsonObject sessao = s.toObject();
-      if (sessao.value(QStringLiteral("id")).toString() != w.fluxoNome) continue;
-      QJsonObject feitos = sessao.value(QStringLiteral("feitos")).toObject();
-      const char* const chaves[] = {"vertices", "confrontante", "tabela", "carimbo"};
-      for (int k = etapa; k <= 4; ++k) feitos.remove(QLatin1String(chaves[k - 1]));
-      sessao.insert(QStringLiteral("feitos"), feitos);
-      PS::piGravarSessao(c, sessao);
-      break;
-    }
+    desmarcarDesde(w, c, etapa);
     for (auto it = w.fluxoPuladas.begin(); it != w.fluxoPuladas.end();)
       it = *it >= etapa ? w.fluxoPuladas.erase(it) : std::next(it);
   }

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
+#include <utility>
 
 #include "forest/Coleta.h"
 #include "forest/Motor.h"
@@ -74,6 +76,41 @@ bool ogr2ogr(const QStringList& args) {
   return r.exitCode == 0;
 }
 
+// A copy of the shapefile `de` (.shp, .shx, .dbf, .prj) as `para`, every ring of its polygons
+// written in the other turn: outer rings counter-clockwise, as some writers leave them.
+bool ringsVirados(const QString& de, const QString& para) {
+  for (const char* ext : {".shx", ".dbf", ".prj"})
+    if (!QFile::copy(de + ext, para + ext)) return false;
+  QByteArray shp = lerTudo(de + ".shp");
+  auto be32 = [&](qsizetype o) {
+    return qint32(quint8(shp[o]) << 24 | quint8(shp[o + 1]) << 16 | quint8(shp[o + 2]) << 8 |
+                  quint8(shp[o + 3]));
+  };
+  auto le32 = [&](qsizetype o) {
+    qint32 v;
+    std::memcpy(&v, shp.constData() + o, 4);
+    return v;
+  };
+  for (qsizetype r = 100; r + 8 <= shp.size();) {
+    const qsizetype conteudo = r + 8, fim = conteudo + qsizetype(be32(r + 4)) * 2;
+    if (fim > shp.size()) return false;
+    if (le32(conteudo) == 5) {
+      const qint32 partes = le32(conteudo + 36), pontos = le32(conteudo + 40);
+      const qsizetype inicio = conteudo + 44 + qsizetype(partes) * 4;
+      for (qint32 k = 0; k < partes; ++k) {
+        const qint32 a = le32(conteudo + 44 + k * 4);
+        const qint32 b = k + 1 < partes ? le32(conteudo + 48 + k * 4) : pontos;
+        for (qint32 i = a, j = b - 1; i < j; ++i, --j)
+          for (int c = 0; c < 16; ++c)
+            std::swap(shp[inicio + i * 16 + c], shp[inicio + j * 16 + c]);
+      }
+    }
+    r = fim;
+  }
+  QFile f(para + ".shp");
+  return f.open(QIODevice::WriteOnly) && f.write(shp) == shp.size();
+}
+
 QByteArray json(const Projeto& p) {
   return QJsonDocument(paraJson(p)).toJson(QJsonDocument::Compact);
 }
@@ -111,6 +148,7 @@ class TstImportarArea : public QObject {
     // The shapefile writer turns outer rings clockwise: both parts of each stand are outer.
     QVERIFY(ogr2ogr({"-f", "ESRI Shapefile", "-a_srs", "EPSG:4674", em("sobrepostas.shp"),
                      em("sobrepostas.geojson")}));
+    QVERIFY(ringsVirados(em("sobrepostas"), em("viradas")));
     QFile f22(em("fonte22.geojson"));
     QVERIFY(f22.open(QIODevice::WriteOnly));
     f22.write(kFonte22);
@@ -801,6 +839,9 @@ class TstImportarArea : public QObject {
     QTest::addColumn<int>("furos");
     QTest::addRow("KML") << "sobrepostas.kml" << 452.122750 << 0;
     QTest::addRow("shapefile") << "sobrepostas.shp" << 339.092063 << 1;
+    // Every ring turned (outer rings counter-clockwise): read as GDAL reads it (ogrinfo: DENTRO
+    // a polygon with one hole, METADE and CRUZ two polygons each; shapely's areas).
+    QTest::addRow("shapefile, rings turned") << "viradas.shp" << 339.092063 << 1;
   }
   void partesSobrepostas() {
     QFETCH(QString, arquivo);

@@ -136,8 +136,12 @@ class TstRelatorioXlsx : public QObject {
   void talhaoDesligado() {
     ProjetoFloresta::Tamanho t;
     t.parcelas = 6;
+    t.arvoresPorParcela = 2;
+    t.cubadasPorMaterial = 1;
     Lumbrasi::Projeto projeto = ProjetoFloresta::gerar(t);
     projeto.dados.estratos[2].usar = false;
+    projeto.dados.cubagem[0].talhao = QStringLiteral("T3");
+    projeto.dados.cubagem[1].talhao = QStringLiteral("T1");
     Inventario::Parcela semArvores;
     semArvores.nome = QStringLiteral("P-99");
     semArvores.talhao = QStringLiteral("T1");
@@ -169,7 +173,10 @@ class TstRelatorioXlsx : public QObject {
         "f = lambda ws: [[c.value for c in r] for r in ws.iter_rows(min_row=2)]\n"
         "print(json.dumps({'p': [[r[0], r[1], r[20]] for r in f(wb['Parcelas'])],\n"
         "  't': [[r[0], r[3], r[14]] for r in f(wb['Por talhão'])],\n"
-        "  'e': [[r[0], r[13]] for r in f(wb['Estatística'])]}))\n",
+        "  'e': [[r[0], r[13]] for r in f(wb['Estatística'])],\n"
+        "  'a': [[c.value for c in r] for r in wb['Árvores'].iter_rows(values_only=False)],\n"
+        "  'c': [[r[0], r[1], r[8] if len(r) > 8 else None] for r in\n"
+        "        [[c.value for c in x] for x in wb['Cubagem'].iter_rows()]]}))\n",
         {caminho});
     QStringList planilha;
     for (const QJsonValue& l : o.value("p").toArray())
@@ -182,6 +189,37 @@ class TstRelatorioXlsx : public QObject {
     QCOMPARE(porTalhao[3][0].toString(), QStringLiteral("TOTAL"));
     QCOMPARE(porTalhao[3][1].toDouble(), 32.0);  // the inventory's area, without T3
     QCOMPARE(o.value("e").toArray()[2], (QJsonArray{"T3", "talhão desligado"}));
+    // The trees and felled trees of T3 are listed, marked in a last column.
+    QStringList arvores;
+    for (const QJsonValue& l : o.value("a").toArray())
+      arvores << l[0].toString() + ' ' + l[1].toString() + ' ' + l[2].toVariant().toString() + ' ' +
+                     l.toArray().at(9).toString();
+    QCOMPARE(arvores,
+             (QStringList{"Parcela Talhão Árvore Inventário", "P1 T1 1 ", "P1 T1 2 ", "P2 T2 1 ",
+                          "P2 T2 2 ", "P3 T3 1 talhão desligado", "P3 T3 2 talhão desligado",
+                          "P4 T1 1 ", "P4 T1 2 ", "P5 T2 1 ", "P5 T2 2 ",
+                          "P6 T3 1 talhão desligado", "P6 T3 2 talhão desligado"}));
+    QCOMPARE(o.value("c").toArray(),
+             (QJsonArray{QJsonArray{"Árvore", "Talhão", "Inventário"},
+                         QJsonArray{"C1-1", "T3", "talhão desligado (entra no ajuste do material)"},
+                         QJsonArray{"C2-1", "T1", QJsonValue()}}));
+    // The DOCX's and the PDF's tables, as python-docx and pdftotext read them: T3's stand and
+    // statistics rows and its two plots.
+    const QString docx = dir.filePath(QStringLiteral("d.docx"));
+    const QString pdf = dir.filePath(QStringLiteral("d.pdf"));
+    QVERIFY2(Relatorio::docx(docx, p, &erro), qPrintable(erro));
+    QVERIFY2(Relatorio::pdf(pdf, p, &erro), qPrintable(erro));
+    const QJsonObject lidos = RunTool::pythonJson(
+        "import docx, sys, json, subprocess\n"
+        "d = docx.Document(sys.argv[1])\n"
+        "linhas = [[c.text for c in r.cells] for t in d.tables for r in t.rows]\n"
+        "marcadas = [l[0] + ' ' + l[1] for l in linhas if l[-1] == 'talhão desligado']\n"
+        "texto = subprocess.run(['pdftotext', sys.argv[2], '-'], capture_output=True, "
+        "check=True).stdout.decode()\n"
+        "print(json.dumps({'docx': marcadas, 'pdf': texto.count('desligado')}))\n",
+        {docx, pdf});
+    QCOMPARE(lidos.value("docx").toArray(), (QJsonArray{"T3 Eucalipto", "T3 —", "P3 T3", "P6 T3"}));
+    QCOMPARE(lidos.value("pdf").toInt(), 4);
   }
 
   void planilhas_data() {

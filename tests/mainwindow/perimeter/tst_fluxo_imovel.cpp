@@ -1268,6 +1268,21 @@ void TstFluxoImovel::desfazerNumeracao() {
   QCOMPARE(estadoDaSessao(c),
            QStringLiteral(R"({"feitos":{"inserido":true,"vertices":true},)"
                           R"("fluxo":{"ativo":true,"concluido":false,"etapa":2}})"));
+  // Undone while the workflow is not running: the resume starts at the step the drawing is at.
+  w->fluxoEncerrar(false);
+  c->undo();
+  QCOMPARE(int(c->surveyPoints.size()), 0);
+  QCOMPARE(estadoDaSessao(c),
+           QStringLiteral(R"({"feitos":{"inserido":true,"vertices":true},)"
+                          R"("fluxo":{"ativo":false,"concluido":false,"etapa":2}})"));
+  gerarNumeracao();
+  w->fluxoIniciar(anel(), 2, kId);
+  QCOMPARE(w->fluxoEtapa, 1);
+  QCOMPARE(estadoDaSessao(c),
+           QStringLiteral(R"({"feitos":{"inserido":true},)"
+                          R"("fluxo":{"ativo":true,"concluido":false,"etapa":1}})"));
+  QTRY_COMPARE_WITH_TIMEOUT(w->fluxoEtapa, 2, TimeScale::timeout(20000));
+  QCOMPARE(int(c->surveyPoints.size()), 4);
 }
 
 QTEST_MAIN(TstFluxoImovel)
