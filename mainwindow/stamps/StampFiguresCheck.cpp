@@ -103,13 +103,20 @@ bool check(CadCanvas& c, QWidget* parent, const QString& title, QStringList* sai
     CadCanvas::PropertyInfoBlock data;
   };
   std::vector<Change> changes;
-  QStringList followed, replaced, kept;
+  QStringList followed, replaced, kept, unchecked;
   for (std::size_t i = 0; i < c.infoBlocks.size(); ++i) {
     const CadCanvas::PropertyInfoBlock& b = c.infoBlocks.at(i);
     const bool area = holdsFigure(b.areaTotal), perimeter = holdsFigure(b.perimetro);
     if (!area && !perimeter) continue;
     const int line = lineOf(c, int(i));
-    if (line < 0) continue;
+    if (line < 0) {
+      // No line is the block's: its figures go out as written, and that is said.
+      QStringList figures;
+      if (area) figures << QStringLiteral("área %1").arg(b.areaTotal);
+      if (perimeter) figures << QStringLiteral("perímetro %1").arg(b.perimetro);
+      unchecked << figures.join(QStringLiteral("; "));
+      continue;
+    }
     const std::vector<QPointF> ring = StampFiguresZone::ringOf(c.polylines.at(std::size_t(line)));
     const QString areaNow = StampFiguresZone::areaOf(ring);
     const QString perimeterNow = StampFiguresZone::perimeterOf(ring);
@@ -166,6 +173,12 @@ bool check(CadCanvas& c, QWidget* parent, const QString& title, QStringList* sai
   if (!kept.isEmpty())
     *said << QStringLiteral("%1 — o carimbo mantém o digitado no Bloco de Identificação: %2")
                  .arg(title, kept.join(sep));
+  if (!unchecked.isEmpty())
+    *said << QStringLiteral(
+                 "%1 — não conferido com o perímetro: nenhuma linha fechada do desenho mede o "
+                 "Bloco de Identificação ou é a dos confrontantes, e o carimbo traz o que o "
+                 "bloco diz: %2")
+                 .arg(title, unchecked.join(sep));
   return true;
 }
 

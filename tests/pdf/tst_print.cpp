@@ -687,6 +687,7 @@ void TestPrint::blockFigures_data() {
   QTest::addColumn<QStringList>("shown");
   QTest::addColumn<QString>("said");
   QTest::addColumn<QStringList>("block");
+  QTest::addColumn<bool>("twoRings");
   const QString area = QStringLiteral("1,0250ha | 10.250,00m²");
   const QStringList before{"1,0000ha | 10.000,00m²", "400,00 m"};
   QTest::newRow("calculadas") << true << QString() << QStringList{area, "405,12 m"}
@@ -694,26 +695,34 @@ void TestPrint::blockFigures_data() {
                                  "perímetro mudar; o carimbo traz o que os vértices medem agora: "
                                  "área 1,0000ha | 10.000,00m² → 1,0250ha | 10.250,00m²; "
                                  "perímetro 400,00 m → 405,12 m"
-                              << before;
+                              << before << false;
   QTest::newRow("digitadas, do perímetro")
       << false << "Usar %1 (do perímetro)" << QStringList{area, "405,12 m"}
       << "Imprimir — o carimbo traz o que os vértices medem no lugar do digitado no Bloco de "
          "Identificação: área 1,0000ha | 10.000,00m² → 1,0250ha | 10.250,00m²; perímetro "
          "400,00 m → 405,12 m"
-      << before;
+      << before << false;
   QTest::newRow("digitadas, mantidas")
       << false << "Manter %2" << QStringList{"1,0000ha | 10.000,00m²", "400,00 m"}
       << "Imprimir — o carimbo mantém o digitado no Bloco de Identificação: área 1,0000ha | "
          "10.000,00m² (os vértices medem 1,0250ha | 10.250,00m²); perímetro 400,00 m (os "
          "vértices medem 405,12 m)"
-      << before;
+      << before << false;
   QTest::newRow("digitadas, voltar")
       << false << "Voltar" << QStringList{"1,0000ha | 10.000,00m²", "400,00 m"}
-      << "Imprimir — cancelado: o Bloco de Identificação ficou como estava." << before;
+      << "Imprimir — cancelado: o Bloco de Identificação ficou como estava." << before << false;
   // Typed as the perimeter measures it now, in square metres alone: nothing to ask or say.
   QTest::newRow("digitadas, iguais")
       << false << QString() << QStringList{"10.250,00 m²", "405,12 m"} << QString()
-      << QStringList{"10.250,00 m²", "405,12 m"};
+      << QStringList{"10.250,00 m²", "405,12 m"} << false;
+  // Two closed lines, neither measuring the block nor recorded as its neighbours' perimeter:
+  // nothing is changed, and the history says the figures went out unchecked.
+  QTest::newRow("sem linha do bloco")
+      << true << QString() << before
+      << "Imprimir — não conferido com o perímetro: nenhuma linha fechada do desenho mede o "
+         "Bloco de Identificação ou é a dos confrontantes, e o carimbo traz o que o bloco diz: "
+         "área 1,0000ha | 10.000,00m²; perímetro 400,00 m"
+      << before << true;
 }
 
 void TestPrint::blockFigures() {
@@ -722,7 +731,9 @@ void TestPrint::blockFigures() {
   QFETCH(QStringList, shown);
   QFETCH(QString, said);
   QFETCH(QStringList, block);
+  QFETCH(bool, twoRings);
   CadCanvas* c = w_->canvas();
+  if (twoRings) fill(c, true);
   c->infoBlocks.clear();
   CadCanvas::PropertyInfoBlock b;
   b.x = kX0 + 300;
@@ -778,6 +789,7 @@ void TestPrint::blockFigures() {
            qPrintable(lines.join('\n')));
   // The later rows close the drawing without a question about saving it.
   c->infoBlocks.clear();
+  if (twoRings) fill(c);
   c->modified = false;
 }
 
