@@ -346,12 +346,12 @@ void PlainVertexTableDialog::fill() {
     }
     // A blank cell continues the neighbour above: a side no neighbour holds says so, or it
     // would read as that neighbour's.
-    table_->setItem(
-        k, kConfrontante,
-        centredItem(found >= 0 && found != previous
-                        ? entries[std::size_t(found)].memorialDescricao()
-                    : found < 0 && previous >= 0 ? QStringLiteral("confrontante não cadastrado")
-                                                 : QString()));
+    QString neighbour;
+    if (found >= 0 && found != previous)
+      neighbour = entries[std::size_t(found)].memorialDescricao();
+    else if (found < 0 && previous >= 0)
+      neighbour = QStringLiteral("confrontante não cadastrado");
+    table_->setItem(k, kConfrontante, centredItem(neighbour));
     previous = found;
     if (!offsetTips[k].isEmpty()) table_->item(k, 0)->setToolTip(offsetTips[k]);
   }
