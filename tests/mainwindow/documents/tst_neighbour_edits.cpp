@@ -308,6 +308,12 @@ void TstNeighbourEdits::followsTheLine_data() {
       << "AABBCCCCDDD"
       << "Confrontantes — o vértice 6 era ponta do trecho de Bento: o trecho agora vai do "
          "vértice 3 ao 5";
+  // A parallel copy is another line: the stretches stay on the perimeter, the copy has none.
+  QTest::newRow("Deslocar 5 m outside")
+      << "offset 306250 7399605 5 306250 7399500" << kept << keptMemorial << keptSides << "";
+  // The pieces of an exploded perimeter joined again make the same ring.
+  QTest::newRow("Explodir, then Unir the pieces")
+      << "explode\njoin" << kept << keptMemorial << keptSides << "";
 }
 
 void TstNeighbourEdits::followsTheLine() {
@@ -336,6 +342,21 @@ void TstNeighbourEdits::followsTheLine() {
                           ? c.insertVertexAt(at, 1.0, &error, nullptr, nullptr)
                           : c.removeVertexAt(at, 1.0, &error, nullptr, nullptr);
       QVERIFY2(ok, qPrintable(error));
+    } else if (w.first() == QLatin1String("explode")) {
+      c.selectedObjects = {0};
+      QCOMPARE(c.explodeSelected(), 1);
+    } else if (w.first() == QLatin1String("join")) {
+      c.selectedObjects.clear();
+      for (int i = 0; i < int(c.polylines.size()); ++i) c.selectedObjects.insert(i);
+      QVERIFY2(c.joinSelected(&error), qPrintable(error));
+    } else if (w.first() == QLatin1String("offset")) {
+      c.startOffset([](int) {});
+      QVERIFY2(CanvasToolScript::play(*r, "click w " + w.value(1) + ' ' + w.value(2), &error),
+               qPrintable(error));
+      c.beginOffsetPlacement(w.value(3).toDouble());
+      QVERIFY2(CanvasToolScript::play(*r, "click w " + w.value(4) + ' ' + w.value(5), &error),
+               qPrintable(error));
+      QCOMPARE(int(c.polylines.size()), 2);
     } else if (w.first() == QLatin1String("movepoint")) {
       CadCanvas::SurveyPoint p = c.surveyPoint(w.value(1).toInt() - 1);
       p.x += w.value(2).toDouble();
@@ -345,13 +366,11 @@ void TstNeighbourEdits::followsTheLine() {
       QVERIFY2(CanvasToolScript::play(*r, line, &error), qPrintable(error));
     }
   }
-  CadCanvas::Vertices entered(kRing.begin(), kRing.end());
-  entered.push_back(kRing.front());
-  QVERIFY(c.polylines.at(0) != entered);
   if (!said.isEmpty()) QVERIFY2(sentences.contains(said), qPrintable(sentences.join('\n')));
 
   // Undo back to the drawing as opened and redo to the edited one, byte for byte.
   const QByteArray after = saved(c, dir.path());
+  QVERIFY(after != before);
   const int depth = c.undoDepth();
   while (c.undoDepth() > 0) c.undo();
   QCOMPARE(saved(c, dir.path()), before);
