@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +20,8 @@
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/DrawingFile.h"
+#include "documents/Memorial.h"
+#include "documents/Requerimento.h"
 #include "mainwindow/documents/MemorialCommand.h"
 #include "mainwindow/documents/RequerimentoCommand.h"
 #include "mainwindow/sigef/SigefColumnPrefill.h"
@@ -119,10 +122,9 @@ QString stretches(CadCanvas& c) {
   return out.join(QStringLiteral(" | "));
 }
 
-// The memorial's neighbour at the first side of each run, "k:Name" (sides numbered by their
-// first vertex, "-" for a side said to have none); every ring vertex without a point gets one
-// named after it first.
-QString memorial(CadCanvas& c) {
+// The ring's vertices as the memorial lists them, their neighbours filled from the drawing;
+// every ring vertex without a point gets one named after it first.
+QList<Memorial::Vertex> memorialVertices(CadCanvas& c) {
   const std::vector<QPointF> ring = ringOf(c);
   QList<Memorial::Vertex> vertices;
   for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -141,6 +143,13 @@ QString memorial(CadCanvas& c) {
     vertices << v;
   }
   fillMemorialConfrontantesFromDrawing(&c, vertices);
+  return vertices;
+}
+
+// The memorial's neighbour at the first side of each run, "k:Name" (sides numbered by their
+// first vertex, "-" for a side said to have none).
+QString memorial(CadCanvas& c) {
+  const QList<Memorial::Vertex> vertices = memorialVertices(c);
   QStringList out;
   for (int k = 0; k < int(vertices.size()); ++k) {
     const QString& text = vertices[k].confrontante;
@@ -244,6 +253,60 @@ for name in sys.argv[2:]:
 print(json.dumps(out, ensure_ascii=False))
 )PY";
 
+// The documents as written, read back whole: the running memorial's neighbour headings, the
+// SIGEF table memorial's "Vértices | Confrontações" rows, and the request's paragraphs that
+// name a neighbour.
+const char* kDocumentTexts = R"PY(
+import docx, json, re, sys
+def paragraphs(d):
+    out = [p.text for p in d.paragraphs]
+    for t in d.tables:
+        for r in t.rows:
+            out += [c.text for c in r.cells]
+    return out
+simples = docx.Document(sys.argv[1])
+tabela = docx.Document(sys.argv[2])
+pedido = docx.Document(sys.argv[3])
+heads = []
+for p in simples.paragraphs:
+    heads += re.findall(r'deste, segue (.*?), com o', p.text)
+rows = []
+for t in tabela.tables:
+    if t.rows and [c.text for c in t.rows[0].cells] == ['Vértices', 'Confrontações']:
+        rows += [' | '.join(c.text for c in r.cells) for r in t.rows[1:]]
+names = [p for p in paragraphs(pedido) if re.search(r'ana|bento|carla|davi', p, re.I)]
+print(json.dumps({'simples': heads, 'tabela': rows, 'pedido': names}, ensure_ascii=False))
+)PY";
+
+QJsonObject documentTexts(CadCanvas& c, const QString& folder) {
+  Memorial::Data d;
+  d.imovel = QStringLiteral("Fazenda Teste");
+  d.area = QStringLiteral("10,0000 ha");
+  d.perimetro = QStringLiteral("1.000,00");
+  d.vertices = memorialVertices(c);
+  for (Memorial::Vertex& v : d.vertices) {
+    v.azimute = QStringLiteral("0°00'00\"");
+    v.distancia = QStringLiteral("1,00");
+    v.longitude = QStringLiteral("-45°00'00,000\"");
+    v.latitude = QStringLiteral("-23°00'00,000\"");
+    v.altitude = QStringLiteral("0,00");
+  }
+  const QString simples = folder + QStringLiteral("/simples.docx");
+  const QString tabela = folder + QStringLiteral("/tabela.docx");
+  const QString pedido = folder + QStringLiteral("/pedido.docx");
+  QString error;
+  d.modelo = 1;
+  if (!Memorial::generateDocx(simples, d, &error)) return {{"erro", error}};
+  d.modelo = 2;
+  if (!Memorial::generateDocx(tabela, d, &error)) return {{"erro", error}};
+  std::vector<QPointF> closed = ringOf(c);
+  closed.push_back(closed.front());
+  QStringList people;
+  if (!Requerimento::generateDocx(pedido, requerimentoDoDesenho(&c, closed, &people), &error))
+    return {{"erro", error}};
+  return RunTool::pythonJson(QString::fromUtf8(kDocumentTexts), {simples, tabela, pedido});
+}
+
 }  // namespace
 
 class TstNeighbourEdits : public QObject {
@@ -264,6 +327,13 @@ void TstNeighbourEdits::followsTheLine_data() {
   QTest::addColumn<QString>("memorial");
   QTest::addColumn<QString>("sigef");  // per side, see sigefSides
   QTest::addColumn<QString>("said");   // a sentence the edit must write, or empty
+  // The table memorial's "Vértices | Confrontações" rows.
+  QTest::addColumn<QStringList>("divisas");
+  const QStringList keptDivisas{
+      "ABCD-V-0001 ao ABCD-V-0003 | Imóvel de Matrícula nº M-A, propriedade de Ana",
+      "ABCD-V-0003 ao ABCD-V-0006 | Imóvel de Matrícula nº M-B, propriedade de Bento",
+      "ABCD-V-0006 ao ABCD-V-0010 | Imóvel de Matrícula nº M-C, propriedade de Carla",
+      "ABCD-V-0010 ao ABCD-V-0001 | Imóvel de Matrícula nº M-D, propriedade de Davi"};
   const QString kept = QStringLiteral("Ana 1-3 | Bento 3-6 | Carla 6-10 | Davi 10-1");
   const QString keptMemorial = QStringLiteral("1:Ana 3:Bento 6:Carla 10:Davi");
   const QString keptSides = QStringLiteral("AABBBCCCCDDD");
@@ -272,48 +342,53 @@ void TstNeighbourEdits::followsTheLine_data() {
       << "select points 1\nclick w 306250 7399605\npress w 306300 7399610\n"
          "move w 306300.02 7399610 held\n"
          "move w 306300.05 7399610 held\nrelease w 306300.05 7399610\nmovepoint 2 0.05 0"
-      << kept << keptMemorial << keptSides << "";
+      << kept << keptMemorial << keptSides << "" << keptDivisas;
   QTest::newRow("grip drag of V-0002 by 4 m")
       << "select points 1\nclick w 306250 7399605\npress w 306300 7399610\n"
          "move w 306302 7399610 held\n"
          "move w 306300 7399606 held\nrelease w 306300 7399606\nmovepoint 2 0 -4"
-      << kept << keptMemorial << keptSides << "";
+      << kept << keptMemorial << keptSides << "" << keptDivisas;
   QTest::newRow("whole perimeter and its marks moved 10 m")
       << "select polylines 0\nselect points 0 1 2 3 4 5 6 7 8 9 10 11\ncall startMove\n"
          "click w 306200 7399600\nclick w 306210 7399600"
-      << kept << keptMemorial << keptSides << "";
+      << kept << keptMemorial << keptSides << "" << keptDivisas;
   QTest::newRow("whole perimeter and its marks turned 90 degrees")
       << "select polylines 0\nselect points 0 1 2 3 4 5 6 7 8 9 10 11\ncall startRotate\n"
          "click w 306300 7399750\nclick w 306300 7399800"
-      << kept << keptMemorial << keptSides << "";
+      << kept << keptMemorial << keptSides << "" << keptDivisas;
   QTest::newRow("whole perimeter and its marks scaled 1.5")
       << "select polylines 0\nselect points 0 1 2 3 4 5 6 7 8 9 10 11\nscaleBy 1.5" << kept
-      << keptMemorial << keptSides << "";
+      << keptMemorial << keptSides << "" << keptDivisas;
   QTest::newRow("vertex inserted inside Bento's stretch")
       << "insert 306490 7399700"
       << "Ana 1-3 | Bento 3-7 | Carla 7-11 | Davi 11-1"
       << "1:Ana 3:Bento 7:Carla 11:Davi"
       << "AABBBBCCCCDDD"
-      << "";
+      << "" << keptDivisas;
   QTest::newRow("inner vertex of Bento's stretch removed")
       << "remove 306480 7399650"
       << "Ana 1-3 | Bento 3-5 | Carla 5-9 | Davi 9-1"
       << "1:Ana 3:Bento 5:Carla 9:Davi"
       << "AABBCCCCDDD"
-      << "";
+      << "" << keptDivisas;
   QTest::newRow("the vertex between Bento and Carla removed")
       << "remove 306470 7399850"
       << "Ana 1-3 | Bento 3-5 | Carla 5-9 | Davi 9-1"
       << "1:Ana 3:Bento 5:Carla 9:Davi"
       << "AABBCCCCDDD"
       << "Confrontantes — o vértice 6 era ponta do trecho de Bento: o trecho agora vai do "
-         "vértice 3 ao 5";
+         "vértice 3 ao 5"
+      << QStringList{
+             "ABCD-V-0001 ao ABCD-V-0003 | Imóvel de Matrícula nº M-A, propriedade de Ana",
+             "ABCD-V-0003 ao ABCD-V-0005 | Imóvel de Matrícula nº M-B, propriedade de Bento",
+             "ABCD-V-0005 ao ABCD-V-0010 | Imóvel de Matrícula nº M-C, propriedade de Carla",
+             "ABCD-V-0010 ao ABCD-V-0001 | Imóvel de Matrícula nº M-D, propriedade de Davi"};
   // A parallel copy is another line: the stretches stay on the perimeter, the copy has none.
-  QTest::newRow("Deslocar 5 m outside")
-      << "offset 306250 7399605 5 306250 7399500" << kept << keptMemorial << keptSides << "";
+  QTest::newRow("Deslocar 5 m outside") << "offset 306250 7399605 5 306250 7399500" << kept
+                                        << keptMemorial << keptSides << "" << keptDivisas;
   // The pieces of an exploded perimeter joined again make the same ring.
   QTest::newRow("Explodir, then Unir the pieces")
-      << "explode\njoin" << kept << keptMemorial << keptSides << "";
+      << "explode\njoin" << kept << keptMemorial << keptSides << "" << keptDivisas;
 }
 
 void TstNeighbourEdits::followsTheLine() {
@@ -322,6 +397,7 @@ void TstNeighbourEdits::followsTheLine() {
   QFETCH(QString, memorial);
   QFETCH(QString, sigef);
   QFETCH(QString, said);
+  QFETCH(QStringList, divisas);
   MrvdTestResponder responder;
   responder.button(QMessageBox::Yes);
   QTemporaryDir dir;
@@ -390,6 +466,18 @@ void TstNeighbourEdits::followsTheLine() {
   }
   QCOMPARE(::memorial(c), memorial);
   QCOMPARE(sigefSides(c), sigef);
+  // The documents read back whole name the neighbours as entered, on the same stretches.
+  const QJsonObject texts = documentTexts(c, dir.path());
+  QCOMPARE(texts.value("erro").toString(), QString());
+  QCOMPARE(texts.value("simples").toVariant().toStringList(),
+           (QStringList{"confrontando com Imóvel de Matrícula nº M-A, propriedade de Ana",
+                        "confrontando com Imóvel de Matrícula nº M-B, propriedade de Bento",
+                        "confrontando com Imóvel de Matrícula nº M-C, propriedade de Carla",
+                        "confrontando com Imóvel de Matrícula nº M-D, propriedade de Davi"}));
+  QCOMPARE(texts.value("tabela").toVariant().toStringList(), divisas);
+  QCOMPARE(texts.value("pedido").toVariant().toStringList(),
+           (QStringList{"1.  Mat. M-A – ANA", "2.  Mat. M-B – BENTO", "3.  Mat. M-C – CARLA",
+                        "4.  Mat. M-D – DAVI"}));
   const int steps = c.undoDepth();
   QCOMPARE(notified(c), QStringLiteral("Ana,Bento,Carla,Davi"));
   // The request bound the neighbours to the line without a step of its own.
