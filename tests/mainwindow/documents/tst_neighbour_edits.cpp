@@ -27,7 +27,9 @@
 #include "mainwindow/sigef/SigefColumnPrefill.h"
 #include "tests/common/CanvasReplay.h"
 #include "tests/common/CanvasToolScript.h"
+#include "tests/common/OdsPerimeterRows.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/SigefIdentificationSample.h"
 #include "tests/common/SigefTableFixture.h"
 #include "tests/common/TimeScale.h"
 #include "tests/mainwindow/WindowTestUtil.h"
@@ -177,9 +179,10 @@ QString notified(CadCanvas& c) {
 // the neighbour whose CNS and matrícula it got ("-" for none, "?" for a mixed pair).
 // `typed`: the rows' positions when the table's coordinates were typed over the drawing's,
 // each row on its vertex.
-QString sigefSides(CadCanvas& c, const QList<QPointF>& typed = {}) {
+std::shared_ptr<SigefTableParts> prefilledSheet(CadCanvas& c, const QList<QPointF>& typed = {},
+                                                MainWindow* window = nullptr) {
   const std::vector<QPointF> ring = ringOf(c);
-  auto parts = SigefTableFixture::makeUnfilled(int(ring.size()), false);
+  auto parts = SigefTableFixture::makeUnfilled(int(ring.size()), false, window);
   std::vector<QPointF> outline = ring;
   outline.push_back(ring.front());
   QList<int> rowVertex;
@@ -187,6 +190,11 @@ QString sigefSides(CadCanvas& c, const QList<QPointF>& typed = {}) {
   SigefColumnPrefill::run(*parts, c,
                           typed.isEmpty() ? QList<QPointF>(ring.begin(), ring.end()) : typed,
                           outline, {}, rowVertex);
+  return parts;
+}
+
+QString sigefSides(CadCanvas& c, const QList<QPointF>& typed = {}) {
+  auto parts = prefilledSheet(c, typed);
   QString out;
   for (int r = 0; r < parts->table->rowCount(); ++r) {
     const QTableWidgetItem* cns = parts->table->item(r, parts->column(QStringLiteral("CNS")));
@@ -317,6 +325,8 @@ class TstNeighbourEdits : public QObject {
   void letters_data();
   void letters();
   void sheetRowTyped();
+  void sheetFile_data();
+  void sheetFile();
   void offPerimeterNamed_data();
   void offPerimeterNamed();
 };
@@ -609,6 +619,72 @@ void TstNeighbourEdits::sheetRowTyped() {
   QList<QPointF> typed(kRing.begin(), kRing.end());
   typed[1] = QPointF(306303, 7399614);
   QCOMPARE(sigefSides(r->canvas(), typed), QStringLiteral("AABBBCCCCDDD"));
+}
+
+void TstNeighbourEdits::sheetFile_data() {
+  QTest::addColumn<QString>("edit");
+  QTest::addColumn<QStringList>("rows");  // each perimeter row: vertex, CNS, matrícula
+  QTest::newRow("as entered") << QString()
+                              << QStringList{"V-01 CNS-A M-A", "V-02 CNS-A M-A", "V-03 CNS-B M-B",
+                                             "V-04 CNS-B M-B", "V-05 CNS-B M-B", "V-06 CNS-C M-C",
+                                             "V-07 CNS-C M-C", "V-08 CNS-C M-C", "V-09 CNS-C M-C",
+                                             "V-10 CNS-D M-D", "V-11 CNS-D M-D", "V-12 CNS-D M-D"};
+  QTest::newRow("vertex inserted inside Bento's stretch")
+      << "insert 306490 7399700"
+      << QStringList{"V-01 CNS-A M-A", "V-02 CNS-A M-A", "V-03 CNS-B M-B", "V-04 CNS-B M-B",
+                     "V-05 CNS-B M-B", "V-06 CNS-B M-B", "V-07 CNS-C M-C", "V-08 CNS-C M-C",
+                     "V-09 CNS-C M-C", "V-10 CNS-C M-C", "V-11 CNS-D M-D", "V-12 CNS-D M-D",
+                     "V-13 CNS-D M-D"};
+}
+
+// The SIGEF spreadsheet itself, written from the sheet the drawing filled after the edit and
+// read back by python3-odf: every row carries its side's neighbour.
+void TstNeighbourEdits::sheetFile() {
+  QFETCH(QString, edit);
+  QFETCH(QStringList, rows);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  fillTwelve(*c);
+  const QStringList e = edit.split(QLatin1Char(' '));
+  QString error;
+  if (e[0] == QLatin1String("insert"))
+    QVERIFY2(
+        c->insertVertexAt(QPointF(e[1].toDouble(), e[2].toDouble()), 1.0, &error, nullptr, nullptr),
+        qPrintable(error));
+  auto parts = prefilledSheet(*c, {}, w.get());
+  QStringList headers;
+  for (int k = 0; k < parts->table->columnCount(); ++k)
+    headers << parts->table->horizontalHeaderItem(k)->text();
+  // The measured columns as the table's own step writes them; only the neighbours are read.
+  for (int r = 0; r < parts->table->rowCount(); ++r) {
+    const QStringList cells{QStringLiteral("45 00 %1,000 W").arg(10 + r),
+                            "0,01",
+                            QStringLiteral("23 30 %1,000 S").arg(10 + r),
+                            "0,01",
+                            "600,000",
+                            "0,02",
+                            "PG1",
+                            "LA1"};
+    for (int k = 0; k < cells.size(); ++k)
+      parts->table->setItem(r, k + 1, new QTableWidgetItem(cells[k]));
+    parts->table->setItem(r, 11, new QTableWidgetItem(QStringLiteral("Por Cerca")));
+  }
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("planilha.ods"));
+  MrvdTestResponder responder;
+  responder.path(path).button(QMessageBox::Ok);
+  const bool written =
+      w->exportSigefOdsFromTable(parts->table, headers, SigefIdentificationSample::complete());
+  QStringList asked;
+  for (const MrvdTestResponder::Call& call : responder.calls()) asked << call.text;
+  QVERIFY2(written, qPrintable(asked.join('\n')));
+  QStringList got;
+  for (const QStringList& r : OdsPerimeterRows::read(path))
+    got << QStringList{r.value(0), r.value(9), r.value(10)}.join(QLatin1Char(' '));
+  delete parts->dialog.data();
+  // The vertex rows follow the sheet's heading rows.
+  QCOMPARE(got.mid(got.indexOf(QStringLiteral("Vértice CNS Matrícula")) + 1), rows);
 }
 
 void TstNeighbourEdits::offPerimeterNamed_data() {
