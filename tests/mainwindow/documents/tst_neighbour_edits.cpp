@@ -690,14 +690,34 @@ void TstNeighbourEdits::sheetFile() {
 void TstNeighbourEdits::offPerimeterNamed_data() {
   QTest::addColumn<bool>("request");  // Gerar Requerimento CRI, else Gerar Anuência(s)
   QTest::addColumn<QString>("line");  // the command's last line after "Não"
+  // "stale": Bento's stored stretch 2 m off; "trim": a piece of Bento's side V-0004 → V-0005
+  // trimmed away between two cutting lines and the gap closed with Unir.
+  QTest::addColumn<QString>("edit");
+  QTest::addColumn<QString>("memorial");
   QTest::newRow("Gerar Anuência(s)")
       << false
       << "Gerar Anuência(s) — confrontante(s) fora do perímetro: Bento (trecho ABCD-V-0003 → "
-         "ABCD-V-0006); nada foi gerado";
+         "ABCD-V-0006); nada foi gerado"
+      << "stale"
+      << "1:Ana 3:- 6:Carla 10:Davi";
   QTest::newRow("Gerar Requerimento CRI")
       << true
       << "Gerar Requerimento CRI — confrontante(s) fora do perímetro: Bento (trecho ABCD-V-0003 "
-         "→ ABCD-V-0006); nada foi gerado";
+         "→ ABCD-V-0006); nada foi gerado"
+      << "stale"
+      << "1:Ana 3:- 6:Carla 10:Davi";
+  QTest::newRow("Gerar Anuência(s) after Aparar and Unir on Bento's side")
+      << false
+      << "Gerar Anuência(s) — confrontante(s) fora do perímetro: Bento (trecho ABCD-V-0003 → "
+         "ABCD-V-0006); nada foi gerado"
+      << "trim"
+      << "1:- 2:Bento 3:Carla 7:Davi 10:Ana 12:Bento 13:-";
+  QTest::newRow("Gerar Requerimento CRI after Aparar and Unir on Bento's side")
+      << true
+      << "Gerar Requerimento CRI — confrontante(s) fora do perímetro: Bento (trecho ABCD-V-0003 "
+         "→ ABCD-V-0006); nada foi gerado"
+      << "trim"
+      << "1:- 2:Bento 3:Carla 7:Davi 10:Ana 12:Bento 13:-";
 }
 
 // A neighbour whose stored stretch no longer lies on its perimeter (a drawing saved with a
@@ -706,13 +726,30 @@ void TstNeighbourEdits::offPerimeterNamed_data() {
 void TstNeighbourEdits::offPerimeterNamed() {
   QFETCH(bool, request);
   QFETCH(QString, line);
+  QFETCH(QString, edit);
+  QFETCH(QString, memorial);
   MrvdTestResponder responder;
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
   fillTwelve(*c);
-  for (QPointF& p : c->confrontantes[1].trechoVertexPositions) p += QPointF(2, 0);
   c->zoomExtents();
+  if (edit == QLatin1String("stale"))
+    for (QPointF& p : c->confrontantes[1].trechoVertexPositions) p += QPointF(2, 0);
+  if (edit == QLatin1String("trim")) {
+    c->appendPolyline({QPointF(306400, 7399690), QPointF(306600, 7399690)}, Qt::white, "0", {});
+    c->appendPolyline({QPointF(306400, 7399710), QPointF(306600, 7399710)}, Qt::white, "0", {});
+    c->trimEdges = {1, 2};
+    c->trimAt(c->toScreen(QPointF(306490, 7399700)));
+    const CadCanvas::Vertices open = c->polylines.at(0);
+    QVERIFY(open.first() != open.last());
+    c->appendPolyline({open.last(), open.first()}, Qt::white, "0", {});
+    c->selectedObjects = {0, 3};
+    QString error;
+    QVERIFY2(c->joinSelected(&error), qPrintable(error));
+    c->sendSelectionToBack();
+    c->zoomExtents();
+  }
   responder.button(QMessageBox::No);
   const CadCanvas::Vertices& v = c->polylines.at(0);
   if (request)
@@ -728,7 +765,7 @@ void TstNeighbourEdits::offPerimeterNamed() {
   // Left bound to its perimeter, to be named again by the next document.
   QCOMPARE(c->confrontantes[1].perimeterObjectIndex, 0);
   // The memorial says its sides have no neighbour, rather than giving them to Ana.
-  QCOMPARE(memorial(*c), QStringLiteral("1:Ana 3:- 6:Carla 10:Davi"));
+  QCOMPARE(::memorial(*c), memorial);
 }
 
 QTEST_MAIN(TstNeighbourEdits)
