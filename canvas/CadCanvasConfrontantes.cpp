@@ -20,19 +20,27 @@ class VertexGrid {
       if (std::isfinite(ring[i].x()) && std::isfinite(ring[i].y()))
         cells_.insert(key(ring[i]), int(i));
   }
-  bool near(const QPointF& p) const {
-    if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return false;
+  bool near(const QPointF& p) const { return indexNear(p) >= 0; }
+  // The ring vertex within the tolerance of `p` (the lowest index of a ring's repeated
+  // closing vertex), or -1.
+  int indexNear(const QPointF& p) const {
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return -1;
+    int found = -1;
     const qint64 cx = cell(p.x()), cy = cell(p.y());
     for (qint64 dx = -1; dx <= 1; ++dx)
       for (qint64 dy = -1; dy <= 1; ++dy) {
         auto range = cells_.equal_range(std::make_pair(cx + dx, cy + dy));
         for (auto it = range.first; it != range.second; ++it) {
           const QPointF& v = ring_[std::size_t(it.value())];
-          if (std::hypot(v.x() - p.x(), v.y() - p.y()) <= kMatch) return true;
+          if (std::hypot(v.x() - p.x(), v.y() - p.y()) <= kMatch &&
+              (found < 0 || it.value() < found))
+            found = it.value();
         }
       }
-    return false;
+    return found;
   }
+  std::size_t size() const { return ring_.size(); }
+  const QPointF& at(std::size_t i) const { return ring_[i]; }
 
  private:
   static qint64 cell(double v) {
@@ -68,10 +76,31 @@ bool numbersFit(const CadCanvas::ConfrontanteEntry& e, std::size_t n) {
          std::size_t(e.vertexEnd) <= n;
 }
 
+// The stored stretch lies on the ring as a walk of consecutive vertices, either way round
+// (wrapping past the first): an edit that put other vertices between two of its points
+// (a trimmed and closed side) leaves it off the perimeter, to be named by the documents,
+// rather than giving its sides out piecemeal.
 bool matchesGeometry(const CadCanvas::ConfrontanteEntry& e, const VertexGrid& grid) {
   if (e.trechoVertexPositions.size() < 2) return false;
-  for (const QPointF& p : e.trechoVertexPositions)
-    if (!grid.near(p)) return false;
+  std::size_t n = grid.size();
+  if (n >= 4) {
+    const QPointF d = grid.at(n - 1) - grid.at(0);
+    if (std::hypot(d.x(), d.y()) <= kMatch) --n;  // a ring given with its closing vertex
+  }
+  if (n < 2) return false;
+  bool forward = true, backward = true;
+  int previous = -1;
+  for (const QPointF& p : e.trechoVertexPositions) {
+    int i = grid.indexNear(p);
+    if (i < 0) return false;
+    if (std::size_t(i) >= n) i = 0;
+    if (previous >= 0) {
+      forward = forward && std::size_t(i) == (std::size_t(previous) + 1) % n;
+      backward = backward && std::size_t(i) == (std::size_t(previous) + n - 1) % n;
+      if (!forward && !backward) return false;
+    }
+    previous = i;
+  }
   return true;
 }
 

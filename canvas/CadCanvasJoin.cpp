@@ -145,10 +145,16 @@ bool CadCanvas::joinSelected(QString* error) {
   const LineStyle style =
       std::size_t(low) < polylineStyles.size() ? polylineStyles.at(std::size_t(low)) : LineStyle();
   const std::set<int> doomed(sel.begin(), sel.end());
+  // The neighbours bound to a joined piece stay with the joined line: its stretches are then
+  // found on it again, or named by the documents as off it, never dropped as unbound.
+  std::vector<std::size_t> carried;
+  for (std::size_t i = 0; i < confrontantes.size(); ++i)
+    if (doomed.count(confrontantes[i].perimeterObjectIndex)) carried.push_back(i);
   selectedObjects.clear();
   removePolylineIndices(doomed);
   appendPolyline(Vertices(chain.begin(), chain.end()), color, layer, style, elevation);
   selectedObjects = {int(polylines.size()) - 1};
+  for (std::size_t i : carried) confrontantes[i].perimeterObjectIndex = int(polylines.size()) - 1;
   update();
   if (focusCommandLineCallback) focusCommandLineCallback();
   return true;

@@ -4,6 +4,7 @@
 
 #include "canvas/CadCanvas.h"
 #include "canvas/EditPick.h"
+#include "canvas/LineRecords.h"
 #include "canvas/ToolMode.h"
 
 void CadCanvas::startOffset(std::function<void(int)> sourcePicked) {
@@ -103,6 +104,10 @@ bool EditPick::offsetClick(CadCanvas& c, int mode, const QPointF& click, const Q
     } else {
       const CadCanvas::Edit step(c);
       c.appendPolyline(copy, colorOf(c, src), layerOf(c, src), styleOf(c, src));
+      // A parallel of a contour is not at its elevation in general: the copy gets none.
+      if (!std::isnan(LineRecords::elevation(c, std::size_t(src))))
+        say(c, QStringLiteral("Offset — a cópia de uma curva de nível fica sem cota: a paralela "
+                              "não está na cota da curva de origem"));
     }
   }
   c.update();

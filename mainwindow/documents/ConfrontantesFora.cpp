@@ -1,9 +1,26 @@
 #include "mainwindow/documents/ConfrontantesFora.h"
 
+#include <cmath>
+
 #include "base/MrvdMsg.h"
 #include "canvas/CadCanvas.h"
 
 namespace ConfrontantesFora {
+
+namespace {
+// The code of the ring vertex at a stored stretch end; the stretch's own number when the end
+// lies on no vertex (the line changed under the numbers, which name other vertices now).
+QString endCode(const std::vector<QPointF>& ring, const QStringList& codes,
+                const QList<QPointF>& stretch, bool last, int number) {
+  if (!stretch.isEmpty()) {
+    const QPointF p = last ? stretch.back() : stretch.front();
+    for (std::size_t i = 0; i < ring.size(); ++i)
+      if (std::hypot(ring[i].x() - p.x(), ring[i].y() - p.y()) <= 0.01)
+        return codes.value(int(i), QString::number(int(i) + 1));
+  }
+  return codes.value(number - 1, QString::number(number));
+}
+}  // namespace
 
 QStringList nomeados(const CadCanvas& canvas, const std::vector<QPointF>& ring, int perimeterIndex,
                      const QStringList& codes) {
@@ -12,8 +29,8 @@ QStringList nomeados(const CadCanvas& canvas, const std::vector<QPointF>& ring, 
        canvas.confrontantesOffPerimeter(ring, perimeterIndex))
     out << QStringLiteral("%1 (trecho %2 → %3)")
                .arg(e.nome.trimmed().isEmpty() ? QStringLiteral("sem nome") : e.nome.trimmed(),
-                    codes.value(e.vertexStart - 1, QString::number(e.vertexStart)),
-                    codes.value(e.vertexEnd - 1, QString::number(e.vertexEnd)));
+                    endCode(ring, codes, e.trechoVertexPositions, false, e.vertexStart),
+                    endCode(ring, codes, e.trechoVertexPositions, true, e.vertexEnd));
   return out;
 }
 

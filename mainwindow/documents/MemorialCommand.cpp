@@ -117,6 +117,10 @@ int fillMemorialConfrontantesFromDrawing(CadCanvas* c, QList<Memorial::Vertex>& 
     }
     previous = found;
   }
+  // The first side has no run above it: without a neighbour it says so too, or the memorial
+  // would describe it with none and no word.
+  if (count > 0 && vertices[0].confrontante.isEmpty())
+    vertices[0].confrontante = QStringLiteral("confrontante não cadastrado");
   return count;
 }
 

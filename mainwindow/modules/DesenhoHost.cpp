@@ -1,6 +1,8 @@
 // The drawing interface: binding, the reading slots and the module data.
 #include "mainwindow/modules/DesenhoHost.h"
 
+#include "canvas/LineRecords.h"
+#include "canvas/PositionKeys.h"
 #include "mainwindow/MainWindow.h"
 
 void DesenhoHost::bind(MainWindow* window, CadCanvas* canvas) {
@@ -65,15 +67,32 @@ void DesenhoHost::setCamadaAtual(const QString& nome) {
   if (CadCanvas* c = canvas()) c->setCurrentLayer(nome);
 }
 
+// Contour elevations live on their lines; a module sees and writes them under the drawing
+// file's member, keyed by each line's point count and ends, as the file holds them.
 QJsonObject DesenhoHost::dados(const QString& key) {
   CadCanvas* c = canvas();
-  return c ? c->extraData.value(key).toObject() : QJsonObject();
+  if (!c) return QJsonObject();
+  if (key == QLatin1String(PositionKeys::kContourElevations))
+    return LineRecords::extraForFile(*c).value(key).toObject();
+  return c->extraData.value(key).toObject();
 }
 
 void DesenhoHost::setDados(const QString& key, const QJsonObject& value) {
   CadCanvas* c = canvas();
   if (!c) return;
-  c->setExtraOutsideHistory(key, value);
+  if (key != QLatin1String(PositionKeys::kContourElevations)) {
+    c->setExtraOutsideHistory(key, value);
+    return;
+  }
+  // The object is the whole view: each line whose key it holds takes that elevation, a line
+  // it leaves out loses its own, and keys no line answers are kept as the file keeps them.
+  // The elevations are the lines' own, so the change is an undo step like any line edit.
+  CadCanvas::Edit edit(*c);
+  if (value.isEmpty())
+    c->extraData.remove(key);
+  else
+    c->extraData.insert(key, value);
+  LineRecords::takeFromFile(*c);
 }
 
 std::vector<MarvTexto> DesenhoHost::textos() {

@@ -5,6 +5,7 @@
 // ezdxf (LWPOLYLINE dxf.elevation) while the table was written.
 #include <QJsonDocument>
 #include <QtTest>
+#include <cmath>
 
 #include "canvas/CadCanvas.h"
 #include "gis/DxfExport.h"
@@ -83,6 +84,25 @@ void TstContourEdits::edits_data() {
   QTest::newRow("Explodir, then Unir the pieces")
       << QString() << "explode join"
       << QStringList{"0,10 815", "0,20 820", "10,-5 0", "30,-5 0", "0,0 810"};
+  QTest::newRow("Cortar ponta at the start")
+      << QString() << "cuttip"
+      << QStringList{"20,2 810", "0,10 815", "0,20 820", "10,-5 0", "30,-5 0"};
+  QTest::newRow("Cortar ponta, then Estender to the fence")
+      << QString() << "cuttip extend"
+      << QStringList{"10,3 810", "0,10 815", "0,20 820", "10,-5 0", "30,-5 0"};
+  QTest::newRow("Alongar the start 10 m")
+      << QString() << "lengthen"
+      << QStringList{"-9.950371902099892,-0.9950371902099892 810", "0,10 815", "0,20 820",
+                     "10,-5 0", "30,-5 0"};
+  // A parallel of a contour 5 m off is not at the contour's elevation: the copy has none, and
+  // the tool says so.
+  QTest::newRow("Deslocar 5 m south: the copy has no elevation")
+      << QString() << "offset"
+      << QStringList{"0,0 810", "0,10 815", "0,20 820",
+                     "10,-5 0", "30,-5 0",  "0.4975185951049946,-4.975185951049946 0"};
+  QTest::newRow("Unir the contour with a fence: the contour's elevation")
+      << "select polylines 3\ndrag w 10 -5 w 0 0"
+      << "join fence" << QStringList{"0,10 815", "0,20 820", "30,-5 0", "10,25 810"};
   QTest::newRow("Ctrl+C, Colar at a point")
       << sel + "call copySelection\ncall startPaste\nclick w 100 100" << QString()
       << QStringList{"0,0 810", "0,10 815", "0,20 820", "10,-5 0", "30,-5 0", "80,99 810"};
@@ -129,6 +149,26 @@ void TstContourEdits::edits() {
   if (call == "trim") {
     c.trimEdges = {3, 4};
     c.trimAt(c.toScreen(QPointF(15, 1.5)));
+  }
+  if (call.startsWith("cuttip")) c.cutTipAt(c.toScreen(QPointF(0, 0)));
+  if (call.endsWith("extend")) {
+    c.keySelection = {3};
+    c.extendAt(c.toScreen(QPointF(20, 2)));
+  }
+  if (call == "lengthen") QVERIFY(c.applyLengthen(0, false, std::hypot(20.0, 2.0) * 2 + 10));
+  if (call == "offset") {
+    c.startOffset([](int) {});
+    QVERIFY2(CanvasToolScript::play(r, "click w 20 2", &error), qPrintable(error));
+    c.beginOffsetPlacement(5);
+    r.log.clear();
+    QVERIFY2(CanvasToolScript::play(r, "click w 20 -10", &error), qPrintable(error));
+    QVERIFY2(r.log.contains("text(Offset — a cópia de uma curva de nível fica sem cota: a "
+                            "paralela não está na cota da curva de origem)"),
+             qPrintable(r.log.join('\n')));
+  }
+  if (call == "join fence") {
+    c.selectedObjects = {0, 3};
+    QVERIFY2(c.joinSelected(&error), qPrintable(error));
   }
   if (call == "back") {
     c.selectedObjects = {2};

@@ -183,12 +183,14 @@ void TstMemorialCommand::refusals() {
 
 void TstMemorialCommand::neighboursFromDrawing_data() {
   QTest::addColumn<QStringList>("codes");
-  QTest::addColumn<QList<int>>("withText");  // vertex -> entry index or -1
+  // vertex -> entry index, -1 for no text, -2 for "confrontante não cadastrado"
+  QTest::addColumn<QList<int>>("withText");
   // Entries: X along M-01..M-04 (sides 1-2, 2-3, 3-4), Y along M-04..M-01.
   QTest::newRow("runs write on their first vertex")
       << QStringList{"M-01", "M-02", "M-03", "M-04"} << QList<int>{0, -1, -1, 1};
+  // The first side, with no run above it, says it has no neighbour.
   QTest::newRow("an unknown code breaks the run")
-      << QStringList{"M-01", "ZZ", "M-03", "M-04"} << QList<int>{-1, -1, 0, 1};
+      << QStringList{"M-01", "ZZ", "M-03", "M-04"} << QList<int>{-2, -1, 0, 1};
   QTest::newRow("blank code around the closing side")
       << QStringList{"M-01 ", "M-02", "M-03", " M-04"} << QList<int>{0, -1, -1, 1};
 }
@@ -215,8 +217,10 @@ void TstMemorialCommand::neighboursFromDrawing() {
   int count = 0;
   for (int k = 0; k < vs.size(); ++k) {
     got << vs[k].confrontante;
-    expected << (withText[k] < 0 ? QString()
-                                 : c->confrontantes[std::size_t(withText[k])].memorialDescricao());
+    expected << (withText[k] == -2 ? QStringLiteral("confrontante não cadastrado")
+                 : withText[k] < 0
+                     ? QString()
+                     : c->confrontantes[std::size_t(withText[k])].memorialDescricao());
     if (withText[k] >= 0) ++count;
   }
   QCOMPARE(got, expected);

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,12 +20,16 @@
 #include "base/MrvdTestResponder.h"
 #include "canvas/CadCanvas.h"
 #include "canvas/DrawingFile.h"
+#include "documents/Memorial.h"
+#include "documents/Requerimento.h"
 #include "mainwindow/documents/MemorialCommand.h"
 #include "mainwindow/documents/RequerimentoCommand.h"
 #include "mainwindow/sigef/SigefColumnPrefill.h"
 #include "tests/common/CanvasReplay.h"
 #include "tests/common/CanvasToolScript.h"
+#include "tests/common/OdsPerimeterRows.h"
 #include "tests/common/RunTool.h"
+#include "tests/common/SigefIdentificationSample.h"
 #include "tests/common/SigefTableFixture.h"
 #include "tests/common/TimeScale.h"
 #include "tests/mainwindow/WindowTestUtil.h"
@@ -119,10 +124,9 @@ QString stretches(CadCanvas& c) {
   return out.join(QStringLiteral(" | "));
 }
 
-// The memorial's neighbour at the first side of each run, "k:Name" (sides numbered by their
-// first vertex, "-" for a side said to have none); every ring vertex without a point gets one
-// named after it first.
-QString memorial(CadCanvas& c) {
+// The ring's vertices as the memorial lists them, their neighbours filled from the drawing;
+// every ring vertex without a point gets one named after it first.
+QList<Memorial::Vertex> memorialVertices(CadCanvas& c) {
   const std::vector<QPointF> ring = ringOf(c);
   QList<Memorial::Vertex> vertices;
   for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -141,6 +145,13 @@ QString memorial(CadCanvas& c) {
     vertices << v;
   }
   fillMemorialConfrontantesFromDrawing(&c, vertices);
+  return vertices;
+}
+
+// The memorial's neighbour at the first side of each run, "k:Name" (sides numbered by their
+// first vertex, "-" for a side said to have none).
+QString memorial(CadCanvas& c) {
+  const QList<Memorial::Vertex> vertices = memorialVertices(c);
   QStringList out;
   for (int k = 0; k < int(vertices.size()); ++k) {
     const QString& text = vertices[k].confrontante;
@@ -168,9 +179,10 @@ QString notified(CadCanvas& c) {
 // the neighbour whose CNS and matrícula it got ("-" for none, "?" for a mixed pair).
 // `typed`: the rows' positions when the table's coordinates were typed over the drawing's,
 // each row on its vertex.
-QString sigefSides(CadCanvas& c, const QList<QPointF>& typed = {}) {
+std::shared_ptr<SigefTableParts> prefilledSheet(CadCanvas& c, const QList<QPointF>& typed = {},
+                                                MainWindow* window = nullptr) {
   const std::vector<QPointF> ring = ringOf(c);
-  auto parts = SigefTableFixture::makeUnfilled(int(ring.size()), false);
+  auto parts = SigefTableFixture::makeUnfilled(int(ring.size()), false, window);
   std::vector<QPointF> outline = ring;
   outline.push_back(ring.front());
   QList<int> rowVertex;
@@ -178,6 +190,11 @@ QString sigefSides(CadCanvas& c, const QList<QPointF>& typed = {}) {
   SigefColumnPrefill::run(*parts, c,
                           typed.isEmpty() ? QList<QPointF>(ring.begin(), ring.end()) : typed,
                           outline, {}, rowVertex);
+  return parts;
+}
+
+QString sigefSides(CadCanvas& c, const QList<QPointF>& typed = {}) {
+  auto parts = prefilledSheet(c, typed);
   QString out;
   for (int r = 0; r < parts->table->rowCount(); ++r) {
     const QTableWidgetItem* cns = parts->table->item(r, parts->column(QStringLiteral("CNS")));
@@ -244,6 +261,60 @@ for name in sys.argv[2:]:
 print(json.dumps(out, ensure_ascii=False))
 )PY";
 
+// The documents as written, read back whole: the running memorial's neighbour headings, the
+// SIGEF table memorial's "Vértices | Confrontações" rows, and the request's paragraphs that
+// name a neighbour.
+const char* kDocumentTexts = R"PY(
+import docx, json, re, sys
+def paragraphs(d):
+    out = [p.text for p in d.paragraphs]
+    for t in d.tables:
+        for r in t.rows:
+            out += [c.text for c in r.cells]
+    return out
+simples = docx.Document(sys.argv[1])
+tabela = docx.Document(sys.argv[2])
+pedido = docx.Document(sys.argv[3])
+heads = []
+for p in simples.paragraphs:
+    heads += re.findall(r'deste, segue (.*?), com o', p.text)
+rows = []
+for t in tabela.tables:
+    if t.rows and [c.text for c in t.rows[0].cells] == ['Vértices', 'Confrontações']:
+        rows += [' | '.join(c.text for c in r.cells) for r in t.rows[1:]]
+names = [p for p in paragraphs(pedido) if re.search(r'ana|bento|carla|davi', p, re.I)]
+print(json.dumps({'simples': heads, 'tabela': rows, 'pedido': names}, ensure_ascii=False))
+)PY";
+
+QJsonObject documentTexts(CadCanvas& c, const QString& folder) {
+  Memorial::Data d;
+  d.imovel = QStringLiteral("Fazenda Teste");
+  d.area = QStringLiteral("10,0000 ha");
+  d.perimetro = QStringLiteral("1.000,00");
+  d.vertices = memorialVertices(c);
+  for (Memorial::Vertex& v : d.vertices) {
+    v.azimute = QStringLiteral("0°00'00\"");
+    v.distancia = QStringLiteral("1,00");
+    v.longitude = QStringLiteral("-45°00'00,000\"");
+    v.latitude = QStringLiteral("-23°00'00,000\"");
+    v.altitude = QStringLiteral("0,00");
+  }
+  const QString simples = folder + QStringLiteral("/simples.docx");
+  const QString tabela = folder + QStringLiteral("/tabela.docx");
+  const QString pedido = folder + QStringLiteral("/pedido.docx");
+  QString error;
+  d.modelo = 1;
+  if (!Memorial::generateDocx(simples, d, &error)) return {{"erro", error}};
+  d.modelo = 2;
+  if (!Memorial::generateDocx(tabela, d, &error)) return {{"erro", error}};
+  std::vector<QPointF> closed = ringOf(c);
+  closed.push_back(closed.front());
+  QStringList people;
+  if (!Requerimento::generateDocx(pedido, requerimentoDoDesenho(&c, closed, &people), &error))
+    return {{"erro", error}};
+  return RunTool::pythonJson(QString::fromUtf8(kDocumentTexts), {simples, tabela, pedido});
+}
+
 }  // namespace
 
 class TstNeighbourEdits : public QObject {
@@ -254,6 +325,8 @@ class TstNeighbourEdits : public QObject {
   void letters_data();
   void letters();
   void sheetRowTyped();
+  void sheetFile_data();
+  void sheetFile();
   void offPerimeterNamed_data();
   void offPerimeterNamed();
 };
@@ -264,6 +337,13 @@ void TstNeighbourEdits::followsTheLine_data() {
   QTest::addColumn<QString>("memorial");
   QTest::addColumn<QString>("sigef");  // per side, see sigefSides
   QTest::addColumn<QString>("said");   // a sentence the edit must write, or empty
+  // The table memorial's "Vértices | Confrontações" rows.
+  QTest::addColumn<QStringList>("divisas");
+  const QStringList keptDivisas{
+      "ABCD-V-0001 ao ABCD-V-0003 | Imóvel de Matrícula nº M-A, propriedade de Ana",
+      "ABCD-V-0003 ao ABCD-V-0006 | Imóvel de Matrícula nº M-B, propriedade de Bento",
+      "ABCD-V-0006 ao ABCD-V-0010 | Imóvel de Matrícula nº M-C, propriedade de Carla",
+      "ABCD-V-0010 ao ABCD-V-0001 | Imóvel de Matrícula nº M-D, propriedade de Davi"};
   const QString kept = QStringLiteral("Ana 1-3 | Bento 3-6 | Carla 6-10 | Davi 10-1");
   const QString keptMemorial = QStringLiteral("1:Ana 3:Bento 6:Carla 10:Davi");
   const QString keptSides = QStringLiteral("AABBBCCCCDDD");
@@ -272,42 +352,53 @@ void TstNeighbourEdits::followsTheLine_data() {
       << "select points 1\nclick w 306250 7399605\npress w 306300 7399610\n"
          "move w 306300.02 7399610 held\n"
          "move w 306300.05 7399610 held\nrelease w 306300.05 7399610\nmovepoint 2 0.05 0"
-      << kept << keptMemorial << keptSides << "";
+      << kept << keptMemorial << keptSides << "" << keptDivisas;
   QTest::newRow("grip drag of V-0002 by 4 m")
       << "select points 1\nclick w 306250 7399605\npress w 306300 7399610\n"
          "move w 306302 7399610 held\n"
          "move w 306300 7399606 held\nrelease w 306300 7399606\nmovepoint 2 0 -4"
-      << kept << keptMemorial << keptSides << "";
+      << kept << keptMemorial << keptSides << "" << keptDivisas;
   QTest::newRow("whole perimeter and its marks moved 10 m")
       << "select polylines 0\nselect points 0 1 2 3 4 5 6 7 8 9 10 11\ncall startMove\n"
          "click w 306200 7399600\nclick w 306210 7399600"
-      << kept << keptMemorial << keptSides << "";
+      << kept << keptMemorial << keptSides << "" << keptDivisas;
   QTest::newRow("whole perimeter and its marks turned 90 degrees")
       << "select polylines 0\nselect points 0 1 2 3 4 5 6 7 8 9 10 11\ncall startRotate\n"
          "click w 306300 7399750\nclick w 306300 7399800"
-      << kept << keptMemorial << keptSides << "";
+      << kept << keptMemorial << keptSides << "" << keptDivisas;
   QTest::newRow("whole perimeter and its marks scaled 1.5")
       << "select polylines 0\nselect points 0 1 2 3 4 5 6 7 8 9 10 11\nscaleBy 1.5" << kept
-      << keptMemorial << keptSides << "";
+      << keptMemorial << keptSides << "" << keptDivisas;
   QTest::newRow("vertex inserted inside Bento's stretch")
       << "insert 306490 7399700"
       << "Ana 1-3 | Bento 3-7 | Carla 7-11 | Davi 11-1"
       << "1:Ana 3:Bento 7:Carla 11:Davi"
       << "AABBBBCCCCDDD"
-      << "";
+      << "" << keptDivisas;
   QTest::newRow("inner vertex of Bento's stretch removed")
       << "remove 306480 7399650"
       << "Ana 1-3 | Bento 3-5 | Carla 5-9 | Davi 9-1"
       << "1:Ana 3:Bento 5:Carla 9:Davi"
       << "AABBCCCCDDD"
-      << "";
+      << "" << keptDivisas;
   QTest::newRow("the vertex between Bento and Carla removed")
       << "remove 306470 7399850"
       << "Ana 1-3 | Bento 3-5 | Carla 5-9 | Davi 9-1"
       << "1:Ana 3:Bento 5:Carla 9:Davi"
       << "AABBCCCCDDD"
       << "Confrontantes — o vértice 6 era ponta do trecho de Bento: o trecho agora vai do "
-         "vértice 3 ao 5";
+         "vértice 3 ao 5"
+      << QStringList{
+             "ABCD-V-0001 ao ABCD-V-0003 | Imóvel de Matrícula nº M-A, propriedade de Ana",
+             "ABCD-V-0003 ao ABCD-V-0005 | Imóvel de Matrícula nº M-B, propriedade de Bento",
+             "ABCD-V-0005 ao ABCD-V-0010 | Imóvel de Matrícula nº M-C, propriedade de Carla",
+             "ABCD-V-0010 ao ABCD-V-0001 | Imóvel de Matrícula nº M-D, propriedade de Davi"};
+  // A parallel copy is another line: the stretches stay on the perimeter, the copy has none.
+  QTest::newRow("Deslocar 5 m outside") << "offset 306250 7399605 5 306250 7399500" << kept
+                                        << keptMemorial << keptSides << "" << keptDivisas;
+  // The pieces of an exploded perimeter joined again make the same ring.
+  QTest::newRow("Explodir, then Unir the pieces")
+      << "explode\njoin" << kept << keptMemorial << keptSides << "" << keptDivisas;
 }
 
 void TstNeighbourEdits::followsTheLine() {
@@ -316,6 +407,7 @@ void TstNeighbourEdits::followsTheLine() {
   QFETCH(QString, memorial);
   QFETCH(QString, sigef);
   QFETCH(QString, said);
+  QFETCH(QStringList, divisas);
   MrvdTestResponder responder;
   responder.button(QMessageBox::Yes);
   QTemporaryDir dir;
@@ -336,6 +428,21 @@ void TstNeighbourEdits::followsTheLine() {
                           ? c.insertVertexAt(at, 1.0, &error, nullptr, nullptr)
                           : c.removeVertexAt(at, 1.0, &error, nullptr, nullptr);
       QVERIFY2(ok, qPrintable(error));
+    } else if (w.first() == QLatin1String("explode")) {
+      c.selectedObjects = {0};
+      QCOMPARE(c.explodeSelected(), 1);
+    } else if (w.first() == QLatin1String("join")) {
+      c.selectedObjects.clear();
+      for (int i = 0; i < int(c.polylines.size()); ++i) c.selectedObjects.insert(i);
+      QVERIFY2(c.joinSelected(&error), qPrintable(error));
+    } else if (w.first() == QLatin1String("offset")) {
+      c.startOffset([](int) {});
+      QVERIFY2(CanvasToolScript::play(*r, "click w " + w.value(1) + ' ' + w.value(2), &error),
+               qPrintable(error));
+      c.beginOffsetPlacement(w.value(3).toDouble());
+      QVERIFY2(CanvasToolScript::play(*r, "click w " + w.value(4) + ' ' + w.value(5), &error),
+               qPrintable(error));
+      QCOMPARE(int(c.polylines.size()), 2);
     } else if (w.first() == QLatin1String("movepoint")) {
       CadCanvas::SurveyPoint p = c.surveyPoint(w.value(1).toInt() - 1);
       p.x += w.value(2).toDouble();
@@ -345,13 +452,11 @@ void TstNeighbourEdits::followsTheLine() {
       QVERIFY2(CanvasToolScript::play(*r, line, &error), qPrintable(error));
     }
   }
-  CadCanvas::Vertices entered(kRing.begin(), kRing.end());
-  entered.push_back(kRing.front());
-  QVERIFY(c.polylines.at(0) != entered);
   if (!said.isEmpty()) QVERIFY2(sentences.contains(said), qPrintable(sentences.join('\n')));
 
   // Undo back to the drawing as opened and redo to the edited one, byte for byte.
   const QByteArray after = saved(c, dir.path());
+  QVERIFY(after != before);
   const int depth = c.undoDepth();
   while (c.undoDepth() > 0) c.undo();
   QCOMPARE(saved(c, dir.path()), before);
@@ -371,6 +476,18 @@ void TstNeighbourEdits::followsTheLine() {
   }
   QCOMPARE(::memorial(c), memorial);
   QCOMPARE(sigefSides(c), sigef);
+  // The documents read back whole name the neighbours as entered, on the same stretches.
+  const QJsonObject texts = documentTexts(c, dir.path());
+  QCOMPARE(texts.value("erro").toString(), QString());
+  QCOMPARE(texts.value("simples").toVariant().toStringList(),
+           (QStringList{"confrontando com Imóvel de Matrícula nº M-A, propriedade de Ana",
+                        "confrontando com Imóvel de Matrícula nº M-B, propriedade de Bento",
+                        "confrontando com Imóvel de Matrícula nº M-C, propriedade de Carla",
+                        "confrontando com Imóvel de Matrícula nº M-D, propriedade de Davi"}));
+  QCOMPARE(texts.value("tabela").toVariant().toStringList(), divisas);
+  QCOMPARE(texts.value("pedido").toVariant().toStringList(),
+           (QStringList{"1.  Mat. M-A – ANA", "2.  Mat. M-B – BENTO", "3.  Mat. M-C – CARLA",
+                        "4.  Mat. M-D – DAVI"}));
   const int steps = c.undoDepth();
   QCOMPARE(notified(c), QStringLiteral("Ana,Bento,Carla,Davi"));
   // The request bound the neighbours to the line without a step of its own.
@@ -504,17 +621,103 @@ void TstNeighbourEdits::sheetRowTyped() {
   QCOMPARE(sigefSides(r->canvas(), typed), QStringLiteral("AABBBCCCCDDD"));
 }
 
+void TstNeighbourEdits::sheetFile_data() {
+  QTest::addColumn<QString>("edit");
+  QTest::addColumn<QStringList>("rows");  // each perimeter row: vertex, CNS, matrícula
+  QTest::newRow("as entered") << QString()
+                              << QStringList{"V-01 CNS-A M-A", "V-02 CNS-A M-A", "V-03 CNS-B M-B",
+                                             "V-04 CNS-B M-B", "V-05 CNS-B M-B", "V-06 CNS-C M-C",
+                                             "V-07 CNS-C M-C", "V-08 CNS-C M-C", "V-09 CNS-C M-C",
+                                             "V-10 CNS-D M-D", "V-11 CNS-D M-D", "V-12 CNS-D M-D"};
+  QTest::newRow("vertex inserted inside Bento's stretch")
+      << "insert 306490 7399700"
+      << QStringList{"V-01 CNS-A M-A", "V-02 CNS-A M-A", "V-03 CNS-B M-B", "V-04 CNS-B M-B",
+                     "V-05 CNS-B M-B", "V-06 CNS-B M-B", "V-07 CNS-C M-C", "V-08 CNS-C M-C",
+                     "V-09 CNS-C M-C", "V-10 CNS-C M-C", "V-11 CNS-D M-D", "V-12 CNS-D M-D",
+                     "V-13 CNS-D M-D"};
+}
+
+// The SIGEF spreadsheet itself, written from the sheet the drawing filled after the edit and
+// read back by python3-odf: every row carries its side's neighbour.
+void TstNeighbourEdits::sheetFile() {
+  QFETCH(QString, edit);
+  QFETCH(QStringList, rows);
+  auto w = WindowTest::makeWindow();
+  QVERIFY(w);
+  CadCanvas* c = w->canvas();
+  fillTwelve(*c);
+  const QStringList e = edit.split(QLatin1Char(' '));
+  QString error;
+  if (e[0] == QLatin1String("insert"))
+    QVERIFY2(
+        c->insertVertexAt(QPointF(e[1].toDouble(), e[2].toDouble()), 1.0, &error, nullptr, nullptr),
+        qPrintable(error));
+  auto parts = prefilledSheet(*c, {}, w.get());
+  QStringList headers;
+  for (int k = 0; k < parts->table->columnCount(); ++k)
+    headers << parts->table->horizontalHeaderItem(k)->text();
+  // The measured columns as the table's own step writes them; only the neighbours are read.
+  for (int r = 0; r < parts->table->rowCount(); ++r) {
+    const QStringList cells{QStringLiteral("45 00 %1,000 W").arg(10 + r),
+                            "0,01",
+                            QStringLiteral("23 30 %1,000 S").arg(10 + r),
+                            "0,01",
+                            "600,000",
+                            "0,02",
+                            "PG1",
+                            "LA1"};
+    for (int k = 0; k < cells.size(); ++k)
+      parts->table->setItem(r, k + 1, new QTableWidgetItem(cells[k]));
+    parts->table->setItem(r, 11, new QTableWidgetItem(QStringLiteral("Por Cerca")));
+  }
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("planilha.ods"));
+  MrvdTestResponder responder;
+  responder.path(path).button(QMessageBox::Ok);
+  const bool written =
+      w->exportSigefOdsFromTable(parts->table, headers, SigefIdentificationSample::complete());
+  QStringList asked;
+  for (const MrvdTestResponder::Call& call : responder.calls()) asked << call.text;
+  QVERIFY2(written, qPrintable(asked.join('\n')));
+  QStringList got;
+  for (const QStringList& r : OdsPerimeterRows::read(path))
+    got << QStringList{r.value(0), r.value(9), r.value(10)}.join(QLatin1Char(' '));
+  delete parts->dialog.data();
+  // The vertex rows follow the sheet's heading rows.
+  QCOMPARE(got.mid(got.indexOf(QStringLiteral("Vértice CNS Matrícula")) + 1), rows);
+}
+
 void TstNeighbourEdits::offPerimeterNamed_data() {
   QTest::addColumn<bool>("request");  // Gerar Requerimento CRI, else Gerar Anuência(s)
   QTest::addColumn<QString>("line");  // the command's last line after "Não"
+  // "stale": Bento's stored stretch 2 m off; "trim": a piece of Bento's side V-0004 → V-0005
+  // trimmed away between two cutting lines and the gap closed with Unir.
+  QTest::addColumn<QString>("edit");
+  QTest::addColumn<QString>("memorial");
   QTest::newRow("Gerar Anuência(s)")
       << false
       << "Gerar Anuência(s) — confrontante(s) fora do perímetro: Bento (trecho ABCD-V-0003 → "
-         "ABCD-V-0006); nada foi gerado";
+         "ABCD-V-0006); nada foi gerado"
+      << "stale"
+      << "1:Ana 3:- 6:Carla 10:Davi";
   QTest::newRow("Gerar Requerimento CRI")
       << true
       << "Gerar Requerimento CRI — confrontante(s) fora do perímetro: Bento (trecho ABCD-V-0003 "
-         "→ ABCD-V-0006); nada foi gerado";
+         "→ ABCD-V-0006); nada foi gerado"
+      << "stale"
+      << "1:Ana 3:- 6:Carla 10:Davi";
+  QTest::newRow("Gerar Anuência(s) after Aparar and Unir on Bento's side")
+      << false
+      << "Gerar Anuência(s) — confrontante(s) fora do perímetro: Bento (trecho ABCD-V-0003 → "
+         "ABCD-V-0006); nada foi gerado"
+      << "trim"
+      << "1:- 2:Bento 3:Carla 7:Davi 10:Ana 12:Bento 13:-";
+  QTest::newRow("Gerar Requerimento CRI after Aparar and Unir on Bento's side")
+      << true
+      << "Gerar Requerimento CRI — confrontante(s) fora do perímetro: Bento (trecho ABCD-V-0003 "
+         "→ ABCD-V-0006); nada foi gerado"
+      << "trim"
+      << "1:- 2:Bento 3:Carla 7:Davi 10:Ana 12:Bento 13:-";
 }
 
 // A neighbour whose stored stretch no longer lies on its perimeter (a drawing saved with a
@@ -523,13 +726,30 @@ void TstNeighbourEdits::offPerimeterNamed_data() {
 void TstNeighbourEdits::offPerimeterNamed() {
   QFETCH(bool, request);
   QFETCH(QString, line);
+  QFETCH(QString, edit);
+  QFETCH(QString, memorial);
   MrvdTestResponder responder;
   auto w = WindowTest::makeWindow();
   QVERIFY(w);
   CadCanvas* c = w->canvas();
   fillTwelve(*c);
-  for (QPointF& p : c->confrontantes[1].trechoVertexPositions) p += QPointF(2, 0);
   c->zoomExtents();
+  if (edit == QLatin1String("stale"))
+    for (QPointF& p : c->confrontantes[1].trechoVertexPositions) p += QPointF(2, 0);
+  if (edit == QLatin1String("trim")) {
+    c->appendPolyline({QPointF(306400, 7399690), QPointF(306600, 7399690)}, Qt::white, "0", {});
+    c->appendPolyline({QPointF(306400, 7399710), QPointF(306600, 7399710)}, Qt::white, "0", {});
+    c->trimEdges = {1, 2};
+    c->trimAt(c->toScreen(QPointF(306490, 7399700)));
+    const CadCanvas::Vertices open = c->polylines.at(0);
+    QVERIFY(open.first() != open.last());
+    c->appendPolyline({open.last(), open.first()}, Qt::white, "0", {});
+    c->selectedObjects = {0, 3};
+    QString error;
+    QVERIFY2(c->joinSelected(&error), qPrintable(error));
+    c->sendSelectionToBack();
+    c->zoomExtents();
+  }
   responder.button(QMessageBox::No);
   const CadCanvas::Vertices& v = c->polylines.at(0);
   if (request)
@@ -545,7 +765,7 @@ void TstNeighbourEdits::offPerimeterNamed() {
   // Left bound to its perimeter, to be named again by the next document.
   QCOMPARE(c->confrontantes[1].perimeterObjectIndex, 0);
   // The memorial says its sides have no neighbour, rather than giving them to Ana.
-  QCOMPARE(memorial(*c), QStringLiteral("1:Ana 3:- 6:Carla 10:Davi"));
+  QCOMPARE(::memorial(*c), memorial);
 }
 
 QTEST_MAIN(TstNeighbourEdits)

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "base/MrvdTestResponder.h"
+#include "canvas/LineRecords.h"
 #include "documents/Requerimento.h"
 #include "mainwindow/documents/ChecklistDialog.h"
 #include "tests/common/TestPaths.h"
@@ -141,6 +142,7 @@ class TstModuleDrawing : public QObject {
 
   void reading();
   void moduleData();
+  void contourElevations();
   void adding_data();
   void adding();
   void tables();
@@ -264,6 +266,39 @@ void TstModuleDrawing::moduleData() {
   QVERIFY(py.waitForFinished(TimeScale::timeout(30000)));
   QCOMPARE(py.readAllStandardOutput().trimmed(),
            QByteArray(R"({"amostra": {}, "outra": {"n": 3}})"));
+}
+
+// Contour elevations live on their lines: a module reads them under the file's member, keyed
+// by each line's point count and ends, beside the keys no line answers; what it writes back
+// lands on the lines as one undo step.
+void TstModuleDrawing::contourElevations() {
+  CadCanvas* c = w->canvas();
+  c->appendPolyline({QPointF(0, 10), QPointF(20, 12), QPointF(40, 10)}, Qt::white, "CURVAS", {});
+  c->appendPolyline({QPointF(0, 20), QPointF(40, 20)}, Qt::white, "CURVAS", {});
+  c->appendPolyline({QPointF(0, 30), QPointF(40, 30)}, Qt::white, "0", {});
+  LineRecords::setElevation(*c, 0, 810);
+  LineRecords::setElevation(*c, 1, 815);
+  c->extraData.insert("cotasCurvas", QJsonObject{{"2|7000,7000|8000,8000", 900}});
+  QCOMPARE(call("ler", {{"chave", "cotasCurvas"}}).value("dados").toObject(),
+           (QJsonObject{{"2|0,20000|40000,20000", 815},
+                        {"2|7000,7000|8000,8000", 900},
+                        {"3|0,10000|40000,10000", 810}}));
+
+  const std::size_t undo = c->undoSnapshots.size();
+  call("setDados", {{"chave", "cotasCurvas"},
+                    {"valor", QJsonObject{{"2|0,30000|40000,30000", 820.5},
+                                          {"2|7000,7000|8000,8000", 900},
+                                          {"3|0,10000|40000,10000", 811}}}});
+  QCOMPARE(c->undoSnapshots.size(), undo + 1);
+  QCOMPARE(LineRecords::elevation(*c, 0), 811.0);
+  QVERIFY(std::isnan(LineRecords::elevation(*c, 1)));
+  QCOMPARE(LineRecords::elevation(*c, 2), 820.5);
+  QCOMPARE(c->extraData.value("cotasCurvas").toObject(),
+           (QJsonObject{{"2|7000,7000|8000,8000", 900}}));
+  c->undo();
+  QCOMPARE(LineRecords::elevation(*c, 0), 810.0);
+  QCOMPARE(LineRecords::elevation(*c, 1), 815.0);
+  QVERIFY(std::isnan(LineRecords::elevation(*c, 2)));
 }
 
 void TstModuleDrawing::adding_data() {
