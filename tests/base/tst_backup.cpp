@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -427,6 +428,10 @@ void TestBackup::otherToolsArchive() {
   const QByteArray before = readFile(archive);
   QVERIFY(!before.isEmpty());
   QVERIFY(writeFile(dir.filePath("planta.mrvd"), "desenho anterior"));
+  // Both saves in the same second, however busy the machine: the second copy replaces the
+  // first in the program's own archive.
+  Backup::clock = [] { return QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)); };
+  const auto systemClock = qScopeGuard([] { Backup::clock = nullptr; });
   for (int save = 0; save < 2; ++save) {
     QString error, notice;
     QVERIFY2(Backup::backupBeforeSave(dir.filePath("planta.mrvd"), &error, &notice),
