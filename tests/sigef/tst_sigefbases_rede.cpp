@@ -3,10 +3,11 @@
 // the SIGEF theme query with its area cache, the SNCI mirrors and the CAR query; every request
 // the stand-in logged is compared item by item.
 #include <QCryptographicHash>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QtTest>
 #include <cstdio>
@@ -134,20 +135,23 @@ namespace {
   fator(1);
   SigefStateBase::setAutoDownload(false);
   bool fim = false;
-  SigefStateBase::setListener([&fim](const SigefStateBase::Progress& p) {
+  QEventLoop espera;
+  SigefStateBase::setListener([&fim, &espera](const SigefStateBase::Progress& p) {
     const QByteArray line = p.finished
                                 ? "fim " + QByteArray(p.ok ? "1 " : "0 ") + p.message.toUtf8()
                                 : "página " + QByteArray::number(p.received);
     std::fprintf(stdout, "%s\n", line.constData());
     std::fflush(stdout);
-    if (p.finished) fim = true;
+    if (p.finished) {
+      fim = true;
+      espera.quit();
+    }
   });
   QNetworkAccessManager rede;
   SigefStateBase::ensure(&rede, "SP", true);
-  QElapsedTimer relogio;
-  relogio.start();
-  while (!fim && relogio.elapsed() < TimeScale::timeout(120000))
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  // Woken by the download's last notice; the deadline only guards against a hang.
+  QTimer::singleShot(TimeScale::timeout(120000), &espera, &QEventLoop::quit);
+  if (!fim) espera.exec();
   std::_Exit(fim ? 0 : 2);
 }
 }  // namespace
