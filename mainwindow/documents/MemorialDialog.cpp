@@ -24,6 +24,7 @@
 #include "documents/ProjectDocuments.h"
 #include "mainwindow/NumberTexts.h"
 #include "mainwindow/signing/CertificateChoice.h"
+#include "mainwindow/stamps/StampFiguresCheck.h"
 
 namespace {
 
@@ -434,27 +435,14 @@ void MemorialDialog::aceitar() {
 bool MemorialDialog::perguntarFiguraDoBloco(QLineEdit* field, const QString& headline,
                                             const QString& doBloco, const QString& agora) {
   if (doBloco.isEmpty() || field->text().trimmed() != doBloco) return true;
-  QMessageBox box(this);
-  box.setWindowTitle(QStringLiteral("Gerar Memorial"));
-  box.setTextFormat(Qt::PlainText);
-  box.setText(headline);
-  box.setInformativeText(
-      QStringLiteral("O Bloco de Identificação traz %1 (digitado); os vértices da tabela medem "
-                     "%2.\n\nQual escrever no memorial?")
-          .arg(doBloco, agora));
-  QPushButton* useNow =
-      box.addButton(QStringLiteral("Usar %1 (do perímetro)").arg(agora), QMessageBox::AcceptRole);
-  QPushButton* keep =
-      box.addButton(QStringLiteral("Manter %1").arg(doBloco), QMessageBox::DestructiveRole);
-  box.addButton(QStringLiteral("Voltar"), QMessageBox::RejectRole);
-  box.setDefaultButton(useNow);
-  MrvdMsg::style(&box, QMessageBox::Warning);
-  MrvdMsg::exec(&box);
-  if (box.clickedButton() == useNow) {
+  const StampFiguresCheck::Answer a =
+      StampFiguresCheck::askTyped(this, QStringLiteral("Gerar Memorial"), headline, doBloco, agora,
+                                  QStringLiteral("da tabela"), QStringLiteral("no memorial"));
+  if (a == StampFiguresCheck::Answer::Now) {
     field->setText(agora);
     return true;
   }
-  if (box.clickedButton() == keep) return true;
+  if (a == StampFiguresCheck::Answer::Keep) return true;
   field->setFocus();
   return false;
 }

@@ -43,18 +43,19 @@ bool groundLine(const CadCanvas& c, std::size_t l) {
          StampFiguresZone::ringOf(c.polylines.at(l)).size() >= 3;
 }
 
-enum class Answer { Now, Keep, Back };
+}  // namespace
 
-Answer ask(QWidget* parent, const QString& title, const QString& headline, const QString& typed,
-           const QString& now) {
+Answer askTyped(QWidget* parent, const QString& title, const QString& headline,
+                const QString& typed, const QString& now, const QString& measuredBy,
+                const QString& document) {
   QMessageBox box(parent);
   box.setWindowTitle(title);
   box.setTextFormat(Qt::PlainText);
   box.setText(headline);
   box.setInformativeText(
-      QStringLiteral("O Bloco de Identificação traz %1 (digitado); os vértices do perímetro "
-                     "medem %2.\n\nQual escrever no carimbo?")
-          .arg(typed, now));
+      QStringLiteral("O Bloco de Identificação traz %1 (digitado); os vértices %2 medem %3.\n\n"
+                     "Qual escrever %4?")
+          .arg(typed, measuredBy, now, document));
   QPushButton* useNow =
       box.addButton(QStringLiteral("Usar %1 (do perímetro)").arg(now), QMessageBox::AcceptRole);
   QPushButton* keep =
@@ -66,8 +67,6 @@ Answer ask(QWidget* parent, const QString& title, const QString& headline, const
   if (box.clickedButton() == useNow) return Answer::Now;
   return box.clickedButton() == keep ? Answer::Keep : Answer::Back;
 }
-
-}  // namespace
 
 int lineOf(const CadCanvas& c, int block) {
   const CadCanvas::PropertyInfoBlock& b = c.infoBlocks.at(std::size_t(block));
@@ -133,7 +132,8 @@ bool check(CadCanvas& c, QWidget* parent, const QString& title, QStringList* sai
         followed << QStringLiteral("%1 %2 → %3").arg(name, was, now);
         return true;
       }
-      const Answer a = ask(parent, title, headline, was, now);
+      const Answer a = askTyped(parent, title, headline, was, now, QStringLiteral("do perímetro"),
+                                QStringLiteral("no carimbo"));
       if (a == Answer::Back) return false;
       if (a == Answer::Keep) {
         kept << QStringLiteral("%1 %2 (os vértices medem %3)").arg(name, was, now);

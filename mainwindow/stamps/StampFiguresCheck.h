@@ -11,6 +11,14 @@ class QWidget;
 
 namespace StampFiguresCheck {
 
+// The question about a typed block figure that differs from what the vertices measure, one
+// wording for every document: `measuredBy` names the vertices ("da tabela", "do perímetro"),
+// `document` where the figure goes ("no memorial", "no carimbo").
+enum class Answer { Now, Keep, Back };
+Answer askTyped(QWidget* parent, const QString& title, const QString& headline,
+                const QString& typed, const QString& now, const QString& measuredBy,
+                const QString& document);
+
 // The closed line a block's figures belong to: the one that measures them; else the
 // drawing's one perimeter (the line its neighbours are recorded on, or its only closed line
 // off the sheet and the mesh) for a block with an area. -1 when none is found.
